@@ -235,7 +235,7 @@ private:
             return fail("truncated typed data");
         }
         std::vector<T> items(n);
-        std::memcpy(items.data(), in_.data() + pos_, n * sizeof(T));
+        if (n > 0) std::memcpy(items.data(), in_.data() + pos_, n * sizeof(T));
         pos_ += n * sizeof(T);
         return Value(std::move(items));
     }

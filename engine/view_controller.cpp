@@ -11,7 +11,7 @@
 namespace engine {
 
 ViewController::ViewController(Settings settings, QWidget* parent)
-    : QWidget(parent), PluginRegistry(link_.host()) {
+    : QWidget(parent) {
     setObjectName("engineView");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

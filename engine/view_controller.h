@@ -9,8 +9,8 @@
 namespace engine {
 
 // Hosts the UI library in a widget: creating it starts the engine, which loads the library and
-// hands it the app end of the messenger. It is also the plug-in registry.
-class ViewController : public QWidget, public PluginRegistry {
+// hands it the app end of the messenger. It also holds the plug-in registry.
+class ViewController : public QWidget {
 public:
     struct Settings {
         // Empty: $CRATELOOM_APP_LIBRARY, else libcrateloom_app.so beside the program.
@@ -24,6 +24,8 @@ public:
     // The UI library's end; the library receives it at start, tests talk through it.
     BinaryMessenger& appMessenger() { return link_.app(); }
 
+    PluginRegistry& pluginRegistry() { return plugins_; }
+
     bool appStarted() const { return appStarted_; }
     const QString& appLoadError() const { return appLoadError_; }
 
@@ -33,6 +35,7 @@ private:
     void startApp(const QString& libraryPath);
 
     MessengerLink link_;
+    PluginRegistry plugins_{link_.host()};
     QWidget* appView_ = nullptr;
     bool appStarted_ = false;
     QString appLoadError_;

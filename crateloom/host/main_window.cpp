@@ -1,0 +1,58 @@
+#include "crateloom/host/main_window.h"
+
+#include "crateloom/host/controller_bridge.h"
+#include "crateloom/host/data_stores.h"
+#include "crateloom/host/native_to_host.h"
+#include "crateloom/host/plugin_registrant.h"
+
+namespace crateloom {
+namespace {
+
+// Binds a store's event channel; the factory reads the store from its holder on every listen.
+template <class V>
+void bindEventChannel(engine::BinaryMessenger& messenger, const Holder<DataStore<V>>& holder) {
+    auto bridge = std::make_shared<DataPresenterBridge>();
+    bridge->channelName = StoreTraits<V>::eventChannelName;
+    engine::EventChannel(messenger, bridge->channelName).setStreamHandler(bridge);
+    bridge->stateFactory = [&holder] {
+        return DataPresenter<V>(holder.get()).data();
+    };
+}
+
+}  // namespace
+
+MainWindow::MainWindow(engine::ViewController::Settings engineSettings, QWidget* parent)
+    : QMainWindow(parent), engineSettings_(std::move(engineSettings)) {
+    setObjectName("mainWindow");
+    setWindowTitle("Crateloom");
+    resize(1060, 780);
+}
+
+void MainWindow::awakeFromNib() {
+    // 1. The engine's view becomes the content; the window keeps its frame.
+    viewController_ = new engine::ViewController(engineSettings_);
+    const QRect frame = geometry();
+    setCentralWidget(viewController_);
+    setGeometry(frame);
+    engine::BinaryMessenger& messenger = viewController_->messenger();
+
+    // 2. "controller".
+    ControllerBridge::setup(std::make_shared<ControllerBridge>(), *viewController_);
+
+    // 3. "SendMidiMessage".
+    AppDelegate::sendMidiMessageController.set(std::make_shared<SendMidiMessageController>(
+        std::make_unique<engine::BasicMessageChannel>(messenger, "SendMidiMessage")));
+
+    // 4.-9. The stores, each starting empty, and their event channels.
+    AppDelegate::vqzContentsPlatformDataStore.set(makeStore<VQZContentsPlatformData>());
+    bindEventChannel(messenger, AppDelegate::vqzContentsPlatformDataStore);
+    AppDelegate::deviceFileInfoDataStore.set(makeStore<DeviceFileInfoData>());
+    AppDelegate::progressInfoDataStore.set(makeStore<ProgressInfoData>());
+    bindEventChannel(messenger, AppDelegate::deviceFileInfoDataStore);
+    bindEventChannel(messenger, AppDelegate::progressInfoDataStore);
+
+    // 10. Plug-ins.
+    registerGeneratedPlugins(viewController_->pluginRegistry());
+}
+
+}  // namespace crateloom

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "engine/view_controller.h"
+
+namespace crateloom {
+
+// The main window: it hosts the engine's view and wires the native side to the UI app.
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(engine::ViewController::Settings engineSettings = {},
+                        QWidget* parent = nullptr);
+
+    // The start-up sequence, run once when the window has been loaded: engine view as content
+    // (keeping the window's frame), "controller", "SendMidiMessage", the three stores with their
+    // event channels, then the plug-ins.
+    void awakeFromNib();
+
+    engine::ViewController* viewController() const { return viewController_; }
+
+private:
+    engine::ViewController::Settings engineSettings_;
+    engine::ViewController* viewController_ = nullptr;
+};
+
+}  // namespace crateloom

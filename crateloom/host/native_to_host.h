@@ -1,0 +1,84 @@
+#pragma once
+
+// The road from the native core to the UI app: encoded bridge messages into the data stores,
+// and MIDI bytes out through the "SendMidiMessage" channel.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "crateloom/host/data_stores.h"
+#include "engine/channels.h"
+
+namespace crateloom {
+
+// A process-wide slot, empty until start-up fills it; readable from any thread.
+template <class T>
+class Holder {
+public:
+    std::shared_ptr<T> get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(std::shared_ptr<T> value) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<T> value_;
+};
+
+// Sends MIDI bytes to the UI app, which owns a cable-attached keyboard's MIDI device, and waits
+// for its answer. The wait is bounded so that a lost answer cannot hold a worker forever.
+class SendMidiMessageController {
+public:
+    static constexpr std::chrono::milliseconds kDefaultReplyWait{5000};
+
+    explicit SendMidiMessageController(std::unique_ptr<engine::BasicMessageChannel> messageChannel,
+                                       std::chrono::milliseconds replyWait = kDefaultReplyWait)
+        : messageChannel_(std::move(messageChannel)), replyWait_(replyWait) {}
+
+    // Returns whether the UI app answered in time (its answer's value is not looked at). Called
+    // from worker threads: on the UI thread the answer could never arrive while it waited, so
+    // there it sends without waiting.
+    bool send(const std::vector<uint8_t>& message);
+
+private:
+    std::unique_ptr<engine::BasicMessageChannel> messageChannel_;
+    std::chrono::milliseconds replyWait_;
+};
+
+// The application delegate's process-wide holders, filled once by the start-up sequence.
+struct AppDelegate {
+    static Holder<VQZContentsPlatformDataStore> vqzContentsPlatformDataStore;
+    static Holder<DeviceFileInfoDataStore> deviceFileInfoDataStore;
+    static Holder<ProgressInfoDataStore> progressInfoDataStore;
+    static Holder<SendMidiMessageController> sendMidiMessageController;
+
+    // The program ends when its last window closes.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+    // A write to a socket whose peer has gone then fails instead of ending the process.
+    static void applicationDidBecomeActive();
+};
+
+// Puts values into the stores and MIDI onto the channel; with an empty holder the value is
+// dropped.
+struct NativeToHostBridge {
+    static void nativeSend(const VQZContentsPlatformData& modelData);
+    static void nativeSend(const DeviceFileInfoData& deviceFileInfoData);
+    static void nativeSend(const ProgressInfoData& progressInfoData);
+    static void nativeSend(const std::vector<int>& midiMessage);
+};
+
+// The entry for native code.
+struct HostBridge {
+    static void sendModelDataToHost(const Bytes& modelData);
+    static void renewProgressFncToHost(const Bytes& progressInfo);
+    static void sendMidiMessageToHost(const uint8_t* bytes, uint16_t length);
+};
+
+}  // namespace crateloom

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <csignal>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "crateloom/host/main_window.h"
+#include "crateloom/host/native_to_host.h"
+#include "engine/testing/qt_test_support.h"
+
+namespace crateloom {
+namespace {
+
+using engine::Value;
+using engine::testing::waitUntil;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::application();
+        window = std::make_unique<MainWindow>(
+            engine::ViewController::Settings{QString(CRATELOOM_APP_LIBRARY_PATH)});
+        window->setGeometry(120, 80, 900, 700);
+        frameBefore = window->geometry();
+        window->awakeFromNib();
+        window->show();
+    }
+
+    engine::BinaryMessenger& app() { return window->viewController()->appMessenger(); }
+
+    engine::MethodReply call(const std::string& method, Value arguments = Value()) {
+        engine::MethodReply reply;
+        bool done = false;
+        engine::MethodChannel(app(), "controller")
+            .invokeMethod(method, std::move(arguments), [&](const engine::MethodReply& r) {
+                reply = r;
+                done = true;
+            });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return reply;
+    }
+
+    std::unique_ptr<MainWindow> window;
+    QRect frameBefore;
+};
+
+TEST_F(StartupTest, WindowKeepsItsFrameAndShowsTheAppRootView) {
+    EXPECT_EQ(window->geometry(), frameBefore);
+    ASSERT_TRUE(window->viewController()->appStarted())
+        << window->viewController()->appLoadError().toStdString();
+    EXPECT_NE(window->findChild<QWidget*>("rootView"), nullptr);
+    EXPECT_EQ(window->centralWidget(), window->viewController());
+}
+
+TEST_F(StartupTest, EveryEventChannelDeliversItsEmptyInitialValue) {
+    for (const char* name : {"VQZContentsPlatformData", "DeviceFileInfoData", "ProgressInfoData"}) {
+        std::vector<Value> events;
+        engine::EventStreamListener listener(app(), name);
+        listener.listen({[&](const Value& v) { events.push_back(v); }, {}, {}});
+        ASSERT_TRUE(waitUntil([&] { return !events.empty(); })) << name;
+        EXPECT_EQ(events[0], Value(engine::Bytes{})) << name;
+    }
+}
+
+TEST_F(StartupTest, ModelDataPublishedByNativeCodeReachesTheListener) {
+    std::vector<Value> events;
+    engine::EventStreamListener listener(app(), "VQZContentsPlatformData");
+    listener.listen({[&](const Value& v) { events.push_back(v); }, {}, {}});
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
+
+    std::thread nativeThread([] { HostBridge::sendModelDataToHost(engine::Bytes{0x0a, 0x01, 0x41}); });
+    nativeThread.join();
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], Value(engine::Bytes{0x0a, 0x01, 0x41}));
+}
+
+TEST_F(StartupTest, ControllerChannelIsBound) {
+    const auto action = call("action", Value(int32_t{5}));
+    ASSERT_TRUE(action.isSuccess());
+    EXPECT_EQ(action.value, Value(int32_t{0}));
+
+    EXPECT_TRUE(call("action", Value("five")).isError());
+    EXPECT_TRUE(call("foo").isNotImplemented());
+}
+
+TEST_F(StartupTest, SendMidiMessageReachesTheApp) {
+    Value received;
+    engine::BasicMessageChannel(app(), "SendMidiMessage")
+        .setMessageHandler([&](const Value& message, engine::BasicMessageChannel::Reply reply) {
+            received = message;
+            reply(Value(int32_t{0}));
+        });
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        const uint8_t bytes[] = {0xF0, 0x43, 0xF7};
+        HostBridge::sendMidiMessageToHost(bytes, 3);
+        returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
+    worker.join();
+    EXPECT_EQ(received, Value(engine::ValueList{Value(int32_t{0xF0}), Value(int32_t{0x43}),
+                                                Value(int32_t{0xF7})}));
+}
+
+TEST_F(StartupTest, WavforgePluginIsRegistered) {
+    EXPECT_TRUE(window->viewController()->pluginRegistry().hasPlugin("WavforgePlugin"));
+    EXPECT_TRUE(window->viewController()->messenger().hasMessageHandler("wavforge"));
+}
+
+TEST(AppDelegateTest, BecomingActiveLeavesSigpipeIgnored) {
+    AppDelegate::applicationDidBecomeActive();
+    AppDelegate::applicationDidBecomeActive();
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    close(sockets[1]);
+    const char byte = 1;
+    // Without the disposition this write would end the test process.
+    EXPECT_EQ(write(sockets[0], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(sockets[0]);
+    EXPECT_TRUE(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST(ProgramTest, StartsHeadlessAndStaysUp) {
+    engine::testing::application();
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(CRATELOOM_PROGRAM_PATH, QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    // Still running after its start-up has had time to fail: the window is up.
+    EXPECT_FALSE(program.waitForFinished(2000)) << program.readAllStandardError().toStdString();
+    program.terminate();
+    program.waitForFinished();
+    EXPECT_EQ(program.readAllStandardError().toStdString().find("cannot start the UI library"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace crateloom
