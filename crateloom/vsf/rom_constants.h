@@ -1,0 +1,30 @@
+#pragma once
+// Constants of the voice-ROM and wave-image generation that the keyboard model specifications
+// already need: the TGQ3 chip's NAND page and shortest loop, and the ROM type codes that pick
+// the wave-image writer for a keyboard.
+
+#include <cstdint>
+
+namespace VSF {
+
+// Page size in bytes of the TGQ3 chip's NAND wave memory; the download area of a NAND wave
+// image ends on a multiple of it.
+inline constexpr std::uint32_t DMA_PAGE_BYTE_SIZE_TGQ3_NAND = 4096;
+
+// Shortest loop, in samples, that the TGQ3 chip plays; shorter loops are unrolled to this length.
+inline constexpr std::uint8_t TGQ3_MIN_LOOP_SAMPLE_SIZE = 65;
+
+// Holds the ROM type of the voice-ROM generator. The generator class takes this struct's place
+// (or derives from it) when it is built, so that VSF_ROMGENERATOR::ROM_TYPE keeps its meaning.
+struct VSF_ROMGENERATOR {
+    // Target of the wave image, 32-bit as the generator stores it.
+    enum ROM_TYPE : std::int32_t {
+        ROM_TYPE_TGQ2 = 0,             // TGQ2 wave ROM, big-endian
+        ROM_TYPE_TGX1 = 1,             // TGX1 wave ROM, big-endian
+        ROM_TYPE_TGQ3_NAND_BIG = 2,    // TGQ3 NAND image, big-endian, with download area
+        ROM_TYPE_TGQ3_NAND_LITTLE = 3, // TGQ3 NAND image, little-endian, with download area
+        ROM_TYPE_TGQ3_NAND_STREAM = 4, // TGQ3 NAND image, little-endian, every wave in the stream area
+    };
+};
+
+} // namespace VSF
