@@ -1,0 +1,202 @@
+#include "tonvec/io/audio_file.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "tonvec/logfault/logfault.h"
+
+namespace tonvec::io {
+namespace {
+
+// The fields of a WAV "fmt " chunk that decide whether the file is taken at all.
+struct WavFormat {
+  uint16_t channels = 0;
+  uint32_t sample_rate = 0;
+  uint16_t block_align = 0;
+  uint16_t bits_per_sample = 0;
+};
+
+// Limits of what is accepted as a WAV file; anything beyond is refused as unreadable.
+constexpr uint32_t kMaxSampleRate = 384000;
+constexpr uint16_t kMaxContainerChannels = 256;
+constexpr uint16_t kMaxBitsPerSample = 64;
+constexpr uint64_t kReadBlockFrames = 1 << 16;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+struct SndfileCloser {
+  void operator()(SNDFILE* sndfile) const { sf_close(sndfile); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+uint32_t ReadU32(const unsigned char* p, bool big_endian) {
+  return big_endian ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
+                    : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
+uint16_t ReadU16(const unsigned char* p, bool big_endian) {
+  return static_cast<uint16_t>(big_endian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+}
+
+// Walks the RIFF (or big-endian RIFX) WAVE chunks up to "fmt ". Anything else, MP3 and
+// other containers libsndfile would also open, is not a WAV file here.
+std::optional<WavFormat> ReadWavFormat(std::FILE* file) {
+  std::array<unsigned char, 12> riff{};
+  if (std::fread(riff.data(), 1, riff.size(), file) != riff.size()) {
+    return std::nullopt;
+  }
+  const bool big_endian = std::memcmp(riff.data(), "RIFX", 4) == 0;
+  if ((!big_endian && std::memcmp(riff.data(), "RIFF", 4) != 0) || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
+    return std::nullopt;
+  }
+  std::array<unsigned char, 8> chunk{};
+  while (std::fread(chunk.data(), 1, chunk.size(), file) == chunk.size()) {
+    const uint32_t size = ReadU32(chunk.data() + 4, big_endian);
+    if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
+      std::array<unsigned char, 16> fields{};
+      if (size < fields.size() || std::fread(fields.data(), 1, fields.size(), file) != fields.size()) {
+        return std::nullopt;
+      }
+      WavFormat format;
+      format.channels = ReadU16(fields.data() + 2, big_endian);
+      format.sample_rate = ReadU32(fields.data() + 4, big_endian);
+      format.block_align = ReadU16(fields.data() + 12, big_endian);
+      format.bits_per_sample = ReadU16(fields.data() + 14, big_endian);
+      return format;
+    }
+    // Chunks are padded to an even size.
+    const off_t skip = static_cast<off_t>(size) + (size & 1);
+    if (fseeko(file, skip, SEEK_CUR) != 0) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsAcceptable(const WavFormat& format) {
+  return format.sample_rate > 0 && format.sample_rate <= kMaxSampleRate && format.channels > 0 &&
+         format.channels <= kMaxContainerChannels && format.bits_per_sample > 0 &&
+         format.bits_per_sample <= kMaxBitsPerSample && format.block_align > 0;
+}
+
+// libsndfile reads through the already open stdio stream.
+sf_count_t VioLength(void* user) {
+  struct stat status {};
+  return fstat(fileno(static_cast<std::FILE*>(user)), &status) == 0 ? status.st_size : -1;
+}
+sf_count_t VioSeek(sf_count_t offset, int whence, void* user) {
+  auto* file = static_cast<std::FILE*>(user);
+  return fseeko(file, offset, whence) == 0 ? ftello(file) : -1;
+}
+sf_count_t VioRead(void* buffer, sf_count_t count, void* user) {
+  return static_cast<sf_count_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(user)));
+}
+sf_count_t VioWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t VioTell(void* user) { return ftello(static_cast<std::FILE*>(user)); }
+
+}  // namespace
+
+struct AudioFile::Impl {
+  FileHandle file;        // declared first: closed after the decoder that reads it
+  SndfileHandle sndfile;
+  AudioFileInfo info;
+  bool end = false;
+};
+
+AudioFile::AudioFile() : impl_(std::make_unique<Impl>()) {}
+AudioFile::~AudioFile() = default;
+AudioFile::AudioFile(AudioFile&& other) noexcept = default;
+AudioFile& AudioFile::operator=(AudioFile&& other) noexcept = default;
+
+tl::expected<AudioFile, TonvecErrorCode> AudioFile::Open(const std::string& path) {
+  const auto refuse = [&path] {
+    LFLOG_ERROR << fmt::format("Failed to open audio file '{}'", path);
+    return tl::unexpected(TonvecErrorCode::FileOpenError);
+  };
+
+  auto impl = std::make_unique<Impl>();
+  impl->file.reset(std::fopen(path.c_str(), "rb"));
+  if (!impl->file) {
+    return refuse();
+  }
+  const std::optional<WavFormat> format = ReadWavFormat(impl->file.get());
+  if (!format || !IsAcceptable(*format) || fseeko(impl->file.get(), 0, SEEK_SET) != 0) {
+    return refuse();
+  }
+
+  SF_VIRTUAL_IO io{VioLength, VioSeek, VioRead, VioWrite, VioTell};
+  SF_INFO sf_info{};
+  impl->sndfile.reset(sf_open_virtual(&io, SFM_READ, &sf_info, impl->file.get()));
+  const int container = sf_info.format & SF_FORMAT_TYPEMASK;
+  if (!impl->sndfile || (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) ||
+      sf_info.channels != format->channels) {
+    return refuse();
+  }
+
+  const auto channels = static_cast<uint64_t>(sf_info.channels);
+  if (channels > kMaxChannels) {
+    LFLOG_ERROR << fmt::format("Expected the number of channels <= {}, but got {}.", kMaxChannels, channels);
+    return tl::unexpected(TonvecErrorCode::UnsupportedChannelCount);
+  }
+  if (channels != 1) {
+    LFLOG_WARN << "Multi-channel audio file will be converted to mono.";
+  }
+  impl->info = AudioFileInfo{channels, static_cast<uint64_t>(sf_info.samplerate), format->bits_per_sample,
+                             static_cast<uint64_t>(std::max<sf_count_t>(sf_info.frames, 0))};
+  LFLOG_INFO << fmt::format("Opened audio file '{}' successfully.", path);
+
+  AudioFile audio_file;
+  audio_file.impl_ = std::move(impl);
+  return audio_file;
+}
+
+AudioFileInfo AudioFile::GetInfo() const { return impl_ ? impl_->info : AudioFileInfo{}; }
+
+bool AudioFile::IsEnd() const { return impl_ && impl_->end; }
+
+std::vector<float> AudioFile::ReadFrames(uint64_t num_frames) {
+  std::vector<float> mono;
+  if (!impl_ || !impl_->sndfile) {
+    if (impl_ && num_frames > 0) {
+      impl_->end = true;
+    }
+    return mono;
+  }
+  // Read block by block so memory follows the data actually present, never a count taken
+  // from the header or the caller alone.
+  const uint64_t channels = impl_->info.channels;
+  std::vector<float> interleaved;
+  uint64_t remaining = num_frames;
+  while (remaining > 0) {
+    const uint64_t wanted = std::min(remaining, kReadBlockFrames);
+    interleaved.assign(wanted * channels, 0.0f);
+    const auto got = static_cast<uint64_t>(
+        std::max<sf_count_t>(sf_readf_float(impl_->sndfile.get(), interleaved.data(), static_cast<sf_count_t>(wanted)), 0));
+    if (channels == 1) {
+      mono.insert(mono.end(), interleaved.begin(), interleaved.begin() + static_cast<std::ptrdiff_t>(got));
+    } else {
+      for (uint64_t i = 0; i < got; ++i) {
+        mono.push_back((interleaved[2 * i] + interleaved[2 * i + 1]) * 0.5f);
+      }
+    }
+    remaining -= got;
+    if (got < wanted) {
+      break;
+    }
+  }
+  if (remaining > 0) {
+    impl_->end = true;
+  }
+  return mono;
+}
+
+}  // namespace tonvec::io
