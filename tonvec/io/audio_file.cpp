@@ -109,6 +109,8 @@ struct AudioFile::Impl {
   FileHandle file;        // declared first: closed after the decoder that reads it
   SndfileHandle sndfile;
   AudioFileInfo info;
+  uint64_t frames_in_file = 0;  // upper bound for PCM: file size / block alignment
+  uint64_t frames_read = 0;
   bool end = false;
 };
 
@@ -150,6 +152,10 @@ tl::expected<AudioFile, TonvecErrorCode> AudioFile::Open(const std::string& path
   if (channels != 1) {
     LFLOG_WARN << "Multi-channel audio file will be converted to mono.";
   }
+  struct stat status {};
+  if (fstat(fileno(impl->file.get()), &status) == 0 && status.st_size > 0) {
+    impl->frames_in_file = static_cast<uint64_t>(status.st_size) / format->block_align;
+  }
   impl->info = AudioFileInfo{channels, static_cast<uint64_t>(sf_info.samplerate), format->bits_per_sample,
                              static_cast<uint64_t>(std::max<sf_count_t>(sf_info.frames, 0))};
   LFLOG_INFO << fmt::format("Opened audio file '{}' successfully.", path);
@@ -174,6 +180,10 @@ std::vector<float> AudioFile::ReadFrames(uint64_t num_frames) {
   // Read block by block so memory follows the data actually present, never a count taken
   // from the header or the caller alone.
   const uint64_t channels = impl_->info.channels;
+  // The reservation only avoids regrowth; it is bounded by the bytes the file holds.
+  const uint64_t left_in_file =
+      impl_->frames_in_file > impl_->frames_read ? impl_->frames_in_file - impl_->frames_read : 0;
+  mono.reserve(std::min(num_frames, left_in_file));
   std::vector<float> interleaved;
   uint64_t remaining = num_frames;
   while (remaining > 0) {
@@ -189,6 +199,7 @@ std::vector<float> AudioFile::ReadFrames(uint64_t num_frames) {
       }
     }
     remaining -= got;
+    impl_->frames_read += got;
     if (got < wanted) {
       break;
     }

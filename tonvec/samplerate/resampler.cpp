@@ -29,17 +29,24 @@ std::size_t OutputCapacity(std::size_t input_frames, double ratio) {
   return static_cast<std::size_t>(std::ceil(static_cast<double>(input_frames) * ratio));
 }
 
-// libsamplerate converts float only: double signals are narrowed on the way in.
-template <typename T>
-std::vector<float> ToFloat(const std::vector<T>& input) {
-  return std::vector<float>(input.begin(), input.end());
-}
+// libsamplerate converts float only: double signals are narrowed on the way in, float
+// signals are read in place.
+std::vector<float> ToFloat(const std::vector<double>& input) { return std::vector<float>(input.begin(), input.end()); }
+const std::vector<float>& ToFloat(const std::vector<float>& input) { return input; }
 
 // The converter refuses null buffers even for zero frames.
+const float* NonNull(const std::vector<float>& samples) {
+  static const float empty = 0.0f;
+  return samples.empty() ? &empty : samples.data();
+}
 float* NonNull(std::vector<float>& samples) {
   static thread_local float empty = 0.0f;
   return samples.empty() ? &empty : samples.data();
 }
+
+// Float output is returned in its own buffer; double output is widened.
+std::vector<float> FromFloat(std::vector<float>&& output, float) { return std::move(output); }
+std::vector<double> FromFloat(std::vector<float>&& output, double) { return std::vector<double>(output.begin(), output.end()); }
 
 }  // namespace
 
@@ -69,7 +76,7 @@ tl::expected<std::vector<T>, TonvecErrorCode> Resampler::Resample(const std::vec
   static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
   const Impl settings = impl_ ? *impl_ : Impl{};
 
-  std::vector<float> in = ToFloat(input);
+  const auto& in = ToFloat(input);
   std::vector<float> out(OutputCapacity(in.size(), settings.ratio), 0.0f);
   SRC_DATA data{};
   data.data_in = NonNull(in);
@@ -82,7 +89,8 @@ tl::expected<std::vector<T>, TonvecErrorCode> Resampler::Resample(const std::vec
     return tl::unexpected(TonvecErrorCode::ResampleError);
   }
 
-  std::vector<T> result(out.begin(), out.begin() + data.output_frames_gen);
+  out.resize(static_cast<std::size_t>(data.output_frames_gen));
+  std::vector<T> result = FromFloat(std::move(out), T{});
   int64_t clipped = 0;
   for (T& sample : result) {
     if (sample < T(-1)) {
@@ -135,7 +143,7 @@ tl::expected<std::vector<T>, TonvecErrorCode> StreamResampler::Resample(const st
   const double ratio = impl_ ? impl_->ratio : 0.0;
   SRC_STATE* state = impl_ ? impl_->converter_state.get() : nullptr;
 
-  std::vector<float> in = ToFloat(block);
+  const auto& in = ToFloat(block);
   std::vector<float> out(OutputCapacity(in.size(), ratio), 0.0f);
   SRC_DATA data{};
   data.data_in = NonNull(in);
@@ -149,11 +157,11 @@ tl::expected<std::vector<T>, TonvecErrorCode> StreamResampler::Resample(const st
     return tl::unexpected(TonvecErrorCode::ResampleError);
   }
 
-  const auto generated = out.begin() + data.output_frames_gen;
-  if (std::any_of(out.begin(), generated, [](float sample) { return sample < -1.0f || sample > 1.0f; })) {
+  out.resize(static_cast<std::size_t>(data.output_frames_gen));
+  if (std::any_of(out.begin(), out.end(), [](float sample) { return sample < -1.0f || sample > 1.0f; })) {
     LFLOG_WARN << "The resampled waveform is clipping!";
   }
-  return std::vector<T>(out.begin(), generated);
+  return FromFloat(std::move(out), T{});
 }
 
 template TONVEC_API tl::expected<std::vector<float>, TonvecErrorCode> StreamResampler::Resample(const std::vector<float>&);
