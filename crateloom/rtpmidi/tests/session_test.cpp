@@ -1,0 +1,215 @@
+// The library interface against scripted keyboards on loopback: a Veltrane-flavour keyboard that
+// answers 'Y''I' and plays RTP-MIDI, and an AppleMND peer that invites with 'I''N'.
+#include "crateloom/rtpmidi/rmidi_main.h"
+#include "crateloom/rtpmidi/rtp_midi_ses.h"
+#include "crateloom/rtpmidi/tests/hex.h"
+#include "crateloom/rtpmidi/tests/udp_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kKeyboardControl = 7004;
+constexpr uint16_t kKeyboardData = 7005;
+const char* const kKeyboard = "127.0.0.2";
+const char* const kStack = "127.0.0.1";
+
+std::mutex received_lock;
+std::vector<std::string> received;
+
+uint8_t on_receive(const uint8_t* bytes, int length)
+{
+    std::lock_guard<std::mutex> guard(received_lock);
+    received.push_back(bin_to_hex(bytes, static_cast<size_t>(length)));
+    return 0;
+}
+
+std::vector<std::string> received_so_far()
+{
+    std::lock_guard<std::mutex> guard(received_lock);
+    return received;
+}
+
+std::vector<uint8_t> rtp_packet(uint16_t seq, uint32_t timestamp, const std::string& payload)
+{
+    std::vector<uint8_t> packet = {0x80, 97, static_cast<uint8_t>(seq >> 8),
+                                   static_cast<uint8_t>(seq),
+                                   static_cast<uint8_t>(timestamp >> 24),
+                                   static_cast<uint8_t>(timestamp >> 16),
+                                   static_cast<uint8_t>(timestamp >> 8),
+                                   static_cast<uint8_t>(timestamp), 0x4B, 0x45, 0x59, 0x53};
+    const auto body = hex_to_bin(payload);
+    packet.insert(packet.end(), body.begin(), body.end());
+    return packet;
+}
+
+// One stack for the whole suite (the stack is process-wide); each test leaves its slot listening.
+class Session : public testing::Test {
+protected:
+    static void SetUpTestSuite() { handle = rmidi_InitModule(on_receive); }
+    static void TearDownTestSuite() { rmidi_EndModule(handle); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(handle, 0);
+        std::lock_guard<std::mutex> guard(received_lock);
+        received.clear();
+    }
+
+    void TearDown() override
+    {
+        rmidi_DeleteSession(handle);
+        ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+    }
+
+    // Invites the scripted keyboard, which answers from `answer_from`; returns the result.
+    int InviteAndAnswer(UdpPeer& keyboard, UdpPeer* answer_from)
+    {
+        rmidi_peer_addr peer{{127, 0, 0, 2}, kKeyboardData, kKeyboardControl};
+        auto invitation = std::async(std::launch::async, [&] { return rmidi_CreateSession(handle, &peer); });
+        auto yi = keyboard.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'I'); });
+        EXPECT_TRUE(yi);
+        if (yi) {
+            EXPECT_EQ(bin_to_hex(yi->bytes), hex("FFFF 'YI' 00000000 00000000 00000000 0000000A"));
+            EXPECT_EQ(yi->from_port, RMIDI_CONTROL_PORT);
+            if (answer_from != nullptr) {
+                answer_from->SendTo(kStack, RMIDI_CONTROL_PORT,
+                                    hex_to_bin("FFFF 'YO' 00000000 00000000 00000000 00000000"));
+            }
+        }
+        return invitation.get();
+    }
+
+    static int handle;
+};
+
+int Session::handle = -1;
+
+TEST_F(Session, PutBeforeAnySessionSendsNothing)
+{
+    const uint8_t note[] = {0x90, 0x40, 0x7F};
+    EXPECT_EQ(rmidi_PutMidiEvent(handle, nullptr, 3), -2);
+    EXPECT_EQ(rmidi_PutMidiEvent(handle, note, 3), -1);
+    EXPECT_EQ(rmidi_CreateSession(-1, nullptr), -1);
+    rmidi_peer_addr peer{{127, 0, 0, 2}, kKeyboardData, kKeyboardControl};
+    EXPECT_EQ(rmidi_CreateSession(-1, &peer), -1);
+}
+
+TEST_F(Session, KeyboardAnswerStartsSessionAndMidiFlowsBothWays)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    ASSERT_EQ(InviteAndAnswer(control, &control), 0);
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_CONNECTED);
+
+    const uint8_t note[] = {0x90, 0x40, 0x7F};
+    ASSERT_EQ(rmidi_PutMidiEvent(handle, note, sizeof note), 0);
+    auto packet = data.ReceiveMatching([](const Datagram& d) { return is_rtp_midi(d) && d.bytes[12] != 0x20; });
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(bin_to_hex(packet->bytes.data() + 12, packet->bytes.size() - 12), hex("24 00 90 40 7F"));
+    EXPECT_EQ(packet->from_port, RMIDI_CONTROL_PORT + 1);
+
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(500, 90000, "24 00 90 41 7F"));
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(501, 90032, "29 00 F0 01 02 F7 00 B0 07 64"));
+    ASSERT_TRUE(eventually([] { return received_so_far().size() >= 3; }));
+    EXPECT_EQ(received_so_far(),
+              (std::vector<std::string>{hex("90 41 7F"), hex("F0 01 02 F7"), hex("B0 07 64")}));
+}
+
+TEST_F(Session, RepeatedPacketIsDroppedSilently)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    ASSERT_EQ(InviteAndAnswer(control, &control), 0);
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(7, 1000, "24 00 90 41 7F"));
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(7, 1000, "24 00 90 41 7F"));
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(8, 1032, "24 00 80 41 00"));
+    ASSERT_TRUE(eventually([] { return received_so_far().size() >= 2; }));
+    usleep(50000);
+    EXPECT_EQ(received_so_far(), (std::vector<std::string>{hex("90 41 7F"), hex("80 41 00")}));
+}
+
+TEST_F(Session, KeyboardByeReturnsTheSlotToListening)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    ASSERT_EQ(InviteAndAnswer(control, &control), 0);
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, hex_to_bin("FFFF 'BY' 00000002 00000000 4B455953"));
+    EXPECT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+}
+
+TEST_F(Session, ByeFromAnotherHostIsIgnored)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer stranger("127.0.0.3", kKeyboardControl);
+    ASSERT_EQ(InviteAndAnswer(control, &control), 0);
+    stranger.SendTo(kStack, RMIDI_CONTROL_PORT, hex_to_bin("FFFF 'BY' 00000002 00000000 4B455953"));
+    usleep(100000);
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_CONNECTED);
+}
+
+TEST_F(Session, DeleteSessionSaysBye)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    ASSERT_EQ(InviteAndAnswer(control, &control), 0);
+    EXPECT_EQ(rmidi_DeleteSession(handle), 0);
+    auto bye = control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'B', 'Y'); });
+    ASSERT_TRUE(bye);
+    EXPECT_EQ(bye->bytes.size(), 16u);
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_LISTENING);
+}
+
+TEST_F(Session, UnansweredInvitationFailsAfterElevenTries)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    EXPECT_EQ(InviteAndAnswer(control, nullptr), -1);
+    int invitations = 1;
+    while (control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'I'); }, 100)) {
+        ++invitations;
+    }
+    EXPECT_EQ(invitations, 11);
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_LISTENING);
+}
+
+TEST_F(Session, AnswerFromAnotherHostIsIgnored)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer stranger("127.0.0.3", kKeyboardControl);
+    EXPECT_EQ(InviteAndAnswer(control, &stranger), -1);
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_LISTENING);
+}
+
+TEST_F(Session, AppleInvitationFromTheDiscoveredPeer)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    UdpPeer stranger("127.0.0.3", kKeyboardControl);
+    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    const auto in = hex_to_bin("FFFF 'IN' 00000002 0000BEEF 12345678 'keys' 00");
+
+    stranger.SendTo(kStack, RMIDI_CONTROL_PORT, in);
+    EXPECT_FALSE(stranger.Receive(100));
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, hex_to_bin("FFFF 'IN' 00000002 0000BEEF 1234"));
+    EXPECT_FALSE(control.Receive(100));  // shorter than 16 bytes
+
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, in);
+    auto ok = control.Receive();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(bin_to_hex(ok->bytes), hex("FFFF 'OK' 00000002 0000BEEF 12345679 'session' 00"));
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_LISTENING);
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, in);
+    ASSERT_TRUE(data.Receive());
+    ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+
+    auto clock = data.ReceiveMatching([](const Datagram& d) { return is_control(d, 'C', 'K'); });
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->bytes.size(), 36u);
+    EXPECT_EQ(bin_to_hex(clock->bytes.data() + 4, 5), hex("12345679 00"));  // our SSRC, count 0
+}
+
+}  // namespace
