@@ -54,13 +54,20 @@ struct FormatCase {
   const char* name;
   uint16_t format_tag;
   uint16_t bits;
+  bool extensible = false;
+  bool big_endian = false;
 };
 
 class AudioFileFormatTest : public AudioFileTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(AudioFileFormatTest, ReadsTheSameSamplesInEveryFormat) {
   const FormatCase& format = GetParam();
-  const WavSpec spec{.format_tag = format.format_tag, .channels = 1, .sample_rate = 44100, .bits_per_sample = format.bits};
+  const WavSpec spec{.format_tag = format.format_tag,
+                     .channels = 1,
+                     .sample_rate = 44100,
+                     .bits_per_sample = format.bits,
+                     .extensible = format.extensible,
+                     .big_endian = format.big_endian};
   const std::vector<double> ramp = Ramp(1000);
 
   auto file = AudioFile::Open(Write("ramp.wav", spec, ramp));
@@ -84,7 +91,9 @@ TEST_P(AudioFileFormatTest, ReadsTheSameSamplesInEveryFormat) {
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFileFormatTest,
                          ::testing::Values(FormatCase{"Unsigned8", 1, 8}, FormatCase{"Int16", 1, 16},
                                            FormatCase{"Int24", 1, 24}, FormatCase{"Int32", 1, 32},
-                                           FormatCase{"Float32", 3, 32}),
+                                           FormatCase{"Float32", 3, 32}, FormatCase{"ExtensibleInt24", 1, 24, true},
+                                           FormatCase{"ExtensibleFloat32", 3, 32, true},
+                                           FormatCase{"BigEndianInt16", 1, 16, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioFileTest, ReadsInPiecesAndSetsTheEndFlagForGood) {
@@ -204,6 +213,8 @@ TEST_F(AudioFileTest, TruncatedFileReadsTheFramesPresent) {
   auto file = AudioFile::Open(WriteBytes("truncated.wav", BuildWav(spec, data)));
   ASSERT_TRUE(file.has_value());
 
+  // libsndfile reports the frames actually present; a read of the promised count stops there.
+  EXPECT_EQ(file->GetInfo().num_frames, 600u);
   const std::vector<float> samples = file->ReadFrames(1000);
   EXPECT_EQ(samples.size(), 600u);
   EXPECT_TRUE(file->IsEnd());

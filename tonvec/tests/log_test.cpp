@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -165,6 +166,40 @@ TEST(LogManagerTest, LinesFromSeveralThreadsDoNotInterleave) {
     ASSERT_TRUE(std::regex_match(line, whole)) << line;
   }
   EXPECT_EQ(count, 800);
+}
+
+class CountingHandler : public Handler {
+ public:
+  CountingHandler(LogLevel level, std::atomic<int>* count) : Handler(level), count_(count) {}
+  void LogMessage(const Message&) override { ++*count_; }
+
+ private:
+  std::atomic<int>* count_;
+};
+
+TEST(LogManagerTest, HandlersMayBeAddedWhileOtherThreadsLog) {
+  static std::atomic<int> received{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> loggers;
+  for (int t = 0; t < 3; ++t) {
+    loggers.emplace_back([&stop] {
+      while (!stop.load()) {
+        LFLOG_NOTICE << "busy";
+      }
+    });
+  }
+  for (int i = 0; i < 20; ++i) {
+    LogManager::Instance().AddHandler(std::make_unique<CountingHandler>(LogLevel::DISABLED, &received));
+  }
+  LogManager::Instance().AddHandler(std::make_unique<CountingHandler>(LogLevel::NOTICE, &received));
+  while (received.load() == 0) {
+    std::this_thread::yield();
+  }
+  stop.store(true);
+  for (std::thread& thread : loggers) {
+    thread.join();
+  }
+  EXPECT_TRUE(LogManager::Instance().WouldLog(LogLevel::NOTICE));
 }
 
 }  // namespace

@@ -19,17 +19,18 @@ struct WavSpec {
   uint16_t bits_per_sample = 16;
   int block_align = -1;           // -1: channels * bytes per sample
   int64_t data_size_field = -1;   // -1: the size of the data actually written
+  bool extensible = false;        // WAVE_FORMAT_EXTENSIBLE format chunk
+  bool big_endian = false;        // "RIFX" container, every field and sample big-endian
 };
 
-inline void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) {
+inline void PutBytes(std::vector<uint8_t>& out, uint64_t v, int bytes, bool big_endian = false) {
+  for (int i = 0; i < bytes; ++i) {
+    const int shift = 8 * (big_endian ? bytes - 1 - i : i);
     out.push_back(static_cast<uint8_t>(v >> shift));
   }
 }
+inline void PutU16(std::vector<uint8_t>& out, uint16_t v, bool big_endian = false) { PutBytes(out, v, 2, big_endian); }
+inline void PutU32(std::vector<uint8_t>& out, uint32_t v, bool big_endian = false) { PutBytes(out, v, 4, big_endian); }
 inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) {
     out.push_back(static_cast<uint8_t>(tag[i]));
@@ -45,7 +46,7 @@ inline std::vector<uint8_t> EncodeSamples(const WavSpec& spec, const std::vector
       const float f = static_cast<float>(s);
       uint32_t bits = 0;
       std::memcpy(&bits, &f, 4);
-      PutU32(out, bits);
+      PutU32(out, bits, spec.big_endian);
       continue;
     }
     const int bytes = spec.bits_per_sample / 8;
@@ -55,9 +56,7 @@ inline std::vector<uint8_t> EncodeSamples(const WavSpec& spec, const std::vector
     }
     const auto value = static_cast<int64_t>(s * static_cast<double>(int64_t{1} << (spec.bits_per_sample - 1)));
     const auto clamped = std::min<int64_t>(value, (int64_t{1} << (spec.bits_per_sample - 1)) - 1);
-    for (int b = 0; b < bytes; ++b) {
-      out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(clamped) >> (8 * b)));
-    }
+    PutBytes(out, static_cast<uint64_t>(clamped), bytes, spec.big_endian);
   }
   return out;
 }
@@ -68,20 +67,32 @@ inline std::vector<uint8_t> BuildWav(const WavSpec& spec, const std::vector<uint
       spec.block_align >= 0 ? static_cast<uint16_t>(spec.block_align) : static_cast<uint16_t>(spec.channels * bytes_per_sample);
   const uint32_t data_size =
       spec.data_size_field >= 0 ? static_cast<uint32_t>(spec.data_size_field) : static_cast<uint32_t>(data.size());
+  const bool be = spec.big_endian;
+  const uint32_t fmt_size = spec.extensible ? 40 : 16;
   std::vector<uint8_t> out;
-  PutTag(out, "RIFF");
-  PutU32(out, static_cast<uint32_t>(4 + 8 + 16 + 8 + data.size()));
+  PutTag(out, be ? "RIFX" : "RIFF");
+  PutU32(out, static_cast<uint32_t>(4 + 8 + fmt_size + 8 + data.size()), be);
   PutTag(out, "WAVE");
   PutTag(out, "fmt ");
-  PutU32(out, 16);
-  PutU16(out, spec.format_tag);
-  PutU16(out, spec.channels);
-  PutU32(out, spec.sample_rate);
-  PutU32(out, spec.sample_rate * block_align);
-  PutU16(out, block_align);
-  PutU16(out, spec.bits_per_sample);
+  PutU32(out, fmt_size, be);
+  PutU16(out, spec.extensible ? 0xFFFE : spec.format_tag, be);
+  PutU16(out, spec.channels, be);
+  PutU32(out, spec.sample_rate, be);
+  PutU32(out, spec.sample_rate * block_align, be);
+  PutU16(out, block_align, be);
+  PutU16(out, spec.bits_per_sample, be);
+  if (spec.extensible) {
+    PutU16(out, 22, be);                    // extension size
+    PutU16(out, spec.bits_per_sample, be);  // valid bits
+    PutU32(out, 0, be);                     // channel mask
+    // Sub-format GUID: the format tag followed by the fixed tail 00000000-0010-8000-00AA00389B71.
+    PutU16(out, spec.format_tag, be);
+    for (const uint8_t byte : {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+      out.push_back(byte);
+    }
+  }
   PutTag(out, "data");
-  PutU32(out, data_size);
+  PutU32(out, data_size, be);
   out.insert(out.end(), data.begin(), data.end());
   return out;
 }
