@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <type_traits>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -77,6 +76,38 @@ constexpr NodeQueries kInputQueries{&OrtApi::SessionGetInputCount, &OrtApi::Sess
 constexpr NodeQueries kOutputQueries{&OrtApi::SessionGetOutputCount, &OrtApi::SessionGetOutputName,
                                      &OrtApi::SessionGetOutputTypeInfo};
 
+// What a tensor's type-and-shape information says.
+struct TensorDescription {
+  std::vector<int64_t> shape;
+  ONNXTensorElementDataType element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
+  std::optional<std::size_t> element_count;  // absent when a dimension is dynamic
+};
+
+tl::expected<TensorDescription, std::string> Describe(const OrtTensorTypeAndShapeInfo* info) {
+  const OrtApi& api = Api();
+  TensorDescription description;
+  std::size_t dimensions = 0;
+  Status status = Check(api.GetDimensionsCount(info, &dimensions));
+  if (status) {
+    description.shape.resize(dimensions);
+    status = Check(api.GetDimensions(info, description.shape.data(), dimensions));
+  }
+  if (status) {
+    status = Check(api.GetTensorElementType(info, &description.element_type));
+  }
+  // The runtime refuses to count the elements of a shape with a dynamic dimension (an
+  // integer overflow error); asking would make every such model unloadable.
+  if (status && std::none_of(description.shape.begin(), description.shape.end(), [](int64_t d) { return d < 0; })) {
+    std::size_t count = 0;
+    status = Check(api.GetTensorShapeElementCount(info, &count));
+    description.element_count = count;
+  }
+  if (!status) {
+    return tl::unexpected(status.error());
+  }
+  return description;
+}
+
 tl::expected<std::vector<ONNXNodeInfo>, std::string> ReadNodes(const OrtSession* session, const NodeQueries& queries) {
   const OrtApi& api = Api();
   OrtAllocator* allocator = nullptr;
@@ -113,29 +144,13 @@ tl::expected<std::vector<ONNXNodeInfo>, std::string> ReadNodes(const OrtSession*
         tensor_info == nullptr) {
       return tl::unexpected(fmt::format("Node '{}' is not a tensor.", node.name));
     }
-    std::size_t dimensions = 0;
-    std::size_t elements = 0;
-    ONNXTensorElementDataType element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
-    Status status = Check(api.GetDimensionsCount(tensor_info, &dimensions));
-    if (status) {
-      node.shape.resize(dimensions);
-      status = Check(api.GetDimensions(tensor_info, node.shape.data(), dimensions));
+    auto description = Describe(tensor_info);
+    if (!description) {
+      return tl::unexpected(description.error());
     }
-    // The runtime refuses to count the elements of a shape with a dynamic dimension (an
-    // integer overflow error), which would make such models unloadable: the count is then
-    // unknown, written as the largest value.
-    const bool dynamic = std::any_of(node.shape.begin(), node.shape.end(), [](int64_t d) { return d < 0; });
-    if (status && !dynamic) {
-      status = Check(api.GetTensorShapeElementCount(tensor_info, &elements));
-    }
-    if (status) {
-      status = Check(api.GetTensorElementType(tensor_info, &element_type));
-    }
-    if (!status) {
-      return tl::unexpected(status.error());
-    }
-    node.num_elements = dynamic ? std::numeric_limits<uint64_t>::max() : elements;
-    node.is_float16 = element_type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT16;
+    node.shape = std::move(description->shape);
+    node.num_elements = description->element_count.value_or(std::numeric_limits<uint64_t>::max());
+    node.is_float16 = description->element_type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT16;
     nodes.push_back(std::move(node));
   }
   return nodes;
@@ -238,32 +253,18 @@ tl::expected<Tensor, std::string> CopyOutput(const OrtValue* value, std::size_t 
     return tl::unexpected(status.error());
   }
   const Handle<OrtTensorTypeAndShapeInfo> info(raw_info);
-  ONNXTensorElementDataType element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
-  std::size_t count = 0;
-  std::size_t dimensions = 0;
-  std::vector<int64_t> shape;
-  Status status = Check(api.GetTensorElementType(info.get(), &element_type));
-  if (status) {
-    status = Check(api.GetTensorShapeElementCount(info.get(), &count));
+  auto description = Describe(info.get());
+  if (!description) {
+    return tl::unexpected(description.error());
   }
-  if (status) {
-    status = Check(api.GetDimensionsCount(info.get(), &dimensions));
+  if (description->element_type != wanted) {
+    return tl::unexpected(fmt::format("Output node {}: expected element type {}, but got type {}.", index, wanted_name,
+                                      static_cast<int>(description->element_type)));
   }
-  if (status) {
-    shape.resize(dimensions);
-    status = Check(api.GetDimensions(info.get(), shape.data(), dimensions));
-  }
-  if (!status) {
-    return tl::unexpected(status.error());
-  }
-  if (element_type != wanted) {
+  const std::size_t count = description->element_count.value_or(0);
+  if (!description->element_count || ElementCount(description->shape) != count) {
     return tl::unexpected(
-        fmt::format("Output node {}: expected element type {}, but got type {}.", index, wanted_name,
-                    static_cast<int>(element_type)));
-  }
-  if (ElementCount(shape) != count) {
-    return tl::unexpected(
-        fmt::format("Output node {}: {} elements do not match the shape {}.", index, count, shape));
+        fmt::format("Output node {}: {} elements do not match the shape {}.", index, count, description->shape));
   }
   void* data = nullptr;
   if (auto data_status = Check(api.GetTensorMutableData(const_cast<OrtValue*>(value), &data)); !data_status) {
@@ -272,7 +273,7 @@ tl::expected<Tensor, std::string> CopyOutput(const OrtValue* value, std::size_t 
   if (data == nullptr && count > 0) {
     return tl::unexpected(fmt::format("Output node {}: the tensor holds no data.", index));
   }
-  return Tensor(read(data, count), std::move(shape));
+  return Tensor(read(data, count), std::move(description->shape));
 }
 
 }  // namespace
