@@ -37,7 +37,7 @@ inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
   }
 }
 
-// Interleaved samples in [-1, 1] encoded as the spec's format: 8-bit unsigned, 16/24/32-bit
+// Interleaved samples in [-1, 1] encoded in the header's sample format: 8-bit unsigned, 16/24/32-bit
 // signed integers scaled by 2^(bits-1), or 32-bit float.
 inline std::vector<uint8_t> EncodeSamples(const WavSpec& spec, const std::vector<double>& samples) {
   std::vector<uint8_t> out;
