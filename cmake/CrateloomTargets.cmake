@@ -8,20 +8,21 @@ function(crateloom_warnings target)
     endif()
 endfunction()
 
-# crateloom_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
-# One GoogleTest executable; its cases are discovered by ctest. Qt tests run offscreen.
+# crateloom_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable; its cases are discovered by ctest. Qt tests run offscreen; paths a
+# test needs are best passed as compile definitions.
 function(crateloom_add_test name)
     if(NOT CRATELOOM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     crateloom_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # crateloom_add_bench(<name> SOURCES <files...> LIBS <targets...>): a Google Benchmark program.
