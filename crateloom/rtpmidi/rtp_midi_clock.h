@@ -20,18 +20,26 @@ constexpr int32_t rtp_midi_clamp_step(uint32_t difference)
                                             : e;
 }
 
+// floor((d - e) / 2^shift) modulo 2^32. Taking d - e as a plain unsigned value would turn an
+// offset that steps across zero into a jump of 2^(32 - shift) units.
+constexpr uint32_t rtp_midi_shifted_step(uint32_t d, int32_t e, int shift)
+{
+    const int64_t value = static_cast<int64_t>(d) - e;
+    return static_cast<uint32_t>(value >> shift);  // arithmetic shift: floor division
+}
+
 // AppleMND: moving average with weight 1/16 towards sample `s`, step limited.
 constexpr uint32_t rtp_midi_clock_NextAppleOffset(uint32_t d, uint32_t s)
 {
-    const uint32_t e = static_cast<uint32_t>(rtp_midi_clamp_step(d - s));
-    return (d >> 4) * 15 + ((d - e) >> 4);
+    const int32_t e = rtp_midi_clamp_step(d - s);
+    return (d >> 4) * 15 + rtp_midi_shifted_step(d, e, 4);
 }
 
 // Veltrane: weight 1/32 towards the packet's own sample, step limited.
 constexpr uint32_t rtp_midi_clock_NextVeltraneOffset(uint32_t d, uint32_t packet_ts, uint32_t now)
 {
-    const uint32_t e = static_cast<uint32_t>(rtp_midi_clamp_step(packet_ts - now + d));
-    return (d & ~31u) - (d >> 5) + ((d - e) >> 5);
+    const int32_t e = rtp_midi_clamp_step(packet_ts - now + d);
+    return (d & ~31u) - (d >> 5) + rtp_midi_shifted_step(d, e, 5);
 }
 
 // 2, 4, 8 ... 4096 ms, then 5000 ms for good.

@@ -1,0 +1,382 @@
+// RTP-MIDI sessions of the module against a plain UDP peer on 127.0.0.2, with a test clock so
+// that deadlines, clock exchanges and play-out happen when the test moves time on. The clock
+// starts just before the 32-bit millisecond wrap, so every deadline here crosses it.
+#include "crateloom/rtpmidi/rtp_core.h"
+#include "crateloom/rtpmidi/rtp_machdep.h"
+#include "crateloom/rtpmidi/rtp_midi_clock.h"
+#include "crateloom/rtpmidi/rtp_midi_main.h"
+#include "crateloom/rtpmidi/rtp_netc.h"
+#include "crateloom/rtpmidi/rtp_status.h"
+#include "crateloom/rtpmidi/tests/hex.h"
+#include "crateloom/rtpmidi/tests/udp_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kLocalRtp = 18005;
+constexpr uint16_t kLocalRtcp = 18004;
+constexpr uint16_t kPeerRtp = 19005;
+constexpr uint16_t kPeerRtcp = 19004;
+const char* const kPeer = "127.0.0.2";
+const char* const kStack = "127.0.0.1";
+
+std::atomic<uint32_t> fake_now{0xFFFFFF00u};
+uint32_t fake_tick()
+{
+    return fake_now.load();
+}
+
+std::mutex lock;
+std::vector<int> codes;
+std::vector<std::string> played;
+rmidi_write_binding binding;
+
+void on_event(int, int code, void*, int32_t)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    codes.push_back(code);
+}
+
+int in_open(const rmidi_write_binding* b)
+{
+    binding = *b;
+    return 0;
+}
+int ok() { return 0; }
+int out_write(const uint8_t* bytes, size_t length, void*)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    played.push_back(bin_to_hex(bytes, length));
+    return 0;
+}
+
+const rtp_midi_inport_ops in_port{nullptr, in_open, ok};
+const rtp_midi_outport_ops out_port{nullptr, ok, ok, out_write, out_write};
+
+class MidiSession : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_now = 0xFFFFFF00u;
+        rtp_md_set_tick_source(fake_tick);
+        ASSERT_EQ(netc_initModule(), 0);
+        ASSERT_EQ(rtp_InitModule(), 0);
+        ASSERT_EQ(rtp_midi_InitModule(), 0);
+        std::lock_guard<std::mutex> guard(lock);
+        codes.clear();
+        played.clear();
+        binding = rmidi_write_binding{};
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(rtp_midi_EndModule(), 0);
+        rtp_EndModule();
+        netc_endModule();
+        rtp_md_set_tick_source(nullptr);
+    }
+
+    rtp_midi_session_params Params(int32_t protocol, uint16_t local_rtcp = kLocalRtcp) const
+    {
+        rtp_midi_session_params p;
+        p.protocol = protocol;
+        p.ssrc = 0xCAFE0001;
+        p.callback = on_event;
+        p.in_port = &in_port;
+        p.out_port = &out_port;
+        p.local_address.family = NETC_FAMILY_IPV4;
+        p.local_rtcp_port = local_rtcp;
+        p.local_rtp_port = static_cast<uint16_t>(local_rtcp + 1);
+        p.peer_address = netc_ipv4(127, 0, 0, 2, 0);
+        p.peer_rtp_port = kPeerRtp;
+        p.peer_rtcp_port = kPeerRtcp;
+        return p;
+    }
+
+    int Start(int32_t protocol)
+    {
+        const rtp_midi_session_params p = Params(protocol);
+        const int id = rtp_midi_CreateSession(&p);
+        EXPECT_GE(id, 0);
+        EXPECT_EQ(rtp_midi_RecvStart(id, 10, 0, 0), 0);
+        EXPECT_EQ(rtp_midi_SendStart(id, 4), 0);
+        return id;
+    }
+
+    static void Advance(uint32_t ms) { fake_now += ms; }
+
+    static bool Saw(int code)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::count(codes.begin(), codes.end(), code) > 0;
+    }
+
+    static int Count(int code)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+    }
+
+    static std::vector<std::string> Played()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return played;
+    }
+
+    static int Write(const std::string& fixture)
+    {
+        const auto bytes = hex_to_bin(fixture);
+        size_t taken = 0;
+        return binding.write(binding.context, bytes.data(), bytes.size(), &taken);
+    }
+
+    static rtp_midi_session_status Status(int id)
+    {
+        rtp_midi_session_status status{};
+        EXPECT_EQ(rtp_midi_GetSessionStatus(id, &status), 0);
+        return status;
+    }
+
+    static std::vector<uint8_t> Packet(uint16_t seq, uint32_t ts, const std::string& payload)
+    {
+        std::vector<uint8_t> p = hex_to_bin("80 61");
+        const auto rest = hex_to_bin(payload);
+        p.push_back(static_cast<uint8_t>(seq >> 8));
+        p.push_back(static_cast<uint8_t>(seq));
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            p.push_back(static_cast<uint8_t>(ts >> shift));
+        }
+        const auto ssrc = hex_to_bin("11223344");
+        p.insert(p.end(), ssrc.begin(), ssrc.end());
+        p.insert(p.end(), rest.begin(), rest.end());
+        return p;
+    }
+};
+
+TEST_F(MidiSession, CreationChecksArgumentsAndRoom)
+{
+    rtp_midi_session_params p = Params(RTP_MIDI_PROTOCOL_APPLEMND);
+    p.ssrc = 0;
+    EXPECT_EQ(rtp_midi_CreateSession(&p), RTP_MIDI_ERR_ARGUMENT);
+    p = Params(RTP_MIDI_PROTOCOL_VELTRANE);
+    p.transport = 2;
+    EXPECT_EQ(rtp_midi_CreateSession(&p), RTP_MIDI_ERR_ARGUMENT);
+    p = Params(RTP_MIDI_PROTOCOL_VELTRANE);
+    p.callback = nullptr;
+    EXPECT_EQ(rtp_midi_CreateSession(&p), RTP_MIDI_ERR_ARGUMENT);
+    EXPECT_EQ(rtp_midi_CreateSession(nullptr), RTP_MIDI_ERR_ARGUMENT);
+    for (int i = 0; i < 4; ++i) {
+        p = Params(RTP_MIDI_PROTOCOL_VELTRANE, static_cast<uint16_t>(kLocalRtcp + 2 * i));
+        p.peer_rtp_port = static_cast<uint16_t>(kPeerRtp + 2 * i);
+        p.peer_rtcp_port = static_cast<uint16_t>(kPeerRtcp + 2 * i);
+        EXPECT_GE(rtp_midi_CreateSession(&p), 0) << i;
+    }
+    p = Params(RTP_MIDI_PROTOCOL_VELTRANE, kLocalRtcp + 10);
+    EXPECT_EQ(rtp_midi_CreateSession(&p), RTP_MIDI_ERR_NO_ROOM);
+}
+
+TEST_F(MidiSession, StartAndStopStates)
+{
+    const rtp_midi_session_params p = Params(RTP_MIDI_PROTOCOL_VELTRANE);
+    const int id = rtp_midi_CreateSession(&p);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(rtp_midi_SendStop(id), RTP_MIDI_ERR_STATE);
+    EXPECT_EQ(rtp_midi_RecvStart(id, 10, 2, 0), RTP_MIDI_ERR_ARGUMENT);
+    EXPECT_EQ(rtp_midi_SendStart(id, -1), RTP_MIDI_ERR_ARGUMENT);
+    ASSERT_EQ(rtp_midi_SendStart(id, 4), 0);
+    EXPECT_EQ(Status(id).keepalive_period, 200u);
+    EXPECT_EQ(rtp_midi_SendStart(id, 4), RTP_MIDI_ERR_STATE);
+    ASSERT_EQ(rtp_midi_SendStop(id), 0);
+    ASSERT_EQ(rtp_midi_SendStart(id, 250), 0);
+    EXPECT_EQ(Status(id).keepalive_period, 250u);
+    EXPECT_EQ(rtp_midi_DeleteSession(id), 0);
+    EXPECT_EQ(rtp_midi_DeleteSession(id), RTP_MIDI_ERR_SESSION);
+}
+
+TEST_F(MidiSession, SilentPeerIsReportedAcrossTheTickWrap)
+{
+    Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    Advance(29990);
+    usleep(20000);
+    EXPECT_FALSE(Saw(RTP_MIDI_EV_PEER_SILENT));
+    Advance(10);
+    ASSERT_TRUE(eventually([] { return Count(RTP_MIDI_EV_PEER_SILENT) == 1; }));
+    Advance(5000);
+    EXPECT_TRUE(eventually([] { return Count(RTP_MIDI_EV_PEER_SILENT) == 2; }));
+}
+
+struct HeaderCase {
+    const char* name;
+    std::string midi;
+    std::string payload;
+};
+
+class PayloadBuilding : public MidiSession, public testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(PayloadBuilding, FramesTheQueueIntoOnePacket)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    ASSERT_EQ(Write(GetParam().midi), 0);
+    Advance(4);
+    auto packet = data.ReceiveMatching(is_rtp_midi);
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(bin_to_hex(packet->bytes.data() + 12, packet->bytes.size() - 12),
+              hex(GetParam().payload));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, PayloadBuilding,
+    testing::Values(HeaderCase{"SingleNoteOn", "90 40 7F", "24 00 90 40 7F"},
+                    HeaderCase{"FifteenBytesKeepTheShortHeader", "90 40 7F 90 41 7F 90 42 7F C0 05",
+                               "2F 00 90 40 7F 00 90 41 7F 00 90 42 7F 00 C0 05"},
+                    HeaderCase{"SixteenBytesTakeTheLongHeader",
+                               "90 40 7F 90 41 7F 90 42 7F 90 43 7F",
+                               "A0 10 00 90 40 7F 00 90 41 7F 00 90 42 7F 00 90 43 7F"},
+                    HeaderCase{"RunningStatusSetsP", "90 40 7F 41 7F",
+                               "28 00 90 40 7F 00 90 41 7F"}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+
+TEST_F(MidiSession, WriteIsRefusedOnceSendingStops)
+{
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    ASSERT_EQ(rtp_midi_SendStop(id), 0);
+    EXPECT_EQ(Write("90 40 7F"), RTP_MIDI_ERR_STATE);
+}
+
+TEST_F(MidiSession, ReceivedMessagesPlayOutAtTheirTimeInListOrder)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    const uint32_t ts = 5000;
+    // The first packet fixes the offset: play-out is 10 ms (320 units) after arrival.
+    data.SendTo(kStack, kLocalRtp, Packet(1, ts, "24 00 90 40 7F"));
+    ASSERT_TRUE(eventually([&] { return Status(id).recv_state == 2; }));
+    // 64 units (2 ms) later in the sender's time, then a message 3200 units (100 ms) on.
+    data.SendTo(kStack, kLocalRtp, Packet(2, ts + 64, "29 00 90 41 7F 99 00 90 42 7F"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 2; }));
+    usleep(20000);
+    EXPECT_TRUE(Played().empty());
+    Advance(12);
+    ASSERT_TRUE(eventually([] { return Played().size() == 2; }));
+    usleep(20000);
+    EXPECT_EQ(Played(), (std::vector<std::string>{hex("90 40 7F"), hex("90 41 7F")}));
+    Advance(100);
+    ASSERT_TRUE(eventually([] { return Played().size() == 3; }));
+    EXPECT_EQ(Played()[2], hex("90 42 7F"));
+}
+
+TEST_F(MidiSession, SequenceJumpsAndRepeatsOnReceive)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    data.SendTo(kStack, kLocalRtp, Packet(10, 0, "20"));
+    data.SendTo(kStack, kLocalRtp, Packet(11, 0, "20"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 11; }));
+    data.SendTo(kStack, kLocalRtp, Packet(11, 0, "20"));  // repeated: dropped silently
+    data.SendTo(kStack, kLocalRtp, Packet(112, 0, "20"));  // 101 ahead, no journal
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 112; }));
+    EXPECT_EQ(Count(RTP_MIDI_EV_SEQUENCE_JUMP), 1);
+    EXPECT_EQ(Count(RTP_MIDI_EV_LOSS_UNRECOVERED), 1);
+}
+
+TEST_F(MidiSession, AppleClockExchangeSetsThenSmoothsTheOffset)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_APPLEMND);
+    const uint32_t now = fake_now.load() * 10;  // 10 kHz timestamps
+    const auto ck0 = hex_to_bin("FFFF 'CK' 11223344 [00 000000] [00000000 00001000] "
+                                "[00000000 00000000] [00000000 00000000]");
+    auto truncated = ck0;
+    truncated.pop_back();
+    data.SendTo(kStack, kLocalRtp, truncated);
+    EXPECT_FALSE(data.ReceiveMatching([](const Datagram& d) { return is_control(d, 'C', 'K') &&
+                                                                     d.bytes[8] == 1; }, 100));
+    data.SendTo(kStack, kLocalRtp, ck0);
+    auto answer = data.ReceiveMatching([](const Datagram& d) { return is_control(d, 'C', 'K') &&
+                                                                      d.bytes[8] == 1; });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(bin_to_hex(answer->bytes.data() + 4, 5), hex("CAFE0001 01"));
+    EXPECT_EQ(bin_to_hex(answer->bytes.data() + 24, 4), bin_to_hex(hex_to_bin(
+        [&] { char t[16]; std::snprintf(t, sizeof t, "%08X", now); return std::string(t); }())));
+    ASSERT_TRUE(eventually([&] { return Status(id).clock_offset == now - 0x1000; }));
+
+    // A later sample 5000 units away moves the offset by a limited step.
+    const uint32_t before = Status(id).clock_offset;
+    auto ck2 = hex_to_bin("FFFF 'CK' 11223344 [02 000000] [00000000 00000000] "
+                          "[00000000 00000000] [00000000 00000000]");
+    const uint32_t t3 = 0x1000 - 5000;
+    ck2[32] = static_cast<uint8_t>(t3 >> 24);
+    ck2[33] = static_cast<uint8_t>(t3 >> 16);
+    ck2[34] = static_cast<uint8_t>(t3 >> 8);
+    ck2[35] = static_cast<uint8_t>(t3);
+    data.SendTo(kStack, kLocalRtp, ck2);
+    ASSERT_TRUE(eventually([&] { return Status(id).clock_offset != before; }));
+    EXPECT_EQ(Status(id).clock_offset, rtp_midi_clock_NextAppleOffset(before, now - t3));
+}
+
+TEST_F(MidiSession, VeltraneOffsetMovesEveryThirtyFirstPacket)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    const uint32_t now = fake_now.load() * 32;
+    data.SendTo(kStack, kLocalRtp, Packet(1, 1000, "20"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 1; }));
+    const uint32_t first = Status(id).clock_offset;
+    EXPECT_EQ(first, now - 1000);
+    for (uint16_t seq = 2; seq <= 31; ++seq) {
+        data.SendTo(kStack, kLocalRtp, Packet(seq, 1000 + 900u * seq, "20"));
+    }
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 31; }));
+    EXPECT_EQ(Status(id).clock_offset, first);
+    data.SendTo(kStack, kLocalRtp, Packet(32, 1000 + 900u * 32, "20"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 32; }));
+    EXPECT_EQ(Status(id).clock_offset, rtp_midi_clock_NextVeltraneOffset(first, 1000 + 900u * 32, now));
+}
+
+struct OffsetCase {
+    uint32_t offset;
+    uint32_t sample;
+    uint32_t expected;
+};
+
+class AppleOffset : public testing::TestWithParam<OffsetCase> {};
+
+TEST_P(AppleOffset, MovesBySixteenthsWithALimitedStep)
+{
+    EXPECT_EQ(rtp_midi_clock_NextAppleOffset(GetParam().offset, GetParam().sample),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, AppleOffset,
+                         testing::Values(OffsetCase{16000, 16000, 16000},
+                                         OffsetCase{16000, 16160, 16010},
+                                         OffsetCase{16000, 21000, 16062},   // step capped at 1000
+                                         OffsetCase{16000, 11000, 15937},
+                                         OffsetCase{0, 0xFFFFFFF0u, 0xFFFFFFFFu}));  // across the wrap
+
+TEST(SyncSchedule, DoublesFromTwoMillisecondsThenStaysAtFiveSeconds)
+{
+    std::vector<uint32_t> intervals{2};
+    while (intervals.size() < 14) {
+        intervals.push_back(rtp_midi_clock_NextSyncInterval(intervals.back()));
+    }
+    EXPECT_EQ(intervals, (std::vector<uint32_t>{2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048,
+                                                4096, 5000, 5000}));
+}
+
+TEST(SerialTime, TimestampsCompareAcrossTheWrap)
+{
+    EXPECT_TRUE(rtp_midi_ts_not_after(0xFFFFFFF0u, 0x10));
+    EXPECT_FALSE(rtp_midi_ts_not_after(0x10, 0xFFFFFFF0u));
+    EXPECT_TRUE(rtp_md_tick_reached(0x5, 0xFFFFFFFBu));
+}
+
+}  // namespace
