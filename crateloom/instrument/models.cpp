@@ -2,9 +2,13 @@
 // specification interface from such a row, and each model's spec() holds one instance of it.
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "crateloom/instrument/effect_zrd_qk16.h"
 #include "crateloom/instrument/icon_tables.h"
