@@ -33,7 +33,7 @@ void XUVF_DOC_C::AddElement(DOM_ELEMENT& parent, const char* name, const std::st
 
 void XUVF_DOC_C::AddElement(DOM_ELEMENT& parent, const char* name, const char* text)
 {
-    AddElement(parent, name, std::string(text));
+    AddElement(parent, name, std::string(text == nullptr ? "" : text));
 }
 
 void XUVF_DOC_C::AddElement(DOM_ELEMENT& parent, const char* name, std::string& text)
@@ -254,6 +254,11 @@ bool UVF_SERIALIZER::Load(XML_STREAM_READER* reader, const std::function<bool()>
 void UVF_SERIALIZER::ReadElement(XML_STREAM_READER* reader, UVF_LFO_WAVE_TYPE& value, const UVF_VERSION& version) const
 {
     value = LfoWaveTypeFromUvfText(reader->ReadElementText(), version);
+}
+
+void UVF_SERIALIZER::ReadElement(XML_STREAM_READER* reader, UVF_BASE64BINARY& value) const
+{
+    value.text = LIB::Trim(reader->ReadElementText());
 }
 
 void UVF_SERIALIZER::ReadFilePath(XML_STREAM_READER* reader, std::string& path) const

@@ -100,6 +100,8 @@ public:
         value = FromUvfText<T>(reader->ReadElementText());
     }
     void ReadElement(XML_STREAM_READER* reader, UVF_LFO_WAVE_TYPE& value, const UVF_VERSION& version) const;
+    // The trimmed text, kept as Base64 (not decoded).
+    void ReadElement(XML_STREAM_READER* reader, UVF_BASE64BINARY& value) const;
     // The path exactly as written (not trimmed).
     void ReadFilePath(XML_STREAM_READER* reader, std::string& path) const;
     void ReadPreloadIndex(XML_STREAM_READER* reader, UVF_HEX_DIRECT& index) const;

@@ -434,6 +434,17 @@ TEST(VsfValueReader, FailedConversionLeavesTheTargetUnchanged)
     EXPECT_EQ(value, 42);
 }
 
+TEST(VsfValueReader, Base64TextIsTrimmedAndKeptEncoded)
+{
+    STANDARD_XML_STREAM_READER reader{std::istringstream("<r><v>\n QUJD\n</v></r>")};
+    reader.ReadNextStartElement();
+    reader.ReadNextStartElement();
+    TEST_ELEMENT object;
+    UVF_BASE64BINARY value;
+    object.ReadElement(&reader, value);
+    EXPECT_EQ(value.text, "QUJD");
+}
+
 TEST(VsfValueReader, FilePathIsNotTrimmed)
 {
     STANDARD_XML_STREAM_READER reader{std::istringstream("<r><v> waves/a.wav </v></r>")};
