@@ -166,6 +166,9 @@ public:
             }
             const int sent = avcodec_send_packet(decoder_.get(), packet.get());
             av_packet_unref(packet.get());
+            // A damaged packet (a tag between joined MP3 files, a broken frame) is skipped, as
+            // players do; every other failure ends the conversion.
+            if (sent == AVERROR_INVALIDDATA) continue;
             if (sent < 0) return fail(ConvertErrorCode::DecodeFailed, "decode error: " + describe(sent));
             if (auto drained = drain(*frame, sink); !drained) return drained;
         }
@@ -178,6 +181,7 @@ private:
         for (;;) {
             const int received = avcodec_receive_frame(decoder_.get(), &frame);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
+            if (received == AVERROR_INVALIDDATA) continue;  // that packet is lost, the stream goes on
             if (received < 0) {
                 return fail(ConvertErrorCode::DecodeFailed, "decode error: " + describe(received));
             }

@@ -102,10 +102,8 @@ struct WavContents {
         return contents;
     }
 
-    // Frequency from the upward zero crossings of the middle 80 %, clear of the filters' edges.
-    double pitch() const {
-        const size_t from = samples.size() / 10;
-        const size_t to = samples.size() - from;
+    // Frequency from the upward zero crossings of samples [from, to).
+    double pitch(size_t from, size_t to) const {
         size_t first = 0;
         size_t last = 0;
         int crossings = 0;
@@ -120,14 +118,16 @@ struct WavContents {
         return (crossings - 1) * 44100.0 / static_cast<double>(last - first);
     }
 
-    // Root mean square of the middle 80 %, as a fraction of full scale.
-    double level() const {
-        const size_t from = samples.size() / 10;
-        const size_t to = samples.size() - from;
+    // Root mean square of samples [from, to), as a fraction of full scale.
+    double level(size_t from, size_t to) const {
         double sum = 0;
         for (size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
         return std::sqrt(sum / static_cast<double>(to - from)) / 32768.0;
     }
+
+    // The same over the middle 80 %, clear of the filters' edges.
+    double pitch() const { return pitch(samples.size() / 10, samples.size() - samples.size() / 10); }
+    double level() const { return level(samples.size() / 10, samples.size() - samples.size() / 10); }
 };
 
 class WavforgeChannelTest : public ::testing::Test {
@@ -259,6 +259,29 @@ TEST_F(WavforgeChannelTest, ConcurrentConversionsToOneOutputEachGiveAWholeFile) 
     EXPECT_TRUE(allTrue);
     EXPECT_EQ(WavContents::read(output).samples.size(), 44100u);
     EXPECT_EQ(folder.names(), (std::set<std::string>{"a.wav", "b.flac", "tmp.wav"}));
+}
+
+// Songs cut from joined MP3 files change rate and channels part way, with tag bytes between the
+// parts that the decoder cannot read; both parts come out, resampled alike.
+TEST_F(WavforgeChannelTest, JoinedMp3sWithDifferentRatesConvertWhole) {
+    const fs::path first = tone("first.mp3", {"mp3", "libmp3lame", 48000, 2, 1.0, 440.0});
+    const fs::path second = tone("second.mp3", {"mp3", "libmp3lame", 22050, 1, 1.0, 440.0});
+    const fs::path joined = folder.path() / "joined.mp3";
+    {
+        std::ofstream out(joined, std::ios::binary);
+        out << std::ifstream(first, std::ios::binary).rdbuf()
+            << std::ifstream(second, std::ios::binary).rdbuf();
+    }
+
+    ASSERT_TRUE(convert(joined, output));
+
+    const WavContents wav = WavContents::read(output);
+    // Without gapless trimming each part keeps its encoder delay and padding (under 0.1 s).
+    EXPECT_GE(wav.samples.size(), 2u * 44100u);
+    EXPECT_LE(wav.samples.size(), 2u * 44100u + 4410u);
+    EXPECT_NEAR(wav.pitch(4410, 39690), 440.0, 0.5);
+    EXPECT_NEAR(wav.pitch(48510, 83790), 440.0, 0.5);
+    EXPECT_NEAR(wav.level(48510, 83790), 0.5 / std::sqrt(2.0), 0.03);
 }
 
 // Paths are file names, whatever they look like to FFmpeg: "pipe:0" is not standard input and
