@@ -1,0 +1,159 @@
+#include "crateloom/connection/links.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace crateloom::connection {
+
+SysExLink::SysExLink(MyMidiPort& port) : port_(port), inbox_(std::make_shared<Inbox>()) {
+    // The receiver holds the inbox, not the link: a reply that is being delivered while the link
+    // goes away lands in an inbox nobody reads.
+    receiverId_ = port_.addReceiver([inbox = inbox_](std::span<const uint8_t> bytes) {
+        if (!sysex::isFileProtocol(bytes)) return;
+        auto message = sysex::decode(bytes);
+        if (!message) return;  // damaged on the way: the request is sent again
+        std::lock_guard lock(inbox->mutex);
+        inbox->messages.push_back(std::move(*message));
+        inbox->arrived.notify_all();
+    });
+}
+
+SysExLink::~SysExLink() { port_.removeReceiver(receiverId_); }
+
+bool SysExLink::send(const Message& message) {
+    if (message.body.size() > maxBody()) return false;
+    port_.send(sysex::encode(message));
+    return true;
+}
+
+std::optional<Message> SysExLink::receive(Clock::time_point deadline) {
+    std::unique_lock lock(inbox_->mutex);
+    if (!inbox_->arrived.wait_until(lock, deadline, [&] { return !inbox_->messages.empty(); })) {
+        return std::nullopt;
+    }
+    Message message = std::move(inbox_->messages.front());
+    inbox_->messages.pop_front();
+    return message;
+}
+
+namespace {
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return int(std::max<int64_t>(0, left.count()));
+}
+
+}  // namespace
+
+ZfpLink::ZfpLink(const std::string& address, uint16_t port,
+                 std::chrono::milliseconds connectTimeout) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) return;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        std::perror("crateloom: socket");
+        return;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        if (errno != EINPROGRESS) {
+            ::close(fd);
+            return;
+        }
+        pollfd waiting{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::poll(&waiting, 1, int(connectTimeout.count())) != 1 ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(fd);
+            return;
+        }
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fd_ = fd;
+}
+
+ZfpLink::~ZfpLink() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void ZfpLink::drop() {
+    dropped_ = true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool ZfpLink::send(const Message& message) {
+    if (fd_ < 0 || message.body.size() > maxBody()) return false;
+    const Bytes frame = zfp::encode(message);
+    size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += size_t(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd waiting{fd_, POLLOUT, 0};
+            // A keyboard that takes nothing for this long is gone.
+            if (::poll(&waiting, 1, 5000) <= 0) {
+                drop();
+                return false;
+            }
+        } else {
+            drop();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<Message> ZfpLink::receive(Clock::time_point deadline) {
+    while (fd_ >= 0) {
+        if (pending_.size() >= zfp::kHeaderSize) {
+            const auto header =
+                zfp::decodeHeader(std::span<const uint8_t, zfp::kHeaderSize>(pending_.data(),
+                                                                             zfp::kHeaderSize));
+            if (!header) {
+                // Not our protocol, or a length we will not hold: the link cannot recover.
+                drop();
+                return std::nullopt;
+            }
+            const size_t frameSize = zfp::kHeaderSize + header->bodyLength;
+            if (pending_.size() >= frameSize) {
+                Message message{header->op, header->seq,
+                                Bytes(pending_.begin() + zfp::kHeaderSize,
+                                      pending_.begin() + std::ptrdiff_t(frameSize))};
+                pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(frameSize));
+                return message;
+            }
+        }
+        pollfd waiting{fd_, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, remainingMs(deadline));
+        if (ready == 0) return std::nullopt;
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            drop();
+            return std::nullopt;
+        }
+        uint8_t buffer[64 * 1024];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            pending_.insert(pending_.end(), buffer, buffer + n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            drop();
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace crateloom::connection

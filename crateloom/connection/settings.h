@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "crateloom/connection/file_client.h"
+
+namespace crateloom::connection {
+
+// The connection layer's time-outs and ports. The program runs with the defaults; tests shorten
+// the waits and point the file protocol at a keyboard simulator's port.
+struct ConnectionSettings {
+    Timing file;                                            // each reply: 5 s, twice
+    std::chrono::milliseconds identityLeadPause{1000};      // after MSD mode off
+    std::chrono::milliseconds identityTimeout{10000};
+    std::chrono::milliseconds connectTimeout{3000};         // TCP connection of the file protocol
+    uint16_t filePort = zfp::kDefaultPort;
+};
+
+ConnectionSettings connectionSettings();
+void setConnectionSettings(const ConnectionSettings& settings);
+
+}  // namespace crateloom::connection

@@ -1,0 +1,176 @@
+#include "tools/keyboard_simulator/transports.h"
+
+#include <arpa/inet.h>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace crateloom::tools {
+
+using namespace connection;
+
+MidiEndpoint::MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket)
+    : keyboard_(keyboard), toProgram_(std::move(toProgram)), maxPacket_(maxPacket),
+      session_(keyboard), thread_([this] { run(); }) {}
+
+MidiEndpoint::~MidiEndpoint() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void MidiEndpoint::fromProgram(const uint8_t* bytes, size_t length) {
+    std::lock_guard lock(mutex_);
+    for (Bytes& message : assembler_.feed({bytes, length})) inbox_.push_back(std::move(message));
+    wake_.notify_all();
+}
+
+void MidiEndpoint::run() {
+    while (true) {
+        Bytes message;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || !inbox_.empty(); });
+            if (stopping_) return;
+            message = std::move(inbox_.front());
+            inbox_.pop_front();
+        }
+        bool drop = false;
+        const auto replies = keyboard_.handleMidi(session_, message, drop);
+        // On this road a dropped link is an unplugged cable: silence, like a stall.
+        if (drop) continue;
+        for (const Bytes& reply : replies) {
+            const size_t step = maxPacket_ == 0 ? reply.size() : maxPacket_;
+            for (size_t offset = 0; offset < reply.size(); offset += step) {
+                toProgram_(reply.data() + offset, std::min(step, reply.size() - offset));
+            }
+        }
+    }
+}
+
+ZfpServer::ZfpServer(KeyboardSimulator& keyboard, uint16_t port) : keyboard_(keyboard) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::pipe2(wakePipe_, O_CLOEXEC) != 0) {
+        ::close(fd);
+        return;
+    }
+    listenFd_ = fd;
+    port_ = ntohs(address.sin_port);
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+}
+
+ZfpServer::~ZfpServer() { stop(); }
+
+void ZfpServer::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_ || listenFd_ < 0) return;
+        stopped_ = true;
+        for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+    }
+    const char byte = 0;
+    [[maybe_unused]] auto written = ::write(wakePipe_[1], &byte, 1);
+    acceptThread_.join();
+    for (auto& worker : workers_) worker.join();
+    ::close(listenFd_);
+    ::close(wakePipe_[0]);
+    ::close(wakePipe_[1]);
+}
+
+void ZfpServer::acceptLoop() {
+    while (true) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) return;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::lock_guard lock(mutex_);
+        if (stopped_) {
+            ::close(fd);
+            return;
+        }
+        connections_.push_back(fd);
+        workers_.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+namespace {
+
+bool readExactly(int fd, uint8_t* bytes, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::recv(fd, bytes + done, length - done, 0);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeAll(int fd, const Bytes& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ZfpServer::serve(int fd) {
+    {
+        KeyboardSimulator::Session session(keyboard_);
+        while (true) {
+            std::array<uint8_t, zfp::kHeaderSize> headerBytes;
+            if (!readExactly(fd, headerBytes.data(), headerBytes.size())) break;
+            const auto header = zfp::decodeHeader(headerBytes);
+            if (!header) break;  // not the protocol: the keyboard hangs up
+            Message request{header->op, header->seq, Bytes(header->bodyLength)};
+            if (!readExactly(fd, request.body.data(), request.body.size())) break;
+            auto outcome = session.handle(request, zfp::kMaxBody);
+            if (outcome.drop) break;
+            if (outcome.reply && !writeAll(fd, zfp::encode(*outcome.reply))) break;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    connections_.remove(fd);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
+}  // namespace crateloom::tools

@@ -1,0 +1,75 @@
+#pragma once
+
+// The roads on which the simulated keyboard listens: MIDI messages handed over in the same
+// process (the cable road through the program's MIDI port), and the Zfp file protocol on TCP.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "crateloom/connection/midi_port.h"
+#include "tools/keyboard_simulator/keyboard_simulator.h"
+
+namespace crateloom::tools {
+
+// Takes the MIDI the program sends and answers on a thread of its own, as a cable keyboard
+// does. Replies go to `toProgram` in packets of at most `maxPacket` bytes (0: whole messages).
+class MidiEndpoint {
+public:
+    using Output = std::function<void(const uint8_t* bytes, size_t length)>;
+
+    MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket = 0);
+    ~MidiEndpoint();
+    MidiEndpoint(const MidiEndpoint&) = delete;
+    MidiEndpoint& operator=(const MidiEndpoint&) = delete;
+
+    // MIDI bytes from the program; any thread.
+    void fromProgram(const uint8_t* bytes, size_t length);
+
+private:
+    void run();
+
+    KeyboardSimulator& keyboard_;
+    Output toProgram_;
+    size_t maxPacket_;
+    KeyboardSimulator::Session session_;
+    connection::SysExAssembler assembler_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Bytes> inbox_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// Serves the Zfp file protocol on 127.0.0.1. Each connection has its own session.
+class ZfpServer {
+public:
+    // Port 0 takes any free port; see port().
+    ZfpServer(KeyboardSimulator& keyboard, uint16_t port = 0);
+    ~ZfpServer();
+    ZfpServer(const ZfpServer&) = delete;
+    ZfpServer& operator=(const ZfpServer&) = delete;
+
+    bool listening() const { return listenFd_ >= 0; }
+    uint16_t port() const { return port_; }
+    void stop();
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+
+    KeyboardSimulator& keyboard_;
+    int listenFd_ = -1;
+    int wakePipe_[2] = {-1, -1};
+    uint16_t port_ = 0;
+    std::mutex mutex_;
+    std::list<int> connections_;
+    std::list<std::thread> workers_;
+    std::thread acceptThread_;
+    bool stopped_ = false;
+};
+
+}  // namespace crateloom::tools
