@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -101,7 +102,9 @@ public:
 
     Outcome open(const std::string& path) {
         input_.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (input_.fd < 0) return fail(ConvertErrorCode::InputUnreadable, "cannot open " + path);
+        if (input_.fd < 0) {
+            return fail(ConvertErrorCode::InputUnreadable, "cannot open " + path + ": " + std::strerror(errno));
+        }
         struct stat status {};
         if (fstat(input_.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             return fail(ConvertErrorCode::InputUnreadable, path + " is not a regular file");
@@ -151,15 +154,16 @@ public:
         return {};
     }
 
-    // Decodes the whole stream, handing each frame to the sink; stops at the first error.
+    // Decodes the whole stream, handing each frame to the sink; stops at the first error that is
+    // not a damaged packet.
     Outcome decode(const FrameSink& sink) {
         std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
         std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
         if (!packet || !frame) return fail(ConvertErrorCode::DecodeFailed, "out of memory");
         for (;;) {
-            const int read = av_read_frame(format_.get(), packet.get());
-            if (read == AVERROR_EOF) break;
-            if (read < 0) return fail(ConvertErrorCode::DecodeFailed, "read error: " + describe(read));
+            const int demuxed = av_read_frame(format_.get(), packet.get());
+            if (demuxed == AVERROR_EOF) break;
+            if (demuxed < 0) return fail(ConvertErrorCode::DecodeFailed, "read error: " + describe(demuxed));
             if (packet->stream_index != streamIndex_) {
                 av_packet_unref(packet.get());
                 continue;
