@@ -57,7 +57,8 @@ struct VMSG {
     std::uint32_t line;
 };
 
-// A message sink. It must not keep the records it receives.
+// A message sink. It must not keep the records it receives, and must not report, attach or
+// detach from inside LogOutput (reports hold the sink lock while it runs).
 class VSF_MESSENGER {
 public:
     virtual ~VSF_MESSENGER() = default;
