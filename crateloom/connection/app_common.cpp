@@ -11,21 +11,18 @@
 namespace crateloom::connection {
 
 std::shared_ptr<AppCommon> AppCommon::instance() {
-    static std::mutex creation;
-    static std::shared_ptr<AppCommon> common;
-    std::lock_guard lock(creation);
-    if (!common) common = std::shared_ptr<AppCommon>(new AppCommon());
-    return common;
+    // Never destroyed: the MIDI port and detached time-out threads may reach it while the
+    // process ends.
+    static auto* common = new std::shared_ptr<AppCommon>(new AppCommon());
+    return *common;
 }
 
 AppCommon::AppCommon() : session_(makeRtpMidiSession()) {
     // The connector lives as long as the process; the receiver reaches it through the instance.
-    receiverId_ = MyMidiPort::getInstance().addReceiver([](std::span<const uint8_t> message) {
+    MyMidiPort::getInstance().addReceiver([](std::span<const uint8_t> message) {
         AppCommon::instance()->onMessage(message);
     });
 }
-
-AppCommon::~AppCommon() { MyMidiPort::getInstance().removeReceiver(receiverId_); }
 
 void AppCommon::setNotification(Notification notification) {
     std::lock_guard lock(mutex_);

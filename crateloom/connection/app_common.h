@@ -39,7 +39,6 @@ public:
     using Notification = std::function<void(const std::string& text)>;
 
     static std::shared_ptr<AppCommon> instance();
-    ~AppCommon();
 
     // Called on the connector's own threads.
     void setNotification(Notification notification);
@@ -77,7 +76,6 @@ private:
     Pending pending_;
     std::shared_ptr<NetworkMidiSession> session_;
     bool sessionOpen_ = false;
-    int receiverId_ = 0;
 };
 
 }  // namespace crateloom::connection

@@ -48,8 +48,9 @@ std::vector<Bytes> SysExAssembler::feed(std::span<const uint8_t> packet) {
 }
 
 MyMidiPort& MyMidiPort::getInstance() {
-    static MyMidiPort port;
-    return port;
+    // Never destroyed: threads that deliver MIDI may still use it while the process ends.
+    static auto* port = new MyMidiPort();
+    return *port;
 }
 
 void MyMidiPort::init(OutFunction out) {
