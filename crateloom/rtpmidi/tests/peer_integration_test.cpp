@@ -1,0 +1,116 @@
+// The stack against real peers on their own addresses: the npm "rtpmidi" package (a Node peer
+// of the standard network MIDI session protocol) and a second instance of our own stack. The
+// stack refuses peers on its own interface addresses, so the test puts itself in one network
+// namespace and the peer in another, joined by a veth pair; it needs root and skips otherwise.
+#include "crateloom/rtpmidi/rmidi_main.h"
+#include "crateloom/rtpmidi/rtp_midi_ses.h"
+#include "crateloom/rtpmidi/tests/hex.h"
+#include "crateloom/rtpmidi/tests/peer_process.h"
+#include "crateloom/rtpmidi/tests/udp_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::mutex received_lock;
+std::vector<std::string> received;
+
+uint8_t on_receive(const uint8_t* bytes, int length)
+{
+    std::lock_guard<std::mutex> guard(received_lock);
+    received.push_back(bin_to_hex(bytes, static_cast<size_t>(length)));
+    return 0;
+}
+
+bool has_received(const std::string& fixture)
+{
+    std::lock_guard<std::mutex> guard(received_lock);
+    return std::find(received.begin(), received.end(), hex(fixture)) != received.end();
+}
+
+int put(int handle, const std::string& fixture)
+{
+    const auto bytes = hex_to_bin(fixture);
+    return rmidi_PutMidiEvent(handle, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+class PeerInNamespace : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!link.Create()) {
+            GTEST_SKIP() << "needs root and network namespaces";
+        }
+        ASSERT_TRUE(link.EnterA());
+        handle = rmidi_InitModule(on_receive);
+        ASSERT_EQ(handle, 0);
+        std::lock_guard<std::mutex> guard(received_lock);
+        received.clear();
+    }
+
+    void TearDown() override
+    {
+        if (handle >= 0) {
+            rmidi_EndModule(handle);
+        }
+        link.Leave();
+    }
+
+    netc_endpoint PeerB() const
+    {
+        netc_endpoint ep;
+        netc_pton(NETC_FAMILY_IPV4, link.AddressB().c_str(), &ep);
+        return ep;
+    }
+
+    NetnsLink link;
+    int handle = -1;
+};
+
+TEST_F(PeerInNamespace, NodePeerInvitesAndMidiFlowsBothWays)
+{
+    if (!std::filesystem::exists(RTPMIDI_NODE_MODULES "/rtpmidi")) {
+        GTEST_SKIP() << "Node peer not installed (crateloom/rtpmidi/tests/peer/install-peer.sh)";
+    }
+    const netc_endpoint peer = PeerB();
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &peer), 0);
+    PeerProcess node({"ip", "netns", "exec", link.NameB(), "node", RTPMIDI_NODE_PEER_SCRIPT,
+                      link.AddressA(), std::to_string(RMIDI_CONTROL_PORT), "5104"},
+                     {"NODE_PATH=" RTPMIDI_NODE_MODULES});
+    ASSERT_TRUE(node.Running());
+    ASSERT_TRUE(node.WaitFor("CONNECTED", 10000));
+    ASSERT_TRUE(eventually([&] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+
+    node.Say("SEND 90 3C 64");
+    EXPECT_TRUE(eventually([] { return has_received("90 3C 64"); }));
+    ASSERT_EQ(put(handle, "90 3E 50"), 0);
+    EXPECT_TRUE(node.WaitFor("MIDI 90 3E 50"));
+    ASSERT_EQ(put(handle, "F0 7D 01 02 03 F7"), 0);
+    EXPECT_TRUE(node.WaitFor("MIDI F0 7D 01 02 03 F7"));
+
+    node.Say("QUIT");
+    EXPECT_TRUE(eventually([&] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+}
+
+TEST_F(PeerInNamespace, TwoInstancesOfTheStackTalk)
+{
+    PeerProcess echo({"ip", "netns", "exec", link.NameB(), RTPMIDI_ECHO_PEER, link.AddressA()});
+    ASSERT_TRUE(echo.WaitFor("READY"));
+    const std::vector<uint8_t> b = link.BytesB();
+    rmidi_peer_addr peer{{b[0], b[1], b[2], b[3]}, RMIDI_CONTROL_PORT + 1, RMIDI_CONTROL_PORT};
+    ASSERT_EQ(rmidi_CreateSession(handle, &peer), 0);
+
+    ASSERT_EQ(put(handle, "90 40 7F"), 0);
+    EXPECT_TRUE(eventually([] { return has_received("90 40 7F"); }));
+    ASSERT_EQ(put(handle, "F0 7D 10 20 30 F7"), 0);
+    EXPECT_TRUE(eventually([] { return has_received("F0 7D 10 20 30 F7"); }));
+    EXPECT_EQ(rmidi_DeleteSession(handle), 0);
+}
+
+}  // namespace
