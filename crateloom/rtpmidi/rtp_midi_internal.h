@@ -88,7 +88,7 @@ struct rtp_midi_session {
     std::atomic<int> send_state{RTP_MIDI_SEND_STOPPED};
     int32_t send_period = 0;
     uint32_t next_send = 0;
-    uint32_t keepalive_period = 0;
+    std::atomic<uint32_t> keepalive_period{0};
     uint32_t next_keepalive = 0;
     uint32_t peer_timeout = 0;
     uint32_t peer_deadline = 0;
@@ -111,12 +111,13 @@ struct rtp_midi_session {
     int member_id = -2;
     int member_id2 = -2;
     std::atomic<int> recv_state{RTP_MIDI_RECV_STOPPED};
-    int delay_mode = 0;
-    uint32_t recv_delay = 0;
-    uint32_t clock_offset = 0;
+    // Read by rtp_midi_GetSessionStatus from other threads, hence atomic.
+    std::atomic<int> delay_mode{0};
+    std::atomic<uint32_t> recv_delay{0};
+    std::atomic<uint32_t> clock_offset{0};
     int pkt_count = 0;
     uint32_t next_feedback = 0;
-    uint16_t last_seq = 0;
+    std::atomic<uint16_t> last_seq{0};
     const rtp_midi_outport_ops* out_port = nullptr;
     uint8_t recv_sysex_buffer[RTP_MIDI_SYSEX_POOL];
     uint8_t recv_mtc_buffer[RTP_MIDI_SMALL_POOL];
@@ -132,7 +133,7 @@ struct rtp_midi_session {
     uint32_t clock_rate = 0;
     int rtp_sock = -1;
     int rtcp_sock = -1;
-    uint32_t sync_interval = 2;
+    std::atomic<uint32_t> sync_interval{2};
     uint32_t next_sync = 0;
     uint8_t playout_buffer[12 + 1200];
 };

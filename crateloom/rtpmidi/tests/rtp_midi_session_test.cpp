@@ -341,6 +341,53 @@ TEST_F(MidiSession, VeltraneOffsetMovesEveryThirtyFirstPacket)
     EXPECT_EQ(Status(id).clock_offset, rtp_midi_clock_NextVeltraneOffset(first, 1000 + 900u * 32, now));
 }
 
+struct ControlCase {
+    const char* name;
+    std::string packet;
+    int code;  // -1: ignored
+};
+
+class PeerControl : public MidiSession, public testing::WithParamInterface<ControlCase> {};
+
+TEST_P(PeerControl, SessionPacketsOnTheControlPort)
+{
+    UdpPeer control(kPeer, kPeerRtcp);
+    Start(RTP_MIDI_PROTOCOL_APPLEMND);
+    control.SendTo(kStack, kLocalRtcp, hex_to_bin(GetParam().packet));
+    // A marker packet afterwards shows when the first one has been handled.
+    control.SendTo(kStack, kLocalRtcp, hex_to_bin("FFFF 'BY' 00000002 00000000 11223344"));
+    ASSERT_TRUE(eventually([] { return Saw(RTP_MIDI_EV_PEER_BYE); }));
+    if (GetParam().code < 0) {
+        EXPECT_FALSE(Saw(RTP_MIDI_EV_PEER_INVITES));
+        EXPECT_EQ(Count(RTP_MIDI_EV_PEER_BYE), 1);
+    } else {
+        EXPECT_EQ(Count(GetParam().code), GetParam().code == RTP_MIDI_EV_PEER_BYE ? 2 : 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, PeerControl,
+    testing::Values(ControlCase{"Bye16", "FFFF 'BY' 00000002 00000000 11223344", RTP_MIDI_EV_PEER_BYE},
+                    ControlCase{"Invitation18EndingInZero", "FFFF 'IN' 00000002 00000001 11223344 41 00",
+                                RTP_MIDI_EV_PEER_INVITES},
+                    ControlCase{"Invitation20NotEndingInZero",
+                                "FFFF 'IN' 00000002 00000001 11223344 41424344", -1},
+                    ControlCase{"VeltraneInvitation", "FFFF 'YI' 00000000 00000000 00000000 0000000A",
+                                RTP_MIDI_EV_PEER_INVITES},
+                    ControlCase{"TooShort", "FFFF 'IN' 0000", -1}),
+    [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
+
+TEST_F(MidiSession, ByeFromAnotherAddressIsIgnored)
+{
+    UdpPeer stranger("127.0.0.3", kPeerRtcp);
+    UdpPeer control(kPeer, kPeerRtcp);
+    Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    stranger.SendTo(kStack, kLocalRtcp, hex_to_bin("FFFF 'BY' 00000002 00000000 11223344"));
+    control.SendTo(kStack, kLocalRtcp, hex_to_bin("FFFF 'IN' 00000002 00000001 11223344 41 00"));
+    ASSERT_TRUE(eventually([] { return Saw(RTP_MIDI_EV_PEER_INVITES); }));
+    EXPECT_FALSE(Saw(RTP_MIDI_EV_PEER_BYE));
+}
+
 struct OffsetCase {
     uint32_t offset;
     uint32_t sample;

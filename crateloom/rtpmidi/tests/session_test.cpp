@@ -212,4 +212,52 @@ TEST_F(Session, AppleInvitationFromTheDiscoveredPeer)
     EXPECT_EQ(bin_to_hex(clock->bytes.data() + 4, 5), hex("12345679 00"));  // our SSRC, count 0
 }
 
+TEST_F(Session, SessionNameMustLeaveRoomForItsTerminator)
+{
+    const rtp_midi_outport_ops* out = rmidi_outport();
+    EXPECT_EQ(rtp_midi_ses_InitSession(&rtp_iphone_midi_inport, out, std::string(64, 'n').c_str(), 9014), -1);
+    const int slot = rtp_midi_ses_InitSession(&rtp_iphone_midi_inport, out, std::string(63, 'n').c_str(), 9014);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(rtp_midi_ses_TermSession(slot), 0);
+    EXPECT_EQ(rtp_midi_ses_GetState(slot), RTP_MIDI_SES_FREE);
+}
+
+TEST_F(Session, FullSendQueueIsOfferedAgainUntilEverythingIsTaken)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    ASSERT_EQ(InviteAndAnswer(control, &control), 0);
+    // 600 Note On messages: more than the 512 the send queue holds at once.
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 600; ++i) {
+        bytes.insert(bytes.end(), {0x90, static_cast<uint8_t>(i & 0x7F), 0x40});
+    }
+    ASSERT_EQ(rmidi_PutMidiEvent(handle, bytes.data(), static_cast<int>(bytes.size())), 0);
+    size_t notes = 0;
+    while (notes < 600) {
+        auto packet = data.ReceiveMatching(is_rtp_midi);
+        ASSERT_TRUE(packet) << notes << " notes arrived";
+        const std::string payload = bin_to_hex(packet->bytes);
+        for (size_t at = payload.find("90 "); at != std::string::npos; at = payload.find("90 ", at + 1)) {
+            ++notes;
+        }
+    }
+    EXPECT_EQ(notes, 600u);
+}
+
+TEST_F(Session, FailedStartIsReportedAndTheSlotListensAgain)
+{
+    // An answer from one of the stack's own addresses cannot become a session.
+    UdpPeer own("127.0.0.1", kKeyboardControl);
+    rmidi_peer_addr peer{{127, 0, 0, 1}, kKeyboardData, kKeyboardControl};
+    auto invitation = std::async(std::launch::async, [&] { return rmidi_CreateSession(handle, &peer); });
+    ASSERT_TRUE(own.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'I'); }));
+    own.SendTo(kStack, RMIDI_CONTROL_PORT, hex_to_bin("FFFF 'YO' 00000000 00000000 00000000 00000000"));
+    EXPECT_EQ(invitation.get(), -1);
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_LISTENING);
+
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    EXPECT_EQ(InviteAndAnswer(control, &control), 0);  // the slot still works
+}
+
 }  // namespace
