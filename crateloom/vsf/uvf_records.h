@@ -38,8 +38,9 @@ struct UVF_TABLE {
     std::int32_t presetTable = -1;              // child "presetTable"
     std::int32_t idNumber = 0;                  // child "idNumber"
     std::int32_t tableType = PRESET_TABLE;      // the child read last of "bp", "table", "presetTable"
-    std::int32_t romTableNumber = -1;           // assigned while a binary image is made
-    bool ownsRomSlot = true;                    // false when sharing an equal earlier table's slot
+    // Assigned while a binary image is made or measured, also through a const voice.
+    mutable std::int32_t romTableNumber = -1;
+    mutable bool ownsRomSlot = true;            // false when sharing an equal earlier table's slot
 };
 
 // A table with a sensitivity percentage (child "sens", after the table's own children).
@@ -63,8 +64,9 @@ struct UVF_CNTN_DATA {
     std::int32_t loopEnd = 0;
     std::vector<std::int32_t> data; // child "data"
     bool outputToRom = true;       // set by the owning voice type
-    std::int32_t romTableNumber = -1;
-    bool ownsRomSlot = true;
+    // Assigned while a binary image is made or measured, also through a const voice.
+    mutable std::int32_t romTableNumber = -1;
+    mutable bool ownsRomSlot = true;
 };
 
 // A text with a number; written only once it has been read (present).
