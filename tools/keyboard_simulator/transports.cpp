@@ -56,7 +56,8 @@ void MidiEndpoint::run() {
     }
 }
 
-ZfpServer::ZfpServer(KeyboardSimulator& keyboard, uint16_t port) : keyboard_(keyboard) {
+ZfpServer::ZfpServer(KeyboardSimulator& keyboard, uint16_t port, const std::string& bindAddress)
+    : keyboard_(keyboard) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     const int one = 1;
@@ -64,9 +65,9 @@ ZfpServer::ZfpServer(KeyboardSimulator& keyboard, uint16_t port) : keyboard_(key
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (::inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 8) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         ::pipe2(wakePipe_, O_CLOEXEC) != 0) {

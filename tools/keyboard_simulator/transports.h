@@ -44,11 +44,12 @@ private:
     std::thread thread_;
 };
 
-// Serves the Zfp file protocol on 127.0.0.1. Each connection has its own session.
+// Serves the Zfp file protocol on TCP. Each connection has its own session.
 class ZfpServer {
 public:
-    // Port 0 takes any free port; see port().
-    ZfpServer(KeyboardSimulator& keyboard, uint16_t port = 0);
+    // Port 0 takes any free port; see port(). Listens on 127.0.0.1 unless told an address.
+    ZfpServer(KeyboardSimulator& keyboard, uint16_t port = 0,
+              const std::string& bindAddress = "127.0.0.1");
     ~ZfpServer();
     ZfpServer(const ZfpServer&) = delete;
     ZfpServer& operator=(const ZfpServer&) = delete;

@@ -111,8 +111,9 @@ TEST_F(IdentityFixture, NetworkSessionThatCannotOpenGivesNotInstrument) {
     auto second = std::make_shared<Notifications>();
     common->setNotification([second](const std::string& text) { second->add(text); });
 
-    // Nothing answers an invitation on this port.
-    common->connectionAndSendIdentityRequestWithNetwork("127.0.0.1", 9);
+    // Not an address a session can be opened to (the network road itself is tested with a
+    // keyboard in its own network namespace).
+    common->connectionAndSendIdentityRequestWithNetwork("keyboard.invalid", 5004);
 
     ASSERT_TRUE(second->waitFor(kNotificationUpdateConnectedDeviceName));
     EXPECT_EQ(common->modelName(), kNotInstrument);
