@@ -1,7 +1,10 @@
 #include "crateloom/host/controller_bridge.h"
 
+#include <limits>
+#include <optional>
 #include <string_view>
 
+#include "crateloom/host/midi_bridges.h"
 #include "engine/dispatch.h"
 #include "engine/view_controller.h"
 
@@ -26,9 +29,83 @@ void action(ControllerBridge&, const engine::Value& arguments, engine::MethodRes
     result.success(engine::Value(int32_t{0}));
 }
 
+void replyZero(engine::MethodResult& result) { result.success(engine::Value(int32_t{0})); }
+
+// The MIDI bridges, created together on first use: the port's outgoing road and the
+// connector's notifications are both needed for any exchange with the keyboard.
+std::shared_ptr<MidiNetworkConnectorBridge> midiBridges() {
+    MyMidiPortBridge::instance();
+    return MidiNetworkConnectorBridge::instance();
+}
+
+// A text value under `key` of a map argument; null when absent or not a text.
+const std::string* textAt(const engine::Value& map, const char* key) {
+    const engine::Value* value = engine::findKey(map, key);
+    return value ? value->getIf<std::string>() : nullptr;
+}
+
+// An integer value under `key` that fits in 32 bits; nothing otherwise.
+std::optional<int32_t> int32At(const engine::Value& map, const char* key) {
+    const engine::Value* value = engine::findKey(map, key);
+    int64_t storage = 0;
+    const int64_t* number = value ? value->intValue(storage) : nullptr;
+    if (!number || *number < std::numeric_limits<int32_t>::min() ||
+        *number > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return int32_t(*number);
+}
+
+void receiveMidiMessage(ControllerBridge&, const engine::Value& arguments,
+                        engine::MethodResult& result) {
+    const engine::Bytes* packet = arguments.getIf<engine::Bytes>();
+    if (!packet || packet->size() > std::numeric_limits<uint16_t>::max()) {
+        result.error("bad-arguments", "receiveMidiMessage takes a byte array of at most 65535 bytes");
+        return;
+    }
+    if (!packet->empty()) {
+        midiBridges();
+        MyMidiPortBridge::instance()->receiveSysEx(packet->data(), uint16_t(packet->size()));
+    }
+    replyZero(result);
+}
+
+void sendIdentityRequest(ControllerBridge&, const engine::Value&, engine::MethodResult& result) {
+    midiBridges()->sendIdentityRequest();
+    replyZero(result);
+}
+
+void connectionAndSendIdentityRequestWithNetwork(ControllerBridge&, const engine::Value& arguments,
+                                                 engine::MethodResult& result) {
+    if (!arguments.is<engine::ValueMap>()) {
+        replyZero(result);
+        return;
+    }
+    const std::string* ipAddress = textAt(arguments, "ipAddress");
+    const std::optional<int32_t> port = int32At(arguments, "port");
+    if (!ipAddress || !port) {
+        result.error("bad-arguments",
+                     "connectionAndSendIdentityRequestWithNetwork takes {ipAddress: text, port: "
+                     "32-bit integer}");
+        return;
+    }
+    midiBridges()->connectionAndSendIdentityRequestWithNetwork(*ipAddress, *port);
+    replyZero(result);
+}
+
+void sendMsdModeOff(ControllerBridge&, const engine::Value&, engine::MethodResult& result) {
+    midiBridges()->sendMsdModeOff();
+    replyZero(result);
+}
+
 // Matched in this order; a name not here answers not implemented.
 constexpr Method kMethods[] = {
     {"action", RunsOn::MainThread, action},
+    {"receiveMidiMessage", RunsOn::Worker, receiveMidiMessage},
+    {"sendIdentityRequest", RunsOn::Worker, sendIdentityRequest},
+    {"connectionAndSendIdentityRequestWithNetwork", RunsOn::Worker,
+     connectionAndSendIdentityRequestWithNetwork},
+    {"sendMsdModeOff", RunsOn::Worker, sendMsdModeOff},
 };
 
 }  // namespace
