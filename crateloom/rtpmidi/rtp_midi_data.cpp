@@ -184,9 +184,9 @@ int send_locked(rtp_midi_session* s)
         }
         uint16_t seq = 0;
         send_packet(s, length, count, &seq);  // a failed send still counts as sent
-        if (s->send_state.load() == RTP_MIDI_SEND_STARTED) {
+        if (rtp_midi_Transition(rtp_midi_send_transitions, s->send_state,
+                                RTP_MIDI_SEND_EV_FIRST_PACKET)) {
             rtp_midi_rjss_SetCheckpoint(&s->sender_journal, seq);
-            s->send_state = RTP_MIDI_SEND_SENDING;
         }
         if (rtp_midi_rjss_RecordSent(&s->sender_journal, seq, &s->send_list, count) != 0) {
             rtp_midi_Report(s, RTP_MIDI_EV_JOURNAL_TRIMMED);
@@ -541,7 +541,7 @@ int rtp_midi_member_ParsePayloadUdp(rtp_midi_session* s, const rtp_recv_record* 
     if (!accept) {
         return RTP_MIDI_ERR_DISCARDED;
     }
-    s->recv_state = RTP_MIDI_RECV_RECEIVING;
+    rtp_midi_Transition(rtp_midi_recv_transitions, s->recv_state, RTP_MIDI_RECV_EV_FIRST_ACCEPTED);
     s->last_seq = rec->seq;
     if (frame.len == 0) {
         return 0;

@@ -12,6 +12,7 @@
 #include "crateloom/rtpmidi/rtp_midi_util.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct rtp_midi_session;
@@ -22,10 +23,73 @@ inline constexpr uint64_t RTP_MIDI_RECV_SLOTS = 1025;
 inline constexpr uint64_t RTP_MIDI_SYSEX_POOL = 32768;
 inline constexpr uint64_t RTP_MIDI_SMALL_POOL = 256;
 
-enum rtp_midi_send_state : int { RTP_MIDI_SEND_STOPPED = 0, RTP_MIDI_SEND_STARTED = 1,
-                                 RTP_MIDI_SEND_SENDING = 2 };
-enum rtp_midi_recv_state : int { RTP_MIDI_RECV_STOPPED = 0, RTP_MIDI_RECV_STARTED = 1,
-                                 RTP_MIDI_RECV_RECEIVING = 2 };
+// The sender and receiver state machines of a session, each declared once; the enums and the
+// transition tables are generated from these lists.
+//
+//   sender:   stopped --start--> started --first_packet--> sending;  started/sending --stop--> stopped
+//   receiver: stopped --start--> started --first_accepted--> receiving;  started/receiving --stop--> stopped
+#define RTP_MIDI_SEND_STATES(X) X(STOPPED) X(STARTED) X(SENDING)
+#define RTP_MIDI_SEND_EVENTS(X) X(START) X(FIRST_PACKET) X(STOP)
+#define RTP_MIDI_SEND_TRANSITIONS(X)   \
+    X(STOPPED, START, STARTED)         \
+    X(STARTED, FIRST_PACKET, SENDING)  \
+    X(STARTED, STOP, STOPPED)          \
+    X(SENDING, STOP, STOPPED)
+
+#define RTP_MIDI_RECV_STATES(X) X(STOPPED) X(STARTED) X(RECEIVING)
+#define RTP_MIDI_RECV_EVENTS(X) X(START) X(FIRST_ACCEPTED) X(STOP)
+#define RTP_MIDI_RECV_TRANSITIONS(X)       \
+    X(STOPPED, START, STARTED)             \
+    X(STARTED, FIRST_ACCEPTED, RECEIVING)  \
+    X(STARTED, STOP, STOPPED)              \
+    X(RECEIVING, STOP, STOPPED)
+
+#define RTP_MIDI_SEND_STATE_ENUM(name) RTP_MIDI_SEND_##name,
+#define RTP_MIDI_SEND_EVENT_ENUM(name) RTP_MIDI_SEND_EV_##name,
+#define RTP_MIDI_RECV_STATE_ENUM(name) RTP_MIDI_RECV_##name,
+#define RTP_MIDI_RECV_EVENT_ENUM(name) RTP_MIDI_RECV_EV_##name,
+enum rtp_midi_send_state : int { RTP_MIDI_SEND_STATES(RTP_MIDI_SEND_STATE_ENUM) };
+enum rtp_midi_send_event : int { RTP_MIDI_SEND_EVENTS(RTP_MIDI_SEND_EVENT_ENUM) };
+enum rtp_midi_recv_state : int { RTP_MIDI_RECV_STATES(RTP_MIDI_RECV_STATE_ENUM) };
+enum rtp_midi_recv_event : int { RTP_MIDI_RECV_EVENTS(RTP_MIDI_RECV_EVENT_ENUM) };
+#undef RTP_MIDI_SEND_STATE_ENUM
+#undef RTP_MIDI_SEND_EVENT_ENUM
+#undef RTP_MIDI_RECV_STATE_ENUM
+#undef RTP_MIDI_RECV_EVENT_ENUM
+
+struct rtp_midi_transition {
+    int from;
+    int event;
+    int to;
+};
+
+inline constexpr rtp_midi_transition rtp_midi_send_transitions[] = {
+#define RTP_MIDI_SEND_ROW(from, event, to) \
+    {RTP_MIDI_SEND_##from, RTP_MIDI_SEND_EV_##event, RTP_MIDI_SEND_##to},
+    RTP_MIDI_SEND_TRANSITIONS(RTP_MIDI_SEND_ROW)
+#undef RTP_MIDI_SEND_ROW
+};
+
+inline constexpr rtp_midi_transition rtp_midi_recv_transitions[] = {
+#define RTP_MIDI_RECV_ROW(from, event, to) \
+    {RTP_MIDI_RECV_##from, RTP_MIDI_RECV_EV_##event, RTP_MIDI_RECV_##to},
+    RTP_MIDI_RECV_TRANSITIONS(RTP_MIDI_RECV_ROW)
+#undef RTP_MIDI_RECV_ROW
+};
+
+// Applies `event` to `state` when the table allows it; returns whether it did.
+template <size_t N>
+bool rtp_midi_Transition(const rtp_midi_transition (&table)[N], std::atomic<int>& state, int event)
+{
+    const int current = state.load();
+    for (const rtp_midi_transition& t : table) {
+        if (t.from == current && t.event == event) {
+            state.store(t.to);
+            return true;
+        }
+    }
+    return false;
+}
 
 using rtp_midi_session_fn = int (*)(rtp_midi_session* s);
 using rtp_midi_delay_fn = int (*)(rtp_midi_session* s, const rtp_recv_record* rec);

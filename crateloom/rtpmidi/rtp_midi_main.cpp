@@ -172,15 +172,13 @@ int stop_send(rtp_midi_session* s)
     if (s->send_state.load() == RTP_MIDI_SEND_STOPPED) {
         return RTP_MIDI_ERR_STATE;
     }
-    rtp_md_lock(s->send_lock);
-    const int previous = s->send_state.exchange(RTP_MIDI_SEND_STOPPED);
-    rtp_md_unlock(s->send_lock);
+    // A failing close leaves the session sending, as it was.
     const int result = s->in_port->close();
     if (result != 0) {
-        s->send_state = previous;
         return result;
     }
     rtp_md_lock(s->send_lock);
+    rtp_midi_Transition(rtp_midi_send_transitions, s->send_state, RTP_MIDI_SEND_EV_STOP);
     rtp_midi_midi_parser_Reset(&s->parser);
     rtp_midi_midi_msg_list_Finalize(&s->send_list);
     rtp_midi_rjss_Finalize(&s->sender_journal);
@@ -199,7 +197,7 @@ int stop_recv(rtp_midi_session* s)
     }
     rtp_midi_rjrs_Finalize(&s->receiver_journal);
     rtp_midi_midi_msg_list_Finalize(&s->recv_list);
-    s->recv_state = RTP_MIDI_RECV_STOPPED;
+    rtp_midi_Transition(rtp_midi_recv_transitions, s->recv_state, RTP_MIDI_RECV_EV_STOP);
     return 0;
 }
 
@@ -431,11 +429,11 @@ void rtp_midi_evt_SendStart(rtp_event_msg* msg)
     s->next_keepalive = now + s->keepalive_period;
     s->peer_deadline = now + s->peer_timeout;
     // The state must read "started" before the in-port can hand the binding to a writer.
-    s->send_state = RTP_MIDI_SEND_STARTED;
+    rtp_midi_Transition(rtp_midi_send_transitions, s->send_state, RTP_MIDI_SEND_EV_START);
     rmidi_write_binding binding{rtp_midi_member_self_ReadMidi, s};
     const int result = s->in_port->open(&binding);
     if (result != 0) {
-        s->send_state = RTP_MIDI_SEND_STOPPED;
+        rtp_midi_Transition(rtp_midi_send_transitions, s->send_state, RTP_MIDI_SEND_EV_STOP);
         rtp_md_lock(s->send_lock);
         rtp_midi_midi_msg_list_Finalize(&s->send_list);
         rtp_md_unlock(s->send_lock);
@@ -496,7 +494,7 @@ void rtp_midi_evt_RecvStart(rtp_event_msg* msg)
     s->delay_fn = s->receiver->first_delay;
     s->sync_interval = 2;
     s->next_sync = tick();
-    s->recv_state = RTP_MIDI_RECV_STARTED;
+    rtp_midi_Transition(rtp_midi_recv_transitions, s->recv_state, RTP_MIDI_RECV_EV_START);
     answer(msg, 0);
 }
 

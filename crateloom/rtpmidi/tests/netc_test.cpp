@@ -50,20 +50,20 @@ protected:
 TEST_F(Udp, SeventeenthSocketFindsNoSlot)
 {
     for (int i = 0; i < NETC_MAX_SOCKETS; ++i) {
-        ASSERT_EQ(Open(static_cast<uint16_t>(20000 + i)), i);
+        ASSERT_EQ(Open(static_cast<uint16_t>(24000 + i)), i);
     }
-    EXPECT_EQ(Open(20016), NETC_ERR_NO_RESOURCE);
+    EXPECT_EQ(Open(24016), NETC_ERR_NO_RESOURCE);
     EXPECT_EQ(netc_deleteSock(3), 0);
-    EXPECT_EQ(Open(20016), 3);
+    EXPECT_EQ(Open(24016), 3);
 }
 
 TEST_F(Udp, FullRingDiscardsAndTellsTheCallback)
 {
-    const int id = Open(20100);
+    const int id = Open(24100);
     ASSERT_GE(id, 0);
-    UdpPeer peer("127.0.0.2", 20101);
+    UdpPeer peer("127.0.0.2", 24101);
     for (int i = 0; i < 12; ++i) {
-        peer.SendTo("127.0.0.1", 20100, std::vector<uint8_t>(1400, static_cast<uint8_t>(i)));
+        peer.SendTo("127.0.0.1", 24100, std::vector<uint8_t>(1400, static_cast<uint8_t>(i)));
     }
     ASSERT_TRUE(eventually([] { return seen().size() == 12; }));
     const std::vector<int32_t> values = seen();
@@ -76,7 +76,7 @@ TEST_F(Udp, FullRingDiscardsAndTellsTheCallback)
         netc_endpoint from;
         ASSERT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from), 1400);
         EXPECT_EQ(data[0], i);
-        EXPECT_EQ(from.port, 20101);
+        EXPECT_EQ(from.port, 24101);
         EXPECT_EQ(from.addr[3], 2);
     }
     const uint8_t* data = nullptr;
@@ -84,7 +84,7 @@ TEST_F(Udp, FullRingDiscardsAndTellsTheCallback)
     netc_endpoint from;
     EXPECT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from), NETC_ERR_EMPTY);
     // Room again: the ring wraps to its start.
-    peer.SendTo("127.0.0.1", 20100, std::vector<uint8_t>(100, 0x55));
+    peer.SendTo("127.0.0.1", 24100, std::vector<uint8_t>(100, 0x55));
     ASSERT_TRUE(eventually([] { return seen().size() == 13; }));
     ASSERT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from), 100);
     EXPECT_EQ(data[99], 0x55);
@@ -92,9 +92,9 @@ TEST_F(Udp, FullRingDiscardsAndTellsTheCallback)
 
 TEST_F(Udp, OversizedDatagramIsDetectedNotCut)
 {
-    const int id = Open(20200);
-    UdpPeer peer("127.0.0.2", 20201);
-    peer.SendTo("127.0.0.1", 20200, std::vector<uint8_t>(2000, 1));
+    const int id = Open(24200);
+    UdpPeer peer("127.0.0.2", 24201);
+    peer.SendTo("127.0.0.1", 24200, std::vector<uint8_t>(2000, 1));
     ASSERT_TRUE(eventually([] { return seen().size() == 1; }));
     EXPECT_EQ(seen()[0], NETC_ERR_TRUNCATED);
     const uint8_t* data = nullptr;
@@ -105,15 +105,15 @@ TEST_F(Udp, OversizedDatagramIsDetectedNotCut)
 
 TEST_F(Udp, SendChecksDestinationAndArguments)
 {
-    const int id = Open(20300);
-    UdpPeer peer("127.0.0.2", 20301);
+    const int id = Open(24300);
+    UdpPeer peer("127.0.0.2", 24301);
     netc_endpoint v6;
     v6.family = NETC_FAMILY_IPV6;
-    v6.port = 20301;
+    v6.port = 24301;
     v6.addr[15] = 1;
     const uint8_t byte = 7;
     EXPECT_EQ(netc_sendUdp(id, &byte, 1, &v6, 0), NETC_ERR_ARGUMENT);
-    const netc_endpoint to = netc_ipv4(127, 0, 0, 2, 20301);
+    const netc_endpoint to = netc_ipv4(127, 0, 0, 2, 24301);
     EXPECT_EQ(netc_sendUdp(id, &byte, 0, &to, 0), NETC_ERR_ARGUMENT);
     EXPECT_EQ(netc_sendUdp(id, &byte, 1, &to, 1), NETC_ERR_ARGUMENT);
     EXPECT_EQ(netc_sendUdp(id, &byte, 1, &to, 0), 1);

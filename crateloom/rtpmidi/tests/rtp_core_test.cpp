@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint16_t kLocalRtp = 16005;
-constexpr uint16_t kLocalRtcp = 16004;
-constexpr uint16_t kPeerRtp = 17005;
-constexpr uint16_t kPeerRtcp = 17004;
+constexpr uint16_t kLocalRtp = 26005;
+constexpr uint16_t kLocalRtcp = 26004;
+constexpr uint16_t kPeerRtp = 27005;
+constexpr uint16_t kPeerRtcp = 27004;
 
 int unknown_calls = 0;
 void count_unknown(int, const uint8_t*, size_t, const netc_endpoint*)

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr uint16_t kLocalRtp = 18005;
-constexpr uint16_t kLocalRtcp = 18004;
-constexpr uint16_t kPeerRtp = 19005;
-constexpr uint16_t kPeerRtcp = 19004;
+constexpr uint16_t kLocalRtp = 28005;
+constexpr uint16_t kLocalRtcp = 28004;
+constexpr uint16_t kPeerRtp = 29105;
+constexpr uint16_t kPeerRtcp = 29104;
 const char* const kPeer = "127.0.0.2";
 const char* const kStack = "127.0.0.1";
 
@@ -356,7 +356,8 @@ TEST_P(PeerControl, SessionPacketsOnTheControlPort)
     control.SendTo(kStack, kLocalRtcp, hex_to_bin(GetParam().packet));
     // A marker packet afterwards shows when the first one has been handled.
     control.SendTo(kStack, kLocalRtcp, hex_to_bin("FFFF 'BY' 00000002 00000000 11223344"));
-    ASSERT_TRUE(eventually([] { return Saw(RTP_MIDI_EV_PEER_BYE); }));
+    const int byes = GetParam().code == RTP_MIDI_EV_PEER_BYE ? 2 : 1;
+    ASSERT_TRUE(eventually([&] { return Count(RTP_MIDI_EV_PEER_BYE) == byes; }));
     if (GetParam().code < 0) {
         EXPECT_FALSE(Saw(RTP_MIDI_EV_PEER_INVITES));
         EXPECT_EQ(Count(RTP_MIDI_EV_PEER_BYE), 1);

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint16_t kKeyboardControl = 7004;
-constexpr uint16_t kKeyboardData = 7005;
+constexpr uint16_t kKeyboardControl = 29004;
+constexpr uint16_t kKeyboardData = 29005;
 const char* const kKeyboard = "127.0.0.2";
 const char* const kStack = "127.0.0.1";
 
@@ -237,10 +237,10 @@ TEST_F(Session, FullSendQueueIsOfferedAgainUntilEverythingIsTaken)
     while (notes < 600) {
         auto packet = data.ReceiveMatching(is_rtp_midi);
         ASSERT_TRUE(packet) << notes << " notes arrived";
-        const std::string payload = bin_to_hex(packet->bytes);
-        for (size_t at = payload.find("90 "); at != std::string::npos; at = payload.find("90 ", at + 1)) {
-            ++notes;
-        }
+        // Each command is a one-byte delta time and three Note On bytes.
+        const std::vector<uint8_t>& p = packet->bytes;
+        const size_t len = (p[12] & 0x80) != 0 ? ((p[12] & 0x0F) << 8 | p[13]) : (p[12] & 0x0F);
+        notes += len / 4;
     }
     EXPECT_EQ(notes, 600u);
 }

@@ -1,5 +1,6 @@
 // A plain UDP socket for scripted peers in tests, bound to an address of its own on loopback
-// (127.0.0.2 and up), so that the stack does not take it for one of its own addresses.
+// (127.0.0.2 and up), so that the stack does not take it for one of its own addresses. Without
+// SO_REUSEADDR a port already in use fails the test loudly instead of sharing its datagrams.
 #pragma once
 
 #include <arpa/inet.h>
@@ -30,8 +31,6 @@ public:
         sin.sin_family = AF_INET;
         sin.sin_port = htons(port);
         inet_pton(AF_INET, address.c_str(), &sin.sin_addr);
-        const int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0) {
             throw std::runtime_error("cannot bind test peer to " + address);
         }
