@@ -95,6 +95,16 @@ struct rtp_peer_address {
     uint16_t rtcp_port = 0;
 };
 
+// RTP header (RFC 3550), all fields big-endian; this stack sends no CSRCs and no extension:
+//  0                   1                   2                   3
+//  0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1
+// +-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+
+// |V=2|P|X|  CC   |M|     PT      |       sequence number         |
+// +-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+
+// |                           timestamp                           |
+// +-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+
+// |                             SSRC                              |
+// +-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+
 struct rtp_recv_record {
     uint8_t padding = 0;
     uint8_t marker = 0;
@@ -115,6 +125,27 @@ struct rtp_send_record {
     uint16_t seq_used = 0;
 };
 
+// RTCP sender report (PT 200); a receiver report (PT 201) has only the first two words before
+// its report blocks. RC counts the blocks; length is in 32-bit words minus one.
+//  0                   1                   2                   3
+//  0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1
+// +-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+
+// |V=2|P|    RC   |   PT=SR=200   |             length            |
+// |                         SSRC of sender                        |
+// +=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+
+// |              NTP timestamp, most significant word             |
+// |             NTP timestamp, least significant word             |
+// |                         RTP timestamp                         |
+// |                     sender's packet count                     |
+// |                      sender's octet count                     |
+// +=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+
+// |                 SSRC_n (source this block is about)           |  report block,
+// | fraction lost |       cumulative number of packets lost       |  24 bytes,
+// |           extended highest sequence number received           |  RC times
+// |                      interarrival jitter                      |
+// |                         last SR (LSR)                         |
+// |                   delay since last SR (DLSR)                  |
+// +=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+
 struct rtp_rtcp_packet {
     uint8_t padding = 0;
     uint8_t count = 0;  // count or subtype, 5 bits

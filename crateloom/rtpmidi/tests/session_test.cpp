@@ -212,6 +212,22 @@ TEST_F(Session, AppleInvitationFromTheDiscoveredPeer)
     EXPECT_EQ(bin_to_hex(clock->bytes.data() + 4, 5), hex("12345679 00"));  // our SSRC, count 0
 }
 
+TEST_F(Session, KeyboardInvitationCarriesItsReceiveDelay)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    control.SendTo(kStack, RMIDI_CONTROL_PORT,
+                   hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 00000019"));
+    auto answer = control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'O'); });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(bin_to_hex(answer->bytes), hex("FFFF 'YO' 00000000 00000000 00000000 00000000"));
+    ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+    rtp_midi_session_status status{};
+    ASSERT_EQ(rtp_midi_GetSessionStatus(0, &status), 0);
+    EXPECT_EQ(status.recv_delay, 25u * 32u);  // 25 ms at 32 kHz
+}
+
 TEST_F(Session, SessionNameMustLeaveRoomForItsTerminator)
 {
     const rtp_midi_outport_ops* out = rmidi_outport();
