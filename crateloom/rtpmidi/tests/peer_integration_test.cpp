@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -75,7 +76,8 @@ protected:
 
 TEST_F(PeerInNamespace, NodePeerInvitesAndMidiFlowsBothWays)
 {
-    if (!std::filesystem::exists(RTPMIDI_NODE_MODULES "/rtpmidi")) {
+    if (!std::filesystem::exists(RTPMIDI_NODE_MODULES "/rtpmidi") ||
+        std::system("command -v node >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "Node peer not installed (crateloom/rtpmidi/tests/peer/install-peer.sh)";
     }
     const netc_endpoint peer = PeerB();

@@ -11,5 +11,9 @@ fi
 command -v npm >/dev/null 2>&1 || { echo "install-peer: npm missing; the Node peer test will skip"; exit 0; }
 echo "install-deps: installing the RTP-MIDI test peer (npm rtpmidi@$version)"
 mkdir -p "$dir"
-npm install --silent --no-audit --no-fund --ignore-scripts --no-optional --prefix "$dir" "rtpmidi@$version" >/dev/null
+if ! npm install --silent --no-audit --no-fund --ignore-scripts --no-optional --prefix "$dir" \
+    "rtpmidi@$version" >/dev/null; then
+  echo "install-peer: npm install failed; the Node peer test will skip"
+  exit 0
+fi
 echo "$version" > "$dir/.version"
