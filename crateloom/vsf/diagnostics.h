@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <source_location>
+#include <stdexcept>
 #include <string>
 
 namespace VSF {
@@ -81,6 +82,14 @@ enum ERRCODE : std::int32_t {
     ERRCODE_BAD_CAST = 4099,         // the object is of another type than requested
     ERRCODE_INVALID_ROM_TYPE = 4101, // ROM type outside 0..4
     ERRCODE_EMPTY_ATTRIBUTE = 0x3000 // a required integer attribute is empty
+};
+
+// A failed check of a binary conversion: carries exactly the message text that was logged
+// before it was thrown. Writers that add context to the errors of their parts pass this one on
+// unchanged.
+class MESSAGE_ERROR : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // Makes `sink` current. The library does not own it; the host keeps it alive until detached.

@@ -119,7 +119,7 @@ std::optional<COMPARABLE_TABLE> COMPARABLE_TABLE::Create(const UVF_TABLE& table)
         }
         if (!hasFirst || !hasLast) {
             LIB::Report(VMSG_ERROR, CODE, "Not found edge points.");
-            throw std::runtime_error("Not found edge points.");
+            throw MESSAGE_ERROR("Not found edge points.");
         }
         UVF_TABLE converted = table;
         UVF_COMPLEX_SERIALIZER::ConvertBPTypeToDataType(converted);

@@ -28,7 +28,7 @@ public:
     using VALUES = std::array<std::int8_t, 128>;
 
     // Absent for a preset table. A break-point table needs points at index 0 and 127; without
-    // them "Not found edge points." is logged and std::runtime_error with that text thrown.
+    // them "Not found edge points." is logged and thrown as a MESSAGE_ERROR.
     static std::optional<COMPARABLE_TABLE> Create(const UVF_TABLE& table);
 
     const VALUES& Values() const { return values_; }

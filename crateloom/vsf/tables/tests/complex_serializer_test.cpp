@@ -340,12 +340,12 @@ TEST(VsfTablesConversionTest, ComparableFormNeedsBothEdgePoints)
         {
             try {
                 COMPARABLE_TABLE::Create(BreakPointTable({{0, 1}, {126, 5}}));
-            } catch (const std::runtime_error& error) {
+            } catch (const MESSAGE_ERROR& error) {
                 EXPECT_STREQ(error.what(), "Not found edge points.");
                 throw;
             }
         },
-        std::runtime_error);
+        MESSAGE_ERROR);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Not found edge points."});
     UVF_TABLE preset;
     EXPECT_FALSE(COMPARABLE_TABLE::Create(preset).has_value());
@@ -524,7 +524,7 @@ TEST(VsfTableNumberingTest, GivesTheNumbersOfTheBackwardSearch)
 TEST(VsfTableNumberingTest, BreakPointTableWithoutEdgesEndsTheImage)
 {
     UVF_TABLE table = BreakPointTable({{0, 0}, {100, 1}});
-    EXPECT_THROW(UVF_COMPLEX_SERIALIZER::NumberTableRecords(0, {&table}, {}), std::runtime_error);
+    EXPECT_THROW(UVF_COMPLEX_SERIALIZER::NumberTableRecords(0, {&table}, {}), MESSAGE_ERROR);
 }
 
 TEST(VsfTableNumberingTest, SameAsNeedsBothRecords)
