@@ -50,8 +50,14 @@ struct UVF_VERSION_UPDATE_STEPS {
     std::function<bool(Document&)> toVersion1_7;
 };
 
+class VSF_DATA;
+
 class UVF_VERSION_UPDATER {
 public:
+    // The chain over a loaded voice document: each step walks the voice's elements, banks and
+    // blocks with the steps its voice type registered (crateloom/vsf/voice/voice_update.h).
+    static bool ConvertToLatestVersion(VSF_DATA& document, const UVF_VERSION& version);
+
     // Documents of 1.13 and later (the undefined version included) are left alone. Older
     // ones pass the steps they predate, oldest first; a failed step stops the chain (the
     // document keeps the changes of the steps before it) and gives false.
