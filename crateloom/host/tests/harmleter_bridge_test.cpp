@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "crateloom/host/harmleter_bridge.h"
+#include "harmlet/embedding_database.h"
+#include "harmlet/encoder.h"
+#include "tonvec/io/audio_file.h"
+#include "tonvec/samplerate/resampler.h"
+#include "vqz_recommend_style_list.pb.h"
+
+// ONNX Runtime keeps a small allocation of its own after its environment is released; the
+// library is stripped, so the leak report has only its frames. Read by LeakSanitizer in
+// sanitizer builds, ignored otherwise.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
+
+namespace crateloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kModel = std::string(HARMLET_TEST_MODEL_DIR) + "/alternating_frames.onnx";
+
+// A chord with a little vibrato, the same on every channel but for a level.
+float Song(double t, int channel) {
+    const double vibrato = 1.0 + 0.01 * std::sin(2 * std::numbers::pi * 5.0 * t);
+    const double chord = 0.3 * std::sin(2 * std::numbers::pi * 220.0 * vibrato * t) +
+                         0.2 * std::sin(2 * std::numbers::pi * 1320.0 * t) +
+                         0.1 * std::sin(2 * std::numbers::pi * 4100.0 * t);
+    return static_cast<float>(chord * (1.0 - 0.3 * channel));
+}
+
+void putLE(std::ofstream& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A 16-bit PCM WAV file of the song.
+void writeWav(const fs::path& path, uint32_t rate, uint16_t channels, double seconds) {
+    const auto frames = static_cast<uint32_t>(seconds * rate);
+    const uint32_t dataBytes = frames * channels * 2;
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    putLE(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    putLE(out, 16, 4);
+    putLE(out, 1, 2);
+    putLE(out, channels, 2);
+    putLE(out, rate, 4);
+    putLE(out, rate * channels * 2, 4);
+    putLE(out, channels * 2, 2);
+    putLE(out, 16, 2);
+    out.write("data", 4);
+    putLE(out, dataBytes, 4);
+    std::string block;
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            const auto value = static_cast<int16_t>(std::lround(Song(double(frame) / rate, channel) * 32767.0));
+            block.push_back(static_cast<char>(value & 0xFF));
+            block.push_back(static_cast<char>((value >> 8) & 0xFF));
+        }
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
+// along * v + aside * u, where u is as long as v and at right angles to it: the cosine with v
+// is along / sqrt(along^2 + aside^2).
+std::vector<float> awayFrom(const std::vector<float>& v, float along, float aside) {
+    std::vector<double> u(v.size());
+    double dot = 0.0;
+    double norm = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        u[i] = i % 2 ? 1.0 : -1.0;
+        dot += u[i] * v[i];
+        norm += double(v[i]) * v[i];
+    }
+    double uNorm = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        u[i] -= dot / norm * v[i];
+        uNorm += u[i] * u[i];
+    }
+    std::vector<float> result(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        result[i] = static_cast<float>(along * v[i] + aside * u[i] * std::sqrt(norm / uNorm));
+    }
+    return result;
+}
+
+std::vector<std::string> ids(const std::vector<StyleScore>& styles) {
+    std::vector<std::string> result;
+    for (const auto& style : styles) result.push_back(style.first);
+    return result;
+}
+
+class HarmleterTest : public testing::Test {
+public:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("harmleter-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::string wav(const std::string& name, uint32_t rate, uint16_t channels, double seconds) const {
+        writeWav(folder_ / name, rate, channels, seconds);
+        return path(name);
+    }
+
+    // The song's embedding as the libraries give it, the audio read and resampled as the glue
+    // is meant to.
+    static harmlet::Embedding embed(const std::string& wavPath) {
+        auto file = tonvec::io::AudioFile::Open(wavPath);
+        EXPECT_TRUE(file);
+        const auto info = file->GetInfo();
+        std::vector<float> samples = file->ReadFrames(info.num_frames);
+        if (info.sample_rate != 16000) {
+            auto resampler = tonvec::samplerate::Resampler::Create(
+                {static_cast<int32_t>(info.sample_rate), 16000, 1});
+            samples = *resampler->Resample(samples);
+        }
+        auto encoder = harmlet::Encoder::Init(kModel);
+        EXPECT_TRUE(encoder);
+        return *encoder->Encode(samples);
+    }
+
+    // A database file of the named entries, entry k given by entry(k).
+    std::string database(const std::vector<std::string>& names,
+                         const std::function<std::vector<float>(std::size_t k)>& entry) const {
+        harmlet::EmbeddingDatabase styles;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            EXPECT_EQ(styles.Push(harmlet::Embedding(entry(k), names[k])), harmlet::ErrorCode::Succeeded);
+        }
+        const std::string file = path("styles.jsonl");
+        EXPECT_EQ(styles.Dump(file), harmlet::ErrorCode::Succeeded);
+        return file;
+    }
+
+    // Four styles whose closeness to the song is known: at right angles, turned around, the
+    // song itself, and close to it.
+    std::string fourStyles(const harmlet::Embedding& song) const {
+        return database({"other", "opposite", "same", "close"}, [&song](std::size_t k) {
+            return awayFrom(song.GetData(), std::vector<float>{0.0f, -1.0f, 1.0f, 1.0f}[k],
+                            std::vector<float>{1.0f, 0.0f, 0.0f, 0.3f}[k]);
+        });
+    }
+
+private:
+    fs::path folder_;
+};
+
+TEST_F(HarmleterTest, MonoAt16kHzIsEncodedAsItIs) {
+    const std::string song = wav("song.wav", 16000, 1, 2.5);
+    const harmlet::Embedding embedding = embed(song);
+    const std::string styles = fourStyles(embedding);
+
+    const std::vector<StyleScore> result = Harmleter().runRecommendStyle(song, kModel, styles);
+
+    ASSERT_EQ(ids(result), (std::vector<std::string>{"same", "close", "other", "opposite"}));
+    EXPECT_NEAR(result[0].second, 1.0f, 1e-6f);
+    EXPECT_NEAR(result[3].second, -1.0f, 1e-6f);
+    // The very samples of the file: resampling, even at the same rate, would change the score.
+    const auto expected = harmlet::EmbeddingDatabase::Load(styles)->Recommend(embedding, 10);
+    for (std::size_t i = 0; i < result.size(); ++i) EXPECT_EQ(result[i], expected[i]) << i;
+}
+
+TEST_F(HarmleterTest, StereoAt44100HzIsMixedAndResampled) {
+    const std::string song = wav("song.wav", 44100, 2, 2.5);
+    const harmlet::Embedding embedding = embed(song);
+    const std::string styles = fourStyles(embedding);
+
+    const std::vector<StyleScore> result = Harmleter().runRecommendStyle(song, kModel, styles);
+
+    ASSERT_EQ(ids(result), (std::vector<std::string>{"same", "close", "other", "opposite"}));
+    const auto expected = harmlet::EmbeddingDatabase::Load(styles)->Recommend(embedding, 10);
+    for (std::size_t i = 0; i < result.size(); ++i) EXPECT_EQ(result[i], expected[i]) << i;
+}
+
+TEST_F(HarmleterTest, BridgeEncodesTheTenBestInOrder) {
+    const std::string song = wav("song.wav", 22050, 1, 2.0);
+    const harmlet::Embedding embedding = embed(song);
+    // Twelve styles, each further from the song than the one before.
+    std::vector<std::string> names;
+    for (int k = 0; k < 12; ++k) names.push_back("style-" + std::to_string(11 - k));
+    const std::string styles = database(names, [&embedding](std::size_t k) {
+        return awayFrom(embedding.GetData(), 1.0f, 0.1f * static_cast<float>(12 - k));
+    });
+
+    const engine::Bytes bytes = HarmleterBridge::runRecommendStyle(song, kModel, styles);
+
+    RecommendStyleList list;
+    ASSERT_TRUE(list.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
+    const std::vector<StyleScore> result = Harmleter().runRecommendStyle(song, kModel, styles);
+    ASSERT_EQ(result.size(), 10u);
+    ASSERT_EQ(list.recommendstylelist_size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(list.recommendstylelist(i).styleid(), "style-" + std::to_string(i));
+        EXPECT_EQ(list.recommendstylelist(i).score(), static_cast<double>(result[std::size_t(i)].second));
+    }
+}
+
+TEST_F(HarmleterTest, CallsOnTwoThreadsBothAnswer) {
+    const std::string song = wav("song.wav", 16000, 2, 2.0);
+    const std::string styles = fourStyles(embed(song));
+    engine::Bytes first;
+    engine::Bytes second;
+    std::thread one([&] { first = HarmleterBridge::runRecommendStyle(song, kModel, styles); });
+    std::thread two([&] { second = HarmleterBridge::runRecommendStyle(song, kModel, styles); });
+    one.join();
+    two.join();
+    RecommendStyleList list;
+    ASSERT_TRUE(list.ParseFromArray(first.data(), static_cast<int>(first.size())));
+    EXPECT_EQ(list.recommendstylelist_size(), 4);
+    EXPECT_EQ(first, second);
+}
+
+class HarmleterFailure;
+
+struct FailureCase {
+    const char* name;
+    // Prepares the files in the fixture's folder and gives the audio, model and database paths.
+    std::function<std::vector<std::string>(const HarmleterFailure&)> prepare;
+};
+
+class HarmleterFailure : public HarmleterTest, public testing::WithParamInterface<FailureCase> {
+public:
+    // A song, the test model and a good database, each replaceable by a case.
+    std::string goodSong() const { return wav("song.wav", 16000, 1, 2.0); }
+    std::string goodStyles() const {
+        return database({"a", "b"}, [](std::size_t k) {
+            return std::vector<float>(harmlet::kEmbeddingSize, 1.0f + static_cast<float>(k));
+        });
+    }
+    std::string file(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+        return path(name);
+    }
+};
+
+TEST_P(HarmleterFailure, GivesAnEmptyList) {
+    const std::vector<std::string> paths = GetParam().prepare(*this);
+    EXPECT_TRUE(Harmleter().runRecommendStyle(paths[0], paths[1], paths[2]).empty());
+    EXPECT_TRUE(HarmleterBridge::runRecommendStyle(paths[0], paths[1], paths[2]).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HarmleterFailure,
+    testing::Values(
+        FailureCase{"AudioMissing",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.path("missing.wav"), kModel, f.goodStyles()};
+                    }},
+        FailureCase{"ThreeChannels",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.wav("three.wav", 16000, 3, 2.0), kModel, f.goodStyles()};
+                    }},
+        FailureCase{"NotAWav",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.file("song.wav", "ID3 not audio"), kModel, f.goodStyles()};
+                    }},
+        // 30 minutes and one second at 1 kHz: refused from the header, before resampling.
+        FailureCase{"LongerThanThirtyMinutes",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.wav("long.wav", 1000, 1, 1801.0), kModel, f.goodStyles()};
+                    }},
+        FailureCase{"ShorterThanOneExample",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.wav("short.wav", 16000, 1, 0.5), kModel, f.goodStyles()};
+                    }},
+        FailureCase{"ModelNotLoadable",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.goodSong(), f.file("model.onnx", "not a model"),
+                                                        f.goodStyles()};
+                    }},
+        FailureCase{"ModelOutputTooShort",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{
+                            f.goodSong(), std::string(HARMLET_TEST_MODEL_DIR) + "/short_output.onnx", f.goodStyles()};
+                    }},
+        FailureCase{"DatabaseMissing",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.goodSong(), kModel, f.path("missing.jsonl")};
+                    }},
+        FailureCase{"DatabaseLineMalformed",
+                    [](const HarmleterFailure& f) {
+                        const std::string styles = f.goodStyles();
+                        std::ofstream(styles, std::ios::binary | std::ios::app) << "{\"data\":[1,2\n";
+                        return std::vector<std::string>{f.goodSong(), kModel, styles};
+                    }}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace crateloom

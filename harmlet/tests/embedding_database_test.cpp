@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harmlet/embedding_database.h"
+
+namespace harmlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
+// value i = first + i * step, kEmbeddingSize values.
+std::vector<float> Ramp(float first, float step = 0.0f, std::size_t size = kEmbeddingSize) {
+  std::vector<float> values(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    values[i] = first + static_cast<float>(i) * step;
+  }
+  return values;
+}
+
+// One database line with the given id and values written as JSON numbers.
+std::string Line(const std::string& id, const std::vector<std::string>& values) {
+  std::string data;
+  for (const std::string& value : values) {
+    data += (data.empty() ? "" : ",") + value;
+  }
+  return "{\"data\":[" + data + "],\"unique_id\":\"" + id + "\"}";
+}
+
+std::string Line(const std::string& id, const std::string& value = "0.5", std::size_t count = kEmbeddingSize) {
+  return Line(id, std::vector<std::string>(count, value));
+}
+
+std::vector<std::string> Ids(const std::vector<EmbeddingDatabase::Match>& matches) {
+  std::vector<std::string> ids;
+  for (const auto& match : matches) {
+    ids.push_back(match.first);
+  }
+  return ids;
+}
+
+class DatabaseFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("harmlet-db-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    path_ = (folder_ / "styles.jsonl").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+  std::string path_;
+};
+
+struct LoadCase {
+  const char* name;
+  std::string text;
+  std::optional<std::vector<std::string>> ids;  // nullopt: DatabaseParseError
+};
+
+class Load : public DatabaseFile, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(Load, ReadsOneEntryPerLine) {
+  Write(GetParam().text);
+  testing::internal::CaptureStdout();
+  const auto database = EmbeddingDatabase::Load(path_);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  if (GetParam().ids) {
+    ASSERT_TRUE(database) << printed;
+    // Equal scores keep the file order, so ranking everything lists the entries as loaded.
+    EXPECT_EQ(Ids(database->Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll)), *GetParam().ids);
+    EXPECT_EQ(printed, "");
+  } else {
+    ASSERT_FALSE(database);
+    EXPECT_EQ(database.error(), ErrorCode::DatabaseParseError);
+    EXPECT_EQ(printed.rfind("Failed to parse the embedding database: ", 0), 0u) << printed;
+  }
+}
+
+const std::vector<std::string> kAB = {"a", "b"};
+
+// The id first, an unknown key, and white space wherever JSON allows it.
+std::string SpacedLineWithOtherKeys() {
+  std::string values = "1";
+  for (std::size_t i = 1; i < kEmbeddingSize; ++i) {
+    values += " ,\t2e-1";
+  }
+  return "{ \"unique_id\" : \"a\", \"extra\": [1, {}], \"data\": [ " + values + " ] }\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Load,
+    testing::Values(
+        LoadCase{"FinalLineEnd", Line("a") + "\n" + Line("b") + "\n", kAB},
+        LoadCase{"NoFinalLineEnd", Line("a") + "\n" + Line("b"), kAB},
+        LoadCase{"CrLfLineEnds", Line("a") + "\r\n" + Line("b") + "\r\n", kAB},
+        LoadCase{"EmptyFile", "", std::vector<std::string>{}},
+        LoadCase{"OtherKeysOrderAndWhiteSpace", SpacedLineWithOtherKeys(), std::vector<std::string>{"a"}},
+        LoadCase{"RepeatedIdKeepsTheFirst", Line("a") + "\n" + Line("b") + "\n" + Line("a", "-1") + "\n", kAB},
+        LoadCase{"IdsCompareByteForByte", Line("a") + "\n" + Line("A") + "\n" + Line("a ") + "\n",
+                 std::vector<std::string>{"a", "A", "a "}},
+        LoadCase{"EmptyLineInside", Line("a") + "\n\n" + Line("b") + "\n", std::nullopt},
+        LoadCase{"ExtraEmptyLineAtTheEnd", Line("a") + "\n\n", std::nullopt},
+        LoadCase{"NaNLiteral", Line("a", "NaN") + "\n", std::nullopt},
+        LoadCase{"NullValue", Line("a", "null") + "\n", std::nullopt},
+        LoadCase{"BooleanValue", Line("a", "true") + "\n", std::nullopt},
+        LoadCase{"SyntaxError", Line("a") + "\n{\"data\":[1,2\n", std::nullopt},
+        LoadCase{"NotAnObject", "[1, 2]\n", std::nullopt},
+        LoadCase{"MissingId", Line("a").replace(Line("a").find(",\"unique_id\""), 16, "") + "\n", std::nullopt},
+        LoadCase{"IdNotAString", Line("a").replace(Line("a").find("\"a\""), 3, "7") + "\n", std::nullopt},
+        LoadCase{"MissingData", "{\"unique_id\":\"a\"}\n", std::nullopt},
+        LoadCase{"Comment", "// styles\n" + Line("a") + "\n", std::nullopt},
+        LoadCase{"TooFewValues", Line("a") + "\n" + Line("b", "0.5", kEmbeddingSize - 1) + "\n", std::nullopt},
+        LoadCase{"TooManyValues", Line("a", "0.5", kEmbeddingSize + 1) + "\n", std::nullopt}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseFile, LoadOfAMissingFileIsAnOpenError) {
+  for (const std::string& path : {path_, folder_.string()}) {
+    testing::internal::CaptureStdout();
+    const auto database = EmbeddingDatabase::Load(path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to load the embedding database\n");
+    ASSERT_FALSE(database) << path;
+    EXPECT_EQ(database.error(), ErrorCode::DatabaseOpenError);
+  }
+}
+
+TEST_F(DatabaseFile, LoadReadsValuesAsSinglePrecision) {
+  std::vector<std::string> text(kEmbeddingSize, "0");
+  text[0] = "0.1";
+  text[1] = "-3";
+  text[2] = "1e-3";
+  Write(Line("a", text) + "\n");
+  const auto database = EmbeddingDatabase::Load(path_);
+  ASSERT_TRUE(database);
+  // Written back, each value shows the single-precision value it was read as.
+  ASSERT_EQ(database->Dump(path_), ErrorCode::Succeeded);
+  EXPECT_EQ(Read().substr(0, 60), "{\"data\":[0.10000000149011612,-3.0,0.0010000000474974513,0.0,");
+}
+
+TEST_F(DatabaseFile, DumpWritesTheCompactFormAndReadsBackBitIdentical) {
+  // Values whose shortest text differs between float and double, extremes, sub-normals, -0.
+  const std::vector<float> specials = {0.1f,
+                                       -0.0f,
+                                       1.0f / 3.0f,
+                                       std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::lowest(),
+                                       std::numeric_limits<float>::min(),
+                                       std::numeric_limits<float>::denorm_min(),
+                                       16777217.0f,
+                                       std::bit_cast<float>(0x3F800001u)};
+  EmbeddingDatabase database;
+  uint32_t bits = 12345;
+  for (int entry = 0; entry < 5; ++entry) {
+    std::vector<float> values(kEmbeddingSize);
+    for (std::size_t i = 0; i < kEmbeddingSize; ++i) {
+      bits = bits * 1664525u + 1013904223u;
+      const float random = std::bit_cast<float>((bits & 0x807FFFFFu) | (((bits >> 23) % 250 + 2) << 23));
+      values[i] = i < specials.size() && entry == 0 ? specials[i] : random;
+    }
+    ASSERT_EQ(database.Push(Embedding(values, "style-" + std::to_string(entry))), ErrorCode::Succeeded);
+  }
+  ASSERT_EQ(database.Dump(path_), ErrorCode::Succeeded);
+
+  const std::string text = Read();
+  EXPECT_EQ(text.rfind("{\"data\":[0.10000000149011612,-0.0,0.3333333432674408,", 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+  EXPECT_EQ(text.find(' '), std::string::npos);
+  EXPECT_NE(text.find("],\"unique_id\":\"style-0\"}\n{\"data\":["), std::string::npos);
+
+  // The writer prints the shortest text that reads back to the same double, so two floats
+  // print alike only when they are the same bits (-0 included): dumping what was loaded
+  // must give the same text.
+  const auto loaded = EmbeddingDatabase::Load(path_);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->Dump(path_), ErrorCode::Succeeded);
+  EXPECT_EQ(Read(), text);
+}
+
+TEST_F(DatabaseFile, EmptyDatabaseDumpsAnEmptyFile) {
+  Write("old content\n");
+  ASSERT_EQ(EmbeddingDatabase::Init().Dump(path_), ErrorCode::Succeeded);
+  EXPECT_EQ(Read(), "");
+}
+
+struct DumpFailureCase {
+  const char* name;
+  std::vector<float> values;
+  std::string id;
+  const char* target;  // "file": the fixture's file; otherwise that path
+};
+
+class DumpFailure : public DatabaseFile, public testing::WithParamInterface<DumpFailureCase> {};
+
+TEST_P(DumpFailure, ReportsDumpErrorAndKeepsAnExistingFile) {
+  const DumpFailureCase& c = GetParam();
+  Write("old content\n");
+  EmbeddingDatabase database;
+  ASSERT_EQ(database.Push(Embedding(Ramp(1.0f), "good")), ErrorCode::Succeeded);
+  ASSERT_EQ(database.Push(Embedding(c.values, c.id)), ErrorCode::Succeeded);
+  const std::string target = std::string(c.target) == "file"     ? path_
+                             : std::string(c.target) == "folder" ? folder_.string()
+                                                                 : std::string(c.target);
+  EXPECT_EQ(database.Dump(target), ErrorCode::DatabaseDumpError);
+  EXPECT_EQ(Read(), "old content\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DumpFailure,
+    testing::Values(
+        DumpFailureCase{"NotANumber", Ramp(std::numeric_limits<float>::quiet_NaN()), "x", "file"},
+        DumpFailureCase{"Infinite", Ramp(-std::numeric_limits<float>::infinity()), "x", "file"},
+        DumpFailureCase{"IdNotUtf8", Ramp(1.0f), "bad\xff", "file"},
+        DumpFailureCase{"PathIsAFolder", Ramp(1.0f), "x", "folder"},
+        DumpFailureCase{"FolderMissing", Ramp(1.0f), "x", "/nonexistent-harmlet-folder/styles.jsonl"},
+        // The device accepts the open and fails every write: a full disk.
+        DumpFailureCase{"WriteFails", Ramp(1.0f), "x", "/dev/full"}),
+    [](const testing::TestParamInfo<DumpFailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Push, RefusesAMissingOrRepeatedIdAndLeavesTheDatabaseUnchanged) {
+  EmbeddingDatabase database;
+  EXPECT_EQ(database.Push(Embedding(Ramp(1.0f), std::nullopt)), ErrorCode::InvalidEmbedding);
+  EXPECT_EQ(database.Push(Embedding(Ramp(1.0f), "a")), ErrorCode::Succeeded);
+  EXPECT_EQ(database.Push(Embedding(Ramp(-1.0f), "a")), ErrorCode::InvalidEmbedding);
+  EXPECT_EQ(database.Push(Embedding(Ramp(1.0f), "")), ErrorCode::Succeeded);
+
+  const auto matches = database.Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll);
+  ASSERT_EQ(matches.size(), 2u);
+  EXPECT_EQ(matches[0].first, "a");
+  EXPECT_NEAR(matches[0].second, 1.0f, 1e-6f);  // the first "a", not the refused opposite one
+}
+
+TEST(Push, EntrySharesItsRecordWithThePushedEmbedding) {
+  EmbeddingDatabase database;
+  Embedding embedding(Ramp(1.0f), "before");
+  ASSERT_EQ(database.Push(embedding), ErrorCode::Succeeded);
+  Embedding copy = embedding;
+  copy.SetID("after");
+  EXPECT_EQ(Ids(database.Recommend(embedding, 1)), std::vector<std::string>{"after"});
+}
+
+TEST(Database, MovedFromDatabaseIsEmpty) {
+  EmbeddingDatabase database;
+  ASSERT_EQ(database.Push(Embedding(Ramp(1.0f), "a")), ErrorCode::Succeeded);
+  EmbeddingDatabase taken = std::move(database);
+  EXPECT_EQ(taken.Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll).size(), 1u);
+  EXPECT_TRUE(database.Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll).empty());  // NOLINT(bugprone-use-after-move)
+}
+
+struct RecommendCase {
+  const char* name;
+  std::vector<float> query;
+  std::size_t n;
+  std::vector<std::string> ids;  // best first; "?" where the place among NaN scores is free
+};
+
+// Entries at known angles to the ramp query 1, 2, 3, ...: same, opposite, nearly orthogonal,
+// a zero vector and one of another length.
+EmbeddingDatabase Styles() {
+    EmbeddingDatabase database;
+    std::vector<float> mixed = Ramp(1.0f, 1.0f);
+    for (std::size_t i = 0; i < kEmbeddingSize; i += 2) {
+      mixed[i] = -mixed[i];
+    }
+    const std::pair<const char*, std::vector<float>> entries[] = {
+        {"zero", Ramp(0.0f)},           {"opposite", Ramp(-2.0f, -2.0f)}, {"mixed", mixed},
+        {"short", Ramp(1.0f, 1.0f, 64)}, {"same", Ramp(0.5f, 0.5f)},      {"flat", Ramp(1.0f)}};
+    for (const auto& [id, values] : entries) {
+      EXPECT_EQ(database.Push(Embedding(values, id)), ErrorCode::Succeeded);
+    }
+    return database;
+}
+
+class Recommend : public testing::TestWithParam<RecommendCase> {};
+
+TEST_P(Recommend, RanksByCosineSimilarityBestFirst) {
+  const auto matches = Styles().Recommend(Embedding(GetParam().query, std::nullopt), GetParam().n);
+  ASSERT_EQ(matches.size(), GetParam().ids.size());
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    if (GetParam().ids[i] != "?") {
+      EXPECT_EQ(matches[i].first, GetParam().ids[i]) << "place " << i;
+    }
+    if (i > 0 && !std::isnan(matches[i].second)) {
+      EXPECT_GE(matches[i - 1].second, matches[i].second) << "place " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Recommend,
+    testing::Values(
+        RecommendCase{"NoneAsked", Ramp(1.0f, 1.0f), 0, {}},
+        RecommendCase{"TopTwo", Ramp(1.0f, 1.0f), 2, {"same", "flat"}},
+        // The zero vector and the short entry have no score and come last, in either order.
+        RecommendCase{"MoreThanTheDatabaseHolds", Ramp(1.0f, 1.0f), 100,
+                      {"same", "flat", "mixed", "opposite", "?", "?"}},
+        RecommendCase{"QueryWithoutDirection", Ramp(0.0f), 3, {"?", "?", "?"}}),
+    [](const testing::TestParamInfo<RecommendCase>& info) { return std::string(info.param.name); });
+
+TEST(Ranking, ScoresSameAndOppositeDirectionsAsOneAndMinusOne) {
+  const auto matches = Styles().Recommend(Embedding(Ramp(1.0f, 1.0f), std::nullopt), kAll);
+  ASSERT_EQ(matches.size(), 6u);
+  EXPECT_NEAR(matches[0].second, 1.0f, 1e-6f);
+  EXPECT_NEAR(matches[3].second, -1.0f, 1e-6f);
+  EXPECT_TRUE(std::isnan(matches[4].second) && std::isnan(matches[5].second));
+}
+
+TEST(Ranking, EmptyDatabaseGivesNothing) {
+  EXPECT_TRUE(EmbeddingDatabase().Recommend(Embedding(Ramp(1.0f), std::nullopt), 10).empty());
+}
+
+}  // namespace
+}  // namespace harmlet
