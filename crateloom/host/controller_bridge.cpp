@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "crateloom/host/harmleter_bridge.h"
 #include "crateloom/host/midi_bridges.h"
 #include "engine/dispatch.h"
 #include "engine/view_controller.h"
@@ -98,6 +99,24 @@ void sendMsdModeOff(ControllerBridge&, const engine::Value&, engine::MethodResul
     replyZero(result);
 }
 
+void runRecommendStyle(ControllerBridge&, const engine::Value& arguments,
+                       engine::MethodResult& result) {
+    if (!arguments.is<engine::ValueMap>()) {
+        result.success(engine::Value());
+        return;
+    }
+    const std::string* audioPath = textAt(arguments, "audioPath");
+    const std::string* modelPath = textAt(arguments, "modelPath");
+    const std::string* databasePath = textAt(arguments, "databasePath");
+    if (!audioPath || !modelPath || !databasePath) {
+        result.error("bad-arguments",
+                     "runRecommendStyle takes {audioPath, modelPath, databasePath: text}");
+        return;
+    }
+    result.success(engine::Value(
+        HarmleterBridge::runRecommendStyle(*audioPath, *modelPath, *databasePath)));
+}
+
 // Matched in this order; a name not here answers not implemented.
 constexpr Method kMethods[] = {
     {"action", RunsOn::MainThread, action},
@@ -106,6 +125,7 @@ constexpr Method kMethods[] = {
     {"connectionAndSendIdentityRequestWithNetwork", RunsOn::Worker,
      connectionAndSendIdentityRequestWithNetwork},
     {"sendMsdModeOff", RunsOn::Worker, sendMsdModeOff},
+    {"runRecommendStyle", RunsOn::Worker, runRecommendStyle},
 };
 
 }  // namespace

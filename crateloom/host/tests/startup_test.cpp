@@ -85,6 +85,24 @@ TEST_F(StartupTest, ControllerChannelIsBound) {
     EXPECT_TRUE(call("foo").isNotImplemented());
 }
 
+TEST_F(StartupTest, RunRecommendStyleChecksItsArguments) {
+    using engine::ValueMap;
+    EXPECT_EQ(call("runRecommendStyle").value, Value()) << "no map: null";
+    EXPECT_TRUE(call("runRecommendStyle", Value(ValueMap{{Value("audioPath"), Value("/a.wav")}}))
+                    .isError());
+    EXPECT_TRUE(call("runRecommendStyle", Value(ValueMap{{Value("audioPath"), Value("/a.wav")},
+                                                         {Value("modelPath"), Value(int32_t{1})},
+                                                         {Value("databasePath"), Value("/d")}}))
+                    .isError());
+
+    const auto missingFiles =
+        call("runRecommendStyle", Value(ValueMap{{Value("audioPath"), Value("/nonexistent.wav")},
+                                                 {Value("modelPath"), Value("/nonexistent.onnx")},
+                                                 {Value("databasePath"), Value("/nonexistent")}}));
+    ASSERT_TRUE(missingFiles.isSuccess());
+    EXPECT_EQ(missingFiles.value, Value(engine::Bytes{})) << "an empty RecommendStyleList";
+}
+
 TEST_F(StartupTest, SendMidiMessageReachesTheApp) {
     Value received;
     engine::BasicMessageChannel(app(), "SendMidiMessage")
