@@ -279,6 +279,7 @@ public:
     {
         return static_cast<const Composition&>(ELEMENT_BANK::VsfBlockComposition());
     }
+    Composition& VsfBlockComposition() { return static_cast<Composition&>(ELEMENT_BANK::VsfBlockComposition()); }
 
     void AddTablesTo(TABLE_LIST& tables, const UVF_BINARY_SETTING&) const override
     {
@@ -325,7 +326,10 @@ public:
     {
         return static_cast<const Composition&>(VOICE_ELEMENT::VsfBlockComposition());
     }
+    Composition& VsfBlockComposition() { return static_cast<Composition&>(VOICE_ELEMENT::VsfBlockComposition()); }
     const Bank& VsfElementBank(int index) const { return static_cast<const Bank&>(VOICE_ELEMENT::VsfElementBank(index)); }
+    Bank& VsfElementBank(int index) { return static_cast<Bank&>(VOICE_ELEMENT::VsfElementBank(index)); }
+    Bank& EnsureElementBank(int index) { return static_cast<Bank&>(VOICE_ELEMENT::EnsureElementBank(index)); }
 
     // Bank s of `source` as bank d of this element: true at once for the same element and
     // s = d; false when s or d exceeds 254 or the source has no bank s.

@@ -262,6 +262,7 @@ public:
 
     explicit VSF_VOICE_DERIVED(IOSTREAM_FACTORY& factory) : VSF_VOICE(factory) {}
     VSF_VOICE_DERIVED(const VSF_VOICE_DERIVED& other) : VSF_VOICE(other) {}
+    VSF_VOICE_DERIVED& operator=(const VSF_VOICE_DERIVED& other) = default;
 
     std::unique_ptr<VOICE_COMMON> NewCommon() const override { return std::make_unique<Common>(); }
     std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON& common) const override
