@@ -96,6 +96,7 @@ void AppCommon::connectionAndSendIdentityRequestWithNetwork(const char* address,
 }
 
 void AppCommon::identify() {
+    const auto requestedAt = std::chrono::steady_clock::now();
     sendMsdModeOff();
     const auto settings = connectionSettings();
     std::this_thread::sleep_for(settings.identityLeadPause);
@@ -107,6 +108,7 @@ void AppCommon::identify() {
         generation = pending_.generation + 1;
         pending_ = Pending{};
         pending_.generation = generation;
+        pending_.requestedAt = requestedAt;
         pending_.nameSeq = seqs[0] = nextSequence() & sysex::kSeqMask;
         pending_.versionSeq = seqs[1] = nextSequence() & sysex::kSeqMask;
         pending_.serialSeq = seqs[2] = nextSequence() & sysex::kSeqMask;
@@ -134,6 +136,8 @@ void AppCommon::identify() {
 
 void AppCommon::onMessage(std::span<const uint8_t> message) {
     bool complete = false;
+    uint64_t generation = 0;
+    std::chrono::steady_clock::time_point requestedAt;
     {
         std::lock_guard lock(mutex_);
         if (pending_.generation == 0 || pending_.answered) return;
@@ -167,10 +171,41 @@ void AppCommon::onMessage(std::span<const uint8_t> message) {
             modelName_ = *pending_.name;
             modelVersion_ = *pending_.version;
             modelSerialNumber_ = *pending_.serial;
+            generation = pending_.generation;
+            requestedAt = pending_.requestedAt;
             complete = true;
         }
     }
-    if (complete) notify(kNotificationUpdateConnectedDeviceName);
+    if (complete) {
+        notify(kNotificationUpdateConnectedDeviceName);
+        watchActiveSensing(generation, requestedAt);
+    }
+}
+
+void AppCommon::watchActiveSensing(uint64_t generation, std::chrono::steady_clock::time_point since) {
+    std::thread([weak = weak_from_this(), generation, since] {
+        const auto timeout = connectionSettings().activeSensingTimeout;
+        const auto poll = std::max(timeout / 4, std::chrono::milliseconds(10));
+        while (true) {
+            std::this_thread::sleep_for(poll);
+            auto self = weak.lock();
+            if (!self) return;
+            const auto last = MyMidiPort::getInstance().lastActiveSensing();
+            {
+                std::lock_guard lock(self->mutex_);
+                // A new identification watches for itself.
+                if (self->pending_.generation != generation) return;
+                // Keyboards that sent no active sensing since the request are not watched.
+                if (last < since || std::chrono::steady_clock::now() - last < timeout) {
+                    continue;
+                }
+                self->modelName_.clear();
+            }
+            self->notify(kNotificationUpdateConnectedDevice);
+            self->notify(kNotificationUpdateConnectedDeviceName);
+            return;
+        }
+    }).detach();
 }
 
 }  // namespace crateloom::connection

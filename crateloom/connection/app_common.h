@@ -4,6 +4,7 @@
 // name, version and serial number queries), opens and drops the network MIDI session, and tells
 // its listener what happened through notification texts.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,7 @@ public:
 private:
     struct Pending {
         uint64_t generation = 0;
+        std::chrono::steady_clock::time_point requestedAt;
         bool identified = false;
         bool answered = false;
         std::optional<std::string> name, version, serial;
@@ -66,6 +68,8 @@ private:
 
     AppCommon();
     void identify();
+    // After an identification: clears the model name when the keyboard's active sensing stops.
+    void watchActiveSensing(uint64_t generation, std::chrono::steady_clock::time_point since);
     void dropNetworkSession();
     void onMessage(std::span<const uint8_t> message);
     void notify(const std::string& text);

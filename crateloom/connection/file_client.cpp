@@ -106,22 +106,23 @@ int32_t FileClient::sendFile(const std::filesystem::path& localFile,
     if (int32_t code = simple(Op::SendBegin, begin.bytes()); code != result::kSuccess) return code;
 
     const size_t chunk = std::min(link_.dataChunk(), link_.maxBody() - 8);
-    Bytes data(chunk);
     uint32_t crc = 0;
     uint64_t offset = 0;
     if (progress) progress(0, size);
     while (offset < size) {
         if (cancelled()) return abortTransfer();
         const size_t length = size_t(std::min<uint64_t>(chunk, size - offset));
-        if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(length))) {
+        // The body is the offset followed by the file's bytes, read straight into place.
+        ByteWriter header;
+        header.u64(offset);
+        Bytes body(header.bytes());
+        body.resize(8 + length);
+        if (!in.read(reinterpret_cast<char*>(body.data() + 8), std::streamsize(length))) {
             abortTransfer();
             return result::kFailure;
         }
-        const std::span<const uint8_t> piece(data.data(), length);
-        crc = crc32(piece, crc);
-        ByteWriter message;
-        message.u64(offset).raw(piece);
-        auto reply = transact(Op::SendData, message.bytes(), true);
+        crc = crc32(std::span<const uint8_t>(body).subspan(8), crc);
+        auto reply = transact(Op::SendData, body, true);
         if (auto* code = std::get_if<int32_t>(&reply)) {
             return *code == result::kCancelled ? abortTransfer() : *code;
         }

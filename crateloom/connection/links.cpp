@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace crateloom::connection {
@@ -95,12 +96,26 @@ void ZfpLink::drop() {
 
 bool ZfpLink::send(const Message& message) {
     if (fd_ < 0 || message.body.size() > maxBody()) return false;
-    const Bytes frame = zfp::encode(message);
-    size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    const auto header =
+        zfp::encodeHeader({message.op, message.seq, uint32_t(message.body.size())});
+    // Header and body go out together without being joined in memory first.
+    iovec pieces[2] = {{const_cast<uint8_t*>(header.data()), header.size()},
+                       {const_cast<uint8_t*>(message.body.data()), message.body.size()}};
+    size_t left = header.size() + message.body.size();
+    while (left > 0) {
+        msghdr out{};
+        out.msg_iov = pieces;
+        out.msg_iovlen = 2;
+        const ssize_t n = ::sendmsg(fd_, &out, MSG_NOSIGNAL);
         if (n > 0) {
-            sent += size_t(n);
+            left -= size_t(n);
+            size_t taken = size_t(n);
+            for (iovec& piece : pieces) {
+                const size_t step = std::min(taken, piece.iov_len);
+                piece.iov_base = static_cast<uint8_t*>(piece.iov_base) + step;
+                piece.iov_len -= step;
+                taken -= step;
+            }
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd waiting{fd_, POLLOUT, 0};
             // A keyboard that takes nothing for this long is gone.

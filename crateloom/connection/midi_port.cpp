@@ -77,6 +77,10 @@ void MyMidiPort::send(std::span<const uint8_t> message) {
 
 bool MyMidiPort::receiveSysEx(const uint8_t* bytes, uint16_t length) {
     if (bytes == nullptr || length == 0) return true;
+    if (bytes[0] == kActiveSensing) {
+        lastActiveSensing_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        return true;
+    }
     std::vector<Bytes> messages;
     {
         std::lock_guard lock(assemblyMutex_);
@@ -114,6 +118,11 @@ void MyMidiPort::setNetworkOutput(NetworkOutput output) {
 bool MyMidiPort::hasNetworkDestination() const {
     std::lock_guard lock(mutex_);
     return static_cast<bool>(network_);
+}
+
+std::chrono::steady_clock::time_point MyMidiPort::lastActiveSensing() const {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(lastActiveSensing_.load()));
 }
 
 size_t MyMidiPort::droppedMessages() const {

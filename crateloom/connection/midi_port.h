@@ -4,6 +4,8 @@
 // every one it receives comes in here, on either road (the UI app's cable device or the network
 // session).
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,6 +63,8 @@ public:
     bool hasNetworkDestination() const;
 
     size_t droppedMessages() const;
+    // When active sensing last arrived; the epoch when it never did.
+    std::chrono::steady_clock::time_point lastActiveSensing() const;
 
 private:
     MyMidiPort() = default;
@@ -72,6 +76,7 @@ private:
     SysExAssembler assembler_;
     std::map<int, Receiver> receivers_;
     int nextReceiverId_ = 1;
+    std::atomic<std::chrono::steady_clock::rep> lastActiveSensing_{0};
 };
 
 }  // namespace crateloom::connection

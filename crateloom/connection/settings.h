@@ -14,6 +14,8 @@ struct ConnectionSettings {
     std::chrono::milliseconds identityLeadPause{1000};      // after MSD mode off
     std::chrono::milliseconds identityTimeout{10000};
     std::chrono::milliseconds connectTimeout{3000};         // TCP connection of the file protocol
+    // A keyboard that sent active sensing and then falls silent this long counts as gone.
+    std::chrono::milliseconds activeSensingTimeout{1000};
     uint16_t filePort = zfp::kDefaultPort;
 };
 

@@ -46,8 +46,9 @@ public:
     std::optional<uint32_t> u32();
     std::optional<uint64_t> u64();
     std::optional<std::string> text();
-    // Everything not read yet.
+    // Everything not read yet, copied or seen in place.
     Bytes rest();
+    std::span<const uint8_t> restView();
 
     bool failed() const { return failed_; }
     size_t remaining() const { return bytes_.size() - offset_; }

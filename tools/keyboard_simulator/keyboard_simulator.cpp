@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 namespace crateloom::tools {
 
@@ -50,7 +51,9 @@ std::vector<std::string> KeyboardSimulator::installedPacks() const {
 std::optional<Fault> KeyboardSimulator::faultFor(const Message& request) {
     std::lock_guard lock(mutex_);
     const bool data = request.op == uint8_t(Op::SendData) || request.op == uint8_t(Op::ReceiveData);
-    if (fault_ != Fault::None && dataMessages_ >= faultAfter_) return fault_;
+    if (fault_ != Fault::None && dataMessages_ >= faultAfter_) {
+        return fault_ == Fault::LoseOneReply ? std::exchange(fault_, Fault::None) : fault_;
+    }
     if (data) ++dataMessages_;
     return std::nullopt;
 }
@@ -114,9 +117,10 @@ void KeyboardSimulator::Session::dropUpload() {
 KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Message& request,
                                                                       size_t maxBody) {
     ++keyboard_.requests_;
-    if (auto fault = keyboard_.faultFor(request)) {
-        if (*fault == Fault::Drop) dropUpload();
-        return {std::nullopt, *fault == Fault::Drop};
+    const auto fault = keyboard_.faultFor(request);
+    if (fault == Fault::Stall || fault == Fault::Drop) {
+        if (fault == Fault::Drop) dropUpload();
+        return {std::nullopt, fault == Fault::Drop};
     }
     // A repeated request (its reply was lost) is answered again, not done again.
     if (lastOp_ != request.op || lastSeq_ != request.seq) {
@@ -124,6 +128,7 @@ KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Mes
         lastOp_ = request.op;
         lastSeq_ = request.seq;
     }
+    if (fault == Fault::LoseOneReply) return {};
     return {Message{uint8_t(request.op | kReplyBit), request.seq, lastReply_}, false};
 }
 
@@ -291,7 +296,7 @@ Bytes KeyboardSimulator::Session::sendBegin(ByteReader& reader) {
 Bytes KeyboardSimulator::Session::sendData(ByteReader& reader) {
     const auto offset = reader.u64();
     if (!offset || !uploadTarget_) return replyBody(result::kOutOfSequence);
-    const Bytes data = reader.rest();
+    const auto data = reader.restView();
     if (*offset != uploadDone_ || data.size() > uploadSize_ - uploadDone_) {
         return replyBody(result::kOutOfSequence);
     }
@@ -358,7 +363,7 @@ std::vector<Bytes> KeyboardSimulator::handleMidi(Session& session, std::span<con
         if (auto fault = faultFor(probe)) {
             drop = *fault == Fault::Drop;
             return {};
-        }
+        }  // a lost reply is lost here too
         return {identityReply(options_.model.familyLow, options_.model.familyHigh,
                               options_.model.memberCode, {1, 0, 0, 0})};
     }

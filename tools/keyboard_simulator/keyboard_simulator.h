@@ -44,7 +44,9 @@ struct SimulatedDrive {
     uint64_t capacity = 0;
 };
 
-enum class Fault { None, Stall, Drop };
+// Stall: requests are read but never answered. Drop: the link goes down. LoseOneReply: one
+// request is done but its reply is lost, once.
+enum class Fault { None, Stall, Drop, LoseOneReply };
 
 class KeyboardSimulator {
 public:
@@ -66,8 +68,7 @@ public:
 
     // Every file operation from now on answers this code (0: answer normally).
     void replyWithError(int32_t code) { errorCode_ = code; }
-    // After `afterDataMessages` data messages (sent or fetched file pieces) the keyboard stalls
-    // (reads but never answers) or drops the link.
+    // The fault starts after `afterDataMessages` data messages (sent or fetched file pieces).
     void setFault(Fault fault, int afterDataMessages = 0);
     void clearFaults() { setFault(Fault::None); }
 

@@ -14,11 +14,13 @@ fs::path makeTemporaryFolder(const char* prefix) {
     return pattern;
 }
 
-SimulatedKeyboard::SimulatedKeyboard(SimulatedModel model, size_t maxMidiPacket)
+SimulatedKeyboard::SimulatedKeyboard(SimulatedModel model, size_t maxMidiPacket,
+                                     uint64_t driveCapacity)
     : root_(makeTemporaryFolder("keyboard")) {
     KeyboardSimulator::Options options;
     options.root = root_;
     options.model = std::move(model);
+    for (SimulatedDrive& drive : options.drives) drive.capacity = driveCapacity;
     keyboard_ = std::make_unique<KeyboardSimulator>(std::move(options));
     midi_ = std::make_unique<MidiEndpoint>(
         *keyboard_,

@@ -14,12 +14,13 @@ namespace crateloom::tools {
 class SimulatedKeyboard {
 public:
     explicit SimulatedKeyboard(SimulatedModel model = *findModel("ZRD-QT52"),
-                               size_t maxMidiPacket = 0);
+                               size_t maxMidiPacket = 0, uint64_t driveCapacity = 64u << 20);
     ~SimulatedKeyboard();
     SimulatedKeyboard(const SimulatedKeyboard&) = delete;
     SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
 
     KeyboardSimulator& keyboard() { return *keyboard_; }
+    MidiEndpoint& midi() { return *midi_; }
     uint16_t tcpPort() const { return server_->port(); }
     const std::filesystem::path& root() const { return root_; }
     // Writes a file onto the keyboard's drive directly, creating its folders.

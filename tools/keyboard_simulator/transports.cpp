@@ -33,13 +33,31 @@ void MidiEndpoint::fromProgram(const uint8_t* bytes, size_t length) {
     wake_.notify_all();
 }
 
+void MidiEndpoint::setActiveSensing(bool on) {
+    std::lock_guard lock(mutex_);
+    activeSensing_ = on;
+    wake_.notify_all();
+}
+
 void MidiEndpoint::run() {
+    constexpr auto kSensingInterval = std::chrono::milliseconds(100);
+    auto nextSensing = std::chrono::steady_clock::now();
     while (true) {
         Bytes message;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !inbox_.empty(); });
+            wake_.wait_until(lock, nextSensing, [&] { return stopping_ || !inbox_.empty(); });
             if (stopping_) return;
+            if (std::chrono::steady_clock::now() >= nextSensing) {
+                nextSensing = std::chrono::steady_clock::now() + kSensingInterval;
+                if (activeSensing_) {
+                    lock.unlock();
+                    const uint8_t sensing = 0xFE;
+                    toProgram_(&sensing, 1);
+                    continue;
+                }
+            }
+            if (inbox_.empty()) continue;
             message = std::move(inbox_.front());
             inbox_.pop_front();
         }

@@ -28,6 +28,8 @@ public:
 
     // MIDI bytes from the program; any thread.
     void fromProgram(const uint8_t* bytes, size_t length);
+    // Sends active sensing (FE) every 100 ms while on, as many keyboards do.
+    void setActiveSensing(bool on);
 
 private:
     void run();
@@ -41,6 +43,7 @@ private:
     std::condition_variable wake_;
     std::deque<Bytes> inbox_;
     bool stopping_ = false;
+    bool activeSensing_ = false;
     std::thread thread_;
 };
 

@@ -25,8 +25,9 @@ std::string contentOfSize(size_t size) {
 // TCP.
 class RoadFixture : public ::testing::Test {
 protected:
-    void useRoad(Road road) {
-        simulated = std::make_unique<tools::SimulatedKeyboard>();
+    void useRoad(Road road, uint64_t driveCapacity = 64u << 20) {
+        simulated = std::make_unique<tools::SimulatedKeyboard>(*tools::findModel("ZRD-QT52"), 0,
+                                                               driveCapacity);
         ConnectionSettings settings;
         settings.file.replyTimeout = std::chrono::milliseconds(300);
         settings.connectTimeout = std::chrono::milliseconds(1000);
@@ -37,12 +38,19 @@ protected:
         local = tools::makeTemporaryFolder("local");
     }
     void TearDown() override {
+        if (!simulated) return;
         InstFileCtrLib::setRoute({});
         simulated.reset();
         fs::remove_all(local);
     }
 
     tools::KeyboardSimulator& keyboard() { return simulated->keyboard(); }
+
+    void restartWithDriveCapacity(uint64_t capacity) {
+        const Road road = InstFileCtrLib::route().network ? Road::Network : Road::Cable;
+        TearDown();
+        useRoad(road, capacity);
+    }
 
     std::string localFile(const std::string& name, const std::string& content) {
         const fs::path path = local / name;
@@ -180,12 +188,32 @@ TEST_P(FileTransferTest, CancelInMidTransferLeavesNothingBehind) {
     EXPECT_EQ(InstFileCtrLib::sendNormalFile(source.c_str(), "USER:/big.bin", cancelHalfway),
               result::kCancelled);
     EXPECT_FALSE(simulated->read("USER:/big.bin"));
+    EXPECT_TRUE(incomingIsEmpty());
 
     simulated->put("USER:/other.bin", content);
     const std::string copy = (local / "copy.bin").string();
     EXPECT_EQ(InstFileCtrLib::receiveFile("USER:/other.bin", copy.c_str(), cancelHalfway),
               result::kCancelled);
     EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_P(FileTransferTest, LostReplyIsAskedForAgainAndTheDataIsWrittenOnce) {
+    const std::string content = contentOfSize(20 * 1000);
+    const std::string source = localFile("a.bin", content);
+    keyboard().setFault(Fault::LoseOneReply, 1);
+
+    EXPECT_EQ(InstFileCtrLib::sendNormalFile(source.c_str(), "USER:/a.bin"), result::kSuccess);
+    EXPECT_EQ(simulated->read("USER:/a.bin"), content);
+}
+
+TEST_P(FileTransferTest, FileLargerThanTheFreeSpaceIsRefused) {
+    restartWithDriveCapacity(10000);
+    simulated->put("USER:/old.bin", std::string(4000, 'o'));
+    const std::string source = localFile("big.bin", contentOfSize(6001));
+
+    EXPECT_EQ(InstFileCtrLib::sendNormalFile(source.c_str(), "USER:/big.bin"), result::kStorageFull);
+    EXPECT_FALSE(simulated->read("USER:/big.bin"));
+    EXPECT_EQ(InstFileCtrLib::getDrvInfAryh().mediaTypeInfos->at(0).drvFreeSpace, 6000u);
 }
 
 TEST_P(FileTransferTest, StaleCancelDoesNotStopTheNextTransfer) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <thread>
 
 #include "crateloom/connection/app_common.h"
 #include "crateloom/connection/file_protocol.h"
 #include "crateloom/connection/identity.h"
+#include "crateloom/connection/midi_port.h"
 #include "crateloom/connection/settings.h"
 #include "tools/keyboard_simulator/simulated_keyboard.h"
 
@@ -84,6 +86,43 @@ TEST_F(IdentityFixture, RepliesSplitIntoSmallPacketsAreAssembled) {
     AppCommon::instance()->sendIdentityRequest();
     ASSERT_TRUE(notifications->waitFor(kNotificationUpdateConnectedDeviceName));
     EXPECT_EQ(AppCommon::instance()->modelName(), "Corvane2");
+}
+
+TEST_F(IdentityFixture, KeyboardWhoseActiveSensingStopsLosesItsModelName) {
+    ConnectionSettings settings = connectionSettings();
+    settings.activeSensingTimeout = std::chrono::milliseconds(300);
+    setConnectionSettings(settings);
+    tools::SimulatedKeyboard simulated(*tools::findModel("Kelvon-1"));
+    simulated.midi().setActiveSensing(true);
+    const auto requested = std::chrono::steady_clock::now();
+    AppCommon::instance()->sendIdentityRequest();
+    ASSERT_TRUE(notifications->waitFor(kNotificationUpdateConnectedDeviceName));
+    ASSERT_EQ(AppCommon::instance()->modelName(), "Kelvon-1");
+    // The keyboard has been heard sensing since the request (the limit guards against a hang).
+    for (int i = 0; i < 100 && MyMidiPort::getInstance().lastActiveSensing() < requested; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto later = std::make_shared<Notifications>();
+    AppCommon::instance()->setNotification([later](const std::string& t) { later->add(t); });
+
+    simulated.midi().setActiveSensing(false);
+
+    ASSERT_TRUE(later->waitFor(kNotificationUpdateConnectedDeviceName));
+    EXPECT_EQ(later->count(kNotificationUpdateConnectedDevice), 1);
+    EXPECT_EQ(AppCommon::instance()->modelName(), "");
+}
+
+TEST_F(IdentityFixture, KeyboardWithoutActiveSensingKeepsItsModelName) {
+    ConnectionSettings settings = connectionSettings();
+    settings.activeSensingTimeout = std::chrono::milliseconds(100);
+    setConnectionSettings(settings);
+    tools::SimulatedKeyboard simulated(*tools::findModel("Corvane"));
+    AppCommon::instance()->sendIdentityRequest();
+    ASSERT_TRUE(notifications->waitFor(kNotificationUpdateConnectedDeviceName));
+    // Several watch periods pass: a keyboard that never sent active sensing is not dropped.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(AppCommon::instance()->modelName(), "Corvane");
+    EXPECT_EQ(notifications->count(kNotificationUpdateConnectedDevice), 0);
 }
 
 TEST_F(IdentityFixture, SilentKeyboardTimesOut) {

@@ -156,5 +156,28 @@ TEST_F(NetworkRoadTest, UnansweredInvitationGivesNotInstrument) {
     EXPECT_FALSE(InstFileCtrLib::route().network);
 }
 
+// The simulator as a program on loopback, without a network session (needs no root).
+TEST(SimulatorProgramTest, ServesTheFileProtocolOnTheGivenAddress) {
+    const fs::path root = tools::makeTemporaryFolder("program-keyboard");
+    {
+        PeerProcess program({KEYBOARD_SIMULATOR, "--root", root.string(), "--port", "0"});
+        const auto ready = program.WaitFor("READY", 10000);
+        ASSERT_TRUE(ready);
+        const auto port = uint16_t(std::stoi(ready->substr(6)));
+
+        ZfpLink link("127.0.0.1", port, std::chrono::seconds(2));
+        ASSERT_TRUE(link.connected());
+        FileClient client(link, Timing{});
+        EXPECT_EQ(client.makeFolder("I:/SONG"), result::kSuccess);
+        const auto listing = client.listFolder("I:/");
+        ASSERT_EQ(listing.resultCode, result::kSuccess);
+        ASSERT_EQ(listing.value.size(), 1u);
+        EXPECT_EQ(listing.value[0].name, "SONG");
+        EXPECT_EQ(client.query(Op::ModelName).value, "ZRD-QT52");
+    }  // closing its stdin ends the program
+    EXPECT_TRUE(fs::is_directory(root / "EXPANSION" / "SONG"));
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace crateloom::connection
