@@ -1,4 +1,5 @@
-// Throughput of a file sent with the file protocol, next to the raw rate of the same transport:
+// Throughput of a file sent with the file protocol, next to the raw rate of the same transport,
+// and their ratio (the counter ratio_to_raw of the protocol benchmarks):
 //   Zfp on TCP loopback           vs  a plain socket copy of the same bytes;
 //   System Exclusive in process   vs  the same bytes as raw System Exclusive frames through
 //                                     the MIDI port, assembled on the keyboard's side.
@@ -33,44 +34,37 @@ fs::path makeFile(const fs::path& folder, size_t size) {
     return path;
 }
 
+// The payload files live in a temporary folder that goes when the program ends.
 const fs::path& scratch() {
-    static const fs::path folder = crateloom::tools::makeTemporaryFolder("transfer-bench");
-    return folder;
-}
-
-void BM_ZfpSendFile(benchmark::State& state) {
-    const size_t size = size_t(state.range(0));
-    const fs::path file = makeFile(scratch(), size);
-    crateloom::tools::SimulatedKeyboard simulated;
-    for (auto _ : state) {
-        ZfpLink link("127.0.0.1", simulated.tcpPort(), std::chrono::seconds(2));
-        FileClient client(link, Timing{});
-        if (client.sendFile(file, "USER:/bench.bin") != result::kSuccess) {
-            state.SkipWithError("send failed");
-            break;
+    struct Folder {
+        fs::path path = crateloom::tools::makeTemporaryFolder("transfer-bench");
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
         }
-        state.PauseTiming();
-        fs::remove(simulated.root() / "USER" / "bench.bin");  // the drive holds one copy
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // The same bytes through a plain TCP connection on loopback, read and dropped by a thread.
-void BM_RawTcpCopy(benchmark::State& state) {
-    const size_t size = size_t(state.range(0));
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    std::vector<uint8_t> payload(size, 0x5A);
-    for (auto _ : state) {
+class RawTcpCopy {
+public:
+    RawTcpCopy() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        address_.sin_family = AF_INET;
+        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address_;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
+        ::listen(listener_, 1);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address_), &length);
+    }
+    ~RawTcpCopy() { ::close(listener_); }
+
+    void run(const std::vector<uint8_t>& payload) {
+        const size_t size = payload.size();
         std::thread reader([&] {
-            const int fd = ::accept(listener, nullptr, nullptr);
+            const int fd = ::accept(listener_, nullptr, nullptr);
             std::vector<uint8_t> buffer(64 * 1024);
             size_t received = 0;
             while (received < size) {
@@ -83,7 +77,7 @@ void BM_RawTcpCopy(benchmark::State& state) {
             ::close(fd);
         });
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
         size_t sent = 0;
         while (sent < size) {
             const size_t piece = std::min<size_t>(zfp::kDataChunk, size - sent);
@@ -96,79 +90,142 @@ void BM_RawTcpCopy(benchmark::State& state) {
         ::close(fd);
         reader.join();
     }
-    ::close(listener);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+
+private:
+    int listener_ = -1;
+    sockaddr_in address_{};
+};
+
+// The same bytes as System Exclusive frames of the size the protocol's data messages have,
+// through the MIDI port to a receiving thread that assembles them; no protocol, no replies.
+class RawSysExFrames {
+public:
+    RawSysExFrames() : keyboard_([this] { receive(); }) {
+        MyMidiPort::getInstance().init([this](const uint8_t* bytes, uint16_t length) {
+            std::lock_guard lock(mutex_);
+            inbox_.emplace_back(bytes, bytes + length);
+            wake_.notify_all();
+        });
+    }
+    ~RawSysExFrames() {
+        MyMidiPort::getInstance().init({});
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        keyboard_.join();
+    }
+
+    void run(size_t size) {
+        const size_t frames = (size + 511) / 512;
+        {
+            std::lock_guard lock(mutex_);
+            assembled_ = 0;
+        }
+        for (size_t i = 0; i < frames; ++i) MyMidiPort::getInstance().send(frame_);
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return assembled_ == frames; });
+    }
+
+private:
+    void receive() {
+        SysExAssembler assembler;
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [&] { return stopping_ || !inbox_.empty(); });
+            if (stopping_) return;
+            Bytes packet = std::move(inbox_.front());
+            inbox_.pop_front();
+            lock.unlock();
+            const size_t complete = assembler.feed(packet).size();
+            lock.lock();
+            assembled_ += complete;
+            wake_.notify_all();
+        }
+    }
+
+    // One data message's worth: 512 bytes of file and the offset.
+    const Bytes frame_ = sysex::encode({uint8_t(Op::SendData), 1, Bytes(512 + 8, 0x5A)});
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Bytes> inbox_;
+    size_t assembled_ = 0;
+    bool stopping_ = false;
+    std::thread keyboard_;
+};
+
+template <class F>
+double secondsOf(F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_SysExSendFile(benchmark::State& state) {
+// Sends the file over the link that `makeLink` opens, then times the raw transport for the
+// same bytes (best of three) and reports the protocol's rate as a fraction of the raw rate.
+template <class MakeLink, class RawRun>
+void sendFileAgainstRaw(benchmark::State& state, MakeLink makeLink, RawRun rawRun) {
     const size_t size = size_t(state.range(0));
     const fs::path file = makeFile(scratch(), size);
     crateloom::tools::SimulatedKeyboard simulated;
+    double protocolSeconds = 0;
     for (auto _ : state) {
-        SysExLink link(MyMidiPort::getInstance());
-        FileClient client(link, Timing{});
-        if (client.sendFile(file, "USER:/bench.bin") != result::kSuccess) {
+        auto link = makeLink(simulated);
+        FileClient client(*link, Timing{});
+        int32_t code = result::kFailure;
+        protocolSeconds += secondsOf([&] { code = client.sendFile(file, "USER:/bench.bin"); });
+        if (code != result::kSuccess) {
             state.SkipWithError("send failed");
-            break;
+            return;
         }
         state.PauseTiming();
         fs::remove(simulated.root() / "USER" / "bench.bin");  // the drive holds one copy
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    // After the timed loop, so the raw runs do not count towards the protocol's time.
+    double rawSeconds = 1e9;
+    for (int i = 0; i < 3; ++i) rawSeconds = std::min(rawSeconds, secondsOf([&] { rawRun(size); }));
+    state.counters["ratio_to_raw"] = (rawSeconds * double(state.iterations())) / protocolSeconds;
 }
 
-// The same bytes as System Exclusive frames of the size the protocol's data messages have,
-// through the MIDI port to a receiving thread that assembles them, with no protocol and no
-// replies.
-void BM_RawSysExFrames(benchmark::State& state) {
-    const size_t size = size_t(state.range(0));
-    constexpr size_t kFramePayload = 512 + 8;  // data and offset of one data message
-    const Bytes frame = sysex::encode({uint8_t(Op::SendData), 1, Bytes(kFramePayload, 0x5A)});
-    const size_t frames = (size + 511) / 512;
+void BM_ZfpSendFile(benchmark::State& state) {
+    RawTcpCopy raw;
+    const std::vector<uint8_t> payload(size_t(state.range(0)), 0x5A);
+    sendFileAgainstRaw(
+        state,
+        [](crateloom::tools::SimulatedKeyboard& simulated) {
+            return std::make_unique<ZfpLink>("127.0.0.1", simulated.tcpPort(),
+                                             std::chrono::seconds(2));
+        },
+        [&](size_t) { raw.run(payload); });
+}
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Bytes> inbox;
-    size_t assembled = 0;
-    bool stopping = false;
-    std::thread keyboard([&] {
-        SysExAssembler assembler;
-        std::unique_lock lock(mutex);
-        while (true) {
-            wake.wait(lock, [&] { return stopping || !inbox.empty(); });
-            if (stopping) return;
-            Bytes packet = std::move(inbox.front());
-            inbox.pop_front();
-            lock.unlock();
-            const size_t complete = assembler.feed(packet).size();
-            lock.lock();
-            assembled += complete;
-            wake.notify_all();
-        }
-    });
-    MyMidiPort::getInstance().init([&](const uint8_t* bytes, uint16_t length) {
-        std::lock_guard lock(mutex);
-        inbox.emplace_back(bytes, bytes + length);
-        wake.notify_all();
-    });
-    for (auto _ : state) {
-        {
-            std::lock_guard lock(mutex);
-            assembled = 0;
-        }
-        for (size_t i = 0; i < frames; ++i) MyMidiPort::getInstance().send(frame);
-        std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return assembled == frames; });
-    }
-    MyMidiPort::getInstance().init({});
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
-    keyboard.join();
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+void BM_RawTcpCopy(benchmark::State& state) {
+    RawTcpCopy raw;
+    const std::vector<uint8_t> payload(size_t(state.range(0)), 0x5A);
+    for (auto _ : state) raw.run(payload);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_SysExSendFile(benchmark::State& state) {
+    sendFileAgainstRaw(
+        state,
+        [](crateloom::tools::SimulatedKeyboard&) {
+            return std::make_unique<SysExLink>(MyMidiPort::getInstance());
+        },
+        // Timed after the transfers: the raw path takes the MIDI port's out function over.
+        [](size_t size) {
+            RawSysExFrames raw;
+            raw.run(size);
+        });
+}
+
+void BM_RawSysExFrames(benchmark::State& state) {
+    RawSysExFrames raw;
+    for (auto _ : state) raw.run(size_t(state.range(0)));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
 constexpr int64_t kFileSize = 50 * 1000 * 1000;
