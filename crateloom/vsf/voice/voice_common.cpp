@@ -1,5 +1,6 @@
 #include "crateloom/vsf/voice/voice_common.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "crateloom/vsf/lib.h"
@@ -65,13 +66,11 @@ int VOICE_COMMON::CreateVoiceElement()
         number = static_cast<int>(elements_.size());
         if (highest >= number) {
             // A gap below the highest number: the lowest number not in use.
-            number = 0;
-            for (const auto& entry : elements_) {
-                if (entry.first != number) {
-                    break;
-                }
+            number = freeNumberHint_;
+            for (auto used = elements_.lower_bound(number); used != elements_.end() && used->first == number; ++used) {
                 ++number;
             }
+            freeNumberHint_ = number + 1;
         }
     }
     CreateVoiceElement(number);
@@ -91,7 +90,9 @@ bool VOICE_COMMON::CreateVoiceElement(int number)
 
 void VOICE_COMMON::DeleteVoiceElement(int number)
 {
-    elements_.erase(number);
+    if (elements_.erase(number) != 0) {
+        freeNumberHint_ = std::min(freeNumberHint_, number);
+    }
 }
 
 bool VOICE_COMMON::HasVoiceElement(int number) const

@@ -144,6 +144,9 @@ private:
     std::unique_ptr<UVF_VOICE_COMMON> record_;
     std::unique_ptr<VOICE_ELEMENT_FACTORY> elementFactory_;
     ELEMENTS elements_;
+    // Every number below it is in use, so the search for the lowest free number starts here
+    // (filling a voice one element at a time stays linear).
+    int freeNumberHint_ = 0;
 };
 
 // The voice type's common over its common record and element class; N is the byte size of

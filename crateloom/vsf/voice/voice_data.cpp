@@ -139,6 +139,7 @@ VSF_VOICE& VSF_VOICE::operator=(const VSF_VOICE& other)
     effectSet_.reset();
     common_.reset();
     waveforms_.clear();
+    freeWaveformHint_ = 0;
     RootRecord() = other.RootRecord();
     SetPackKey(other.PackKey());
     CopyFrom(other);
@@ -347,6 +348,11 @@ bool VSF_VOICE::CopyVoiceElement(const VSF_VOICE&, int, int)
 }
 
 bool VSF_VOICE::CopyElementBank(const VSF_VOICE&, int, int, int, int)
+{
+    return false;
+}
+
+bool VSF_VOICE::PasteVoiceElement(const VSF_VOICE&, int, int)
 {
     return false;
 }

@@ -170,6 +170,10 @@ public:
     virtual bool CopyElementBank(const VSF_VOICE& other, int sourceElement, int sourceBank, int targetElement,
                                  int targetBank);
 
+    // Element s of `source` as element d when `source` is of this voice's class (the
+    // typed CopyVoiceElement); false for other classes and for types that copy no elements.
+    virtual bool PasteVoiceElement(const VSF_VOICE& source, int sourceElement, int targetElement);
+
     // The waveform element e's oscillator plays; the voice types answer (base: false, -1).
     virtual bool SetWaveformNumElementOscBlock(int element, int waveform);
     virtual int GetWaveformNumElementOscBlock(int element) const;
@@ -250,6 +254,8 @@ private:
     std::unique_ptr<EFFECT_SET> effectSet_;
     std::unique_ptr<VOICE_COMMON> common_;
     WAVEFORMS waveforms_;
+    // Every number from 0 below it holds a waveform: where the search for a free number starts.
+    int freeWaveformHint_ = 0;
 };
 
 // The voice of one type over its voice common class: typed records, typed copies.
@@ -307,6 +313,14 @@ public:
         }
         return VsfVoiceCommon().CopyElementBank(other.VsfVoiceCommon(), sourceElement, sourceBank, targetElement,
                                                 targetBank);
+    }
+
+    bool PasteVoiceElement(const VSF_VOICE& source, int sourceElement, int targetElement) override
+    {
+        if (typeid(source) != typeid(*this)) {
+            return false;
+        }
+        return CopyVoiceElement(static_cast<const VSF_VOICE_DERIVED&>(source), sourceElement, targetElement);
     }
 
     void SetVoiceTypeElement(DOM_ELEMENT& root) override { AddElement(root, "voiceType", VoiceType()); }

@@ -1,5 +1,7 @@
 // The waveform side of a voice: numbered waveforms with their keybanks and samples.
 
+#include <algorithm>
+
 #include "crateloom/vsf/voice/voice_data.h"
 #include "crateloom/vsf/waveform/waveform.h"
 
@@ -40,9 +42,12 @@ int VSF_VOICE::CreateWaveform()
             LIB::ReportAndThrow(ERRCODE_MAX_COUNT_OVER, MSGCODE::WAVEFORM);
         }
         // The lowest number in 0 .. largest + 1 that is free (the map is ordered).
-        for (auto found = waveforms_.lower_bound(0); found != waveforms_.end() && found->first == number; ++found) {
+        number = freeWaveformHint_;
+        for (auto found = waveforms_.lower_bound(number); found != waveforms_.end() && found->first == number;
+             ++found) {
             ++number;
         }
+        freeWaveformHint_ = number + 1;
     }
     CreateWaveform(number);
     return number;
@@ -50,7 +55,9 @@ int VSF_VOICE::CreateWaveform()
 
 void VSF_VOICE::DeleteWaveform(int waveform)
 {
-    waveforms_.erase(waveform);
+    if (waveforms_.erase(waveform) != 0 && waveform >= 0) {
+        freeWaveformHint_ = std::min(freeWaveformHint_, waveform);
+    }
 }
 
 bool VSF_VOICE::CopyWaveform(int source, int target)

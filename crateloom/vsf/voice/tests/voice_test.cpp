@@ -168,6 +168,14 @@ TEST_F(VOICE, LaterWaveformOfTheSameNumberWins)
     EXPECT_FALSE(voice.HasKeybank(3, 1));
 }
 
+TEST_F(VOICE, RepeatedElementKeepsTheLater)
+{
+    ASSERT_TRUE(Load(voice, Document("1.13", "", "<voiceElement number=\"2\"><name>first</name></voiceElement>")));
+    EXPECT_EQ(voice.VsfVoiceCommon().VsfVoiceElement(2).GetData().name, "lead");
+    EXPECT_EQ(voice.VsfVoiceCommon().Elements().size(), 1u);
+    EXPECT_EQ(messages.Texts().back(), "voiceElement: Overloaded.");
+}
+
 TEST_F(VOICE, LoadingKeepsPartsTheDocumentLacks)
 {
     voice.EnsureVoiceSet().volume = 12;
@@ -359,6 +367,38 @@ TEST_P(FREE_WAVEFORM_NUMBER, LowestFreeNumber)
 INSTANTIATE_TEST_SUITE_P(Sets, FREE_WAVEFORM_NUMBER,
                          ::testing::Values(FREE_NUMBER_CASE{{0, 1, 3}, 2}, FREE_NUMBER_CASE{{}, 0},
                                            FREE_NUMBER_CASE{{0, 1, 2}, 3}, FREE_NUMBER_CASE{{5}, 0}));
+
+TEST_F(VOICE, FreeNumbersAfterDeletions)
+{
+    for (int number : {0, 1, 3}) {
+        voice.CreateWaveform(number);
+        voice.EnsureVoiceElement(number);
+    }
+    VOICE_COMMON& common = voice.VsfVoiceCommon();
+    EXPECT_EQ(common.CreateVoiceElement(), 2);
+    EXPECT_EQ(common.CreateVoiceElement(), 4);
+    common.DeleteVoiceElement(1);
+    common.CreateVoiceElement(9);
+    EXPECT_EQ(common.CreateVoiceElement(), 1);
+    EXPECT_EQ(common.CreateVoiceElement(), 5);
+
+    EXPECT_EQ(voice.CreateWaveform(), 2);
+    voice.DeleteWaveform(0);
+    EXPECT_EQ(voice.CreateWaveform(), 0);
+    EXPECT_EQ(voice.CreateWaveform(), 4);
+    voice = TEST_VOICE(files);
+    EXPECT_EQ(voice.CreateWaveform(), 0);
+}
+
+TEST_F(VOICE, ElementNumbersOfAnEmptyCommon)
+{
+    voice.CreateVoiceCommon();
+    EXPECT_EQ(voice.VsfVoiceCommon().CreateVoiceElement(), 0);
+    EXPECT_FALSE(voice.VsfVoiceCommon().CreateVoiceElement(65535));
+    EXPECT_THROW(voice.VsfVoiceCommon().EnsureVoiceElement(65535), ERRCODE);
+    EXPECT_THROW(std::as_const(voice.VsfVoiceCommon()).FindVoiceElement(-1), ERRCODE);
+    EXPECT_TRUE(messages.Texts().back() == "Max index over.");
+}
 
 TEST_F(VOICE, WaveformsBelowMinusOneLeaveNoNumber)
 {
