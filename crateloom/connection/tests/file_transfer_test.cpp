@@ -29,7 +29,8 @@ protected:
         simulated = std::make_unique<tools::SimulatedKeyboard>(*tools::findModel("ZRD-QT52"), 0,
                                                                driveCapacity);
         ConnectionSettings settings;
-        settings.file.replyTimeout = std::chrono::milliseconds(300);
+        // Generous, so a loaded machine never turns a slow reply into a failure.
+        settings.file.replyTimeout = std::chrono::milliseconds(2000);
         settings.connectTimeout = std::chrono::milliseconds(1000);
         settings.filePort = simulated->tcpPort();
         setConnectionSettings(settings);
@@ -272,7 +273,13 @@ struct FaultCase {
 
 class FileTransferFaultTest : public RoadFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
-    void SetUp() override { useRoad(GetParam().road); }
+    void SetUp() override {
+        useRoad(GetParam().road);
+        // Short, as every case waits out the time-out twice.
+        ConnectionSettings settings = connectionSettings();
+        settings.file.replyTimeout = std::chrono::milliseconds(300);
+        setConnectionSettings(settings);
+    }
 };
 
 TEST_P(FileTransferFaultTest, SendEndsWithNoAnswer) {
