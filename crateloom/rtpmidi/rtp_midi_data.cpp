@@ -14,7 +14,7 @@ constexpr size_t kListRoom = RTP_MIDI_MAX_PAYLOAD - 2;  // room for the list beh
 int push_back(rtp_midi_midi_msg* msg, void* arg1, void*)
 {
     auto* s = static_cast<rtp_midi_session*>(arg1);
-    int result = rtp_midi_rjss_Reserve(&s->sender_journal, msg);
+    int result = rtp_midi_rjss_ReserveBuffer(&s->sender_journal, msg);
     if (result != 0) {
         rtp_midi_ReportDeferred(s, RTP_MIDI_EV_SEND_QUEUE_FULL);
         return result;
@@ -118,9 +118,10 @@ int reduce_journal_and_make_payload(rtp_midi_session* s, uint64_t* count, size_t
     bool trimmed = false;
     for (;;) {
         const size_t room = RTP_MIDI_MAX_PAYLOAD - static_cast<size_t>(section);
-        const int built = rtp_midi_rjss_Build(&s->sender_journal,
-                                              s->packet + RTP_HEADER_BYTES + section, room,
-                                              journal_length);
+        *journal_length = room;
+        const int built = rtp_midi_rjss_MakeJournal(&s->sender_journal,
+                                                    s->packet + RTP_HEADER_BYTES + section,
+                                                    journal_length);
         if (built == 0) {
             break;
         }
@@ -128,7 +129,9 @@ int reduce_journal_and_make_payload(rtp_midi_session* s, uint64_t* count, size_t
             rtp_midi_Report(s, RTP_MIDI_EV_SEND_FAILED);
             return built;
         }
-        if (rtp_midi_rjss_TrimOldest(&s->sender_journal) != 0) {
+        const int32_t oldest = rtp_midi_rjss_OldestSeqnum(&s->sender_journal);
+        if (oldest < 0 ||
+            rtp_midi_rjss_Trim(&s->sender_journal, static_cast<uint16_t>(oldest)) != 0) {
             rtp_midi_Report(s, RTP_MIDI_EV_NO_PAYLOAD_FITS);
             return RTP_MIDI_ERR_NO_ROOM;
         }
@@ -148,8 +151,9 @@ int send_locked(rtp_midi_session* s)
         size_t journal_length = 0;
         bool journal_in_place = false;
         if (s->send_state.load() != RTP_MIDI_SEND_STARTED) {
-            const int built = rtp_midi_rjss_Build(&s->sender_journal, s->journal_scratch,
-                                                  sizeof s->journal_scratch, &journal_length);
+            journal_length = sizeof s->journal_scratch;
+            const int built = rtp_midi_rjss_MakeJournal(&s->sender_journal, s->journal_scratch,
+                                                        &journal_length);
             if (built != 0 && built != RTP_MIDI_ERR_NO_ROOM) {
                 rtp_midi_Report(s, RTP_MIDI_EV_SEND_FAILED);
                 return built;
@@ -186,9 +190,9 @@ int send_locked(rtp_midi_session* s)
         send_packet(s, length, count, &seq);  // a failed send still counts as sent
         if (rtp_midi_Transition(rtp_midi_send_transitions, s->send_state,
                                 RTP_MIDI_SEND_EV_FIRST_PACKET)) {
-            rtp_midi_rjss_SetCheckpoint(&s->sender_journal, seq);
+            rtp_midi_rjss_SetCheckpointSeqnum(&s->sender_journal, seq);
         }
-        if (rtp_midi_rjss_RecordSent(&s->sender_journal, seq, &s->send_list, count) != 0) {
+        if (rtp_midi_rjss_Update(&s->sender_journal, seq, &s->send_list, count) != 0) {
             rtp_midi_Report(s, RTP_MIDI_EV_JOURNAL_TRIMMED);
         }
         rtp_midi_midi_msg_list_Reduce(&s->send_list, count, s->sender->on_reduce, s);
@@ -355,14 +359,13 @@ int recover(rtp_midi_session* s, const rtp_midi_payload_frame& frame, const rtp_
 {
     rtp_midi_err_list errors;
     rtp_midi_err_list_Initialize(&errors);
-    rtp_midi_recovery request;
-    request.frame = &frame;
-    request.previous_seq = static_cast<uint16_t>(rec.seq - 1);
-    request.playout_time = playout_time(s, rec.timestamp);
+    rtp_midi_rjrs_context request;
+    request.journal = &frame;
+    request.seqnum = static_cast<uint16_t>(rec.seq - 1);
+    request.time = playout_time(s, rec.timestamp);
     request.clock_rate = s->clock_rate;
-    request.sysex_pool = &s->recv_sysex_pool;
-    request.f4f5_pool = &s->recv_f4f5_pool;
-    request.list = &s->recv_list;
+    request.pool = &s->recv_sysex_pool;
+    request.destination = &s->recv_list;
     request.errors = &errors;
     const int result = rtp_midi_rjrs_RecoverLostMidiMsg(&s->receiver_journal, &request);
     *accept = true;
@@ -442,7 +445,7 @@ int rtp_midi_member_self_SendDataUdp(rtp_midi_session* s)
 void rtp_midi_member_self_CallWhenReduce(rtp_midi_midi_msg* msg, void* session)
 {
     auto* s = static_cast<rtp_midi_session*>(session);
-    if (!rtp_midi_midi_msg_IsSysEx(msg) || !rtp_midi_rjss_Keeps(&s->sender_journal, msg)) {
+    if (!rtp_midi_midi_msg_IsSysEx(msg) || !rtp_midi_rjss_KeepsSysEx(&s->sender_journal)) {
         rtp_midi_midi_msg_Finalize(msg);
     }
 }
@@ -502,10 +505,10 @@ int rtp_midi_member_ParsePayloadUdp(rtp_midi_session* s, const rtp_recv_record* 
     bool accept = true;
     if (s->recv_state.load() == RTP_MIDI_RECV_STARTED) {
         if (chapters) {
-            rtp_midi_rjrs_SetCheckpoint(&s->receiver_journal, frame.checkpoint);
+            rtp_midi_rjrs_SetCheckpointSeqnum(&s->receiver_journal, frame.checkpoint);
             recover(s, frame, *rec, &accept);
         } else {
-            rtp_midi_rjrs_SetCheckpoint(&s->receiver_journal, rec->seq);
+            rtp_midi_rjrs_SetCheckpointSeqnum(&s->receiver_journal, rec->seq);
         }
     } else {
         // Sequence numbers compare as serial numbers across the 16-bit wrap.
@@ -520,10 +523,9 @@ int rtp_midi_member_ParsePayloadUdp(rtp_midi_session* s, const rtp_recv_record* 
             rtp_midi_Report(s, RTP_MIDI_EV_SEQUENCE_JUMP, d);
         }
         if (frame.j != 0) {
-            const rtp_midi_rjrs& journal = s->receiver_journal;
-            if (static_cast<int16_t>(rec->seq - frame.checkpoint) < 0 ||
-                (journal.has_checkpoint &&
-                 static_cast<int16_t>(journal.checkpoint - frame.checkpoint) > 0)) {
+            if (rtp_midi_seq_older(rec->seq, frame.checkpoint) ||
+                rtp_midi_seq_older(frame.checkpoint,
+                                   rtp_midi_rjrs_CheckpointSeqnum(&s->receiver_journal))) {
                 return RTP_MIDI_ERR_DISCARDED;
             }
             rtp_midi_rjrs_Trim(&s->receiver_journal, frame.checkpoint);
@@ -558,7 +560,7 @@ int rtp_midi_member_WriteMidi_CleanUpUdp(rtp_midi_session* s, rtp_midi_midi_msg*
     if (!rtp_midi_midi_msg_IsSysEx(msg) && !rtp_midi_midi_msg_IsUndefCommonMsg(msg)) {
         return rtp_midi_midi_msg_Finalize(msg);
     }
-    const int result = rtp_midi_rjrs_UpdateLate(&s->receiver_journal, msg);
+    const int result = rtp_midi_rjrs_DelayedUpdate(&s->receiver_journal, msg);
     if (result != 0) {
         rtp_midi_midi_msg_Finalize(msg);
         return result == RTP_MIDI_ERR_ARGUMENT ? 0 : result;

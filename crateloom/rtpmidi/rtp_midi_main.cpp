@@ -81,7 +81,7 @@ int delete_member(rtp_midi_session* s)
 
 int reserve_udp(rtp_midi_session* s, const rtp_midi_midi_msg* msg)
 {
-    return rtp_midi_rjrs_Reserve(&s->receiver_journal, msg);
+    return rtp_midi_rjrs_ReserveBuffer(&s->receiver_journal, msg);
 }
 
 int undo_reserve_udp(rtp_midi_session* s, const rtp_midi_midi_msg* msg)
@@ -91,7 +91,7 @@ int undo_reserve_udp(rtp_midi_session* s, const rtp_midi_midi_msg* msg)
 
 int update_udp(rtp_midi_session* s, const rtp_midi_midi_msg* msg)
 {
-    return rtp_midi_rjrs_Update(&s->receiver_journal, msg);
+    return rtp_midi_rjrs_Update(&s->receiver_journal, msg->seqnum, msg);
 }
 
 constexpr rtp_midi_session_row session_rows[] = {

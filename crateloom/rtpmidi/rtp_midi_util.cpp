@@ -2,7 +2,9 @@
 
 #include "crateloom/rtpmidi/rtp_status.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -47,6 +49,33 @@ bool in_filled_region(const rtp_midi_midi_msg_mempool* pool, uint64_t offset)
         return offset >= pool->read_index && offset <= pool->write_index;
     }
     return offset >= pool->read_index || offset <= pool->write_index;
+}
+
+bool marks_freed(const rtp_midi_midi_msg_mempool* pool)
+{
+    return pool->size <= RTP_MIDI_POOL_MARKED_BYTES;
+}
+
+bool is_marked(const rtp_midi_midi_msg_mempool* pool, uint64_t offset)
+{
+    return marks_freed(pool) && (pool->freed[offset / 64] >> (offset % 64) & 1) != 0;
+}
+
+void set_mark(rtp_midi_midi_msg_mempool* pool, uint64_t offset, bool freed)
+{
+    const uint64_t bit = uint64_t{1} << (offset % 64);
+    pool->freed[offset / 64] = freed ? pool->freed[offset / 64] | bit : pool->freed[offset / 64] & ~bit;
+}
+
+// Takes the newest bytes back, from `offset` to the write index; none of them is freed any more.
+void move_write_back(rtp_midi_midi_msg_mempool* pool, uint64_t offset)
+{
+    if (marks_freed(pool)) {
+        for (uint64_t i = offset; i != pool->write_index; i = (i + 1) & pool->mask) {
+            set_mark(pool, i, false);
+        }
+    }
+    pool->write_index = offset;
 }
 
 bool pool_full(const rtp_midi_midi_msg_mempool* pool)
@@ -295,15 +324,22 @@ int rtp_midi_midi_msg_Finalize(rtp_midi_midi_msg* msg)
 {
     if (msg->in_pool != 0 && msg->storage.pooled.pool != nullptr) {
         rtp_midi_midi_msg_mempool* pool = msg->storage.pooled.pool;
-        if (msg->storage.pooled.data == pool->buffer + pool->read_index) {
-            uint64_t index = pool->read_index;
-            uint64_t released = 0;
-            while (released < msg->length && index != pool->write_index) {
-                index = (index + 1) & pool->mask;
-                ++released;
+        const bool stored = in_buffer(pool, msg->storage.pooled.data);
+        const uint64_t start = stored ? pool_offset(pool, msg->storage.pooled.data) : 0;
+        const uint64_t filled = (pool->write_index - pool->read_index) & pool->mask;
+        const uint64_t from_oldest = (start - pool->read_index) & pool->mask;
+        // Only bytes still stored are released; a copy finalised twice frees nothing more.
+        if (stored && from_oldest + msg->length <= filled) {
+            if (start == pool->read_index) {
+                pool->read_index = (start + msg->length) & pool->mask;
+            } else if (marks_freed(pool)) {
+                for (uint64_t i = 0; i < msg->length; ++i) {
+                    set_mark(pool, (start + i) & pool->mask, true);
+                }
             }
-            if (released == msg->length) {
-                pool->read_index = index;
+            while (pool->read_index != pool->write_index && is_marked(pool, pool->read_index)) {
+                set_mark(pool, pool->read_index, false);
+                pool->read_index = (pool->read_index + 1) & pool->mask;
             }
         }
     }
@@ -396,7 +432,7 @@ int rtp_midi_midi_msg_ReplaceMempool(rtp_midi_midi_msg* msg, rtp_midi_midi_msg_m
         uint64_t from = pool_offset(old, msg->storage.pooled.data);
         for (uint64_t i = 0; i < msg->length; ++i) {
             if (from == old->write_index) {
-                pool->write_index = saved_write;
+                move_write_back(pool, saved_write);
                 return RTP_MIDI_ERR_STATE;
             }
             pool->buffer[pool->write_index] = old->buffer[from];
@@ -404,7 +440,7 @@ int rtp_midi_midi_msg_ReplaceMempool(rtp_midi_midi_msg* msg, rtp_midi_midi_msg_m
             from = (from + 1) & old->mask;
         }
     }
-    old->write_index = pool_offset(old, msg->storage.pooled.data);
+    move_write_back(old, pool_offset(old, msg->storage.pooled.data));
     msg->storage.pooled.pool = pool;
     msg->storage.pooled.data = pool->buffer + saved_write;
     return 0;
@@ -447,7 +483,7 @@ int rtp_midi_midi_msg_UndoPush(rtp_midi_midi_msg* msg)
         if (pool->read_index == pool->write_index) {
             return RTP_MIDI_ERR_STATE;
         }
-        pool->write_index = (pool->write_index + pool->size - 1) & pool->mask;
+        move_write_back(pool, (pool->write_index + pool->size - 1) & pool->mask);
     }
     --msg->length;
     return 0;
@@ -546,6 +582,7 @@ void rtp_midi_midi_msg_mempool_Initialize(rtp_midi_midi_msg_mempool* pool, uint8
 {
     pool->read_index = 0;
     pool->write_index = 0;
+    std::fill(std::begin(pool->freed), std::end(pool->freed), 0);
     pool->buffer = buffer;
     pool->size = size;
     pool->mask = size - 1;
@@ -570,7 +607,7 @@ int rtp_midi_midi_msg_mempool_UndoPush(rtp_midi_midi_msg_mempool* pool, const ui
     if (!in_filled_region(pool, offset)) {
         return RTP_MIDI_ERR_STATE;
     }
-    pool->write_index = offset;
+    move_write_back(pool, offset);
     return 0;
 }
 

@@ -36,13 +36,18 @@ int rtp_midi_InferMidiMsgSize(uint8_t status);  // 0 = variable, -1 = not a stat
 bool rtp_midi_IsVLMidiLastByte(uint8_t first, uint8_t byte);
 bool rtp_midi_IsMtcFullFrame(const uint8_t* bytes, size_t length);
 
-// Byte pool: a power-of-two ring that holds at most size - 1 bytes, released in store order.
+// Byte pool: a power-of-two ring that holds at most size - 1 bytes. Storage is reclaimed in
+// store order; a message finalised before older ones is marked as freed and reclaimed as soon
+// as everything stored before it is freed (pools of up to RTP_MIDI_POOL_MARKED_BYTES).
+inline constexpr uint64_t RTP_MIDI_POOL_MARKED_BYTES = 32768;
+
 struct rtp_midi_midi_msg_mempool {
     uint64_t read_index = 0;
     uint64_t write_index = 0;
     uint8_t* buffer = nullptr;
     uint64_t size = 0;
     uint64_t mask = 0;
+    uint64_t freed[RTP_MIDI_POOL_MARKED_BYTES / 64] = {};  // one bit per byte finalised early
 };
 
 // MIDI message record: up to 3 bytes in place, longer messages in a byte pool. Copies share the

@@ -244,6 +244,57 @@ INSTANTIATE_TEST_SUITE_P(
                                "28 00 90 40 7F 00 90 41 7F"}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
+TEST_F(MidiSession, PacketsAfterTheFirstCarryTheJournal)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    ASSERT_EQ(Write("90 3C 64"), 0);
+    Advance(4);
+    auto first = data.ReceiveMatching(is_rtp_midi);
+    ASSERT_TRUE(first);
+    const std::string checkpoint = bin_to_hex(first->bytes.data() + 2, 2);
+    ASSERT_EQ(Write("90 3E 64"), 0);
+    Advance(4);
+    auto second = data.ReceiveMatching(is_rtp_midi);
+    ASSERT_TRUE(second);
+    // J = 1; the journal holds the first packet's note: checkpoint, channel 0, chapter N.
+    EXPECT_EQ(bin_to_hex(second->bytes.data() + 12, second->bytes.size() - 12),
+              hex("64 00 90 3E 64  20 " + checkpoint + " 00 07 08 01 F1 3C 64"));
+}
+
+TEST_F(MidiSession, LossIsRepairedFromThePeersJournal)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    data.SendTo(kStack, kLocalRtp, Packet(1, 5000, "24 00 90 3C 64"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 1; }));
+    // Packet 2 (90 3E 50) is lost; packet 3's journal holds both notes since checkpoint 1.
+    data.SendTo(kStack, kLocalRtp,
+                Packet(3, 5064, "64 00 90 40 7F  20 0001 00 09 08 02 F1 3C 64 3E 50"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 3; }));
+    Advance(20);
+    ASSERT_TRUE(eventually([] { return Played().size() == 3; }));
+    EXPECT_EQ(Played(), (std::vector<std::string>{hex("90 3C 64"), hex("90 3E 50"),
+                                                  hex("90 40 7F")}));
+    EXPECT_EQ(Count(RTP_MIDI_EV_LOSS_RECOVERED), 1);
+    EXPECT_EQ(Count(RTP_MIDI_EV_LOSS_UNRECOVERED), 0);
+}
+
+TEST_F(MidiSession, MalformedJournalDropsThePacket)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    data.SendTo(kStack, kLocalRtp, Packet(1, 5000, "24 00 90 3C 64"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 1; }));
+    // The channel journal claims 32 bytes that the packet does not hold.
+    data.SendTo(kStack, kLocalRtp, Packet(3, 5064, "64 00 90 40 7F  20 0001 00 20 08 01 F1 3E 50"));
+    data.SendTo(kStack, kLocalRtp, Packet(4, 5128, "24 00 90 41 7F"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 4; }));
+    Advance(20);
+    ASSERT_TRUE(eventually([] { return Played().size() == 2; }));
+    EXPECT_EQ(Played(), (std::vector<std::string>{hex("90 3C 64"), hex("90 41 7F")}));
+}
+
 TEST_F(MidiSession, WriteIsRefusedOnceSendingStops)
 {
     const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);

@@ -171,16 +171,32 @@ TEST_F(Pool, HoldsOneByteLessThanItsSize)
     EXPECT_EQ(msg.length, 7u);
 }
 
-TEST_F(Pool, ReleasesOnlyInStoreOrder)
+TEST_F(Pool, StorageFreedOutOfOrderIsReclaimedWithTheOldest)
 {
     rtp_midi_midi_msg first = Store("F0 01 F7");
     rtp_midi_midi_msg second = Store("F0 02 F7");
     rtp_midi_midi_msg second_copy = second;
     rtp_midi_midi_msg_Finalize(&second_copy);
-    EXPECT_EQ(rtp_midi_midi_msg_mempool_CalcEmptySize(&pool), 1u);  // nothing freed
+    EXPECT_EQ(rtp_midi_midi_msg_mempool_CalcEmptySize(&pool), 1u);  // the oldest is still held
     rtp_midi_midi_msg_Finalize(&first);
-    rtp_midi_midi_msg_Finalize(&second);
     EXPECT_EQ(rtp_midi_midi_msg_mempool_CalcEmptySize(&pool), 7u);
+    rtp_midi_midi_msg_Finalize(&second);  // a second copy frees nothing more
+    EXPECT_EQ(rtp_midi_midi_msg_mempool_CalcEmptySize(&pool), 7u);
+    rtp_midi_midi_msg third = Store("F0 03 04 05 06 F7");  // reuses the reclaimed bytes
+    EXPECT_EQ(third.length, 6u);
+}
+
+TEST_F(Pool, TakingBackTheNewestBytesForgetsTheirEarlyFree)
+{
+    rtp_midi_midi_msg first = Store("F0 01 F7");
+    rtp_midi_midi_msg second = Store("F0 02 F7");
+    rtp_midi_midi_msg second_copy = second;
+    rtp_midi_midi_msg_Finalize(&second_copy);
+    ASSERT_EQ(rtp_midi_midi_msg_UndoMempool(&second), 0);  // drops the bytes marked as freed
+    rtp_midi_midi_msg kept = Store("F0 09 F7");             // stored where the second was
+    rtp_midi_midi_msg_Finalize(&first);
+    EXPECT_EQ(rtp_midi_midi_msg_mempool_CalcEmptySize(&pool), 4u);  // the new message stays
+    EXPECT_EQ(rtp_midi_midi_msg_At(&kept, 1), 0x09);
 }
 
 TEST_F(Pool, WritesOutAcrossTheRingWrap)
