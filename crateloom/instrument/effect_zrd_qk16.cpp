@@ -1,5 +1,7 @@
 #include "crateloom/instrument/effect_zrd_qk16.h"
 
+#include "crateloom/instrument/qvz.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -361,20 +363,11 @@ EffectType searchMSB(const EffectType& type)
     return {((*lowest)->type / 256) % 256, (*lowest)->type % 256};
 }
 
-// Data bytes inside a system-exclusive message must stay below 0x80. A value whose plain high
-// and low bytes fit is sent as those two bytes; any other value is sent as two 7-bit groups
-// (bits 7-13, bits 0-6), so the message is never broken.
 void setValue(std::vector<int>& event, std::uint16_t value)
 {
-    const int high = value >> 8;
-    const int low = value & 0xFF;
-    if (high < 0x80 && low < 0x80) {
-        event[valueHighByte] = high;
-        event[valueLowByte] = low;
-    } else {
-        event[valueHighByte] = (value >> 7) & 0x7F;
-        event[valueLowByte] = value & 0x7F;
-    }
+    const auto [high, low] = QVZ::splitParameterValue(value);
+    event[valueHighByte] = high;
+    event[valueLowByte] = low;
 }
 
 } // namespace

@@ -18,6 +18,11 @@
 #include "crateloom/vsf/enums.h"
 #include "crateloom/vsf/version.h"
 
+namespace VSF {
+struct UVF_EFFECT_SET;
+struct UVF_INSERTION_EFFECT;
+} // namespace VSF
+
 namespace Instrument::ModelSpec {
 
 // Content-type extensions: three lower-case characters, without the dot.
@@ -187,6 +192,10 @@ public:
     virtual std::string getPresetVoiceDataUVFFilePath() const = 0;
     virtual EffectType normalizeDSPType(const EffectType& type) const = 0;
     virtual SmfEventList getVariationFastSMF(const EffectType& type) const = 0;
+    // The events that set the voice's insertion-effect parameters (none for models that take
+    // them otherwise).
+    virtual SmfEventList getEffectParameterSMF(const VSF::UVF_EFFECT_SET& effectSet,
+                                               const VSF::UVF_INSERTION_EFFECT& insertionEffect) const = 0;
     // 0 not at all, 1 after conversion, 2 directly.
     virtual int getVoiceCompatibility(const ProductNames& products) const = 0;
     virtual bool needsTriggerBank() const = 0;
@@ -226,6 +235,11 @@ public:
     static int ekbSpec1_validPackName(const std::vector<char>& name);
     static int ekbSpec1_validFileName(const std::vector<char>& name, const std::vector<char>& extension);
     static int getVoiceCompatibility0(const std::string& product, const ProductNames& products);
+    // No events unless a comma-separated field of the effect set's specList is exactly
+    // "needsInsertionEffect"; then sixteen parameter-change events, one per insertion-effect
+    // parameter in order, in the two-byte form for the types QVZ::isEffect2 names.
+    static SmfEventList expandEffectParameterSMF(const VSF::UVF_EFFECT_SET& effectSet,
+                                                 const VSF::UVF_INSERTION_EFFECT& insertionEffect);
 
     static inline const SmfEventList emptyIntVec{};
     static inline const PresetOscillator emptyPresetOscillator{std::string(), -1};

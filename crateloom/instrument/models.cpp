@@ -82,6 +82,7 @@ struct ModelTable {
     SmfEventList (*variationFast)(const EffectType&) = nullptr;
     const MoldRecipe& (*moldRecipe)() = nullptr;
     IconSet icons = IconSet::None;
+    bool expandsEffectParameters = false; // getEffectParameterSMF: expanded, else no events
 };
 
 constexpr unsigned bits(std::initializer_list<int> numbers)
@@ -311,6 +312,7 @@ constexpr ModelTable qt21Family{
     .sharedFileNameRules = true,
     .compatibility = &emptySetRule,
     .icons = IconSet::Common,
+    .expandsEffectParameters = true,
 };
 
 constexpr ModelTable withIdentity(ModelTable table, std::string_view name, std::uint8_t familyHigh, std::uint16_t memberCode)
@@ -384,6 +386,7 @@ constexpr ModelTable qt32Family{
     .sharedFileNameRules = true,
     .compatibility = &emptySetRule,
     .icons = IconSet::Common,
+    .expandsEffectParameters = true,
 };
 
 constexpr ModelTable qt32Table = withIdentity(qt32Family, "ZRD-QT32", 0x44, 4013);
@@ -416,6 +419,7 @@ constexpr ModelTable corvaneTable{
     .presets = &corvanePresets,
     .effectResolver = &corvane_getCategoryIxAndTypeIxFrom,
     .icons = IconSet::Common,
+    .expandsEffectParameters = true,
 };
 
 constexpr ModelTable corvane2Table{
@@ -448,6 +452,7 @@ constexpr ModelTable corvane2Table{
     .effectResolver = &corvane2_getCategoryIxAndTypeIxFrom,
     .moldRecipe = &corvane2MoldRecipe,
     .icons = IconSet::Common,
+    .expandsEffectParameters = true,
 };
 
 // The two Maristel5 variants differ only in their identity member code.
@@ -632,6 +637,11 @@ public:
     SmfEventList getVariationFastSMF(const EffectType& type) const override
     {
         return table_.variationFast != nullptr ? table_.variationFast(type) : emptyIntVec;
+    }
+    SmfEventList getEffectParameterSMF(const VSF::UVF_EFFECT_SET& effectSet,
+                                       const VSF::UVF_INSERTION_EFFECT& insertionEffect) const override
+    {
+        return table_.expandsEffectParameters ? expandEffectParameterSMF(effectSet, insertionEffect) : emptyIntVec;
     }
 
     int getVoiceCompatibility(const ProductNames& products) const override

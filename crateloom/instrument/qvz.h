@@ -2,6 +2,8 @@
 // Facts of the QVZ parameter-change messages that hold for every keyboard model.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Instrument::QVZ {
 
@@ -26,6 +28,37 @@ bool isEffect2(const Value& msb, const Value& /*lsb*/)
     default:
         return false;
     }
+}
+
+// Data bytes inside a system-exclusive message must stay below 0x80. A value whose plain high
+// and low bytes fit is sent as those two bytes; any other value as two 7-bit groups (bits 7-13,
+// bits 0-6), so the message is never broken. Returns (high, low).
+inline std::pair<int, int> splitParameterValue(std::uint16_t value)
+{
+    const int high = value >> 8;
+    const int low = value & 0xFF;
+    if (high < 0x80 && low < 0x80) {
+        return {high, low};
+    }
+    return {(value >> 7) & 0x7F, value & 0x7F};
+}
+
+// One parameter-change event as a standard MIDI file carries it: F0, the number of bytes that
+// follow (F7 included), the parameter-change header, the parameter number, then the value as
+// two data bytes (split as above) or, in the one-byte form, one data byte (0..127), then F7.
+inline std::vector<int> parameterChangeEvent(int parameter, std::uint16_t value, bool twoByte)
+{
+    std::vector<int> event = {0xF0, 0x00, 0x43, 0x73, 0x01, 0x51, 0x08, 0x00, 0x12, 0x03, parameter & 0x7F};
+    if (twoByte) {
+        const auto [high, low] = splitParameterValue(value);
+        event.push_back(high);
+        event.push_back(low);
+    } else {
+        event.push_back(value < 0x80 ? value : 0x7F);
+    }
+    event.push_back(0xF7);
+    event[1] = static_cast<int>(event.size()) - 2;
+    return event;
 }
 
 } // namespace Instrument::QVZ

@@ -144,6 +144,12 @@ SmfEventList getVariationFastSMF(const std::string& modelName, const EffectType&
     return refer(modelName).getVariationFastSMF(type);
 }
 
+SmfEventList getEffectParameterSMF(const std::string& modelName, const VSF::UVF_EFFECT_SET& effectSet,
+                                   const VSF::UVF_INSERTION_EFFECT& insertionEffect)
+{
+    return refer(modelName).getEffectParameterSMF(effectSet, insertionEffect);
+}
+
 int getVoiceCompatibility(const std::string& modelName, const ProductNames& products)
 {
     return refer(modelName).getVoiceCompatibility(products);

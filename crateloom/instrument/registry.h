@@ -52,6 +52,8 @@ PresetOscillator getPresetWaveformNumber(const std::string& modelName, const std
 std::string getPresetVoiceDataUVFFilePath(const std::string& modelName);
 EffectType normalizeDSPType(const std::string& modelName, const EffectType& type);
 SmfEventList getVariationFastSMF(const std::string& modelName, const EffectType& type);
+SmfEventList getEffectParameterSMF(const std::string& modelName, const VSF::UVF_EFFECT_SET& effectSet,
+                                   const VSF::UVF_INSERTION_EFFECT& insertionEffect);
 int getVoiceCompatibility(const std::string& modelName, const ProductNames& products);
 bool needsTriggerBank(const std::string& modelName);
 EffectTypeResolver getEffectCategoryTypeResolver(const std::string& modelName);

@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <limits>
 
 #include "crateloom/instrument/model_spec.h"
+#include "crateloom/instrument/qvz.h"
+#include "crateloom/vsf/lib.h"
+#include "crateloom/vsf/voice/voice_info.h"
 
 namespace Instrument::ModelSpec {
 
@@ -81,6 +85,26 @@ int SPEC::getVoiceCompatibility0(const std::string& product, const ProductNames&
         return 2;
     }
     return products.size() == 1 && products.count(product) == 1 ? 2 : 0;
+}
+
+SmfEventList SPEC::expandEffectParameterSMF(const VSF::UVF_EFFECT_SET& effectSet,
+                                            const VSF::UVF_INSERTION_EFFECT& insertionEffect)
+{
+    const std::vector<std::string> fields = VSF::LIB::SplitString(effectSet.specList, ",");
+    if (std::find(fields.begin(), fields.end(), "needsInsertionEffect") == fields.end()) {
+        return {};
+    }
+    const bool twoByte = QVZ::isEffect2(insertionEffect.typeMsb, insertionEffect.typeLsb);
+    const std::int64_t highest = twoByte ? 0x3FFF : 0x7F;
+    SmfEventList events;
+    for (int parameter = 0; parameter < 16; ++parameter) {
+        const double value = insertionEffect.prm[parameter];
+        // Out-of-range values are held at the nearest one the message can carry.
+        const std::int64_t rounded = std::isfinite(value) ? VSF::LIB::Round(std::clamp(value, -1.0, 65536.0)) : 0;
+        const auto carried = static_cast<std::uint16_t>(std::clamp<std::int64_t>(rounded, 0, highest));
+        events.push_back(QVZ::parameterChangeEvent(parameter, carried, twoByte));
+    }
+    return events;
 }
 
 } // namespace Instrument::ModelSpec
