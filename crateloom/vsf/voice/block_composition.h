@@ -53,17 +53,28 @@ public:
         }
         return *record;
     }
+    // Writable, and like the const form it never creates a block.
+    template <class T>
+    T& Block(BLOCK_KIND kind)
+    {
+        return const_cast<T&>(std::as_const(*this).Block<T>(kind));
+    }
     // The same, first creating an absent block with defaults.
     template <class T>
     T& EnsureBlock(BLOCK_KIND kind)
     {
         CreateBlock(kind);
-        return const_cast<T&>(std::as_const(*this).Block<T>(kind));
+        return Block<T>(kind);
     }
 
 #define VSF_COMPOSITION_TYPED_ACCESS(K)                                                                      \
     template <class T>                                                                                       \
     const T& K##Block() const                                                                                \
+    {                                                                                                        \
+        return Block<T>(BLOCK_KIND::K);                                                                      \
+    }                                                                                                        \
+    template <class T>                                                                                       \
+    T& K##Block()                                                                                            \
     {                                                                                                        \
         return Block<T>(BLOCK_KIND::K);                                                                      \
     }                                                                                                        \

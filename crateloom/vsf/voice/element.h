@@ -331,6 +331,21 @@ public:
     Bank& VsfElementBank(int index) { return static_cast<Bank&>(VOICE_ELEMENT::VsfElementBank(index)); }
     Bank& EnsureElementBank(int index) { return static_cast<Bank&>(VOICE_ELEMENT::EnsureElementBank(index)); }
 
+    // The typed records of the element's own blocks, for editing (absent: ERRCODE_NOT_EXIST).
+#define VSF_ELEMENT_EDIT_BLOCK(K)                                                                            \
+    typename Composition::K##BlockClass::RECORD& Edit##K##Block()                                            \
+    {                                                                                                        \
+        return VsfBlockComposition().template Block<typename Composition::K##BlockClass::RECORD>(BLOCK_KIND::K); \
+    }
+    VSF_ELEMENT_EDIT_BLOCK(Osc)
+    VSF_ELEMENT_EDIT_BLOCK(Trg)
+    VSF_ELEMENT_EDIT_BLOCK(Pan)
+    VSF_ELEMENT_EDIT_BLOCK(Lfo)
+    VSF_ELEMENT_EDIT_BLOCK(Pit)
+    VSF_ELEMENT_EDIT_BLOCK(Amp)
+    VSF_ELEMENT_EDIT_BLOCK(Flt)
+#undef VSF_ELEMENT_EDIT_BLOCK
+
     // Bank s of `source` as bank d of this element: true at once for the same element and
     // s = d; false when s or d exceeds 254 or the source has no bank s.
     bool CopyElementBank(const ELEMENT_DERIVED& source, int sourceBank, int targetBank)

@@ -205,6 +205,18 @@ TEST_F(ELEMENT_RECORD, CompositionCopyKeepsFlagsAndRecords)
     EXPECT_TRUE(composition == element.VsfBlockComposition());
 }
 
+TEST_F(ELEMENT_RECORD, EditingNeverCreatesBlocks)
+{
+    element.EditFltBlock().filterType = FILTER_TYPE_HPF;
+    EXPECT_EQ(element.VsfBlockComposition().FltBlock<TEST_FLT_RECORD>().filterType, FILTER_TYPE_HPF);
+    element.DeleteFltBlock();
+    EXPECT_THROW(element.EditFltBlock(), ERRCODE);
+    EXPECT_THROW(element.VsfBlockComposition().FltBlock<TEST_FLT_RECORD>(), ERRCODE);
+    EXPECT_FALSE(element.HasBlock(BLOCK_KIND::Flt));
+    element.VsfBlockComposition().EnsureFltBlock<TEST_FLT_RECORD>();
+    EXPECT_TRUE(element.HasBlock(BLOCK_KIND::Flt));
+}
+
 TEST_F(ELEMENT_RECORD, TypedAccessTellsMissingFromWrongType)
 {
     element.DeleteTrgBlock();
