@@ -32,13 +32,6 @@ void action(ControllerBridge&, const engine::Value& arguments, engine::MethodRes
 
 void replyZero(engine::MethodResult& result) { result.success(engine::Value(int32_t{0})); }
 
-// The MIDI bridges, created together on first use: the port's outgoing road and the
-// connector's notifications are both needed for any exchange with the keyboard.
-std::shared_ptr<MidiNetworkConnectorBridge> midiBridges() {
-    MyMidiPortBridge::instance();
-    return MidiNetworkConnectorBridge::instance();
-}
-
 // A text value under `key` of a map argument; null when absent or not a text.
 const std::string* textAt(const engine::Value& map, const char* key) {
     const engine::Value* value = engine::findKey(map, key);
@@ -57,26 +50,27 @@ std::optional<int32_t> int32At(const engine::Value& map, const char* key) {
     return int32_t(*number);
 }
 
-void receiveMidiMessage(ControllerBridge&, const engine::Value& arguments,
+void receiveMidiMessage(ControllerBridge& bridge, const engine::Value& arguments,
                         engine::MethodResult& result) {
     const engine::Bytes* packet = arguments.getIf<engine::Bytes>();
     if (!packet || packet->size() > std::numeric_limits<uint16_t>::max()) {
         result.error("bad-arguments", "receiveMidiMessage takes a byte array of at most 65535 bytes");
         return;
     }
-    if (!packet->empty()) {
-        midiBridges();
-        MyMidiPortBridge::instance()->receiveSysEx(packet->data(), uint16_t(packet->size()));
+    if (!packet->empty() && bridge.myMidiPortBridge) {
+        bridge.myMidiPortBridge->receiveSysEx(packet->data(), uint16_t(packet->size()));
     }
     replyZero(result);
 }
 
-void sendIdentityRequest(ControllerBridge&, const engine::Value&, engine::MethodResult& result) {
-    midiBridges()->sendIdentityRequest();
+void sendIdentityRequest(ControllerBridge& bridge, const engine::Value&,
+                         engine::MethodResult& result) {
+    if (bridge.midiNetworkConnectorBridge) bridge.midiNetworkConnectorBridge->sendIdentityRequest();
     replyZero(result);
 }
 
-void connectionAndSendIdentityRequestWithNetwork(ControllerBridge&, const engine::Value& arguments,
+void connectionAndSendIdentityRequestWithNetwork(ControllerBridge& bridge,
+                                                 const engine::Value& arguments,
                                                  engine::MethodResult& result) {
     if (!arguments.is<engine::ValueMap>()) {
         replyZero(result);
@@ -90,12 +84,15 @@ void connectionAndSendIdentityRequestWithNetwork(ControllerBridge&, const engine
                      "32-bit integer}");
         return;
     }
-    midiBridges()->connectionAndSendIdentityRequestWithNetwork(*ipAddress, *port);
+    if (bridge.midiNetworkConnectorBridge) {
+        bridge.midiNetworkConnectorBridge->connectionAndSendIdentityRequestWithNetwork(*ipAddress,
+                                                                                       *port);
+    }
     replyZero(result);
 }
 
-void sendMsdModeOff(ControllerBridge&, const engine::Value&, engine::MethodResult& result) {
-    midiBridges()->sendMsdModeOff();
+void sendMsdModeOff(ControllerBridge& bridge, const engine::Value&, engine::MethodResult& result) {
+    if (bridge.midiNetworkConnectorBridge) bridge.midiNetworkConnectorBridge->sendMsdModeOff();
     replyZero(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include "crateloom/host/controller_bridge.h"
 #include "crateloom/host/data_stores.h"
+#include "crateloom/host/midi_bridges.h"
 #include "crateloom/host/native_to_host.h"
 #include "crateloom/host/plugin_registrant.h"
 
@@ -36,8 +37,10 @@ void MainWindow::awakeFromNib() {
     setGeometry(frame);
     engine::BinaryMessenger& messenger = viewController_->messenger();
 
-    // 2. "controller".
-    ControllerBridge::setup(std::make_shared<ControllerBridge>(), *viewController_);
+    // 2. "controller", with the MIDI bridges (creating them hooks them into the connection layer).
+    ControllerBridge::setup(std::make_shared<ControllerBridge>(MyMidiPortBridge::instance(),
+                                                               MidiNetworkConnectorBridge::instance()),
+                            *viewController_);
 
     // 3. "SendMidiMessage".
     AppDelegate::sendMidiMessageController.set(std::make_shared<SendMidiMessageController>(

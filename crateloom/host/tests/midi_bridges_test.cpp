@@ -44,7 +44,8 @@ protected:
         settings.connectTimeout = std::chrono::milliseconds(500);
         connection::setConnectionSettings(settings);
 
-        auto bridge = std::make_shared<ControllerBridge>();
+        auto bridge = std::make_shared<ControllerBridge>(MyMidiPortBridge::instance(),
+                                                         MidiNetworkConnectorBridge::instance());
         engine::MethodChannel(link.host(), "controller")
             .setMethodCallHandler([bridge](const engine::MethodCall& call,
                                            std::unique_ptr<engine::MethodResult> result) {
