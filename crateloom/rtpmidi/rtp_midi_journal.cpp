@@ -798,7 +798,11 @@ int rtp_midi_rjss_Trim(rtp_midi_rjss* state, uint16_t seqnum)
     }
     const bool held = rtp_midi_rjss_OldestSeqnum(state) >= 0;
     const uint16_t next = static_cast<uint16_t>(seqnum + 1);
-    state->checkpoint_seqnum = next;
+    // A late receiver report must not move the checkpoint back behind a trim already made: the
+    // receiver has adopted the newer checkpoint and would drop packets that carry an older one.
+    if (!rtp_midi_seq_older(next, state->checkpoint_seqnum)) {
+        state->checkpoint_seqnum = next;
+    }
     auto covered = [seqnum](uint16_t seq) { return !rtp_midi_seq_older(seqnum, seq); };
     for (rtp_midi_rjss_channel& ch : state->channels) {
         if (!ch.p.empty && covered(ch.p.seqnum)) {

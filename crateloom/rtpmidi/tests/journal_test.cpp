@@ -185,6 +185,16 @@ TEST_F(SenderJournal, TrimDropsWhatTheReceiverConfirmed)
     EXPECT_EQ(rtp_midi_rjss_Trim(state.get(), 101), -1);
 }
 
+TEST_F(SenderJournal, LateReportKeepsTheNewerCheckpoint)
+{
+    Send(100, {"90 3C 64"});
+    Send(101, {"90 3E 64"});
+    Send(102, {"90 40 64"});
+    ASSERT_EQ(rtp_midi_rjss_Trim(state.get(), 101), 0);  // the journal had to shrink
+    EXPECT_EQ(rtp_midi_rjss_Trim(state.get(), 100), 0);  // then the receiver reports 100
+    EXPECT_EQ(Journal(), hex("20 0066  00 07 08  01 F1  40 64"));
+}
+
 TEST_F(SenderJournal, TrimAfterTheLastPacketIsRefused)
 {
     Send(100, {"90 3C 64"});
@@ -391,6 +401,30 @@ TEST_F(ReceiverJournal, SysExAlreadyPlayedOutIsNotRepeated)
     ASSERT_EQ(rtp_midi_rjrs_DelayedUpdate(state.get(), &msg), 0);
     ASSERT_EQ(Recover("40 000A  04 0A  2F 01 01 82  2F 02 05 86"), 0);
     EXPECT_EQ(Queued(), std::vector<std::string>{hex("F0 05 06 F7")});
+}
+
+TEST_F(ReceiverJournal, SysExOlderThanTheCheckpointIsCountedNotLogged)
+{
+    rtp_midi_midi_msg msg = make_msg(hex_to_bin("F0 01 02 F7"), &pool);
+    msg.seqnum = 9;  // the checkpoint is 10
+    ASSERT_EQ(rtp_midi_rjrs_ReserveBuffer(state.get(), &msg), 0);
+    EXPECT_EQ(rtp_midi_rjrs_DelayedUpdate(state.get(), &msg), RTP_MIDI_ERR_ARGUMENT);
+    EXPECT_EQ(state->x.count, 1);
+    EXPECT_EQ(state->x.head, state->x.tail);
+    EXPECT_EQ(state->x.reserve, state->x.tail);  // the reservation is given back
+}
+
+TEST_F(ReceiverJournal, OnlySysExIsLoggedLate)
+{
+    rtp_midi_midi_msg undefined = make_msg(hex_to_bin("F5 01 F7"), &pool);
+    rtp_midi_midi_msg channel = make_msg(hex_to_bin("90 3C 64"), &pool);
+    rtp_midi_midi_msg realtime = make_msg(hex_to_bin("F8"), &pool);
+    EXPECT_EQ(rtp_midi_rjrs_DelayedUpdate(state.get(), &undefined), RTP_MIDI_ERR_ARGUMENT);
+    EXPECT_EQ(rtp_midi_rjrs_DelayedUpdate(state.get(), &channel), RTP_MIDI_ERR_ARGUMENT);
+    EXPECT_EQ(rtp_midi_rjrs_DelayedUpdate(state.get(), &realtime), 0);
+    rtp_midi_rjrs_Initialize(state.get(), 0, 0, 0);
+    rtp_midi_midi_msg sysex = make_msg(hex_to_bin("F0 01 02 F7"), &pool);
+    EXPECT_EQ(rtp_midi_rjrs_DelayedUpdate(state.get(), &sysex), RTP_MIDI_ERR_ARGUMENT);
 }
 
 TEST_F(ReceiverJournal, TrimKeepsValuesAndDropsOldSysEx)

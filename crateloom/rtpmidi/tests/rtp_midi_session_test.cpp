@@ -5,6 +5,7 @@
 #include "crateloom/rtpmidi/rtp_machdep.h"
 #include "crateloom/rtpmidi/rtp_midi_clock.h"
 #include "crateloom/rtpmidi/rtp_midi_main.h"
+#include "crateloom/rtpmidi/rtp_midi_packet.h"
 #include "crateloom/rtpmidi/rtp_netc.h"
 #include "crateloom/rtpmidi/rtp_status.h"
 #include "crateloom/rtpmidi/tests/hex.h"
@@ -260,6 +261,38 @@ TEST_F(MidiSession, PacketsAfterTheFirstCarryTheJournal)
     // J = 1; the journal holds the first packet's note: checkpoint, channel 0, chapter N.
     EXPECT_EQ(bin_to_hex(second->bytes.data() + 12, second->bytes.size() - 12),
               hex("64 00 90 3E 64  20 " + checkpoint + " 00 07 08 01 F1 3C 64"));
+}
+
+TEST_F(MidiSession, JournalThatDoesNotFitIsTrimmed)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    size_t sent = 0;
+    // Sends until `total` notes went out; no packet may exceed 1212 bytes.
+    auto drain = [&](size_t total) {
+        while (sent < total) {
+            Advance(4);
+            auto packet = data.ReceiveMatching(is_rtp_midi);
+            ASSERT_TRUE(packet);
+            EXPECT_LE(packet->bytes.size(), 1212u);
+            rtp_midi_payload_frame frame;
+            ASSERT_EQ(rtp_midi_member_MakePayloadFrame(packet->bytes.data(),
+                                                       packet->bytes.size(), &frame), 0);
+            sent += frame.len / 4;  // delta time and three bytes per note
+        }
+    };
+    // 128 sounding notes on each of six channels: the journal alone would pass 1200 bytes.
+    for (int ch = 0; ch < 6; ++ch) {
+        std::string notes;
+        for (int note = 0; note < 128; ++note) {
+            notes += bin_to_hex(std::vector<uint8_t>{static_cast<uint8_t>(0x90 | ch),
+                                                     static_cast<uint8_t>(note), 0x40}) + " ";
+        }
+        ASSERT_EQ(Write(notes), 0);
+        drain(128u * static_cast<size_t>(ch + 1));
+    }
+    EXPECT_EQ(sent, 6u * 128u);
+    EXPECT_TRUE(Saw(RTP_MIDI_EV_JOURNAL_TRIMMED));
 }
 
 TEST_F(MidiSession, LossIsRepairedFromThePeersJournal)
