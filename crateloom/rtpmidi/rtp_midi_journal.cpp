@@ -550,8 +550,6 @@ int write_chapter_n(const rtp_midi_rjss_channel& ch, uint8_t* out, size_t room,
         }
         std::memcpy(out + used, offbits + low, bytes);
         used += bytes;
-    } else {
-        low = 15;
     }
     rtp_midi_Pack(out, 2, "b17b44", unsigned{s}, unsigned(logs == 128 ? 127 : logs),
                   unsigned(low), unsigned(high));

@@ -206,7 +206,7 @@ struct rtp_midi_rjrs {
 };
 
 // One recovery call: the journal of the packet that showed the loss, and where repair commands
-// go. The cursor fields are working state of the reader.
+// go. state, channel and h are working fields of the reader.
 struct rtp_midi_rjrs_context {
     const rtp_midi_payload_frame* journal = nullptr;
     uint16_t seqnum = 0;  // given to repair commands: the packet's seqnum - 1
@@ -215,8 +215,6 @@ struct rtp_midi_rjrs_context {
     rtp_midi_midi_msg_mempool* pool = nullptr;
     rtp_midi_midi_msg_list* destination = nullptr;
     rtp_midi_err_list* errors = nullptr;
-    const uint8_t* cursor = nullptr;
-    size_t remaining = 0;
     rtp_midi_rjrs* state = nullptr;
     int channel = 0;
     uint8_t h = 0;

@@ -48,7 +48,7 @@ int note_error(rtp_midi_rjrs_context* context, int code)
     return 0;
 }
 
-int send(rtp_midi_rjrs_context* context, std::initializer_list<uint8_t> bytes)
+int queue_repair(rtp_midi_rjrs_context* context, std::initializer_list<uint8_t> bytes)
 {
     const uint8_t* data = bytes.begin();
     const uint32_t kind = rtp_midi_GetMidiMsgType(data[0], data[bytes.size() - 1]);
@@ -77,13 +77,13 @@ int recover_chapter_p(rtp_midi_rjrs_context* context, reader* in)
     if (b != 0) {
         int result = 0;
         if (!have.bank_msb_seen || have.bank_msb != bank_msb) {
-            result = send(context, {cn, 0x00, bank_msb});
+            result = queue_repair(context, {cn, 0x00, bank_msb});
             if (result == 0) {
-                result = send(context, {cn, 0x20, bank_lsb});
+                result = queue_repair(context, {cn, 0x20, bank_lsb});
             }
             bank_sent = true;
         } else if (have.bank_lsb != bank_lsb) {
-            result = send(context, {cn, 0x20, bank_lsb});
+            result = queue_repair(context, {cn, 0x20, bank_lsb});
             bank_sent = true;
         }
         if (result != 0) {
@@ -92,7 +92,7 @@ int recover_chapter_p(rtp_midi_rjrs_context* context, reader* in)
     }
     const rtp_midi_chapter_p& now = context->state->channels[context->channel].p;
     if (now.empty || now.program != program || bank_sent) {
-        return send(context, {channel_status(context, 0xC0), program});
+        return queue_repair(context, {channel_status(context, 0xC0), program});
     }
     return 0;
 }
@@ -120,7 +120,7 @@ int recover_chapter_c(rtp_midi_rjrs_context* context, reader* in)
         }
         const rtp_midi_rjrs_ctrl& have = context->state->channels[context->channel].c[number];
         if (have.unset || have.value != value || previous_resent) {
-            const int result = send(context, {channel_status(context, 0xB0), number, value});
+            const int result = queue_repair(context, {channel_status(context, 0xB0), number, value});
             if (result != 0) {
                 return result;
             }
@@ -143,7 +143,7 @@ int recover_chapter_w(rtp_midi_rjrs_context* context, reader* in)
     const uint8_t second = bytes[1] & 0x7F;
     const rtp_midi_rjrs_chapter_w& have = context->state->channels[context->channel].w;
     if (have.empty || have.first != first || have.second != second) {
-        return send(context, {channel_status(context, 0xE0), first, second});
+        return queue_repair(context, {channel_status(context, 0xE0), first, second});
     }
     return 0;
 }
@@ -181,7 +181,7 @@ int recover_chapter_n(rtp_midi_rjrs_context* context, reader* in)
         for (int bit = 0; bit < 8; ++bit) {
             const uint8_t note = static_cast<uint8_t>(8 * (low + static_cast<int>(i)) + bit);
             if ((offbits[i] & (0x80 >> bit)) != 0 && notes[note].velocity != 0) {
-                const int result = send(context, {note_off, note, 0x00});
+                const int result = queue_repair(context, {note_off, note, 0x00});
                 if (result != 0) {
                     return result;
                 }
@@ -210,9 +210,9 @@ int recover_chapter_n(rtp_midi_rjrs_context* context, reader* in)
             off_first = resend;
         }
         if (resend) {
-            int result = off_first ? send(context, {note_off, note, 0x00}) : 0;
+            int result = off_first ? queue_repair(context, {note_off, note, 0x00}) : 0;
             if (result == 0) {
-                result = send(context, {note_on, note, velocity});
+                result = queue_repair(context, {note_on, note, velocity});
             }
             if (result != 0) {
                 return result;
@@ -745,8 +745,6 @@ int rtp_midi_rjrs_RecoverLostMidiMsg(rtp_midi_rjrs* state, rtp_midi_rjrs_context
             return RTP_MIDI_ERR_DISCARDED;
         }
         reader system{j.journal + 5, static_cast<size_t>(j.sys_length) - 2};
-        context->cursor = system.at;
-        context->remaining = system.left;
         const int result = recover_system_journal(context, &system);
         if (result != 0) {
             return result;
@@ -756,8 +754,6 @@ int rtp_midi_rjrs_RecoverLostMidiMsg(rtp_midi_rjrs* state, rtp_midi_rjrs_context
     if (j.ja != 0) {
         reader channels{j.journal + channel_start, j.journal_length - channel_start};
         for (int i = 0; i <= j.totchan; ++i) {
-            context->cursor = channels.at;
-            context->remaining = channels.left;
             const int result = recover_channel_journal(context, &channels);
             if (result != 0) {
                 return result;
