@@ -146,6 +146,20 @@ public:
         EnsureVoiceCommon();
         return common_->EnsureVoiceElement(element).VsfBlockComposition().EnsureBlock<T>(kind);
     }
+    // The block records as the kinds' base records (VSF_VOICE_DERIVED gives the type's own).
+#define VSF_VOICE_BASE_BLOCK(K, R)                                                                           \
+    const R& Element##K##Block(int e) const { return ElementBlock<R>(e, BLOCK_KIND::K); }                   \
+    R& EnsureElement##K##Block(int e) { return EnsureElementBlock<R>(e, BLOCK_KIND::K); }
+    VSF_VOICE_BASE_BLOCK(Osc, UVF_OSCILLATOR_BLOCK)
+    VSF_VOICE_BASE_BLOCK(Trg, UVF_TRIGGER_BLOCK)
+    VSF_VOICE_BASE_BLOCK(Pan, UVF_PAN_BLOCK)
+    VSF_VOICE_BASE_BLOCK(Lfo, UVF_LFO_BLOCK)
+    VSF_VOICE_BASE_BLOCK(Pit, UVF_PITCH_BLOCK)
+    VSF_VOICE_BASE_BLOCK(Amp, UVF_AMPLITUDE_BLOCK)
+    VSF_VOICE_BASE_BLOCK(Flt, UVF_FILTER_BLOCK)
+    VSF_VOICE_BASE_BLOCK(Eq, UVF_EQ_BLOCK)
+#undef VSF_VOICE_BASE_BLOCK
+
     // Element and bank records and a bank's trigger block, creating what is absent.
     UVF_VOICE_ELEMENT& EnsureVoiceElement(int element);
     UVF_ELEMENT_BANK& EnsureElementBank(int element, int bank);

@@ -312,6 +312,10 @@ TEST_F(VOICE, BlockAccessNamesWhatIsMissing)
     EXPECT_EQ(codeOf([&] { voice.ElementOscBlock(0); }), MSGCODE::OSCILLATOR_BLOCK);
     voice.EnsureElementOscBlock(0).waveformNum = 5;
     EXPECT_EQ(voice.GetWaveformNumElementOscBlock(0), 5);
+
+    const VSF_VOICE& untyped = voice;
+    EXPECT_EQ(&untyped.ElementPitBlock(0), &voice.ElementPitBlock(0)) << "the same record, as its base";
+    EXPECT_THROW(untyped.ElementLfoBlock(1), ERRCODE);
 }
 
 TEST_F(VOICE, ForwardsWithoutCommonDoNothing)
