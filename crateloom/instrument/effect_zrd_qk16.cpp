@@ -1,13 +1,13 @@
 #include "crateloom/instrument/effect_zrd_qk16.h"
 
-#include "crateloom/instrument/qvz.h"
-
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
+
+#include "crateloom/instrument/qvz.h"
 
 namespace Instrument::ModelSpec::ZRD_QK16 {
 
