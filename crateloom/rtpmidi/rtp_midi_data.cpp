@@ -536,8 +536,13 @@ int rtp_midi_member_ParsePayloadUdp(rtp_midi_session* s, const rtp_recv_record* 
             } else {
                 recover(s, frame, *rec, &accept);
             }
-        } else if (d != 1) {
-            rtp_midi_Report(s, RTP_MIDI_EV_LOSS_UNRECOVERED);
+        } else {
+            if (d != 1) {
+                rtp_midi_Report(s, RTP_MIDI_EV_LOSS_UNRECOVERED);
+            }
+            // A peer that sends no journal never moves the checkpoint that releases the
+            // System Exclusive logs.
+            rtp_midi_rjrs_ForgetSysEx(&s->receiver_journal);
         }
     }
     if (!accept) {

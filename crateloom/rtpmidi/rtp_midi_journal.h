@@ -231,6 +231,10 @@ int rtp_midi_rjrs_UndoReserve(rtp_midi_rjrs* state, const rtp_midi_midi_msg* msg
 int rtp_midi_rjrs_DelayedUpdate(rtp_midi_rjrs* state, rtp_midi_midi_msg* msg);
 int rtp_midi_rjrs_RecoverLostMidiMsg(rtp_midi_rjrs* state, rtp_midi_rjrs_context* context);
 int rtp_midi_rjrs_Trim(rtp_midi_rjrs* state, uint16_t seqnum);
+// Drops every chapter X log, keeping COUNT and the places promised to queued segments. For a
+// peer that sends packets without a journal: no checkpoint would ever release those logs, and
+// they would fill the ring and the System Exclusive pool.
+void rtp_midi_rjrs_ForgetSysEx(rtp_midi_rjrs* state);
 int rtp_midi_rjrs_SetCheckpointSeqnum(rtp_midi_rjrs* state, uint16_t seqnum);
 uint16_t rtp_midi_rjrs_CheckpointSeqnum(const rtp_midi_rjrs* state);
 int rtp_midi_rjrs_MakeMidiMsg(const rtp_midi_rjrs_context* context, const uint8_t* bytes,

@@ -799,6 +799,14 @@ int rtp_midi_rjrs_Trim(rtp_midi_rjrs* state, uint16_t seqnum)
     return held ? 0 : -1;
 }
 
+void rtp_midi_rjrs_ForgetSysEx(rtp_midi_rjrs* state)
+{
+    rtp_midi_chapter_x& x = state->x;
+    for (; x.head != x.tail; x.head = (x.head + 1) % RTP_MIDI_X_PLACES) {
+        rtp_midi_midi_msg_Finalize(&x.logs[x.head].msg);
+    }
+}
+
 int rtp_midi_rjrs_SetCheckpointSeqnum(rtp_midi_rjrs* state, uint16_t seqnum)
 {
     state->current_seqnum = seqnum;

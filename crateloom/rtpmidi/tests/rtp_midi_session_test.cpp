@@ -313,6 +313,30 @@ TEST_F(MidiSession, LossIsRepairedFromThePeersJournal)
     EXPECT_EQ(Count(RTP_MIDI_EV_LOSS_UNRECOVERED), 0);
 }
 
+TEST_F(MidiSession, SysExFromAPeerWithoutJournalNeverStalls)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    // 600 segments of 64 bytes: twice what the System Exclusive pool holds at once.
+    std::string segment = "F0";
+    for (int i = 0; i < 62; ++i) {
+        segment += " 11";
+    }
+    segment += " F7";
+    const std::string payload = "B0 41 00 " + segment;  // long header, LEN 65
+    constexpr uint16_t kPackets = 600;
+    for (uint16_t seq = 1; seq <= kPackets; ++seq) {
+        data.SendTo(kStack, kLocalRtp, Packet(seq, 5000, payload));
+        if (seq % 20 == 0) {
+            ASSERT_TRUE(eventually([&] { return Status(id).last_seq == seq; })) << seq;
+            Advance(20);
+            ASSERT_TRUE(eventually([&] { return Played().size() == seq; })) << seq;
+        }
+    }
+    EXPECT_EQ(Count(RTP_MIDI_EV_RECEIVE_QUEUE_FULL), 0);
+    EXPECT_EQ(Count(RTP_MIDI_EV_RECEIVE_ERROR), 0);
+}
+
 TEST_F(MidiSession, MalformedJournalDropsThePacket)
 {
     UdpPeer data(kPeer, kPeerRtp);
