@@ -420,6 +420,9 @@ int record_message(rtp_midi_rjss* state, const rtp_midi_midi_msg* msg)
     return 0;
 }
 
+// The system journal and each channel journal count their length in 10 bits.
+constexpr unsigned kMaxJournalLength = 1023;
+
 // The writer of one chapter: writes at most `room` bytes, reports the length and the S bit.
 struct chapter_out {
     size_t length = 0;
@@ -729,6 +732,9 @@ int rtp_midi_rjss_MakeJournal(rtp_midi_rjss* state, uint8_t* buffer, size_t* siz
         if (q.length + x.length > 0) {
             system_s = static_cast<uint8_t>(q.s & x.s);
             const unsigned length = static_cast<unsigned>(system_used - used);
+            if (length > kMaxJournalLength) {
+                return RTP_MIDI_ERR_NO_ROOM;  // LENGTH has 10 bits: trim and try again
+            }
             rtp_midi_Pack(buffer + used, 2, "b1111112c", unsigned{system_s}, 0u, 0u,
                           unsigned(q.length > 0), 0u, unsigned(x.length > 0), length >> 8,
                           length & 0xFF);
@@ -769,6 +775,9 @@ int rtp_midi_rjss_MakeJournal(rtp_midi_rjss* state, uint8_t* buffer, size_t* siz
         at += n.length;
         const uint8_t s = static_cast<uint8_t>(p.s & c.s & w.s & n.s);
         const unsigned length = static_cast<unsigned>(at - used);
+        if (length > kMaxJournalLength) {
+            return RTP_MIDI_ERR_NO_ROOM;
+        }
         //  Channel journal header:
         //  0                   1                   2
         //  0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3

@@ -166,6 +166,21 @@ TEST_F(SenderJournal, SysExSegmentsInChapterX)
     EXPECT_EQ(Journal(), hex("40 0064  04 0E  2F 01 01 82  2C 02 0A 8B  3F 03 02 8C"));
 }
 
+TEST_F(SenderJournal, SystemJournalBeyondItsTenBitLengthDoesNotFit)
+{
+    std::string segment = "F0";
+    for (int i = 0; i < 62; ++i) {
+        segment += " 22";
+    }
+    segment += " F7";
+    // 16 logs of 64 bytes: 1026 bytes of system journal, within the 1200 bytes of room.
+    Send(100, std::vector<std::string>(16, segment));
+    EXPECT_EQ(Journal(), "status " + std::to_string(RTP_MIDI_ERR_NO_ROOM));
+    Send(101, std::vector<std::string>(1, segment));
+    ASSERT_EQ(rtp_midi_rjss_Trim(state.get(), 100), 0);
+    EXPECT_EQ(Journal().substr(0, 17), hex("40 0065  04 42  2F"));  // LENGTH 66
+}
+
 TEST_F(SenderJournal, RoomOfTheHeaderAlone)
 {
     EXPECT_EQ(Journal(3), hex("80 0064"));
