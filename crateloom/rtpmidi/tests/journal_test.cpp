@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,12 +45,13 @@ std::string msg_hex(const rtp_midi_midi_msg& msg)
 struct FramedJournal {
     std::vector<uint8_t> packet;
     rtp_midi_payload_frame frame;
+    int status = 0;
 
     explicit FramedJournal(const std::vector<uint8_t>& journal)
     {
         packet = hex_to_bin("80 61 0000 00000000 00000000 40");
         packet.insert(packet.end(), journal.begin(), journal.end());
-        EXPECT_EQ(rtp_midi_member_MakePayloadFrame(packet.data(), packet.size(), &frame), 0);
+        status = rtp_midi_member_MakePayloadFrame(packet.data(), packet.size(), &frame);
     }
 };
 
@@ -276,6 +278,7 @@ protected:
     int Recover(const std::string& journal, uint32_t time = 1000)
     {
         FramedJournal framed(hex_to_bin(journal));
+        EXPECT_EQ(framed.status, 0);
         rtp_midi_rjrs_context context;
         context.journal = &framed.frame;
         context.seqnum = 12;
@@ -454,6 +457,37 @@ TEST_F(ReceiverJournal, TrimKeepsValuesAndDropsOldSysEx)
     EXPECT_EQ(state->channels[0].n[0x3C].velocity, 0x64);
     EXPECT_EQ(state->x.head, state->x.tail);
     EXPECT_EQ(rtp_midi_midi_msg_mempool_CalcEmptySize(&pool), pool_buffer.size() - 1);
+}
+
+TEST_F(ReceiverJournal, ArbitraryJournalBytesAreReadSafely)
+{
+    std::mt19937 random(6295);  // fixed seed: the same bytes on every run
+    const std::set<int> answers = {0, RTP_MIDI_ERR_NO_ROOM, RTP_MIDI_ERR_DISCARDED,
+                                   RTP_MIDI_ERR_JOURNAL_1, RTP_MIDI_ERR_OTHER};
+    int read = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> journal(3 + random() % 120);
+        for (uint8_t& b : journal) {
+            b = static_cast<uint8_t>(random());
+        }
+        FramedJournal framed(journal);
+        if (framed.status != 0) {
+            continue;  // the payload framer already refuses it
+        }
+        rtp_midi_midi_msg_list_Finalize(&list);
+        rtp_midi_err_list_Initialize(&errors);
+        rtp_midi_rjrs_context context;
+        context.journal = &framed.frame;
+        context.seqnum = 12;
+        context.clock_rate = kClockRate;
+        context.pool = &pool;
+        context.destination = &list;
+        context.errors = &errors;
+        const int result = rtp_midi_rjrs_RecoverLostMidiMsg(state.get(), &context);
+        EXPECT_EQ(answers.count(result), 1u) << bin_to_hex(journal);
+        ++read;
+    }
+    EXPECT_GT(read, 100);
 }
 
 // ---------------------------------------------------------------------------------------------
