@@ -6,7 +6,6 @@
 #include "crateloom/rtpmidi/rtp_status.h"
 
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
