@@ -1,0 +1,108 @@
+#pragma once
+// The reading side every voice type shares: numbers read under a guard that names the child,
+// and the block class a voice type declares over its described record.
+//
+// A block of a voice type is
+//     class MY_TRG final : public TYPE_BLOCK<TRG_DERIVED<MY_TRG_RECORD, 8>> { ...MakeBin... };
+// Its record lists its fields once (described.h). It may also give
+//     static constexpr std::array<OLD_NAME, n> oldNames{{{"waveformFile", "waveformFilePath"}}};
+// (older spellings the reader accepts) and
+//     void AfterRead(const std::string& field, const UVF_VERSION& version);
+// (a change the reader makes to a field just read, for example by the document's version).
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "crateloom/vsf/diagnostics.h"
+#include "crateloom/vsf/voice/described.h"
+
+namespace VSF::TYPE_COMMON {
+
+// Runs `read`; when its number does not convert, logs "<name>: Invalid value." (or
+// ": Out of range." when it does not fit) at level 3 with `code`, and lets the error go on.
+template <class Read>
+auto ReadGuarded(std::uint32_t code, const std::string& name, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const std::invalid_argument&) {
+        LIB::Report(VMSG_ERROR, code, name + ": Invalid value.");
+        throw;
+    } catch (const std::out_of_range&) {
+        LIB::Report(VMSG_ERROR, code, name + ": Out of range.");
+        throw;
+    }
+}
+
+// The children that hold a whole object of the next level: their own readers report.
+inline bool IsNestedObject(const std::string& name)
+{
+    return name == "voiceElement" || name == "elementBank" || name == "blockComposition";
+}
+
+// A common, element or bank class whose own children are read under the guard of `CODE`.
+template <class Base, std::uint32_t CODE>
+class GUARDED_READER : public Base {
+public:
+    using Base::Base;
+
+    bool SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader) override
+    {
+        const std::string name = reader->Name();
+        if (IsNestedObject(name)) {
+            return Base::SetPrm(version, reader);
+        }
+        return ReadGuarded(CODE, name, [&] { return Base::SetPrm(version, reader); });
+    }
+};
+
+struct OLD_NAME {
+    const char* old;
+    const char* current;
+};
+
+// The field name an older spelling stands for (the name itself when it is no old spelling).
+template <class Record>
+std::string CurrentFieldName(const std::string& name)
+{
+    if constexpr (requires { Record::oldNames; }) {
+        for (const OLD_NAME& entry : Record::oldNames) {
+            if (name == entry.old) {
+                return entry.current;
+            }
+        }
+    }
+    return name;
+}
+
+// A parameter block of a voice type over a described record: writes and collects tables as
+// DESCRIBED_BLOCK does, and reads each child under the guard of the block kind's code,
+// accepting the record's older spellings and applying its AfterRead.
+template <class Base>
+class TYPE_BLOCK : public DESCRIBED_BLOCK<Base> {
+public:
+    using RECORD = typename Base::RECORD;
+
+    bool SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader) override
+    {
+        const std::string name = reader->Name();
+        if (name == KindInfo(Base::kind).uvfName) {
+            return true;
+        }
+        return ReadGuarded(KindInfo(Base::kind).code, name, [&] {
+            const std::string field = CurrentFieldName<RECORD>(name);
+            const auto result = ReadDescribedField(*this, version, reader, field, RECORD::Fields(), this->record_);
+            if (!result.has_value()) {
+                reader->SkipElement();
+                return true;
+            }
+            if constexpr (requires { this->record_.AfterRead(field, version); }) {
+                this->record_.AfterRead(field, version);
+            }
+            return *result;
+        });
+    }
+};
+
+} // namespace VSF::TYPE_COMMON
