@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <type_traits>
+#include <typeinfo>
 
 #include "crateloom/vsf/voice/parameter_blocks.h"
 #include "crateloom/vsf/voice/record_fields.h"
@@ -29,14 +30,19 @@
 
 namespace VSF {
 
+// False for a record of another class.
 template <class Record>
 bool CompareFields(const Record& record, const UVF_RECORD& other)
 {
+    if (typeid(record) != typeid(other)) {
+        return false;
+    }
     return FieldsEqual(Record::Fields(), record, static_cast<const Record&>(other));
 }
 
 // Reads the current child into the field of its name: a table or continuous data through the
-// table readers (their result), any other value through its text reader (true). Empty when no
+// table readers, a text-and-number through its reader (their result), an LFO wave by the
+// document's version, any other value through its text reader (true). Empty when no
 // field has that name.
 template <class Fields, class Record>
 std::optional<bool> ReadDescribedField(UVF_COMPLEX_SERIALIZER& serializer, const UVF_VERSION& version,
@@ -52,6 +58,11 @@ std::optional<bool> ReadDescribedField(UVF_COMPLEX_SERIALIZER& serializer, const
         using VALUE = std::remove_cvref_t<decltype(value)>;
         if constexpr (std::is_base_of_v<UVF_TABLE, VALUE> || std::is_base_of_v<UVF_CNTN_DATA, VALUE>) {
             result = serializer.LoadTable(version, reader, value);
+        } else if constexpr (std::is_same_v<VALUE, UVF_TEXT_AND_NUMBER>) {
+            result = serializer.LoadTextAndNumber(version, reader, value);
+        } else if constexpr (std::is_same_v<VALUE, UVF_LFO_WAVE_TYPE>) {
+            serializer.ReadElement(reader, value, version); // old wave names by document version
+            result = true;
         } else {
             serializer.ReadElement(reader, value);
             result = true;
