@@ -82,9 +82,9 @@ std::uint64_t userAreaSize(const std::string& modelName, const std::string& exte
     return refer(modelName).userAreaSize(extension, size);
 }
 
-VSF::VSF_ROMGENERATOR::ROM_TYPE binType(const std::string& modelName)
+VSF::ROM_TYPE binType(const std::string& modelName)
 {
-    using ROM = VSF::VSF_ROMGENERATOR;
+    namespace ROM = VSF;
     const SPEC& spec = refer(modelName);
     switch (spec.tgLSI()) {
     case 0:

@@ -35,7 +35,7 @@ std::uint64_t size(const std::string& modelName, Capacity area);
 bool visible(const std::string& modelName, Capacity area);
 std::uint64_t userAreaSize(const std::string& modelName, const std::string& extension, std::uint64_t size);
 // The ROM type the voice-ROM generator needs for the model's chip and byte order.
-VSF::VSF_ROMGENERATOR::ROM_TYPE binType(const std::string& modelName);
+VSF::ROM_TYPE binType(const std::string& modelName);
 // True when the model's voice data is little-endian.
 bool endian(const std::string& modelName);
 const VSF::UVF_BINARY_VERSION& uvfVersion(const std::string& modelName);

@@ -14,17 +14,14 @@ inline constexpr std::uint32_t DMA_PAGE_BYTE_SIZE_TGQ3_NAND = 4096;
 // Shortest loop, in samples, that the TGQ3 chip plays; shorter loops are unrolled to this length.
 inline constexpr std::uint8_t TGQ3_MIN_LOOP_SAMPLE_SIZE = 65;
 
-// Holds the ROM type of the voice-ROM generator. The generator class takes this struct's place
-// (or derives from it) when it is built, so that VSF_ROMGENERATOR::ROM_TYPE keeps its meaning.
-struct VSF_ROMGENERATOR {
-    // Target of the wave image, 32-bit as the generator stores it.
-    enum ROM_TYPE : std::int32_t {
-        ROM_TYPE_TGQ2 = 0,             // TGQ2 wave ROM, big-endian
-        ROM_TYPE_TGX1 = 1,             // TGX1 wave ROM, big-endian
-        ROM_TYPE_TGQ3_NAND_BIG = 2,    // TGQ3 NAND image, big-endian, with download area
-        ROM_TYPE_TGQ3_NAND_LITTLE = 3, // TGQ3 NAND image, little-endian, with download area
-        ROM_TYPE_TGQ3_NAND_STREAM = 4, // TGQ3 NAND image, little-endian, every wave in the stream area
-    };
+// Target of the wave image, 32-bit as the ROM generator stores it. The keyboard model
+// specifications pick it; the ROM generator (crateloom/rom) takes it as VSF_ROMGENERATOR::ROM_TYPE.
+enum ROM_TYPE : std::int32_t {
+    ROM_TYPE_TGQ2 = 0,             // TGQ2 wave ROM, big-endian
+    ROM_TYPE_TGX1 = 1,             // TGX1 wave ROM, big-endian
+    ROM_TYPE_TGQ3_NAND_BIG = 2,    // TGQ3 NAND image, big-endian, with download area
+    ROM_TYPE_TGQ3_NAND_LITTLE = 3, // TGQ3 NAND image, little-endian, with download area
+    ROM_TYPE_TGQ3_NAND_STREAM = 4, // TGQ3 NAND image, little-endian, every wave in the stream area
 };
 
 } // namespace VSF

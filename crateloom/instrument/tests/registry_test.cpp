@@ -11,7 +11,7 @@
 namespace {
 
 using namespace Instrument::ModelSpec;
-using ROM = VSF::VSF_ROMGENERATOR;
+namespace ROM = VSF;
 
 struct ReferCase {
     std::string name;

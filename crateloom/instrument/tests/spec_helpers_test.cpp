@@ -182,7 +182,7 @@ TEST(RomConstants, Tgq3ChipConstants)
     EXPECT_EQ(VSF::TGQ3_MIN_LOOP_SAMPLE_SIZE, 65);
     static_assert(sizeof(VSF::DMA_PAGE_BYTE_SIZE_TGQ3_NAND) == 4);
     static_assert(sizeof(VSF::TGQ3_MIN_LOOP_SAMPLE_SIZE) == 1);
-    static_assert(sizeof(VSF::VSF_ROMGENERATOR::ROM_TYPE) == 4);
+    static_assert(sizeof(VSF::ROM_TYPE) == 4);
 }
 
 } // namespace

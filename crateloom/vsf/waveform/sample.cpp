@@ -306,7 +306,7 @@ std::uint32_t SAMPLE::MakeBin_TGQ3(std::ostream& stream, const UVF_BINARY_SETTIN
         record.loopStart = static_cast<std::uint32_t>(loopStart / 16);
         subFrameOffset = static_cast<std::uint64_t>(loopStart % 16);
         record.loopEnd = loopEnd < 16 ? 0 : static_cast<std::uint32_t>(loopEnd / 16 - 1);
-        record.waveStart = s.waveStartAddress == WAVEROM::INVALID_ADDRESS
+        record.waveStart = s.waveStartAddress == WAVE_NO_ADDRESS
                                ? NO_ADDRESS32
                                : static_cast<std::uint32_t>((s.waveStartAddress + 15) / 16);
     }
@@ -341,7 +341,7 @@ std::uint16_t SAMPLE::SetNANDStreamWavePrmTGQ3(std::uint32_t& start, std::uint32
         subFrameOffset = static_cast<std::uint8_t>(a % 16);
         loopStart = a / 16;
         loopEnd = b / 16 - 1;
-        waveStart = s.waveStartAddress == WAVEROM::INVALID_ADDRESS ? NO_ADDRESS32
+        waveStart = s.waveStartAddress == WAVE_NO_ADDRESS ? NO_ADDRESS32
                                                                    : static_cast<std::uint32_t>(s.waveStartAddress / 16);
     }
     if (waveStart != NO_ADDRESS32) {
@@ -396,7 +396,7 @@ std::uint32_t SAMPLE::MakeBin_TGQ3_NAND(std::ostream& stream, const UVF_BINARY_S
         subFrameOffset = static_cast<std::uint8_t>(a % 16);
         record.loopStart = a / 16;
         record.loopEnd = b / 16 - 1;
-        record.waveStart = s.waveStartAddress == WAVEROM::INVALID_ADDRESS
+        record.waveStart = s.waveStartAddress == WAVE_NO_ADDRESS
                                ? NO_ADDRESS32
                                : static_cast<std::uint32_t>(s.waveStartAddress / 16);
     }
@@ -464,7 +464,7 @@ std::uint32_t SAMPLE::MakeBin_TGX1(std::ostream& stream, const UVF_BINARY_SETTIN
     } else {
         start = (std::int64_t{s.startPoint} + 15) / 16;
         const std::uint64_t unit = Tgx1AddressUnit(s.waveType);
-        record.waveStart = s.waveStartAddress == WAVEROM::INVALID_ADDRESS
+        record.waveStart = s.waveStartAddress == WAVE_NO_ADDRESS
                                ? NO_ADDRESS32
                                : static_cast<std::uint32_t>(s.waveStartAddress / unit +
                                                             (s.waveStartAddress % unit != 0 ? 1 : 0));

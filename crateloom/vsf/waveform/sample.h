@@ -30,7 +30,7 @@ struct UVF_SAMPLE {
     UVF_POSITION position = POSITION_MONO; // attribute "position"
     std::string waveFilePath;
     UVF_WAVE_TYPE waveType = WAVE_TYPE_LINEAR16;
-    std::uint64_t waveStartAddress = 0; // WAVEROM::INVALID_ADDRESS: not set
+    std::uint64_t waveStartAddress = 0; // WAVE_NO_ADDRESS: not set
     std::int32_t sampleSize = 0;
     std::int32_t startPoint = 0;
     std::int32_t loopStartPoint = 0;
@@ -57,7 +57,7 @@ struct UVF_SAMPLE {
 
 // Where the synchronisation with the wave ROM placed a sample's wave.
 struct WAVE_MEMORY_LOCATION {
-    std::uint64_t waveStartAddress = WAVEROM::INVALID_ADDRESS;
+    std::uint64_t waveStartAddress = WAVE_NO_ADDRESS;
     std::int32_t waveStartFrame = -1;
     std::uint64_t loopStartData = 0;
     std::uint64_t preloadIndex = 0xFFFF;

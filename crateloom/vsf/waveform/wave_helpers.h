@@ -12,12 +12,9 @@
 
 namespace VSF {
 
-// Holds the wave ROM's constants. The wave-ROM writer class takes this struct's place (or
-// derives from it) when it is built, so that WAVEROM::INVALID_ADDRESS keeps its meaning.
-struct WAVEROM {
-    // A wave start address that is not set; sign-extended, a wave start frame of -1.
-    static constexpr std::uint64_t INVALID_ADDRESS = ~std::uint64_t{0};
-};
+// A wave start address that is not set; sign-extended, a wave start frame of -1. The wave-ROM
+// writers (crateloom/rom) report it as WAVEROM::INVALID_ADDRESS.
+inline constexpr std::uint64_t WAVE_NO_ADDRESS = ~std::uint64_t{0};
 
 // Storage formats of wave data in a wave file, in file order.
 enum class WAVE_DATA_FORMAT : std::int32_t {

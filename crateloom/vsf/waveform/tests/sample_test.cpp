@@ -250,7 +250,7 @@ TEST_P(VsfUnsetAddressTest, SampleIsRefusedWithAMessage)
     CAPTURING_MESSENGER messages;
     SAMPLE sample;
     sample.GetData().waveFilePath = "waves/piano.wav";
-    sample.GetData().waveStartAddress = WAVEROM::INVALID_ADDRESS;
+    sample.GetData().waveStartAddress = WAVE_NO_ADDRESS;
     sample.GetData().preloadIndex = 0xFFFF;
     std::ostringstream stream;
     EXPECT_EQ(sample.MakeBin(stream, {GetParam(), ENDIAN_BIG, {}}, false, false, nullptr), 0u);
@@ -394,7 +394,7 @@ TEST(VsfSampleUvfTest, HexFieldsKeepTheirLowSixteenBits)
     EXPECT_EQ(read.waveFilePath, "old.wav");
     EXPECT_EQ(read.preloadIndex, 0xABCDu);
     EXPECT_EQ(read.z1, 0u);
-    EXPECT_EQ(read.waveStartAddress, WAVEROM::INVALID_ADDRESS);
+    EXPECT_EQ(read.waveStartAddress, WAVE_NO_ADDRESS);
     EXPECT_EQ(read.waveType, WAVE_TYPE_LINEAR8);
 }
 

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, VsfWaveformAreaPositionTest,
 
 TEST_F(VsfWaveformSetTest, ErrorsNameTheirWaveformAndKeybank)
 {
-    set.Sample(12, 3, 0).waveStartAddress = WAVEROM::INVALID_ADDRESS;
+    set.Sample(12, 3, 0).waveStartAddress = WAVE_NO_ADDRESS;
     CAPTURING_MESSENGER messages;
     std::ostringstream stream;
     try {
@@ -184,7 +184,7 @@ TEST_F(VsfWaveformSetTest, SynchronisedSamplesAreWrittenWithTheirWaveMemoryValue
     set.Sample(1, 5, 0).waveType = WAVE_TYPE_LINEAR16;
     set.Sample(1, 5, 0).loopStartFrame = 2;
     set.Sample(1, 5, 0).loopEndFrame = 6;
-    set.Sample(1, 5, 0).waveStartAddress = WAVEROM::INVALID_ADDRESS; // placed by the sync below
+    set.Sample(1, 5, 0).waveStartAddress = WAVE_NO_ADDRESS; // placed by the sync below
     WAVEFORM_SYNC_MAP sync;
     int visited = 0;
     set.ForEachSample([&](int w, int k, int slot, UVF_SAMPLE& sample) {

@@ -313,7 +313,7 @@ TEST(VsfWaveformBinTest, KeybanksInAscendingNumberLittleEndianCount)
 TEST(VsfWaveformBinTest, FailedSampleWriteIsWrappedWithTheKeybankNumber)
 {
     WAVEFORM waveform;
-    waveform.Sample(3, 0).waveStartAddress = WAVEROM::INVALID_ADDRESS;
+    waveform.Sample(3, 0).waveStartAddress = WAVE_NO_ADDRESS;
     CAPTURING_MESSENGER messages;
     std::ostringstream stream;
     try {

@@ -1,0 +1,216 @@
+#include "crateloom/rom/wave_rom_cache.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "crateloom/vsf/lib.h"
+
+namespace VSF {
+
+namespace {
+
+constexpr std::uint32_t CACHE_CODE = 0x2F000;
+constexpr std::uint64_t UNSET = 0xFFFFFFFF;
+constexpr std::uint64_t UNSET_LATE = 0xEFFFFFFF; // fields that version 1.1 added
+
+std::string Hex32(std::uint64_t value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint32_t>(value), 16);
+    return std::string(buffer, result.ptr);
+}
+
+WaveFileCache EmptyEntry()
+{
+    return WaveFileCache("", "", WAVE_DATA_FORMAT_NOT_SET, UNSET, UNSET, UNSET, UNSET_LATE, UNSET_LATE);
+}
+
+std::string Key(const WaveFileCache& entry)
+{
+    return entry.packkey.empty() ? entry.wavekey : entry.packkey + "/" + entry.wavekey;
+}
+
+// "1.4" as 140; -1 for a text that is not number "." number.
+int ParseVersion(const std::string& text)
+{
+    const std::vector<std::string> parts = LIB::SplitString(text, ".");
+    if (parts.size() < 2) {
+        return -1;
+    }
+    int numbers[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string& part = parts[static_cast<std::size_t>(i)];
+        const auto result = std::from_chars(part.data(), part.data() + part.size(), numbers[i]);
+        if (part.empty() || result.ec != std::errc() || result.ptr != part.data() + part.size() || numbers[i] < 0) {
+            return -1;
+        }
+    }
+    return numbers[0] * 100 + numbers[1] * 10;
+}
+
+} // namespace
+
+bool WaveRomCache::add(const std::string& key, const WaveFileCache& entry)
+{
+    return entries_.emplace(key, entry).second;
+}
+
+bool WaveRomCache::remove(const std::string& key)
+{
+    return entries_.erase(key) > 0;
+}
+
+const WaveFileCache* WaveRomCache::getFileCache(const std::string& key) const
+{
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+void WaveRomCache::clear()
+{
+    entries_.clear();
+    total_ = {};
+}
+
+bool WaveRomCache::save(XML_STREAM_WRITER& writer) const
+{
+    writer.WriteStartDocument(getXmlVersion());
+    writer.WriteStartElement("waves");
+    writer.WriteAttribute("version", LATEST_VERSION);
+    for (const auto& [key, entry] : entries_) {
+        writer.WriteStartElement("file");
+        writer.WriteTextElement("wavekey", entry.wavekey);
+        writer.WriteTextElement("packkey", entry.packkey);
+        writer.WriteTextElement("wavetype", Hex32(static_cast<std::uint32_t>(entry.wavetype)));
+        writer.WriteTextElement("startaddress", Hex32(entry.startaddress));
+        writer.WriteTextElement("frameaddress", Hex32(entry.frameaddress));
+        writer.WriteTextElement("wavesize", Hex32(entry.wavesize));
+        writer.WriteTextElement("loopstartdata", Hex32(entry.loopstartdata));
+        writer.WriteTextElement("preloadindex", Hex32(entry.preloadindex));
+        writer.WriteEndElement();
+    }
+    writer.WriteStartElement("totalwavesize");
+    writer.WriteTextElement("download", Hex32(total_.download));
+    writer.WriteTextElement("stream", Hex32(total_.stream));
+    writer.WriteEndElement();
+    writer.WriteEndElement();
+    writer.WriteEndDocument();
+    return true;
+}
+
+bool WaveRomCache::load(XML_STREAM_READER& reader)
+{
+    entries_.clear();
+    int version = 100;
+    while (!reader.AtEnd()) {
+        reader.ReadNext();
+        if (reader.TokenType() == XML_STREAM_READER::START_ELEMENT && reader.Name() == "waves") {
+            const std::string text = reader.AttributeValue("version");
+            if (!text.empty()) {
+                version = ParseVersion(text);
+                if (version < 0) {
+                    LIB::Report(VMSG_LEVEL(3), CACHE_CODE, "version: Invalid value.");
+                    return false;
+                }
+            }
+            break;
+        }
+    }
+
+    WaveFileCache current = EmptyEntry();
+    WAVEROM_OFFSET_SET pending;
+    bool haveDownload = false;
+    bool haveStream = false;
+    bool result = false;
+
+    // Reads the element's text as hexadecimal of width T; false (reported) when it cannot.
+    auto readHex = [&reader]<class T>(const std::string& name, T& out) {
+        try {
+            out = LIB::HexStringToIntValue<T>(reader.ReadElementText());
+            return true;
+        } catch (const std::out_of_range&) {
+            LIB::Report(VMSG_LEVEL(3), CACHE_CODE, name + ": Out of range.");
+        } catch (const std::invalid_argument&) {
+            LIB::Report(VMSG_LEVEL(3), CACHE_CODE, name + ": Invalid value.");
+        }
+        return false;
+    };
+
+    while (!reader.AtEnd()) {
+        reader.ReadNext();
+        if (reader.TokenType() != XML_STREAM_READER::START_ELEMENT) {
+            continue;
+        }
+        const std::string name = reader.Name();
+        bool ok = true;
+        if (name == "file") {
+            current = EmptyEntry();
+        } else if (name == "wavekey") {
+            current.wavekey = reader.ReadElementText();
+        } else if (name == "packkey") {
+            current.packkey = reader.ReadElementText();
+        } else if (name == "wavetype") {
+            std::uint32_t type = 0;
+            ok = readHex.operator()<std::uint32_t>(name, type);
+            current.wavetype = static_cast<std::int32_t>(type);
+        } else if (name == "startaddress") {
+            ok = readHex.operator()<std::uint64_t>(name, current.startaddress);
+        } else if (name == "frameaddress") {
+            ok = readHex.operator()<std::uint64_t>(name, current.frameaddress);
+        } else if (name == "wavesize") {
+            ok = readHex.operator()<std::uint64_t>(name, current.wavesize);
+        } else if (name == "loopstartdata") {
+            ok = readHex.operator()<std::uint64_t>(name, current.loopstartdata);
+        } else if (name == "preloadindex") {
+            ok = readHex.operator()<std::uint64_t>(name, current.preloadindex);
+        } else if (name == "chipNumber") {
+            std::uint8_t chip = 0;
+            ok = readHex.operator()<std::uint8_t>(name, chip);
+        } else if (name == "totalwavesize") {
+            if (version < 120) {
+                std::uint32_t total = 0;
+                ok = readHex.operator()<std::uint32_t>(name, total);
+                pending.download = total;
+                haveDownload = ok;
+            } else {
+                pending = {};
+                haveDownload = haveStream = false;
+            }
+        } else if (name == "download") {
+            std::uint32_t total = 0;
+            ok = readHex.operator()<std::uint32_t>(name, total);
+            pending.download = total;
+            haveDownload = ok;
+        } else if (name == "stream") {
+            std::uint32_t total = 0;
+            ok = readHex.operator()<std::uint32_t>(name, total);
+            pending.stream = total;
+            haveStream = ok;
+        }
+        if (!ok) {
+            return false;
+        }
+
+        bool complete = !current.wavekey.empty() && current.startaddress != UNSET && current.frameaddress != UNSET &&
+                        current.wavesize != UNSET;
+        if (complete && version >= 110) {
+            complete = current.wavetype != WAVE_DATA_FORMAT_NOT_SET && current.loopstartdata != UNSET_LATE &&
+                       current.preloadindex != UNSET_LATE;
+        } else if (complete) {
+            current.loopstartdata = 0;
+            current.preloadindex = UNSET;
+        }
+        if (complete) {
+            add(Key(current), current);
+            current = EmptyEntry();
+            result = true;
+        }
+        if (haveDownload && (version < 120 || haveStream)) {
+            total_ = pending;
+            result = true;
+        }
+    }
+    return result;
+}
+
+} // namespace VSF
