@@ -1,6 +1,7 @@
 #include "crateloom/vsf/types/fm/fm_voice.h"
 
 #include <array>
+#include <typeinfo>
 
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/voice_update.h"
@@ -138,6 +139,12 @@ bool VOICE_ELEMENT_FM::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* rea
 
 // ---- Common -----------------------------------------------------------------------------------
 
+bool UVF_VOICE_COMMON_FM::compare(const UVF_RECORD& other) const
+{
+    return typeid(other) == typeid(*this) && UVF_VOICE_COMMON::compare(other) &&
+           FieldsEqual(UvfChildren(), *this, static_cast<const UVF_VOICE_COMMON_FM&>(other));
+}
+
 const std::string VOICE_COMMON_FM::elementCountOverMessage =
     "VSF::VOICE_COMMON_FM::Voice Element Count is greater than 8.";
 
@@ -191,7 +198,7 @@ DOM_DOCUMENT VOICE_COMMON_FM::MakeUVF()
     DOM_ELEMENT root = document.CreateElement("voiceCommon");
     document.AppendChild(root);
     root.SetAttribute("xsi:type", GetUvfBlockName());
-    WriteFields(*this, root, UVF_VOICE_COMMON_FM::Fields(), GetData());
+    WriteFields(*this, root, UVF_VOICE_COMMON_FM::UvfChildren(), GetData());
     for (const auto& [number, element] : Elements()) {
         DOM_ELEMENT child = element->MakeUVF().FirstChildElement();
         child.SetAttribute("number", number);
@@ -210,7 +217,7 @@ bool VOICE_COMMON_FM::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* read
         return LoadVoiceElement(version, reader);
     }
     return ReadGuarded(MSGCODE::VOICE_COMMON, name, [&] {
-        if (auto result = ReadDescribedField(*this, version, reader, name, UVF_VOICE_COMMON_FM::Fields(), GetData())) {
+        if (auto result = ReadDescribedField(*this, version, reader, name, UVF_VOICE_COMMON_FM::UvfChildren(), GetData())) {
             return *result;
         }
         reader->SkipElement(); // chipCompatibility is no FM child

@@ -60,8 +60,9 @@ struct UVF_VOICE_COMMON_FM : UVF_VOICE_COMMON {
     UVF_DB insertionInputVolume = 0.0;
     UVF_DB insertionOutputVolume = 0.0;
 
-    // The UVF children, in order (chipCompatibility is no FM child).
-    static constexpr auto Fields()
+    // The UVF children, in order (chipCompatibility is no FM child). Not named Fields(): the
+    // base common already collects the velocity table, and writes and reads its own children.
+    static constexpr auto UvfChildren()
     {
         using R = UVF_VOICE_COMMON_FM;
         return std::make_tuple(Field("volume", &R::volume), Field("velocityConvertTable", &R::velocityConvertTable),
@@ -69,10 +70,7 @@ struct UVF_VOICE_COMMON_FM : UVF_VOICE_COMMON {
                                Field("insertionInputVolume", &R::insertionInputVolume),
                                Field("insertionOutputVolume", &R::insertionOutputVolume));
     }
-    bool compare(const UVF_RECORD& other) const override
-    {
-        return UVF_VOICE_COMMON::compare(other) && CompareFields(*this, other);
-    }
+    bool compare(const UVF_RECORD& other) const override;
 };
 
 class VOICE_COMMON_FM final : public COMMON_DERIVED<UVF_VOICE_COMMON_FM, VOICE_ELEMENT_FM, 16> {

@@ -44,6 +44,15 @@ TEST(FmCommon, RecordAndElementCountInBothByteOrders)
     EXPECT_EQ(common.GetBinByteSizeOfVoiceCommon(Setting()), 16u);
 }
 
+TEST(FmCommon, VelocityTableIsCollectedOnce)
+{
+    VOICE_COMMON_FM common;
+    common.GetData().velocityConvertTable.tableType = UVF_TABLE::DATA_TYPE;
+    TABLE_LIST tables;
+    common.AddTablesTo(tables, Setting());
+    EXPECT_EQ(tables, TABLE_LIST{&common.GetData().velocityConvertTable});
+}
+
 struct VOLUME_CASE {
     double volume;
     unsigned char byte;
