@@ -1,10 +1,13 @@
 #include "crateloom/host/controller_bridge.h"
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include "crateloom/host/harmleter_bridge.h"
+#include "crateloom/host/install_bridges.h"
+#include "crateloom/host/native_to_host.h"
 #include "crateloom/host/midi_bridges.h"
 #include "engine/dispatch.h"
 #include "engine/view_controller.h"
@@ -114,6 +117,136 @@ void runRecommendStyle(ControllerBridge&, const engine::Value& arguments,
         HarmleterBridge::runRecommendStyle(*audioPath, *modelPath, *databasePath)));
 }
 
+// An app result code: unsigned 32 bits, carried as the codec's integer that holds it.
+void replyCode(engine::MethodResult& result, uint32_t code) {
+    if (code <= uint32_t(std::numeric_limits<int32_t>::max())) {
+        result.success(engine::Value(int32_t(code)));
+    } else {
+        result.success(engine::Value(int64_t(code)));
+    }
+}
+
+// Malformed arguments of a call that answers an app result code get the general failure code,
+// so a call that did nothing never reads as done.
+constexpr uint32_t kMalformedCode = 6;
+
+bool isTextMap(const engine::Value& value) {
+    const auto* map = value.getIf<engine::ValueMap>();
+    if (!map) return false;
+    for (const auto& [key, entry] : *map) {
+        if (!key.is<std::string>() || !entry.is<std::string>()) return false;
+    }
+    return true;
+}
+
+// The process's temporary folder, as the system reports it.
+std::string temporaryFolder() {
+    std::error_code error;
+    const auto folder = std::filesystem::temp_directory_path(error);
+    return error ? std::string("/tmp") : folder.string();
+}
+
+void sendContentsFile(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
+    if (!isTextMap(arguments)) {
+        replyCode(result, kMalformedCode);
+        return;
+    }
+    const std::string* filePath = textAt(arguments, "filePath");
+    const std::string* destPath = textAt(arguments, "destPath");
+    if (!filePath || !destPath) {
+        result.error("bad-arguments", "sendContentsFile takes {filePath, destPath: text}");
+        return;
+    }
+    // The destination is "destPath" followed directly by the file's name.
+    const std::string name = std::filesystem::path(*filePath).filename().string();
+    replyCode(result, InstFileCtrLibBridge::sendNormalFile(*filePath, *destPath + name));
+}
+
+void getDeviceDriveInfo(ControllerBridge&, const engine::Value&, engine::MethodResult& result) {
+    result.success(engine::Value(InstFileCtrLibBridge::getDrvInfAryh()));
+}
+
+void getDeviceFileList(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
+    const std::string* path = arguments.getIf<std::string>();
+    if (!path) {
+        result.error("bad-arguments", "getDeviceFileList takes a folder path");
+        return;
+    }
+    NativeToHostBridge::nativeSend(DeviceFileInfoData{InstFileCtrLibBridge::getFilInfAry(*path)});
+    replyZero(result);
+}
+
+void sendPackInstallData(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
+    const engine::Bytes* data = arguments.getIf<engine::Bytes>();
+    if (!data) {
+        result.error("bad-arguments", "sendPackInstallData takes the bytes of a ContentsInstallData");
+        return;
+    }
+    replyCode(result, InstallTargetBridge::sendPackInstallData(*data, temporaryFolder()));
+}
+
+void deleteFile(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
+    if (!arguments.is<engine::ValueMap>()) {
+        replyCode(result, kMalformedCode);
+        return;
+    }
+    const std::string* targetFilePath = textAt(arguments, "targetFilePath");
+    const engine::Value* isFile = engine::findKey(arguments, "isFile");
+    if (isFile && !isFile->is<bool>()) {
+        replyCode(result, kMalformedCode);
+        return;
+    }
+    if (!targetFilePath || !isFile) {
+        result.error("bad-arguments", "deleteFile takes {targetFilePath: text, isFile: boolean}");
+        return;
+    }
+    replyCode(result, InstFileCtrLibBridge::deleteFile(*targetFilePath, isFile->get<bool>()));
+}
+
+// The four installed lists differ only in the bridge function they call.
+template <engine::Bytes (*List)(const std::string&)>
+void installedList(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
+    if (!isTextMap(arguments)) {
+        result.success(engine::Value());
+        return;
+    }
+    const std::string* modelName = textAt(arguments, "modelName");
+    if (!modelName) {
+        result.error("bad-arguments", "the installed lists take {modelName: text}");
+        return;
+    }
+    result.success(engine::Value(List(*modelName)));
+}
+
+void executeDefrag(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
+    const engine::Bytes* data = arguments.getIf<engine::Bytes>();
+    if (!data) {
+        result.error("bad-arguments", "executeDefrag takes the bytes of a DefragData");
+        return;
+    }
+    replyCode(result, InstallTargetBridge::executeDefrag(*data, temporaryFolder()));
+}
+
+void getWaveRomCache(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
+    if (!arguments.is<engine::ValueMap>()) {
+        result.success(engine::Value(std::string()));
+        return;
+    }
+    const std::string* driveName = textAt(arguments, "driveName");
+    if (!driveName) {
+        result.error("bad-arguments", "getWaveRomCache takes {driveName: text}");
+        return;
+    }
+    result.success(engine::Value(InstallTargetBridge::getWaveRomCache(temporaryFolder(), *driveName)));
+}
+
+// Only sets the transfer layer's cancel flag: it never waits for the keyboard or a lock, so it
+// answers while an install holds its worker.
+void cancelSend(ControllerBridge&, const engine::Value&, engine::MethodResult& result) {
+    InstallTargetBridge::cancelSend();
+    replyZero(result);
+}
+
 // Matched in this order; a name not here answers not implemented.
 constexpr Method kMethods[] = {
     {"action", RunsOn::MainThread, action},
@@ -121,8 +254,21 @@ constexpr Method kMethods[] = {
     {"sendIdentityRequest", RunsOn::Worker, sendIdentityRequest},
     {"connectionAndSendIdentityRequestWithNetwork", RunsOn::Worker,
      connectionAndSendIdentityRequestWithNetwork},
+    {"sendContentsFile", RunsOn::Worker, sendContentsFile},
     {"sendMsdModeOff", RunsOn::Worker, sendMsdModeOff},
+    {"getDeviceDriveInfo", RunsOn::Worker, getDeviceDriveInfo},
+    {"getDeviceFileList", RunsOn::Worker, getDeviceFileList},
+    {"sendPackInstallData", RunsOn::Worker, sendPackInstallData},
+    {"deleteFile", RunsOn::Worker, deleteFile},
+    {"getInstalledVoiceList", RunsOn::Worker, installedList<InstallTargetBridge::getInstalledVoiceList>},
+    {"getInstalledStyleList", RunsOn::Worker, installedList<InstallTargetBridge::getInstalledStyleList>},
+    {"getInstalledMultiPadList", RunsOn::Worker,
+     installedList<InstallTargetBridge::getInstalledMultiPadList>},
+    {"getInstalledSongList", RunsOn::Worker, installedList<InstallTargetBridge::getInstalledSongList>},
+    {"executeDefrag", RunsOn::Worker, executeDefrag},
+    {"getWaveRomCache", RunsOn::Worker, getWaveRomCache},
     {"runRecommendStyle", RunsOn::Worker, runRecommendStyle},
+    {"cancelSend", RunsOn::Worker, cancelSend},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <utility>
 
+#include "tools/keyboard_simulator/pack_install.h"
+
 namespace crateloom::tools {
 
 namespace fs = std::filesystem;
@@ -251,10 +253,20 @@ Bytes KeyboardSimulator::Session::run(const Message& request, size_t maxBody) {
             auto text = reader.text();
             auto target = pathOf(text);
             if (auto* code = std::get_if<int32_t>(&target)) return replyBody(*code);
-            if (!fs::is_regular_file(std::get<fs::path>(target), error)) {
-                return replyBody(result::kFileNotFound);
-            }
+            const fs::path& local = std::get<fs::path>(target);
+            if (!fs::is_regular_file(local, error)) return replyBody(result::kFileNotFound);
             std::lock_guard lock(keyboard_.mutex_);
+            // A pack install file is applied; any other file is only taken note of.
+            Bytes head(4);
+            std::ifstream(local, std::ios::binary).read(reinterpret_cast<char*>(head.data()), 4);
+            if (looksLikePackFile(head)) {
+                const std::string drive = keyboard_.driveOf(*text)->path;
+                const int32_t code = applyPackFile(local, options.root / ".incoming",
+                                                   [&](const std::string& below) {
+                                                       return keyboard_.localPath(drive + below);
+                                                   });
+                if (code != result::kSuccess) return replyBody(code);
+            }
             keyboard_.installed_.push_back(*text);
             return replyBody(result::kSuccess);
         }

@@ -1,0 +1,459 @@
+#include "crateloom/install/install_target.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "crateloom/connection/file_protocol.h"
+#include "crateloom/connection/inst_file_ctr_lib.h"
+#include "crateloom/install/keyboard_layout.h"
+#include "crateloom/install/pack_file.h"
+#include "crateloom/install/vsf_facade.h"
+#include "crateloom/install/voice_images.h"
+#include "crateloom/instrument/registry.h"
+
+namespace Application {
+namespace {
+
+namespace fs = std::filesystem;
+namespace layout = KeyboardLayout;
+using crateloom::connection::InstFileCtrLib;
+namespace result = crateloom::connection::result;
+
+constexpr ResultCode kSuccess = result::kSuccess;
+constexpr ResultCode kCancelled = result::kCancelled;
+constexpr ResultCode kFailure = result::kFailure;
+
+// Set by cancelSend, cleared when an install or defragmentation starts. The connection layer's
+// own flag stops a transfer in progress but is cleared by every operation it starts, so the
+// steps between transfers look at this one.
+std::atomic<bool> cancelRequested{false};
+
+std::mutex builderMutex;
+VoiceImageBuilder currentBuilder;
+
+const char kEmptyWaveCache[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<waves><totalwavesize><download>0</download><stream>0</stream></totalwavesize></waves>\n";
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// "/VOICE/Expansion/" as a folder below the drive: "/VOICE/Expansion".
+std::string folderBelowDrive(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
+    return path;
+}
+
+std::string voiceRootOf(const std::string& modelName) {
+    return folderBelowDrive(Instrument::ModelSpec::getExpantionVoicePath(modelName));
+}
+
+struct Drive {
+    ResultCode code = kFailure;
+    std::string prefix;  // such as "I:"
+};
+
+Drive expansionDrive() {
+    const auto drives = InstFileCtrLib::getDrvInfAryh();
+    if (drives.resultCode != result::kSuccess) return {ResultCode(drives.resultCode), {}};
+    for (const auto& drive : *drives.mediaTypeInfos) {
+        if (drive.drvType == crateloom::connection::kDriveTypeExpansion) return {kSuccess, drive.drvPath};
+    }
+    return {kFailure, {}};
+}
+
+InstalledList listPacks(const std::string& folder) {
+    const Drive drive = expansionDrive();
+    if (drive.code != kSuccess) return {drive.code, {}};
+    const std::string root = drive.prefix + folder;
+    const auto listing = InstFileCtrLib::getFilInfAry(root.c_str());
+    if (listing.resultCode != result::kSuccess) return {ResultCode(listing.resultCode), {}};
+    InstalledList out{kSuccess, {}};
+    for (const auto& entry : listing.fileInfos) {
+        if (!entry.isFolder() || endsWith(entry.rawName, layout::kInstallNowSuffix)) continue;
+        const std::string packPath = root + "/" + entry.rawName;
+        const auto items = InstFileCtrLib::getFilInfAry(packPath.c_str());
+        if (items.resultCode != result::kSuccess) return {ResultCode(items.resultCode), {}};
+        InstalledPack pack{{entry.fileName, packPath}, {}};
+        for (const auto& item : items.fileInfos) {
+            if (!item.isFolder()) pack.items.push_back({item.fileName, packPath + "/" + item.rawName});
+        }
+        out.packs.push_back(std::move(pack));
+    }
+    return out;
+}
+
+// The regular files of a folder, in name order; only those with `extension` when given.
+std::vector<fs::path> filesIn(const fs::path& folder, std::string_view extension = {}) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error)) continue;
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (!extension.empty() && ext != extension) continue;
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A fresh folder for the files of one install, removed with the object.
+class StagingFolder {
+public:
+    explicit StagingFolder(const std::string& tempPath) {
+        std::error_code error;
+        const fs::path base = tempPath.empty() ? fs::temp_directory_path(error) : fs::path(tempPath);
+        std::string pattern = (base / "crateloom-install-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~StagingFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+bool writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+// One pack's UVF files and the folder its waves must lie in.
+struct PackSource {
+    std::string packName;
+    fs::path folder;
+    std::vector<fs::path> uvfFiles;
+};
+
+tl::expected<LoadedPack, std::string> loadPack(const PackSource& source) {
+    if (!PackFile::isPlainName(source.packName)) {
+        return tl::unexpected("pack name \"" + source.packName + "\" is not a plain name");
+    }
+    if (source.uvfFiles.empty()) return tl::unexpected("pack \"" + source.packName + "\" has no UVF files");
+    LoadedPack pack{source.packName, std::make_shared<PackStreamFactory>(source.folder), {}};
+    std::set<std::string> names;
+    for (const fs::path& file : source.uvfFiles) {
+        const std::string name = file.stem().string();
+        if (!names.insert(name).second) return tl::unexpected("voice \"" + name + "\" appears twice");
+        std::ifstream in(file, std::ios::binary);
+        std::unique_ptr<VSF::VSF_VOICE> voice;
+        try {
+            voice = VsfFacade::createVoiceData(in, *pack.streams, VsfFacade::kPackKey);
+        } catch (const std::exception& error) {
+            return tl::unexpected("voice \"" + file.string() + "\": " + error.what());
+        } catch (...) {
+            return tl::unexpected("voice \"" + file.string() + "\" cannot be read");
+        }
+        if (!voice) return tl::unexpected("voice \"" + file.string() + "\" cannot be read");
+        if (auto outside = waveOutsidePack(*voice, source.folder)) {
+            return tl::unexpected("voice \"" + file.string() + "\": " + *outside);
+        }
+        pack.voices.push_back({name, std::move(voice)});
+    }
+    return pack;
+}
+
+// The keyboard's current wave cache; "" when it has none yet.
+tl::expected<std::string, ResultCode> fetchWaveCache(const std::string& drivePrefix, const fs::path& staging) {
+    const std::string keyboardPath =
+        drivePrefix + layout::kVoiceInfoFolder + "/" + layout::kWaveRomCacheFileName;
+    const fs::path local = staging / "current-WaveRomCache.xml";
+    const int32_t code = InstFileCtrLib::receiveFile(keyboardPath.c_str(), local.c_str());
+    if (code == result::kFileNotFound || code == result::kFolderNotFound) return std::string();
+    if (code != result::kSuccess) return tl::unexpected(ResultCode(code));
+    std::ifstream in(local, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+VoiceImageBuilder voiceImageBuilder() {
+    std::lock_guard lock(builderMutex);
+    if (currentBuilder) return currentBuilder;
+    return [](const VoiceImageRequest&) -> tl::expected<VoiceImages, std::string> {
+        return tl::unexpected(std::string("no voice ROM generator is linked in: voices cannot be built"));
+    };
+}
+
+void setVoiceImageBuilder(VoiceImageBuilder builder) {
+    std::lock_guard lock(builderMutex);
+    currentBuilder = std::move(builder);
+}
+
+namespace {
+
+// The voice part of an install or defragmentation: load, build, write the pack file and its
+// side files, send them and ask the keyboard to install. Nothing reaches the keyboard before
+// every voice has been built; the keyboard applies the pack file whole or not at all, so a
+// failure or cancel at any point leaves its installed content as it was.
+class VoiceInstall {
+public:
+    VoiceInstall(const ProgressReporter& progress, std::string drivePrefix, std::string packFolder,
+                 std::string modelName, const fs::path& staging)
+        : progress_(progress),
+          drivePrefix_(std::move(drivePrefix)),
+          packFolder_(std::move(packFolder)),
+          modelName_(std::move(modelName)),
+          staging_(staging) {}
+
+    // Builds the pack file into the staging folder.
+    ResultCode prepare(const std::vector<PackSource>& sources, bool rebuild) {
+        std::vector<LoadedPack> packs;
+        for (const PackSource& source : sources) {
+            auto pack = loadPack(source);
+            if (!pack) return fail(pack.error());
+            packs.push_back(std::move(*pack));
+        }
+        VoiceImages images;
+        if (packs.empty()) {
+            // Nothing to keep: the expansion voice memory is emptied.
+            images.waveCache = kEmptyWaveCache;
+            images.waveOffsets = PackFile::writeWaveOffsets({});
+        } else {
+            std::string currentCache;
+            if (!rebuild) {
+                auto cache = fetchWaveCache(drivePrefix_, staging_);
+                if (!cache) return cache.error();
+                currentCache = std::move(*cache);
+            }
+            auto built = voiceImageBuilder()({modelName_, &packs, currentCache, rebuild});
+            if (!built) return fail(built.error());
+            if (!built->failedVoices.empty()) return fail("voices failed to build");
+            images = std::move(*built);
+        }
+        PackFile::PackInstallFile file{modelName_, voiceRootOf(modelName_), std::move(images.voiceRom),
+                                       images.waveBase, std::move(images.waveRom),
+                                       std::move(images.waveCache), {}, std::move(images.packs)};
+        sideFiles_ = {{PackFile::kXpidFileName, PackFile::writeXpid(file.packs)},
+                      {PackFile::kWaveOffsetFileName, std::move(images.waveOffsets)}};
+        for (const auto& [name, bytes] : sideFiles_) {
+            file.sideFiles.push_back({name, bytes.size(), crateloom::connection::crc32(bytes)});
+            if (!writeFile(staging_ / name, bytes)) return fail("cannot write " + name);
+        }
+        const PackFile::Bytes bytes = PackFile::write(file);
+        // What the keyboard will refuse is refused here, before anything is sent.
+        if (auto check = PackFile::read(bytes); !check) return fail(check.error().message);
+        if (!writeFile(staging_ / PackFile::kFileName, bytes)) return fail("cannot write the pack file");
+        return kSuccess;
+    }
+
+    ResultCode sendAndInstall() {
+        // The folder may exist already; a missing one shows in the sends' own results.
+        InstFileCtrLib::makeFolder(packFolder_.c_str());
+        ResultCode code = kSuccess;
+        for (const auto& side : sideFiles_) {
+            if ((code = send(side.first, {})) != kSuccess) return cleanUp(code);
+            if (cancelRequested) return cleanUp(kCancelled);
+        }
+        crateloom::connection::Progress reportProgress;
+        if (progress_) {
+            reportProgress = [this, last = uint64_t(0)](uint64_t done, uint64_t total) mutable {
+                progress_(total, done, done - std::min(done, last), total ? double(done) / double(total) : 1.0);
+                last = done;
+            };
+        }
+        if ((code = send(PackFile::kFileName, reportProgress)) != kSuccess) return cleanUp(code);
+        if (cancelRequested) return cleanUp(kCancelled);
+        const std::string packFile = keyboardPath(PackFile::kFileName);
+        code = ResultCode(InstFileCtrLib::installPack(packFile.c_str()));
+        return code == kSuccess ? kSuccess : cleanUp(code);
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    ResultCode fail(std::string message) {
+        error_ = std::move(message);
+        return kFailure;
+    }
+    std::string keyboardPath(const std::string& name) const { return packFolder_ + "/" + name; }
+    ResultCode send(const std::string& name, const crateloom::connection::Progress& progress) {
+        const fs::path local = staging_ / name;
+        const std::string destination = keyboardPath(name);
+        const int32_t code = InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str(), progress);
+        // The connection layer clears its flag when an operation starts: a cancel that came just
+        // before is still seen here.
+        if (code == result::kSuccess && cancelRequested) return kCancelled;
+        return ResultCode(code);
+    }
+    // Removes what was sent so far; the keyboard never installed it.
+    ResultCode cleanUp(ResultCode code) {
+        for (const std::string& name :
+             {std::string(PackFile::kFileName), std::string(PackFile::kXpidFileName),
+              std::string(PackFile::kWaveOffsetFileName)}) {
+            InstFileCtrLib::delFile(keyboardPath(name).c_str(), true);
+        }
+        return code;
+    }
+
+    const ProgressReporter& progress_;
+    std::string drivePrefix_;
+    std::string packFolder_;
+    std::string modelName_;
+    fs::path staging_;
+    std::vector<std::pair<std::string, PackFile::Bytes>> sideFiles_;
+    std::string error_;
+};
+
+// The style, multi-pad and song files into "<folder>/<install folder name>" on the drive.
+ResultCode sendContentFiles(const fs::path& root, const std::string& folderName, const std::string& drivePrefix) {
+    for (const auto& content : layout::kContentFolders) {
+        const auto files = filesIn(root / content.localFolder);
+        if (files.empty()) continue;
+        const std::string parent = drivePrefix + content.keyboardFolder;
+        const std::string target = parent + "/" + folderName;
+        // A folder that exists already answers an error on some keyboards; a missing one shows
+        // in the send's own result.
+        InstFileCtrLib::makeFolder(parent.c_str());
+        InstFileCtrLib::makeFolder(target.c_str());
+        for (const fs::path& file : files) {
+            if (cancelRequested) return kCancelled;
+            const std::string destination = target + "/" + file.filename().string();
+            const int32_t code = InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str());
+            if (code != result::kSuccess) return ResultCode(code);
+        }
+    }
+    return cancelRequested ? kCancelled : kSuccess;
+}
+
+void makeInstallNowFolders(const std::string& drivePrefix, const std::string& modelName) {
+    const std::string voiceFolder =
+        drivePrefix + voiceRootOf(modelName) + "/" + layout::kVoiceInstallNowFolder;
+    InstFileCtrLib::makeFolder(voiceFolder.c_str());
+    for (const auto& content : layout::kContentFolders) {
+        const std::string folder = drivePrefix + content.keyboardFolder + "/" + content.installNowFolder;
+        InstFileCtrLib::makeFolder(folder.c_str());
+    }
+}
+
+bool hasContentFiles(const fs::path& root) {
+    return std::any_of(layout::kContentFolders.begin(), layout::kContentFolders.end(),
+                       [&](const auto& content) { return !filesIn(root / content.localFolder).empty(); });
+}
+
+}  // namespace
+
+ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolderName,
+                                              const std::string& newInstallContentsRootPath,
+                                              const VoicePackList& newVoicePacks,
+                                              const std::vector<InstalledVoicePack>& installedVoicePacks,
+                                              const std::string& destPath, const std::string& tempPath,
+                                              const std::string& driveName, const std::string& modelName) {
+    cancelRequested = false;
+    const fs::path root(newInstallContentsRootPath);
+    const bool content = !newInstallContentsRootPath.empty() && hasContentFiles(root);
+    if (content && !PackFile::isPlainName(newInstallFolderName)) return kFailure;
+
+    Drive drive;
+    std::string packFolder;
+    if (!destPath.empty()) {
+        // The destination names its drive ("I:/SYSTEM"); anything else cannot be addressed.
+        if (driveName.empty()) return kFailure;
+        drive = {kSuccess, driveName + ":"};
+        packFolder = destPath;
+    } else {
+        drive = expansionDrive();
+        if (drive.code != kSuccess) return drive.code;
+        packFolder = drive.prefix + layout::kSystemFolder;
+    }
+
+    std::vector<PackSource> sources;
+    for (const auto& [packName, dataPath] : newVoicePacks) {
+        sources.push_back({packName, dataPath, filesIn(dataPath, layout::kUvfExtension)});
+    }
+    for (const InstalledVoicePack& pack : installedVoicePacks) {
+        PackSource source{pack.packName, pack.dataPath, {}};
+        for (const std::string& voice : pack.voices) {
+            // An installed pack that cannot be taken over fails the install.
+            if (!PackFile::isPlainName(voice)) return kFailure;
+            const auto files = filesIn(fs::path(pack.dataPath) / voice / layout::kCarriedVoiceFolder,
+                                       layout::kUvfExtension);
+            if (files.empty()) return kFailure;
+            source.uvfFiles.insert(source.uvfFiles.end(), files.begin(), files.end());
+        }
+        sources.push_back(std::move(source));
+    }
+
+    StagingFolder staging(tempPath);
+    if (staging.path().empty()) return kFailure;
+    VoiceInstall voices(progress_, drive.prefix, packFolder, modelName, staging.path());
+    const bool withVoices = !sources.empty();
+    if (withVoices) {
+        // Every voice is built before anything is sent.
+        if (ResultCode code = voices.prepare(sources, false); code != kSuccess) return code;
+    }
+    if (cancelRequested) return kCancelled;
+    if (content) {
+        if (ResultCode code = sendContentFiles(root, newInstallFolderName, drive.prefix); code != kSuccess) {
+            return code;
+        }
+    }
+    if (withVoices) {
+        if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return code;
+    }
+    makeInstallNowFolders(drive.prefix, modelName);
+    return kSuccess;
+}
+
+InstalledList InstallTarget::getInstrumentVoiceData(const std::string& modelName) {
+    return listPacks(voiceRootOf(modelName));
+}
+InstalledList InstallTarget::getInstrumentStyleData(const std::string&) {
+    return listPacks(layout::kStyle.keyboardFolder);
+}
+InstalledList InstallTarget::getInstrumentMultiPadData(const std::string&) {
+    return listPacks(layout::kMultiPad.keyboardFolder);
+}
+InstalledList InstallTarget::getInstrumentSongData(const std::string&) {
+    return listPacks(layout::kSong.keyboardFolder);
+}
+
+ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoicePackList& voicePacks,
+                                        const std::string& modelName, const std::string& tempPath) {
+    cancelRequested = false;
+    std::vector<PackSource> sources;
+    for (const auto& [packName, dataPath] : voicePacks) {
+        const fs::path folder = fs::path(defragRootPath) / dataPath;
+        sources.push_back({packName, folder, filesIn(folder, layout::kUvfExtension)});
+    }
+    const Drive drive = expansionDrive();
+    if (drive.code != kSuccess) return drive.code;
+    StagingFolder staging(tempPath);
+    if (staging.path().empty()) return kFailure;
+    VoiceInstall voices(progress_, drive.prefix, drive.prefix + layout::kSystemFolder, modelName, staging.path());
+    if (ResultCode code = voices.prepare(sources, true); code != kSuccess) return code;
+    if (cancelRequested) return kCancelled;
+    return voices.sendAndInstall();
+}
+
+std::string InstallTarget::getWaveRomCache(const std::string& tempPath, const std::string& driveName) {
+    if (driveName.empty() || tempPath.empty()) return {};
+    const std::string keyboardPath =
+        driveName + layout::kVoiceInfoFolder + "/" + layout::kWaveRomCacheFileName;
+    const fs::path local = fs::path(tempPath) / layout::kWaveRomCacheFileName;
+    if (InstFileCtrLib::receiveFile(keyboardPath.c_str(), local.c_str()) != result::kSuccess) return {};
+    return local.string();
+}
+
+void InstallTarget::cancelSend() {
+    cancelRequested = true;
+    InstFileCtrLib::cancel();
+}
+
+}  // namespace Application

@@ -1,0 +1,40 @@
+#pragma once
+
+// Where installed content lives on the keyboard's expansion drive, and where it comes from in
+// the content folder tree the UI app prepares. Shared by the install pipeline and the keyboard
+// simulator.
+
+#include <array>
+
+namespace Application::KeyboardLayout {
+
+// The pack install file and its side files are sent here, below the drive.
+inline constexpr char kSystemFolder[] = "/SYSTEM";
+// The keyboard's voice information: the wave cache, the side files and the ROM images.
+inline constexpr char kVoiceInfoFolder[] = "/SYSTEM/DO_NOT_DELETE";
+inline constexpr char kWaveRomCacheFileName[] = "WaveRomCache.xml";
+inline constexpr char kVoiceRomFileName[] = "VoiceROM.bin";
+inline constexpr char kWaveRomFileName[] = "WaveROM.bin";
+
+// Created after an install so the keyboard takes the new content in at once.
+inline constexpr char kInstallNowSuffix[] = "_INSTALL_NOW";
+inline constexpr char kVoiceInstallNowFolder[] = "VOICE_INSTALL_NOW";
+
+// A kind of content that is installed as plain files: from the local subfolder into
+// "<keyboard folder>/<install folder name>" on the drive.
+struct ContentFolder {
+    const char* localFolder;
+    const char* keyboardFolder;
+    const char* installNowFolder;
+};
+
+inline constexpr ContentFolder kStyle{"UVF-Style", "/STYLE", "STYLE_INSTALL_NOW"};
+inline constexpr ContentFolder kMultiPad{"MultiPad", "/MULTI PAD", "MULTI PAD_INSTALL_NOW"};
+inline constexpr ContentFolder kSong{"Song", "/SONG", "SONG_INSTALL_NOW"};
+inline constexpr std::array kContentFolders{kStyle, kMultiPad, kSong};
+
+// The UVF files of a carried voice lie in "<installed data path>/<voice id>/UVF-Voice".
+inline constexpr char kCarriedVoiceFolder[] = "UVF-Voice";
+inline constexpr char kUvfExtension[] = ".uvf";
+
+}  // namespace Application::KeyboardLayout

@@ -1,0 +1,173 @@
+#pragma once
+
+// What the install tests and the benchmark share: a simulated keyboard on either road, content
+// folder trees laid out the way the UI app prepares them, UVF voice files of the voice library's
+// test voice type, and a stand-in for the ROM generator.
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "crateloom/connection/inst_file_ctr_lib.h"
+#include "crateloom/connection/settings.h"
+#include "crateloom/install/install_target.h"
+#include "crateloom/install/keyboard_layout.h"
+#include "crateloom/install/vsf_facade.h"
+#include "crateloom/install/voice_images.h"
+#include "crateloom/vsf/voice/factory.h"
+#include "crateloom/vsf/voice/tests/test_voice_type.h"
+#include "crateloom/vsf/waveform/waveform.h"
+#include "tools/keyboard_simulator/simulated_keyboard.h"
+
+namespace Application::Testing {
+
+namespace fs = std::filesystem;
+namespace connection = crateloom::connection;
+
+enum class Road { Cable, Network };
+
+// The voice library's test type stands in for the real voice types.
+inline const bool testVoiceRegistered = [] {
+    VSF::FACTORY::RegisterVoiceClass(VSF::VOICE_CLASS_ORDER::UNIVERSAL, VSF::TEST::TEST_COMMON::GetUvfBlockName(),
+                                     VSF::FACTORY::EDITABLE::ANY, [](VSF::IOSTREAM_FACTORY& files) {
+                                         return std::make_unique<VSF::TEST::TEST_VOICE>(files);
+                                     });
+    return true;
+}();
+
+inline void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The UVF text of a voice with one element whose sample plays `wavePath`, marked as `version`.
+inline std::string voiceDocument(const std::string& wavePath, const std::string& version = "1.13") {
+    PackStreamFactory files(fs::temp_directory_path());
+    VSF::TEST::TEST_VOICE voice(files);
+    VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
+    voice.EnsureVoiceSet().monoPoly = 0;
+    voice.EnsureVoiceSet().inputVelocityLimiterLo = 10;
+    voice.EnsureVoiceSet().inputVelocityLimiterHi = 100;
+    voice.EnsureSample(0, 0, 0).waveFilePath = wavePath;
+    std::ostringstream out;
+    voice.Output(out);
+    std::string text = out.str();
+    const std::string latest = "version=\"1.13\"";
+    if (const size_t at = text.find(latest); at != std::string::npos) {
+        text.replace(at, latest.size(), "version=\"" + version + "\"");
+    }
+    return text;
+}
+
+// A voice pack folder: `voices` UVF files, each playing a wave file of `waveBytes` bytes.
+inline void writeVoicePack(const fs::path& folder, int voices, size_t waveBytes = 256) {
+    for (int i = 0; i < voices; ++i) {
+        const std::string wave = "waves/wave" + std::to_string(i) + ".wav";
+        writeText(folder / wave, std::string(waveBytes, char('a' + i % 26)));
+        writeText(folder / ("Voice" + std::to_string(i) + ".uvf"), voiceDocument(wave));
+    }
+}
+
+// An installed pack as the UI app downloads it again to keep it: one folder per voice id, its
+// waves in the pack folder.
+inline InstalledVoicePack writeKeptPack(const fs::path& folder, const std::string& name, int voices) {
+    InstalledVoicePack pack{name, folder.string(), {}};
+    for (int i = 0; i < voices; ++i) {
+        const std::string id = "Voice" + std::to_string(i);
+        const std::string wave = "waves/wave" + std::to_string(i) + ".wav";
+        writeText(folder / wave, std::string(256, char('a' + i % 26)));
+        writeText(folder / id / KeyboardLayout::kCarriedVoiceFolder / (id + ".uvf"), voiceDocument(wave));
+        pack.voices.push_back(id);
+    }
+    return pack;
+}
+
+inline uint64_t downloadSizeOf(const std::string& cache) {
+    const std::string open = "<download>";
+    const size_t at = cache.find(open);
+    uint64_t value = 0;
+    if (at != std::string::npos) {
+        const char* first = cache.data() + at + open.size();
+        std::from_chars(first, cache.data() + cache.size(), value, 16);
+    }
+    return value;
+}
+
+// A stand-in for the ROM generator: each voice's image is its name and its wave count, and the
+// waves are the wave files' bytes read through the pack's own streams, added after the waves the
+// keyboard's cache counts. Voices named in `failing` are reported as failed.
+inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
+    return [failing](const VoiceImageRequest& request) -> tl::expected<VoiceImages, std::string> {
+        VoiceImages images;
+        images.waveBase = request.rebuild ? 0 : downloadSizeOf(request.waveCache);
+        std::vector<PackFile::WaveSpan> spans;
+        for (LoadedPack& pack : *request.packs) {
+            PackFile::Pack entry{pack.packName, {}};
+            const uint64_t waveStart = images.waveBase + images.waveRom.size();
+            for (LoadedVoice& loaded : pack.voices) {
+                if (std::find(failing.begin(), failing.end(), loaded.name) != failing.end()) {
+                    images.failedVoices.push_back(loaded.name);
+                }
+                const std::string image = loaded.name + ":" + std::to_string(loaded.voice->Waveforms().size());
+                entry.items.push_back({loaded.name, uint32_t(images.voiceRom.size()), uint32_t(image.size())});
+                images.voiceRom.insert(images.voiceRom.end(), image.begin(), image.end());
+                for (const auto& [number, waveform] : loaded.voice->Waveforms()) {
+                    for (const auto& [k, keybank] : waveform->Keybanks()) {
+                        const VSF::SAMPLE* sample = keybank->FindSample(0);
+                        if (!sample) continue;
+                        std::istream* in = pack.streams->CreateIStream(sample->GetData().waveFilePath);
+                        if (!in || !*in) return tl::unexpected(std::string("wave missing"));
+                        images.waveRom.insert(images.waveRom.end(), std::istreambuf_iterator<char>(*in),
+                                              std::istreambuf_iterator<char>());
+                        pack.streams->DestroyIStream(in);
+                    }
+                }
+            }
+            spans.push_back({waveStart, images.waveBase + images.waveRom.size() - waveStart});
+            images.packs.push_back(std::move(entry));
+        }
+        std::ostringstream cache;
+        cache << std::hex << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<waves><totalwavesize><download>"
+              << images.waveBase + images.waveRom.size() << "</download><stream>0</stream></totalwavesize></waves>\n";
+        images.waveCache = cache.str();
+        images.waveOffsets = PackFile::writeWaveOffsets(spans);
+        return images;
+    };
+}
+
+// A simulated keyboard on one road, and a local folder for content trees.
+class KeyboardFixture {
+public:
+    void connect(Road road) {
+        simulated = std::make_unique<crateloom::tools::SimulatedKeyboard>(*crateloom::tools::findModel("ZRD-QT52"));
+        connection::ConnectionSettings settings;
+        // Generous, so a loaded machine never turns a slow reply into a failure.
+        settings.file.replyTimeout = std::chrono::milliseconds(2000);
+        settings.connectTimeout = std::chrono::milliseconds(1000);
+        settings.filePort = simulated->tcpPort();
+        connection::setConnectionSettings(settings);
+        connection::InstFileCtrLib::setRoute(road == Road::Network ? connection::FileRoute{true, "127.0.0.1"}
+                                                                   : connection::FileRoute{});
+        local = crateloom::tools::makeTemporaryFolder("install-local");
+    }
+    void disconnect() {
+        if (!simulated) return;
+        connection::InstFileCtrLib::setRoute({});
+        simulated.reset();
+        fs::remove_all(local);
+    }
+
+    std::unique_ptr<crateloom::tools::SimulatedKeyboard> simulated;
+    fs::path local;
+};
+
+}  // namespace Application::Testing

@@ -1,0 +1,60 @@
+#pragma once
+
+// The step of an install that turns loaded voices into the keyboard's voice-ROM and wave-ROM
+// images: the ROM generator's work, configured from the connected model. The pipeline hands it
+// the voices of every pack (new and kept) and the keyboard's wave cache, and checks what comes
+// back before anything is sent.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "crateloom/install/pack_file.h"
+#include "crateloom/vsf/voice/voice_data.h"
+#include "crateloom/vsf/xml_stream.h"
+
+namespace Application {
+
+struct LoadedVoice {
+    std::string name;  // the item name on the keyboard (the UVF file's stem)
+    std::unique_ptr<VSF::VSF_VOICE> voice;
+};
+
+struct LoadedPack {
+    std::string packName;
+    // The streams the voices were read with; they must outlive the voices.
+    std::shared_ptr<VSF::IOSTREAM_FACTORY> streams;
+    std::vector<LoadedVoice> voices;
+};
+
+struct VoiceImageRequest {
+    std::string modelName;
+    std::vector<LoadedPack>* packs = nullptr;
+    // The keyboard's WaveRomCache.xml as it is now ("" when it has none, or for a rebuild).
+    std::string waveCache;
+    bool rebuild = false;  // defragmentation: the wave memory is laid out afresh
+};
+
+struct VoiceImages {
+    PackFile::Bytes voiceRom;
+    uint64_t waveBase = 0;
+    PackFile::Bytes waveRom;
+    std::string waveCache;
+    std::vector<PackFile::Pack> packs;  // every voice's place in the voice-ROM image
+    PackFile::Bytes waveOffsets;        // VoiceWaveOffsetAddress.bin
+    // Voices the generator could not build; any entry fails the install.
+    std::vector<std::string> failedVoices;
+};
+
+using VoiceImageBuilder =
+    std::function<tl::expected<VoiceImages, std::string>(const VoiceImageRequest& request)>;
+
+// The process's builder. Until the ROM generator is linked in, the default answers that voices
+// cannot be built, so an install of voice packs fails instead of claiming success.
+VoiceImageBuilder voiceImageBuilder();
+void setVoiceImageBuilder(VoiceImageBuilder builder);
+
+}  // namespace Application
