@@ -93,6 +93,7 @@ struct UVF_BINARY_SETTING {
     BIN_TYPE binType = BIN_TYPE_TGQ2;
     ENDIAN_TYPE endian = ENDIAN_BIG;
     UVF_BINARY_VERSION version;
+    std::string modelName{}; // the keyboard model; an oscillator's preset waveform must be of it
 
     friend bool operator==(const UVF_BINARY_SETTING&, const UVF_BINARY_SETTING&) = default;
 };

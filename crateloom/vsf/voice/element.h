@@ -274,7 +274,7 @@ public:
 
     const Record& GetData() const { return static_cast<const Record&>(ELEMENT_BANK::GetData()); }
     Record& GetData() { return static_cast<Record&>(ELEMENT_BANK::GetData()); }
-    void SetData(const UVF_ELEMENT_BANK& record) override { GetData() = dynamic_cast<const Record&>(record); }
+    void SetData(const UVF_ELEMENT_BANK& record) override { GetData() = RecordCast<Record>(record, MSGCODE::ELEMENT_BANK); }
     const Composition& VsfBlockComposition() const
     {
         return static_cast<const Composition&>(ELEMENT_BANK::VsfBlockComposition());
@@ -321,7 +321,10 @@ public:
 
     const Record& GetData() const { return static_cast<const Record&>(VOICE_ELEMENT::GetData()); }
     Record& GetData() { return static_cast<Record&>(VOICE_ELEMENT::GetData()); }
-    void SetData(const UVF_VOICE_ELEMENT& record) override { GetData() = dynamic_cast<const Record&>(record); }
+    void SetData(const UVF_VOICE_ELEMENT& record) override
+    {
+        GetData() = RecordCast<Record>(record, MSGCODE::VOICE_ELEMENT);
+    }
     const Composition& VsfBlockComposition() const
     {
         return static_cast<const Composition&>(VOICE_ELEMENT::VsfBlockComposition());

@@ -150,7 +150,7 @@ public:
 
     const Record& GetData() const override { return record_; }
     Record& GetData() override { return record_; }
-    void SetData(const UVF_RECORD& record) override { record_ = dynamic_cast<const Record&>(record); }
+    void SetData(const UVF_RECORD& record) override { record_ = RecordCast<Record>(record, KindInfo(KindBase::kind).code); }
     const std::type_info& GetUVFType() const override { return typeid(Record); }
     std::uint32_t GetBinByteSize(const UVF_BINARY_SETTING&) const override { return N; }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "crateloom/vsf/serializer.h"
 
@@ -49,11 +50,22 @@ bool ReadField(const UVF_SERIALIZER& reader, XML_STREAM_READER* stream, const st
     return found;
 }
 
+// One field of two records: a table with a sensitivity by its table and its sensitivity.
+template <class T>
+bool FieldEqual(const T& a, const T& b)
+{
+    if constexpr (std::is_base_of_v<UVF_TABLE_SENS, T>) {
+        return a == b && a.sens == b.sens;
+    } else {
+        return a == b;
+    }
+}
+
 template <class Fields, class Record>
 bool FieldsEqual(const Fields& fields, const Record& a, const Record& b)
 {
     bool equal = true;
-    ForEachField(fields, [&](const auto& field) { equal = equal && a.*(field.member) == b.*(field.member); });
+    ForEachField(fields, [&](const auto& field) { equal = equal && FieldEqual(a.*(field.member), b.*(field.member)); });
     return equal;
 }
 

@@ -168,7 +168,10 @@ public:
 
     const Record& GetData() const { return static_cast<const Record&>(VOICE_COMMON::GetData()); }
     Record& GetData() { return static_cast<Record&>(VOICE_COMMON::GetData()); }
-    void SetData(const UVF_VOICE_COMMON& record) override { GetData() = dynamic_cast<const Record&>(record); }
+    void SetData(const UVF_VOICE_COMMON& record) override
+    {
+        GetData() = RecordCast<Record>(record, MSGCODE::VOICE_COMMON);
+    }
     const Element& VsfVoiceElement(int number) const
     {
         return dynamic_cast<const Element&>(VOICE_COMMON::VsfVoiceElement(number));
