@@ -2,12 +2,19 @@
 
 #include <mutex>
 
+#include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
+#include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
+#include "crateloom/vsf/types/fm/fm_voice.h"
+
 namespace VSF {
 
 void RegisterVoiceTypes()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterEkbNormalVoiceType();
+        RegisterDrumKitVoiceType();
+        RegisterFmVoiceType();
     });
 }
 

@@ -67,7 +67,7 @@ template <class Record>
 std::string CurrentFieldName(const std::string& name)
 {
     if constexpr (requires { Record::oldNames; }) {
-        for (const OLD_NAME& entry : Record::oldNames) {
+        for (const auto& entry : Record::oldNames) {
             if (name == entry.old) {
                 return entry.current;
             }

@@ -1,0 +1,164 @@
+#pragma once
+// The classes that EKB normal and EKB legacy build alike, over the voice type's TRAITS (see
+// ekb_records.h; TRAITS also names the LFO block class, commonKind(record) gives the first byte
+// of the common record, and voiceType the type number). Blocks write the shared binary
+// records of ekb_binary.h; commons, elements and banks read their own children under the
+// guard of their level's code.
+
+#include <memory>
+#include <string>
+
+#include "crateloom/vsf/types/common/type_reading.h"
+#include "crateloom/vsf/types/ekb_normal/ekb_binary.h"
+#include "crateloom/vsf/voice/block_composition.h"
+#include "crateloom/vsf/voice/voice_data.h"
+
+namespace VSF {
+
+// ---- Blocks -----------------------------------------------------------------------------------
+
+template <class TRAITS>
+class EKB_OSCILLATOR final : public TYPE_COMMON::TYPE_BLOCK<OSC_DERIVED<EKB_OSCILLATOR_RECORD<TRAITS>, 4>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WriteOscillator(this->record_, stream, setting);
+    }
+    int GetWaveformType(const std::string& product) const override
+    {
+        return EKB::OscillatorWaveformType(this->record_, product);
+    }
+    int GetPresetWaveformNum(const std::string& product) const override
+    {
+        return GetWaveformType(product) == 1 ? this->record_.presetWaveformProduct.number : -1;
+    }
+};
+
+template <class TRAITS>
+class EKB_TRIGGER final : public TYPE_COMMON::TYPE_BLOCK<TRG_DERIVED<EKB_TRIGGER_RECORD<TRAITS>, 8>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WriteTrigger(this->record_, stream, setting);
+    }
+};
+
+template <class TRAITS>
+class EKB_PAN final : public TYPE_COMMON::TYPE_BLOCK<PAN_DERIVED<EKB_PAN_RECORD<TRAITS>, 4>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WritePan(this->record_, stream, setting);
+    }
+};
+
+template <class TRAITS>
+class EKB_PITCH final : public TYPE_COMMON::TYPE_BLOCK<PIT_DERIVED<EKB_PITCH_RECORD<TRAITS>, 32>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WritePitch(this->record_, stream, setting);
+    }
+};
+
+template <class TRAITS>
+class EKB_AMPLITUDE final : public TYPE_COMMON::TYPE_BLOCK<AMP_DERIVED<EKB_AMPLITUDE_RECORD<TRAITS>, 32>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WriteAmplitude(this->record_, stream, setting);
+    }
+};
+
+template <class TRAITS>
+class EKB_FILTER final : public TYPE_COMMON::TYPE_BLOCK<FLT_DERIVED<EKB_FILTER_RECORD<TRAITS>, 80>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WriteFilter(this->record_, stream, setting);
+    }
+    bool IsConvertible(const UVF_BINARY_VERSION& version) const override
+    {
+        return EKB::FilterConvertible(this->record_, version);
+    }
+};
+
+template <class TRAITS>
+using EKB_COMPOSITION = BLOCK_COMPOSITION_DERIVED<EKB_OSCILLATOR<TRAITS>, EKB_TRIGGER<TRAITS>, EKB_PAN<TRAITS>,
+                                                  typename TRAITS::LFO, EKB_PITCH<TRAITS>, EKB_AMPLITUDE<TRAITS>,
+                                                  EKB_FILTER<TRAITS>>;
+
+// ---- Bank, element, common, voice -------------------------------------------------------------
+
+template <class TRAITS>
+class EKB_BANK final
+    : public TYPE_COMMON::GUARDED_READER<BANK_DERIVED<EKB_BANK_RECORD<TRAITS>, EKB_COMPOSITION<TRAITS>, 4>,
+                                         MSGCODE::ELEMENT_BANK> {};
+
+template <class TRAITS>
+class EKB_ELEMENT final
+    : public TYPE_COMMON::GUARDED_READER<
+          ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, EKB_BANK<TRAITS>, EKB_COMPOSITION<TRAITS>, 12>,
+          MSGCODE::VOICE_ELEMENT> {};
+
+template <class TRAITS>
+class EKB_COMMON
+    : public TYPE_COMMON::GUARDED_READER<COMMON_DERIVED<EKB_COMMON_RECORD<TRAITS>, EKB_ELEMENT<TRAITS>, 12>,
+                                         MSGCODE::VOICE_COMMON> {
+    using BASE =
+        TYPE_COMMON::GUARDED_READER<COMMON_DERIVED<EKB_COMMON_RECORD<TRAITS>, EKB_ELEMENT<TRAITS>, 12>,
+                                    MSGCODE::VOICE_COMMON>;
+
+public:
+    using BASE::BASE;
+
+    static std::string GetUvfBlockName() { return TRAITS::commonName; }
+    std::unique_ptr<VOICE_COMMON> Clone() const override { return std::make_unique<EKB_COMMON>(*this); }
+
+    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WriteCommon(this->GetData(), TRAITS::CommonKind(this->GetData()), *this, stream, setting);
+    }
+    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override
+    {
+        return EKB::commonByteSize;
+    }
+
+protected:
+    std::string UvfBlockName() const override { return GetUvfBlockName(); }
+};
+
+template <class TRAITS>
+class EKB_VOICE final : public VSF_VOICE_DERIVED<EKB_COMMON<TRAITS>> {
+    using BASE = VSF_VOICE_DERIVED<EKB_COMMON<TRAITS>>;
+
+public:
+    using BASE::BASE;
+
+    std::unique_ptr<VSF_VOICE> Clone() const override { return std::make_unique<EKB_VOICE>(*this); }
+    UVF_VOICE_TYPE VoiceType() const override { return TRAITS::voiceType; }
+
+    // The waveform number of an element's oscillator; false and no change when the voice has
+    // no common or the element no oscillator block.
+    bool SetWaveformNumElementOscBlock(int element, int waveform) override
+    {
+        if (!this->HasVoiceCommon() || !this->VsfVoiceCommon().HasElementOscBlock(element)) {
+            return false;
+        }
+        this->VsfVoiceCommon()
+            .VsfVoiceElement(element)
+            .VsfBlockComposition()
+            .template OscBlock<EKB_OSCILLATOR_RECORD<TRAITS>>()
+            .waveformNum = waveform;
+        return true;
+    }
+    int GetWaveformNumElementOscBlock(int element) const override
+    {
+        if (!this->HasVoiceCommon() || !this->VsfVoiceCommon().HasElementOscBlock(element)) {
+            return -1;
+        }
+        return this->ElementOscBlock(element).waveformNum;
+    }
+};
+
+} // namespace VSF
