@@ -797,19 +797,26 @@ void WAVEROM_TGX1::WriteWave(std::ostream& stream, std::istream& file, const WAV
         WAVE_WRITER::PutWaveAPC_Deprecated(stream, file, address, 2 * words, ENDIAN_BIG, false);
         return;
     }
-    std::uint8_t group[16];
-    // Groups of eight words; each group after the first repeats the last word of the one before.
+    // Groups of eight words; each group after the first repeats the last word of the one
+    // before, so group i starts at input word 7i. The input is read once and grouped in memory.
+    const std::uint64_t groups = (words + 7) / 8;
+    const std::uint64_t inputWords = groups == 0 ? 0 : 7 * (groups - 1) + (words - 8 * (groups - 1));
     auto writeGroups = [&](const std::function<void(std::uint8_t*, std::size_t)>& fill,
-                           const std::function<void()>& stepBack) {
-        for (std::uint64_t left = words; left > 0;) {
-            const auto g = static_cast<std::size_t>(std::min<std::uint64_t>(8, left));
-            fill(group, 2 * g);
-            Place(stream, address);
-            stream.write(reinterpret_cast<const char*>(group), static_cast<std::streamsize>(2 * g));
-            stepBack();
-            address += 2 * g;
-            left -= g;
+                           const std::function<void(std::uint8_t*)>& convertWord) {
+        std::vector<std::uint8_t> input(2 * inputWords);
+        fill(input.data(), input.size());
+        std::vector<std::uint8_t> output(2 * words);
+        for (std::uint64_t i = 0, out = 0; out < words; ++i) {
+            const std::uint64_t g = std::min<std::uint64_t>(8, words - out);
+            std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(2 * 7 * i), 2 * g,
+                        output.begin() + static_cast<std::ptrdiff_t>(2 * out));
+            out += g;
         }
+        for (std::size_t i = 0; i < output.size(); i += 2) {
+            convertWord(&output[i]);
+        }
+        Place(stream, address);
+        stream.write(reinterpret_cast<const char*>(output.data()), static_cast<std::streamsize>(output.size()));
     };
     if (p.format == APC_L16 || p.format == APC_L08) {
         writeGroups(
@@ -818,7 +825,7 @@ void WAVEROM_TGX1::WriteWave(std::ostream& stream, std::istream& file, const WAV
                     throw MESSAGE_ERROR("Unexpected EOF on wave file.");
                 }
             },
-            [&] { file.seekg(-2, std::ios::cur); });
+            [](std::uint8_t*) {});
         return;
     }
     if (at.hasTgqc) {
@@ -835,16 +842,12 @@ void WAVEROM_TGX1::WriteWave(std::ostream& stream, std::istream& file, const WAV
     const auto loopStart = static_cast<std::int64_t>(LIB::GetSampleBytes_WaveROM(p.format, p.loopStartPoint));
     WAVE_READER reader(file, p.format, end, info.oneShot ? end : loopStart);
     const bool swap = p.format == L08;
-    writeGroups(
-        [&](std::uint8_t* bytes, std::size_t n) {
-            reader.Fill(bytes, n);
-            for (std::size_t i = 0; i < n; i += 2) {
-                const std::uint16_t word = LIB::EncodeWaveWord(static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1]));
-                bytes[i] = static_cast<std::uint8_t>(swap ? word : word >> 8);
-                bytes[i + 1] = static_cast<std::uint8_t>(swap ? word >> 8 : word);
-            }
-        },
-        [&] { reader.Seek(reader.Pos() - std::streamoff(2)); });
+    writeGroups([&](std::uint8_t* bytes, std::size_t n) { reader.Fill(bytes, n); },
+                [swap](std::uint8_t* bytes) {
+                    const std::uint16_t word = LIB::EncodeWaveWord(static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]));
+                    bytes[0] = static_cast<std::uint8_t>(swap ? word : word >> 8);
+                    bytes[1] = static_cast<std::uint8_t>(swap ? word >> 8 : word);
+                });
 }
 
 std::uint64_t WAVEROM_TGX1::MakeROM(std::ostream& stream)
