@@ -305,7 +305,7 @@ TEST_F(DrumKitDocument, OlderSpellingsAndTheAmDepthOfOldDocuments)
             "DRUM_KIT",
             "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_DRUM_KIT\"><voiceElement number=\"1\"><blockComposition>"
             "<oscillatorBlock><waveformFile>kick.wav</waveformFile></oscillatorBlock>"
-            "<lfoBlock><amDepth>6.0</amDepth><amEGEnalbe>OFF</amEGEnalbe><sustainRate>3</sustainRate></lfoBlock>"
+            "<lfoBlock><pmWaveType>BOGUS</pmWaveType><amDepth>6.0</amDepth><amEGEnalbe>OFF</amEGEnalbe><sustainRate>3</sustainRate></lfoBlock>"
             "</blockComposition><noteShift>12</noteShift><drumSetup><pan>10</pan><other>1</other></drumSetup>"
             "</voiceElement></voiceCommon>",
             version);
@@ -316,6 +316,7 @@ TEST_F(DrumKitDocument, OlderSpellingsAndTheAmDepthOfOldDocuments)
         auto& drumKit = dynamic_cast<VSF_VOICE_DRUM_KIT&>(*voice);
         EXPECT_EQ(drumKit.ElementLfoBlock(1).amDepth, depth) << version;
         EXPECT_FALSE(drumKit.ElementLfoBlock(1).amEGEnable);
+        EXPECT_EQ(drumKit.ElementLfoBlock(1).pmWaveType, 0); // an unknown wave name
         EXPECT_EQ(drumKit.ElementOscBlock(1).waveformFilePath, "kick.wav");
         EXPECT_EQ(drumKit.VsfVoiceCommon().VsfVoiceElement(1).GetData().noteShift, 0);
         EXPECT_EQ(drumKit.VsfVoiceCommon().VsfVoiceElement(1).GetData().drumSetup.pan, 10);
@@ -330,6 +331,22 @@ TEST_F(DrumKitDocument, BadNumbersFailTheLoadWithTheChildsName)
                     "<drumSetup><level>300</level></drumSetup></voiceElement></voiceCommon>");
     EXPECT_THROW(ReadVoice(text, files), std::out_of_range);
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"level: Out of range."});
+}
+
+TEST_F(DrumKitDocument, NotANumberReadFromAFileIsWrittenAsTheLowLimit)
+{
+    const std::string text = VoiceDocument(
+        "DRUM_KIT", "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_DRUM_KIT\"><voiceElement number=\"1\">"
+                    "<volume>nan</volume><pan>nan</pan></voiceElement></voiceCommon>");
+    const auto voice = ReadVoice(text, files);
+    ASSERT_NE(voice, nullptr);
+    auto& element = dynamic_cast<VSF_VOICE_DRUM_KIT&>(*voice).VsfVoiceCommon().VsfVoiceElement(1);
+    CAPTURING_MESSENGER sink;
+    const Bytes header = HeaderOf(element, Setting());
+    EXPECT_EQ(header[0], 0);
+    EXPECT_EQ(header[1], 1);
+    EXPECT_EQ(TextsOf(sink, MSGCODE::VOICE_ELEMENT),
+              (std::vector<std::string>{"volume: Rounded to the range. (0..255)", "pan: Rounded to the range. (1..127)"}));
 }
 
 TEST_F(DrumKitDocument, ElementWithoutNumberIsNotRead)
