@@ -97,6 +97,12 @@ public:
     void SetClock(HEADER_CLOCK clock) { clock_ = std::move(clock); }
     void SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support) { typeSupport_ = support; }
 
+    // Whether the voice is of an editable class, as the voice type support tells.
+    bool IsEditableVoice(const VSF_VOICE& voice) const
+    {
+        return typeSupport_ != nullptr ? typeSupport_->IsEditable(voice) : VOICE_TYPE_SUPPORT().IsEditable(voice);
+    }
+
     static BIN_TYPE ConvertRomTypeToBinType(ROM_TYPE romType);
     static ENDIAN_TYPE GetEndianTypeOfRomType(ROM_TYPE romType);
     static bool ShouldEnableDownloadWave(ROM_TYPE romType);

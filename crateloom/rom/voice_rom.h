@@ -40,6 +40,12 @@ public:
     };
 
     virtual ~VOICE_TYPE_SUPPORT() = default;
+    // The voice is one of the editable classes (or the plain drum kit); the base knows the
+    // universal and drum kit types by their type number only.
+    virtual bool IsEditable(const VSF_VOICE& voice) const
+    {
+        return voice.VoiceType() == VOICE_TYPE_UNIVERSAL || voice.VoiceType() == VOICE_TYPE_DRUM_KIT;
+    }
     // The voice is exactly the plain (not editable) drum kit class.
     virtual bool IsDrumKit(const VSF_VOICE&) const { return false; }
     // Largest wave-cycle count of the element (its own trigger block, or its banks' when the

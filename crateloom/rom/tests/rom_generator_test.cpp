@@ -361,5 +361,68 @@ TEST_F(RomGeneratorTest, ManyBanksWidenTheBankTable)
     EXPECT_FALSE(oldRom.AddVoice(&voice, 127, 127, 0));
 }
 
+// Stands in for the drum kit type: the drum-kit test voices, their cycle counts from a table.
+struct DRUM_SUPPORT final : VOICE_TYPE_SUPPORT {
+    std::map<int, int> counts; // element -> wave-cycle count
+    mutable std::map<int, int> maxima;
+    bool IsDrumKit(const VSF_VOICE& voice) const override { return voice.VoiceType() == VOICE_TYPE_DRUM_KIT; }
+    int WaveCycleCount(const VSF_VOICE&, int element) const override { return counts.at(element); }
+    void SetWaveCycleMaxNumber(VSF_VOICE&, int element, int count) const override { maxima[element] = count; }
+};
+
+using DRUM_VOICE = TEST_VOICE_OF<VOICE_TYPE_DRUM_KIT>;
+
+TEST_F(RomGeneratorTest, DrumElementsOnOneNoteShareTheLargestWaveCycleCount)
+{
+    DRUM_VOICE drum(factory);
+    drum.CreateInformation();
+    drum.CreateVoiceCommon();
+    for (const auto& [element, note] : std::vector<std::pair<int, int>>{{0, 36}, {1, 36}, {2, 38}}) {
+        UVF_VOICE_ELEMENT& e = drum.EnsureVoiceElement(element);
+        e.noteLimitHi = note;
+        e.noteLimitLo = note;
+    }
+    DRUM_SUPPORT support;
+    support.counts = {{0, 2}, {1, 4}, {2, 1}};
+    auto generator = Generator(ROM_TYPE_TGQ2, UVF_BINARY_VERSION::Version1_1_0());
+    generator->SetVoiceTypeSupport(&support);
+    generator->Add(&drum);
+    ASSERT_TRUE(generator->MakeVoiceRom(voiceImage, false));
+    EXPECT_EQ(support.maxima, (std::map<int, int>{{0, 4}, {1, 4}, {2, 1}}));
+    EXPECT_TRUE(generator->IsEditableVoice(drum));
+}
+
+TEST_F(RomGeneratorTest, OldBinaryVersionsRefuseFullKeyboardDrumKitsAndHaVoices)
+{
+    TEST::CAPTURING_MESSENGER messages;
+    DRUM_VOICE drum(factory);
+    drum.CreateInformation();
+    drum.CreateVoiceCommon();
+    drum.EnsureVoiceElement(0).noteLimitHi = 12; // outside 13..91: a 128-key drum kit
+    drum.EnsureVoiceElement(0).noteLimitLo = 12;
+    DRUM_SUPPORT support;
+    support.counts = {{0, 1}};
+    auto oldGenerator = Generator(ROM_TYPE_TGQ2, UVF_BINARY_VERSION::Version1_0_0());
+    oldGenerator->SetVoiceTypeSupport(&support);
+    oldGenerator->Add(&drum);
+    EXPECT_FALSE(oldGenerator->MakeVoiceRom(voiceImage, false));
+    const auto texts = messages.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "VSF::VSF_VOICE_DRUM_KIT::128-Key Drum Kit is not supported."),
+              texts.end());
+
+    TEST_VOICE_OF<VOICE_TYPE_HA> ha(factory);
+    ha.CreateInformation();
+    ha.CreateVoiceCommon();
+    ha.EnsureVoiceElement(0);
+    auto haGenerator = Generator(ROM_TYPE_TGQ2, UVF_BINARY_VERSION::Version1_2_1());
+    haGenerator->Add(&ha);
+    std::ostringstream out;
+    EXPECT_FALSE(haGenerator->MakeVoiceRom(out, false));
+    auto newGenerator = Generator(ROM_TYPE_TGQ2, UVF_BINARY_VERSION::Version1_2_2());
+    newGenerator->Add(&ha);
+    std::ostringstream out2;
+    EXPECT_TRUE(newGenerator->MakeVoiceRom(out2, false));
+}
+
 } // namespace
 } // namespace VSF

@@ -163,6 +163,40 @@ TEST_F(WaveRomTest, RefusedWaveIsNotRegistered)
     EXPECT_EQ(writer.NextAddress(), 256u);
 }
 
+// A QTWV wave compressed with WXC: frames `loopStart` ... `loopEnd` loop, `data` the blocks.
+std::string CompressedWave(std::uint32_t loopStartFrame, std::uint32_t loopEndFrame, const std::string& data)
+{
+    const std::string apcp = "WXCC" + Be32(64) + std::string(8, '\0') + Be32(0) + Be32(64) + std::string(12, '\0');
+    const std::string wxc1 = std::string(4, '\0') + Be16(0) + Be32(loopStartFrame) + Be32(loopEndFrame) +
+                             std::string(2, '\0') + std::string(12, '\0') + std::string(40, '\0') + data;
+    return Form("QTWV", Chunk("APCp", apcp) + Chunk("WXC1", wxc1));
+}
+
+TEST_F(WaveRomTest, Tgq2CopiesCompressedDataAsTheFileHoldsIt)
+{
+    std::string data;
+    for (int i = 0; i < 64; ++i) {
+        data += static_cast<char>(i);
+    }
+    factory.files["c.qw"] = CompressedWave(0, 1, data);
+    WAVEROM_TGQ2 writer;
+    ASSERT_TRUE(writer.Add("c.qw", "", factory, WAVEROM::LOOP_MODE_LOOP));
+    EXPECT_EQ(writer.GetWaveDataFormat("c.qw", ""), WAVE_DATA_FORMAT::APC);
+    EXPECT_EQ(writer.GetRegisteredWaveDataSize("c.qw", ""), 32u); // no four extra words for APC
+    const std::string image = Image(writer);
+    EXPECT_EQ(image.substr(512), data);
+}
+
+TEST_F(WaveRomTest, NandRefusesACompressedLoopOfFewerThanFiveFrames)
+{
+    factory.files["c.qw"] = CompressedWave(0, 1, std::string(64, 'x'));
+    WAVEROM_TGQ3_NAND writer;
+    EXPECT_FALSE(writer.Add("c.qw", "", factory, WAVEROM::LOOP_MODE_LOOP));
+    factory.files["d.qw"] = CompressedWave(0, 4, std::string(160, 'x'));
+    EXPECT_TRUE(writer.Add("d.qw", "", factory, WAVEROM::LOOP_MODE_LOOP));
+    EXPECT_EQ(writer.GetRegisteredWaveDataSize("d.qw", ""), 80u);
+}
+
 // ---- TGQ3 -------------------------------------------------------------------------------------
 
 TEST_F(WaveRomTest, Tgq3WavesFillTheirAllotments)
