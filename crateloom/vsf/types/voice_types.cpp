@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
+#include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
 
@@ -13,6 +14,7 @@ void RegisterVoiceTypes()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterEkbNormalVoiceType();
+        RegisterEkbLegacyVoiceType();
         RegisterDrumKitVoiceType();
         RegisterFmVoiceType();
     });
