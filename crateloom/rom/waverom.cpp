@@ -25,7 +25,7 @@ void WriteWords(std::ostream& stream, std::uint8_t* bytes, std::size_t count, EN
     if (count % 2 != 0) {
         bytes[count++] = 0; // completes the last word
     }
-    for (std::size_t i = 0; i < count; i += 2) {
+    for (std::size_t i = 0; (encode || endian != ENDIAN_BIG) && i < count; i += 2) {
         std::uint16_t word = static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1]);
         if (encode) {
             word = LIB::EncodeWaveWord(word);
@@ -55,8 +55,8 @@ void PutWaveAt(std::ostream& stream, WAVE_READER& reader, std::optional<std::uin
     const bool eightBit = reader.Format() == WAVE_DATA_FORMAT::L08 || reader.Format() == WAVE_DATA_FORMAT::fake_L08;
     if (l08AsL16 && eightBit) {
         constexpr std::size_t inputBlock = WRITER_BLOCK / 2;
-        std::vector<std::uint8_t> input(inputBlock);
-        std::vector<std::uint8_t> doubled(WRITER_BLOCK);
+        std::vector<std::uint8_t> input(std::min<std::uint64_t>(inputBlock, size));
+        std::vector<std::uint8_t> doubled(2 * input.size());
         if (pad > 0) {
             reader.Skip(pad);
         }
@@ -73,8 +73,9 @@ void PutWaveAt(std::ostream& stream, WAVE_READER& reader, std::optional<std::uin
         }
         return;
     }
-    std::vector<std::uint8_t> block(WRITER_BLOCK + 1);
     std::uint64_t remaining = reader.Format() == WAVE_DATA_FORMAT::L08 ? size : (size > pad ? size - pad : 0);
+    // One block of the call's own, no larger than the wave needs.
+    std::vector<std::uint8_t> block(std::min<std::uint64_t>(WRITER_BLOCK, remaining + pad) + 1);
     std::uint64_t written = 0;
     std::size_t leading = static_cast<std::size_t>(std::min<std::uint64_t>(pad, WRITER_BLOCK));
     while (remaining > 0 || leading > 0) {
@@ -93,7 +94,7 @@ void PutWaveAt(std::ostream& stream, WAVE_READER& reader, std::optional<std::uin
 void PutWaveAPCAt(std::ostream& stream, std::istream& input, std::optional<std::uint64_t> address,
                   std::uint64_t size, ENDIAN_TYPE endian, bool encode)
 {
-    std::vector<std::uint8_t> block(WRITER_BLOCK);
+    std::vector<std::uint8_t> block(std::min<std::uint64_t>(WRITER_BLOCK, size) + 1);
     for (std::uint64_t done = 0; done < size;) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(WRITER_BLOCK, size - done));
         if (LIB::ReadWave(input, block.data(), n) < n) {
@@ -801,8 +802,7 @@ void WAVEROM_TGX1::WriteWave(std::ostream& stream, std::istream& file, const WAV
     // before, so group i starts at input word 7i. The input is read once and grouped in memory.
     const std::uint64_t groups = (words + 7) / 8;
     const std::uint64_t inputWords = groups == 0 ? 0 : 7 * (groups - 1) + (words - 8 * (groups - 1));
-    auto writeGroups = [&](const std::function<void(std::uint8_t*, std::size_t)>& fill,
-                           const std::function<void(std::uint8_t*)>& convertWord) {
+    auto writeGroups = [&](auto&& fill, auto&& convertWord) {
         std::vector<std::uint8_t> input(2 * inputWords);
         fill(input.data(), input.size());
         std::vector<std::uint8_t> output(2 * words);
