@@ -227,6 +227,8 @@ public:
     bool HasKeybank(int waveform, int keybank) const;
     bool HasSample(int waveform, int keybank, int sample) const;
     bool CreateSample(int waveform, int keybank, int sample);
+    // Empties slot `sample` when the waveform and its keybank exist and the slot is 0..3.
+    void DeleteSample(int waveform, int keybank, int sample);
     bool CopyKeybank(const VSF_VOICE& other, int sourceWaveform, int sourceKeybank, int targetWaveform,
                      int targetKeybank);
     // Every present waveform 0..largest gets the strict sample-combination flag of membership.

@@ -137,6 +137,14 @@ bool VSF_VOICE::CreateSample(int waveform, int keybank, int sample)
     return found->second->GetOrCreateKeybank(keybank)->CreateSample(sample);
 }
 
+void VSF_VOICE::DeleteSample(int waveform, int keybank, int sample)
+{
+    const auto found = waveforms_.find(waveform);
+    if (found != waveforms_.end() && found->second->HasKeybank(keybank)) {
+        found->second->GetOrCreateKeybank(keybank)->DeleteSample(sample);
+    }
+}
+
 bool VSF_VOICE::CopyKeybank(const VSF_VOICE& other, int sourceWaveform, int sourceKeybank, int targetWaveform,
                             int targetKeybank)
 {

@@ -210,6 +210,13 @@ bool KEYBANK::CreateSample(int slot)
     return true;
 }
 
+void KEYBANK::DeleteSample(int slot)
+{
+    if (slot >= 0 && slot < SLOT_COUNT) {
+        slots_[static_cast<std::size_t>(slot)].reset();
+    }
+}
+
 UVF_SAMPLE& KEYBANK::Sample(int slot)
 {
     if (slot < 0 || slot >= SLOT_COUNT) {

@@ -93,6 +93,8 @@ public:
 
     // False when the slot is outside 0..3 or filled.
     bool CreateSample(int slot);
+    // Empties the slot; nothing for an empty slot or one outside 0..3.
+    void DeleteSample(int slot);
     // The slot's record, filling an empty slot with a default sample; a slot outside 0..3
     // throws ERRCODE_MAX_INDEX_OVER.
     UVF_SAMPLE& Sample(int slot);

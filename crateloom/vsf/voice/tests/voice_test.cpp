@@ -449,6 +449,24 @@ TEST_F(VOICE, KeybanksAndSamplesThroughTheVoice)
     EXPECT_FALSE(other.CopyKeybank(voice, 0, 3, 9, 0)) << "no target waveform";
 }
 
+TEST_F(VOICE, DeleteSampleEmptiesOneSlotOnly)
+{
+    voice.EnsureKeybank(0, 3);
+    EXPECT_TRUE(voice.CreateSample(0, 3, 1));
+    EXPECT_TRUE(voice.CreateSample(0, 3, 2));
+    voice.DeleteSample(0, 3, 1);
+    EXPECT_FALSE(voice.HasSample(0, 3, 1));
+    EXPECT_TRUE(voice.HasSample(0, 3, 2));
+    EXPECT_TRUE(voice.CreateSample(0, 3, 1)) << "the slot is free again";
+
+    voice.DeleteSample(0, 3, 4);  // outside the slots
+    voice.DeleteSample(0, 9, 1);  // no such keybank
+    voice.DeleteSample(5, 3, 1);  // no such waveform
+    EXPECT_TRUE(voice.HasSample(0, 3, 1));
+    EXPECT_FALSE(voice.HasKeybank(0, 9)) << "nothing is created";
+    EXPECT_FALSE(voice.HasWaveform(5));
+}
+
 class STRICT_TEST_VOICE final : public TEST_VOICE_OF<VOICE_TYPE_TQRM> {
 public:
     using TEST_VOICE_OF::TEST_VOICE_OF;
