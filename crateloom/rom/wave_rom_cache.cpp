@@ -101,22 +101,9 @@ bool WaveRomCache::save(XML_STREAM_WRITER& writer) const
 bool WaveRomCache::load(XML_STREAM_READER& reader)
 {
     entries_.clear();
+    // The version of the first "waves" element; a document without one counts as 1.0.
     int version = 100;
-    while (!reader.AtEnd()) {
-        reader.ReadNext();
-        if (reader.TokenType() == XML_STREAM_READER::START_ELEMENT && reader.Name() == "waves") {
-            const std::string text = reader.AttributeValue("version");
-            if (!text.empty()) {
-                version = ParseVersion(text);
-                if (version < 0) {
-                    LIB::Report(VMSG_LEVEL(3), CACHE_CODE, "version: Invalid value.");
-                    return false;
-                }
-            }
-            break;
-        }
-    }
-
+    bool seenWaves = false;
     WaveFileCache current = EmptyEntry();
     WAVEROM_OFFSET_SET pending;
     bool haveDownload = false;
@@ -143,7 +130,18 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
         }
         const std::string name = reader.Name();
         bool ok = true;
-        if (name == "file") {
+        if (name == "waves" && !seenWaves) {
+            seenWaves = true;
+            const std::string text = reader.AttributeValue("version");
+            if (!text.empty()) {
+                version = ParseVersion(text);
+                if (version < 0) {
+                    LIB::Report(VMSG_LEVEL(3), CACHE_CODE, "version: Invalid value.");
+                    entries_.clear();
+                    return false;
+                }
+            }
+        } else if (name == "file") {
             current = EmptyEntry();
         } else if (name == "wavekey") {
             current.wavekey = reader.ReadElementText();

@@ -70,10 +70,13 @@ TEST(WaveRomCacheTest, VersionOneZeroEntriesGetDefaultsForLaterFields)
     ASSERT_EQ(cache.entries().size(), 3u);
     EXPECT_EQ(cache.getFileCache("P/b")->loopstartdata, 0u);
     EXPECT_EQ(cache.getFileCache("P/b")->preloadindex, 0xFFFFFFFFu);
-    // Without a version attribute the document counts as 1.0.
+    // Without a version attribute, or without "waves", the document counts as 1.0.
     WaveRomCache unversioned;
     ASSERT_TRUE(Load(unversioned, "<waves>" + File("a", OLD_FIELDS) + "</waves>"));
     EXPECT_EQ(unversioned.entries().size(), 1u);
+    WaveRomCache rootless;
+    ASSERT_TRUE(Load(rootless, "<cache>" + File("a", OLD_FIELDS) + "</cache>"));
+    EXPECT_EQ(rootless.entries().size(), 1u);
 }
 
 TEST(WaveRomCacheTest, VersionOneOneTotalIsTheElementText)
