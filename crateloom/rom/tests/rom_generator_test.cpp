@@ -265,6 +265,25 @@ TEST_F(RomGeneratorTest, Tgq2BuildWritesBothImagesAndUpdatesTheCache)
     EXPECT_EQ(cache.getTotalWaveByteSize().download, 0x1000u + 224u + 512u);
 }
 
+TEST_F(RomGeneratorTest, FullBuildCountsEveryWaveAsNewAndKeepsTheCache)
+{
+    Wave("a.aif");
+    auto generator = Generator(ROM_TYPE_TGQ2);
+    TEST_VOICE& voice = Voice({{0, "a.aif"}});
+    generator->Add(&voice);
+    ASSERT_TRUE(generator->MakeRom(voiceImage, waveImage, {}, false));
+    const WaveRomCache before = generator->InstalledWaveCache();
+    EXPECT_EQ(generator->GetWaveSize_add(), (VSF_ROMGENERATOR::SIZE_PAIR{0, 0}));
+    EXPECT_EQ(generator->GetWaveSize_installed_used(), (VSF_ROMGENERATOR::SIZE_PAIR{1, 0}));
+    EXPECT_EQ(generator->GetTotalWaveSize(), (VSF_ROMGENERATOR::SIZE_PAIR{1, 0}));
+
+    std::ostringstream v, w;
+    ASSERT_TRUE(generator->MakeRomAsFull(v, w, {}, false));
+    EXPECT_EQ(w.str().rfind("ZOD WAVEQ2", 0), 0u); // the wave is written again
+    EXPECT_EQ(generator->InstalledWaveCache().entries(), before.entries());
+    EXPECT_EQ(generator->InstalledWaveCache().getTotalWaveByteSize(), before.getTotalWaveByteSize());
+}
+
 TEST_F(RomGeneratorTest, OldBinaryVersionHasTheShortHeader)
 {
     auto generator = Generator(ROM_TYPE_TGQ2, UVF_BINARY_VERSION::Version0_50_0());

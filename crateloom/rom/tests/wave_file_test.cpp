@@ -128,6 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         REFUSED_CASE{"CommTooShort", Form("AIFF", Chunk("COMM", Be16(1))), ROM_ERROR::CONTENT}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WaveFileTest, CompressedWaveTakesFramesAndPredictorFromItsRecord)
+{
+    const std::string apcp = "WXCC" + Be32(64) + std::string(8, '\0') + Be32(0) + Be32(64) + std::string(12, '\0');
+    const std::string wxc1 = std::string(4, '\0') + Be16(1) + Be32(0xFFFFFFFF) + Be32(1) + std::string(1, '\0') +
+                             std::string(1, '\x35') + Be16(1) + Be16(2) + Be16(3) + Be16(4) + Be16(5) + Be16(6) +
+                             std::string(40, '\0') + std::string(64, 'x');
+    ASSERT_TRUE(Load(Form("AIFF", Chunk("APCp", apcp) + Chunk("WXC1", wxc1) + Chunk("DecS", L16(Ramp(64))))));
+    const WAVE_PROPERTY& p = file.Property();
+    EXPECT_EQ(p.format, WAVE_DATA_FORMAT::APC);
+    EXPECT_TRUE(p.oneShot); // start frame all ones
+    EXPECT_EQ(p.loopStartFrame, 1u);
+    EXPECT_EQ(p.loopEndFrame, 1u);
+    EXPECT_EQ(p.loopBegin, 0x35);
+    EXPECT_EQ(p.dataBytes, 64u);
+    EXPECT_EQ(p.sampleSize, 32u);
+    // Block 0 needs no file access: the record's values.
+    factory.files.clear();
+    std::array<std::uint16_t, 3> z{};
+    std::array<std::uint16_t, 3> coef{};
+    ASSERT_TRUE(file.GetWxcCompressData(factory, 0, z, coef));
+    EXPECT_EQ(z, (std::array<std::uint16_t, 3>{1, 2, 3}));
+    EXPECT_EQ(coef, (std::array<std::uint16_t, 3>{4, 5, 6}));
+}
+
 TEST_F(WaveFileTest, PathsOutsideThePackFolderAreNotOpened)
 {
     factory.files["../w.aif"] = LoopedL16(Ramp(100), 10, 90);
