@@ -354,6 +354,39 @@ TEST(FILTER_VERSION, SecondFilterKnowsNoTypeFrom24On)
     EXPECT_EQ(bytes.at(60), 16) << "THRU";
 }
 
+struct CONVERTIBLE_CASE {
+    UVF_FILTER_TYPE dcf;
+    UVF_FILTER_TYPE dcf2;
+    bool before1_2_3;
+};
+
+class FILTER_CONVERTIBLE : public ::testing::TestWithParam<CONVERTIBLE_CASE> {};
+
+TEST_P(FILTER_CONVERTIBLE, ByBinaryVersion)
+{
+    FLT block;
+    block.GetData().dcfFilterType = GetParam().dcf;
+    block.GetData().dcf2FilterType = GetParam().dcf2;
+    for (const UVF_BINARY_VERSION* version : {&UVF_BINARY_VERSION::Version0_50_0(), &UVF_BINARY_VERSION::Version1_0_0(),
+                                              &UVF_BINARY_VERSION::Version1_2_2()}) {
+        EXPECT_EQ(block.IsConvertible(*version), GetParam().before1_2_3);
+    }
+    for (const UVF_BINARY_VERSION* version : {&UVF_BINARY_VERSION::Version1_2_3(), &UVF_BINARY_VERSION::Version1_2_4(),
+                                              &UVF_BINARY_VERSION::LatestVersion()}) {
+        EXPECT_TRUE(block.IsConvertible(*version));
+    }
+    TRG trigger;
+    EXPECT_TRUE(trigger.IsConvertible(UVF_BINARY_VERSION::Version0_50_0()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FILTER_CONVERTIBLE,
+                         ::testing::Values(CONVERTIBLE_CASE{FILTER_TYPE_THRU, FILTER_TYPE_THRU, true},
+                                           CONVERTIBLE_CASE{FILTER_TYPE_HPF_6DBOCT_QS4, FILTER_TYPE_THRU, true},
+                                           CONVERTIBLE_CASE{FILTER_TYPE_LPF_6DBOCT_CC74ENABLED_QS2, FILTER_TYPE_THRU,
+                                                            false},
+                                           CONVERTIBLE_CASE{FILTER_TYPE_THRU, FILTER_TYPE_BPF_PEAKLVL0_QS4, false},
+                                           CONVERTIBLE_CASE{FILTER_TYPE_BEF12_QS2, FILTER_TYPE_LPF24D_QS4, false}));
+
 // ---- UVF text ---------------------------------------------------------------------------------
 
 template <class Block>

@@ -333,6 +333,20 @@ TEST_F(EKB_NORMAL_VOICE, ABadNumberFailsTheLoadAndNamesTheChild)
     EXPECT_EQ(errors, std::vector<std::string>{"insertionInputVolume: Invalid value."});
 }
 
+TEST_F(EKB_NORMAL_VOICE, ABadElementNumberIsReportedOnceWithTheElementsCode)
+{
+    EXPECT_THROW(Reload(Document("1.13", "<voiceElement number=\"0\"><noteShift>up</noteShift></voiceElement>")),
+                 std::invalid_argument);
+    std::vector<std::pair<std::uint32_t, std::string>> errors;
+    for (const VMSG& message : sink.Messages()) {
+        if (message.level == VMSG_ERROR) {
+            errors.emplace_back(message.code, message.message);
+        }
+    }
+    EXPECT_EQ(errors, (std::vector<std::pair<std::uint32_t, std::string>>{
+                          {MSGCODE::VOICE_ELEMENT, "noteShift: Invalid value."}}));
+}
+
 TEST_F(EKB_NORMAL_VOICE, ConvertibilityAsksTheFilters)
 {
     Common().CreateVoiceElement(0);
