@@ -347,6 +347,28 @@ TEST_F(EKB_NORMAL_VOICE, ABadElementNumberIsReportedOnceWithTheElementsCode)
                           {MSGCODE::VOICE_ELEMENT, "noteShift: Invalid value."}}));
 }
 
+TEST_F(EKB_NORMAL_VOICE, CopiesBetweenVoicesOfTheType)
+{
+    FillVoice(voice);
+    EXPECT_TRUE(voice.CopyVoiceElement(voice, 3, 3)) << "onto itself";
+    EXPECT_FALSE(voice.CopyVoiceElement(voice, 3, 65535));
+    EXPECT_FALSE(voice.CopyVoiceElement(voice, 9, 4)) << "no source element";
+
+    VSF_VOICE_EKB_NORMAL other(files);
+    EXPECT_FALSE(other.CopyVoiceElement(voice, 3, 1)) << "the target has no common";
+    other.CreateVoiceCommon();
+    ASSERT_TRUE(other.CopyVoiceElement(voice, 3, 1));
+    EXPECT_EQ(other.VsfVoiceCommon().VsfVoiceElement(1).GetData().number, 1);
+    EXPECT_EQ(other.VsfVoiceCommon().VsfVoiceElement(1).GetData().name, "Layer");
+    EXPECT_TRUE(other.VsfVoiceCommon().VsfVoiceElement(1).HasElementBank(2));
+
+    EXPECT_FALSE(other.CopyElementBank(voice, 3, 2, 1, 255));
+    EXPECT_TRUE(other.CopyElementBank(voice, 3, 2, 1, 9));
+    EXPECT_EQ(other.VsfVoiceCommon().VsfVoiceElement(1).VsfElementBank(9).GetData().noteLimitLo, 48);
+    other.VsfVoiceCommon().VsfVoiceElement(1).VsfElementBank(9).GetData().noteLimitLo = 0;
+    EXPECT_EQ(Element(3).VsfElementBank(2).GetData().noteLimitLo, 48) << "a deep copy";
+}
+
 TEST_F(EKB_NORMAL_VOICE, ConvertibilityAsksTheFilters)
 {
     Common().CreateVoiceElement(0);
