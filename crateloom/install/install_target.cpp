@@ -139,6 +139,10 @@ struct PackSource {
     std::vector<fs::path> uvfFiles;
 };
 
+// Wave paths are relative to their own pack's folder, so the pack key that prefixes them in the
+// wave cache names the pack: two packs' "waves/a.wav" are two waves.
+std::string packKeyOf(const std::string& packName) { return std::string(VsfFacade::kPackKey) + "/" + packName; }
+
 tl::expected<LoadedPack, std::string> loadPack(const PackSource& source) {
     if (!PackFile::isPlainName(source.packName)) {
         return tl::unexpected("pack name \"" + source.packName + "\" is not a plain name");
@@ -152,7 +156,7 @@ tl::expected<LoadedPack, std::string> loadPack(const PackSource& source) {
         std::ifstream in(file, std::ios::binary);
         std::unique_ptr<VSF::VSF_VOICE> voice;
         try {
-            voice = VsfFacade::createVoiceData(in, *pack.streams, VsfFacade::kPackKey);
+            voice = VsfFacade::createVoiceData(in, *pack.streams, packKeyOf(source.packName));
         } catch (const std::exception& error) {
             return tl::unexpected("voice \"" + file.string() + "\": " + error.what());
         } catch (...) {
@@ -185,10 +189,7 @@ tl::expected<std::string, ResultCode> fetchWaveCache(const std::string& drivePre
 
 VoiceImageBuilder voiceImageBuilder() {
     std::lock_guard lock(builderMutex);
-    if (currentBuilder) return currentBuilder;
-    return [](const VoiceImageRequest&) -> tl::expected<VoiceImages, std::string> {
-        return tl::unexpected(std::string("no voice ROM generator is linked in: voices cannot be built"));
-    };
+    return currentBuilder ? currentBuilder : romGeneratorBuilder();
 }
 
 void setVoiceImageBuilder(VoiceImageBuilder builder) {
@@ -238,7 +239,7 @@ public:
             images = std::move(*built);
         }
         PackFile::PackInstallFile file{modelName_, voiceRootOf(modelName_), std::move(images.voiceRom),
-                                       images.waveBase, std::move(images.waveRom),
+                                       images.downloadBase, images.streamBase, std::move(images.waveRom),
                                        std::move(images.waveCache), {}, std::move(images.packs)};
         sideFiles_ = {{PackFile::kXpidFileName, PackFile::writeXpid(file.packs)},
                       {PackFile::kWaveOffsetFileName, std::move(images.waveOffsets)}};

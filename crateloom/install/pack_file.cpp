@@ -144,7 +144,8 @@ void describeSideFiles(IO& io, std::vector<SideFile>& sides) {
 
 template <class IO>
 void describeWaveRom(IO& io, PackInstallFile& file) {
-    io.u64(file.waveBase);
+    io.u64(file.downloadBase);
+    io.u64(file.streamBase);
     io.tail(file.waveRom);
 }
 

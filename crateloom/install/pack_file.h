@@ -62,9 +62,11 @@ struct PackInstallFile {
     // The folder of the expansion voice packs below the drive, such as "/VOICE/Expansion".
     std::string voiceRoot;
     Bytes voiceRom;
-    // The wave-ROM image holds the waves added by this install; they go at `waveBase` of the
-    // keyboard's wave memory, after the waves it keeps (0: the wave memory is rebuilt).
-    uint64_t waveBase = 0;
+    // The wave image of the waves this install adds, placed by the generator after the waves
+    // the keyboard keeps: at `downloadBase` of the download area and `streamBase` of the stream
+    // area. Both 0: the wave memory is rebuilt from this image alone.
+    uint64_t downloadBase = 0;
+    uint64_t streamBase = 0;
     Bytes waveRom;
     std::string waveCache;  // the WaveRomCache.xml document true after the install
     std::vector<SideFile> sideFiles;

@@ -40,7 +40,8 @@ struct VoiceImageRequest {
 
 struct VoiceImages {
     PackFile::Bytes voiceRom;
-    uint64_t waveBase = 0;
+    uint64_t downloadBase = 0;  // where the wave image's areas begin in wave memory
+    uint64_t streamBase = 0;
     PackFile::Bytes waveRom;
     std::string waveCache;
     std::vector<PackFile::Pack> packs;  // every voice's place in the voice-ROM image
@@ -52,8 +53,10 @@ struct VoiceImages {
 using VoiceImageBuilder =
     std::function<tl::expected<VoiceImages, std::string>(const VoiceImageRequest& request)>;
 
-// The process's builder. Until the ROM generator is linked in, the default answers that voices
-// cannot be built, so an install of voice packs fails instead of claiming success.
+// The ROM generator configured from the connected model.
+VoiceImageBuilder romGeneratorBuilder();
+
+// The process's builder: the ROM generator unless another one was set.
 VoiceImageBuilder voiceImageBuilder();
 void setVoiceImageBuilder(VoiceImageBuilder builder);
 

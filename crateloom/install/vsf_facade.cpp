@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/waveform/waveform.h"
 
@@ -13,6 +14,7 @@ namespace fs = std::filesystem;
 std::unique_ptr<VSF::VSF_VOICE> VsfFacade::createVoiceData(std::istream& stream,
                                                            VSF::IOSTREAM_FACTORY& factory,
                                                            const std::string& packKey) {
+    VSF::RegisterVoiceTypes();
     return VSF::FACTORY::CreateVoice(stream, factory, packKey, &VsfFacade::upgradeVoice);
 }
 

@@ -61,12 +61,12 @@ int32_t applyPackFile(const fs::path& packFile, const fs::path& scratchFolder,
     const auto infoFolder = resolve(layout::kVoiceInfoFolder);
     if (!voiceRoot || !infoFolder) return result::kInvalidPath;
 
-    // The waves kept are those below the new waves' base.
+    // New waves follow the ones kept: the image is added to the wave memory, or replaces it
+    // when the install rebuilds it.
     Bytes waveRom;
-    if (file->waveBase > 0) {
+    if (file->downloadBase > 0 || file->streamBase > 0) {
         auto current = readAll(*infoFolder / layout::kWaveRomFileName);
-        if (!current || current->size() < file->waveBase) return result::kOutOfSequence;
-        current->resize(file->waveBase);
+        if (!current) return result::kOutOfSequence;
         waveRom = std::move(*current);
     }
     waveRom.insert(waveRom.end(), file->waveRom.begin(), file->waveRom.end());

@@ -1,12 +1,12 @@
-// Install of a 50-voice pack into the keyboard simulator over TCP, by stage: reading and
-// converting the UVF files, building the images and the pack install file, and the transfer
-// with the keyboard's install. The ROM generator is not linked in yet: the image stage runs
-// the tests' stand-in, so it measures the pack file's writing and reading, not the generator.
+// Install of a 50-voice pack (drum kit voices, one 64 KiB wave each) into the keyboard simulator
+// over TCP, by stage: reading and converting the UVF files, building the images with the ROM
+// generator and writing the pack install file, and the transfer with the keyboard's install.
 
 #include <benchmark/benchmark.h>
 
 #include "crateloom/install/pack_file.h"
 #include "crateloom/install/tests/install_fixture.h"
+#include "crateloom/rom/tests/wave_builder.h"
 
 namespace Application {
 namespace {
@@ -15,10 +15,17 @@ using namespace Testing;
 
 constexpr int kVoices = 50;
 constexpr size_t kWaveBytes = 64 * 1024;
+constexpr int kModelLimit = 128;  // programs per bank
 
 struct PackOnDisk {
     PackOnDisk() : folder(crateloom::tools::makeTemporaryFolder("bench-pack")) {
-        writeVoicePack(folder, kVoices, kWaveBytes);
+        const int samples = int(kWaveBytes / 2);
+        for (int i = 0; i < kVoices; ++i) {
+            const std::string wave = "waves/wave" + std::to_string(i) + ".aif";
+            writeText(folder / wave, VSF::TEST::LoopedL16(VSF::TEST::Ramp(samples, i + 1), 0, uint32_t(samples)));
+            writeText(folder / ("Voice" + std::to_string(i) + ".uvf"),
+                      drumKitVoiceDocument(wave, i % kModelLimit, samples));
+        }
     }
     ~PackOnDisk() { fs::remove_all(folder); }
     fs::path folder;
@@ -46,11 +53,15 @@ void BM_ImageBuilding(benchmark::State& state) {
     PackOnDisk disk;
     std::vector<LoadedPack> packs;
     packs.push_back(load(disk.folder));
-    const auto builder = standInBuilder();
+    const auto builder = romGeneratorBuilder();
     size_t bytes = 0;
     for (auto _ : state) {
         auto images = builder({"ZRD-QT52", &packs, "", false});
-        PackFile::PackInstallFile file{"ZRD-QT52", "/VOICE/Expansion", std::move(images->voiceRom), 0,
+        if (!images || !images->failedVoices.empty()) {
+            state.SkipWithError("the images could not be built");
+            break;
+        }
+        PackFile::PackInstallFile file{"ZRD-QT52", "/VOICE/Expansion", std::move(images->voiceRom), 0, 0,
                                        std::move(images->waveRom), images->waveCache, {}, images->packs};
         const auto written = PackFile::write(file);
         benchmark::DoNotOptimize(PackFile::read(written));
@@ -66,7 +77,6 @@ void BM_WholeInstallOverTcp(benchmark::State& state) {
     PackOnDisk disk;
     KeyboardFixture keyboard;
     keyboard.connect(Road::Network);
-    setVoiceImageBuilder(standInBuilder());
     const auto cache = keyboard.simulated->keyboard().localPath(
         std::string("I:") + KeyboardLayout::kVoiceInfoFolder + "/" + KeyboardLayout::kWaveRomCacheFileName);
     for (auto _ : state) {
@@ -80,7 +90,6 @@ void BM_WholeInstallOverTcp(benchmark::State& state) {
         if (code != 0) state.SkipWithError("install failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kVoices * kWaveBytes));
-    setVoiceImageBuilder({});
     keyboard.disconnect();
 }
 BENCHMARK(BM_WholeInstallOverTcp)->Unit(benchmark::kMillisecond);

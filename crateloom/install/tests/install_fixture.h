@@ -16,6 +16,9 @@
 #include "crateloom/install/keyboard_layout.h"
 #include "crateloom/install/vsf_facade.h"
 #include "crateloom/install/voice_images.h"
+#include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
+#include "crateloom/vsf/types/fm/fm_voice.h"
+#include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/test_voice_type.h"
 #include "crateloom/vsf/waveform/waveform.h"
@@ -68,6 +71,36 @@ inline std::string voiceDocument(const std::string& wavePath, const std::string&
     return text;
 }
 
+// The UVF text of an FM voice (a real voice type, without waves) with one element, on `program`.
+inline std::string fmVoiceDocument(int program) {
+    VSF::RegisterVoiceTypes();
+    PackStreamFactory files(fs::temp_directory_path());
+    VSF::VSF_VOICE_FM voice(files);
+    VSF::FACTORY::CreateUVFBlock(&voice, 0, "test");
+    voice.VsfVoiceCommon().CreateVoiceElement();
+    voice.EnsureInformation().voicePcNum = uint8_t(program);
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+// The UVF text of a drum kit voice (a real voice type) with one element playing `wavePath`.
+inline std::string drumKitVoiceDocument(const std::string& wavePath, int program, int sampleCount) {
+    VSF::RegisterVoiceTypes();
+    PackStreamFactory files(fs::temp_directory_path());
+    VSF::VSF_VOICE_DRUM_KIT voice(files);
+    VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
+    voice.EnsureInformation().voicePcNum = uint8_t(program);
+    VSF::UVF_SAMPLE& sample = voice.EnsureSample(0, 0, 0);
+    sample.waveFilePath = wavePath;
+    sample.sampleSize = sampleCount;
+    sample.loopStartPoint = 0;
+    sample.loopEndPoint = sampleCount;
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
 // A voice pack folder: `voices` UVF files, each playing a wave file of `waveBytes` bytes.
 inline void writeVoicePack(const fs::path& folder, int voices, size_t waveBytes = 256) {
     for (int i = 0; i < voices; ++i) {
@@ -108,11 +141,11 @@ inline uint64_t downloadSizeOf(const std::string& cache) {
 inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
     return [failing](const VoiceImageRequest& request) -> tl::expected<VoiceImages, std::string> {
         VoiceImages images;
-        images.waveBase = request.rebuild ? 0 : downloadSizeOf(request.waveCache);
+        images.downloadBase = request.rebuild ? 0 : downloadSizeOf(request.waveCache);
         std::vector<PackFile::WaveSpan> spans;
         for (LoadedPack& pack : *request.packs) {
             PackFile::Pack entry{pack.packName, {}};
-            const uint64_t waveStart = images.waveBase + images.waveRom.size();
+            const uint64_t waveStart = images.downloadBase + images.waveRom.size();
             for (LoadedVoice& loaded : pack.voices) {
                 if (std::find(failing.begin(), failing.end(), loaded.name) != failing.end()) {
                     images.failedVoices.push_back(loaded.name);
@@ -132,12 +165,12 @@ inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
                     }
                 }
             }
-            spans.push_back({waveStart, images.waveBase + images.waveRom.size() - waveStart});
+            spans.push_back({waveStart, images.downloadBase + images.waveRom.size() - waveStart});
             images.packs.push_back(std::move(entry));
         }
         std::ostringstream cache;
         cache << std::hex << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<waves><totalwavesize><download>"
-              << images.waveBase + images.waveRom.size() << "</download><stream>0</stream></totalwavesize></waves>\n";
+              << images.downloadBase + images.waveRom.size() << "</download><stream>0</stream></totalwavesize></waves>\n";
         images.waveCache = cache.str();
         images.waveOffsets = PackFile::writeWaveOffsets(spans);
         return images;

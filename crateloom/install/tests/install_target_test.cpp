@@ -7,6 +7,7 @@
 #include "crateloom/install/pack_file.h"
 #include "crateloom/install/tests/install_fixture.h"
 #include "crateloom/instrument/registry.h"
+#include "crateloom/rom/tests/wave_builder.h"
 
 namespace Application {
 namespace {
@@ -144,12 +145,56 @@ TEST_P(InstallTest, KeptPacksStayAndNewWavesFollowTheInstalledOnes) {
     EXPECT_EQ(downloadSizeOf(waveCache()), waveRom().size());
 }
 
-TEST_P(InstallTest, WithoutTheRomGeneratorVoicePacksFailAndNothingIsSent) {
+TEST_P(InstallTest, TheRomGeneratorBuildsTheImagesOfRealVoices) {
+    setVoiceImageBuilder({});
+    const fs::path pack = local / "packs" / "Synths";
+    writeText(pack / "Bell.uvf", fmVoiceDocument(0));
+    writeText(pack / "Pad.uvf", fmVoiceDocument(1));
+
+    ASSERT_EQ(install({{"Synths", pack.string()}}), 0u);
+
+    EXPECT_EQ(voices(), (Packs{{"Synths", {"Bell", "Pad"}}}));
+    const auto image = simulated->read(std::string("I:") + layout::kVoiceInfoFolder + "/" + layout::kVoiceRomFileName);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->rfind("ZOD VPRM ", 0), 0u);
+    // Each voice's file on the keyboard is its record of the voice image.
+    const auto bell = simulated->read("I:" + Instrument::ModelSpec::getExpantionVoicePath(kModel) + "Synths/Bell");
+    ASSERT_TRUE(bell);
+    EXPECT_FALSE(bell->empty());
+    EXPECT_NE(image->find(*bell), std::string::npos);
+    EXPECT_NE(waveCache().find("<waves"), std::string::npos);
+}
+
+TEST_P(InstallTest, TheRomGeneratorAddsOnlyWavesTheKeyboardLacks) {
+    setVoiceImageBuilder({});
+    using namespace VSF::TEST;
+    const fs::path pack = local / "packs" / "Drums";
+    writeText(pack / "waves" / "kick.aif", LoopedL16(Ramp(3000), 0, 3000));
+    writeText(pack / "Kit.uvf", drumKitVoiceDocument("waves/kick.aif", 0, 3000));
+
+    ASSERT_EQ(install({{"Drums", pack.string()}}), 0u);
+    const std::string cache = waveCache();
+    const size_t waves = waveRom().size();
+    EXPECT_NE(cache.find("kick.aif"), std::string::npos);
+    EXPECT_GT(waves, 3000u * 2u);
+
+    // Kept and installed again: its wave is in the cache, so no wave is added.
+    const fs::path kept = local / "kept" / "Drums";
+    writeText(kept / "waves" / "kick.aif", LoopedL16(Ramp(3000), 0, 3000));
+    writeText(kept / "Kit" / layout::kCarriedVoiceFolder / "Kit.uvf", drumKitVoiceDocument("waves/kick.aif", 0, 3000));
+    ASSERT_EQ(install({}, {{"Drums", kept.string(), {"Kit"}}}), 0u);
+    EXPECT_EQ(voices(), (Packs{{"Drums", {"Kit"}}}));
+    EXPECT_EQ(waveCache(), cache);
+    EXPECT_LT(waveRom().size(), waves + 3000u * 2u);
+}
+
+TEST_P(InstallTest, VoicesTheRomGeneratorRefusesFailTheInstallAndNothingIsSent) {
     setVoiceImageBuilder({});
     const fs::path root = local / "content";
     writeText(root / "UVF-Style" / "Pop.sty", "style");
     const int before = simulated->keyboard().requestCount();
 
+    // The test voice type is no voice type the generator knows.
     EXPECT_EQ(install({voicePack("Strings", 1)}, {}, root.string()), uint32_t(result::kFailure));
 
     // Only the drive list and the wave cache were asked for; no style went out ahead of the

@@ -16,7 +16,8 @@ PackInstallFile sample() {
     file.modelName = "ZRD-QT52";
     file.voiceRoot = "/VOICE/Expansion";
     file.voiceRom = {1, 2, 3, 4, 5, 6, 7, 8};
-    file.waveBase = 0x1000;
+    file.downloadBase = 0x1000;
+    file.streamBase = 0x20000;
     file.waveRom = {9, 9, 9};
     file.waveCache = "<waves/>";
     file.sideFiles = {{kXpidFileName, 12, 0xDEADBEEF}, {kWaveOffsetFileName, 20, 0x01020304}};
