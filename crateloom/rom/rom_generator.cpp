@@ -90,13 +90,21 @@ void VSF_ROMGENERATOR::SelectWaveInfo::Clear()
 
 VSF_ROMGENERATOR::VSF_ROMGENERATOR(IOSTREAM_FACTORY& factory, ROM_TYPE romType, std::uint8_t waveChipNumber,
                                    const UVF_BINARY_VERSION& version, const std::string& modelName)
-    : factory_(factory), romType_(romType), waveChipNumber_(waveChipNumber), modelName_(modelName)
+    : factory_(factory), romType_(romType), waveChipNumber_(waveChipNumber), modelName_(modelName),
+      typeSupport_(&DefaultVoiceTypeSupport())
 {
     CheckRomType(romType);
     binarySetting_.binType = ConvertRomTypeToBinType(romType);
     binarySetting_.endian = GetEndianTypeOfRomType(romType);
     binarySetting_.version = version;
+    // The oscillator writers refuse a preset waveform of another model.
+    binarySetting_.modelName = modelName;
     downloadPageByteSize_ = binarySetting_.binType == BIN_TYPE_TGQ3_NAND ? DMA_PAGE_BYTE_SIZE_TGQ3_NAND : 0;
+}
+
+void VSF_ROMGENERATOR::SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support)
+{
+    typeSupport_ = support != nullptr ? support : &DefaultVoiceTypeSupport();
 }
 
 BIN_TYPE VSF_ROMGENERATOR::ConvertRomTypeToBinType(ROM_TYPE romType)
@@ -214,6 +222,9 @@ bool VSF_ROMGENERATOR::CheckWaveformType(const VSF_VOICE& voice) const
 
 void ReassignUserWaveformNumber(VSF_VOICE& voice, int& next, const VOICE_TYPE_SUPPORT* support)
 {
+    if (support == nullptr) {
+        support = &DefaultVoiceTypeSupport();
+    }
     struct TARGET {
         int element;
         int bank; // -1: the element's own oscillator
@@ -235,12 +246,10 @@ void ReassignUserWaveformNumber(VSF_VOICE& voice, int& next, const VOICE_TYPE_SU
             }
         }
     }
-    if (support != nullptr) {
-        for (const VOICE_TYPE_SUPPORT::BANK_OSCILLATOR& osc : support->BankOscillators(voice)) {
-            ++count;
-            if (osc.waveform >= 0) {
-                users.emplace(osc.waveform, TARGET{osc.element, osc.bank});
-            }
+    for (const VOICE_TYPE_SUPPORT::BANK_OSCILLATOR& osc : support->BankOscillators(voice)) {
+        ++count;
+        if (osc.waveform >= 0) {
+            users.emplace(osc.waveform, TARGET{osc.element, osc.bank});
         }
     }
     if (count < voice.Waveforms().size()) {
@@ -263,7 +272,7 @@ void ReassignUserWaveformNumber(VSF_VOICE& voice, int& next, const VOICE_TYPE_SU
         }
         if (target.bank < 0) {
             voice.SetWaveformNumElementOscBlock(target.element, number);
-        } else if (support != nullptr) {
+        } else {
             support->SetBankWaveformNumber(voice, target.element, target.bank, number);
         }
     }

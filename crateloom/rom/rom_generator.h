@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "crateloom/rom/voice_rom.h"
+#include "crateloom/rom/voice_type_support.h"
 #include "crateloom/rom/wave_rom_cache.h"
 #include "crateloom/rom/waverom.h"
 #include "crateloom/vsf/rom_constants.h"
@@ -95,13 +96,12 @@ public:
     const UVF_BINARY_SETTING& BinarySetting() const { return binarySetting_; }
 
     void SetClock(HEADER_CLOCK clock) { clock_ = std::move(clock); }
-    void SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support) { typeSupport_ = support; }
+    // Builds use DefaultVoiceTypeSupport() unless given another here (null restores it); the
+    // support must outlive the generator's builds.
+    void SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support);
 
     // Whether the voice is of an editable class, as the voice type support tells.
-    bool IsEditableVoice(const VSF_VOICE& voice) const
-    {
-        return typeSupport_ != nullptr ? typeSupport_->IsEditable(voice) : VOICE_TYPE_SUPPORT().IsEditable(voice);
-    }
+    bool IsEditableVoice(const VSF_VOICE& voice) const { return typeSupport_->IsEditable(voice); }
 
     static BIN_TYPE ConvertRomTypeToBinType(ROM_TYPE romType);
     static ENDIAN_TYPE GetEndianTypeOfRomType(ROM_TYPE romType);
@@ -136,11 +136,12 @@ private:
     std::map<int, std::unique_ptr<VSF_WAVEFORM>> waveformSets_;
     std::map<const VSF_VOICE*, std::vector<int>> waveformsOfVoice_;
     HEADER_CLOCK clock_;
-    const VOICE_TYPE_SUPPORT* typeSupport_ = nullptr;
+    const VOICE_TYPE_SUPPORT* typeSupport_;
 };
 
 // Gives the user waveforms of the voices of one build consecutive numbers from `next` on,
-// in the voice's waveforms and in the oscillators of its elements and element banks.
+// in the voice's waveforms and in the oscillators of its elements and element banks (the bank
+// oscillators as `support` lists them; null: DefaultVoiceTypeSupport()).
 void ReassignUserWaveformNumber(VSF_VOICE& voice, int& next, const VOICE_TYPE_SUPPORT* support = nullptr);
 
 } // namespace VSF

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "crateloom/rom/voice_type_support.h"
 #include "crateloom/vsf/lib.h"
 #include "crateloom/vsf/word_endian.h"
 
@@ -206,7 +207,7 @@ std::uint32_t VOICE_POINTING_TABLE::MakeBinOfOffsetAddress(std::ostream& stream,
 // ---- VOICEROM --------------------------------------------------------------------------------
 
 VOICEROM::VOICEROM(const UVF_BINARY_SETTING& setting, IOSTREAM_FACTORY& factory)
-    : setting_(setting), factory_(factory)
+    : setting_(setting), factory_(factory), typeSupport_(&DefaultVoiceTypeSupport())
 {
     try {
         voices_.assign(VOICE_SLOTS, nullptr);
@@ -215,6 +216,11 @@ VOICEROM::VOICEROM(const UVF_BINARY_SETTING& setting, IOSTREAM_FACTORY& factory)
         LIB::Report(VMSG_LEVEL(4), MSGCODE::UVF_READ, "Failed to create the instance.");
         throw ERRCODE_MAX_COUNT_OVER;
     }
+}
+
+void VOICEROM::SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support)
+{
+    typeSupport_ = support != nullptr ? support : &DefaultVoiceTypeSupport();
 }
 
 bool VOICEROM::AddVoice(VSF_VOICE* voice)
@@ -359,7 +365,7 @@ void VOICEROM::Sync(const WAVEROM& waveRom, WAVEFORM_SYNC_MAP& map, std::uint8_t
 
 void VOICEROM::SetWaveCycleMaxNumber(VSF_VOICE& voice) const
 {
-    if (typeSupport_ == nullptr || !typeSupport_->IsDrumKit(voice) || !voice.HasVoiceCommon()) {
+    if (!typeSupport_->IsDrumKit(voice) || !voice.HasVoiceCommon()) {
         return;
     }
     std::map<int, std::vector<std::pair<int, int>>> byNote; // note -> (element, count)
@@ -385,7 +391,7 @@ void VOICEROM::SetWaveCycleMaxNumber(VSF_VOICE& voice) const
 
 bool VOICEROM::Is128KeyDrumKit(const VSF_VOICE& voice) const
 {
-    if (typeSupport_ == nullptr || !typeSupport_->IsDrumKit(voice) || !voice.HasVoiceCommon()) {
+    if (!typeSupport_->IsDrumKit(voice) || !voice.HasVoiceCommon()) {
         return false;
     }
     for (int e = voice.BeginVoiceElementNumber(); e >= 0; e = voice.NextVoiceElementNumber(e)) {

@@ -29,8 +29,9 @@ namespace VSF {
 inline constexpr int MAX_WAVEFORM_NUMBER = 32767;
 
 // What the ROM build needs of particular voice types beyond the voice base classes: the drum
-// kit's wave-cycle maxima, and the oscillators that live in element banks. The voice types
-// supply an implementation; this base knows no drum kit and no bank oscillator.
+// kit's wave-cycle maxima, and the oscillators that live in element banks. This base knows no
+// drum kit and no bank oscillator; ROM_VOICE_TYPE_SUPPORT (voice_type_support.h) knows the
+// library's voice types and is what a build uses unless it is given another.
 class VOICE_TYPE_SUPPORT {
 public:
     struct BANK_OSCILLATOR {
@@ -133,7 +134,8 @@ public:
     bool IsBinaryTypeCrossfadeSupport() const;
 
     void SetClock(HEADER_CLOCK clock) { clock_ = std::move(clock); }
-    void SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support) { typeSupport_ = support; }
+    // Null restores the default support; the support must outlive the image.
+    void SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support);
 
 private:
     void SetWaveCycleMaxNumber(VSF_VOICE& voice) const;
@@ -148,7 +150,7 @@ private:
     UVF_BINARY_SETTING setting_;
     IOSTREAM_FACTORY& factory_;
     HEADER_CLOCK clock_;
-    const VOICE_TYPE_SUPPORT* typeSupport_ = nullptr;
+    const VOICE_TYPE_SUPPORT* typeSupport_;
 };
 
 } // namespace VSF
