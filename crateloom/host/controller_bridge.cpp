@@ -1,5 +1,6 @@
 #include "crateloom/host/controller_bridge.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -139,11 +140,22 @@ bool isTextMap(const engine::Value& value) {
     return true;
 }
 
-// The process's temporary folder, as the system reports it.
+// The process's temporary folder: a private one (mode 0700) made once below the system's, so
+// that the fixed file names written there cannot be planted or read by other users of /tmp.
+// Empty when it cannot be made; the calls that need it then fail.
 std::string temporaryFolder() {
-    std::error_code error;
-    const auto folder = std::filesystem::temp_directory_path(error);
-    return error ? std::string("/tmp") : folder.string();
+    static const std::string folder = [] {
+        std::error_code error;
+        const auto base = std::filesystem::temp_directory_path(error);
+        std::string pattern = (error ? std::filesystem::path("/tmp") : base) / "crateloom-XXXXXX";
+        if (!mkdtemp(pattern.data())) return std::string();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(temporaryFolder(), ignored);
+        });
+        return pattern;
+    }();
+    return folder;
 }
 
 void sendContentsFile(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {

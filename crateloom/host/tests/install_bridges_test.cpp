@@ -176,6 +176,11 @@ TEST_F(ControllerFixture, VoicePackInstallReportsProgressAndTheWaveCacheCanBeFet
     const auto path = call("getWaveRomCache", mapOf({{"driveName", Value("I:")}})).value;
     ASSERT_TRUE(path.is<std::string>());
     EXPECT_NE(Application::Testing::readText(path.get<std::string>()).find("<waves>"), std::string::npos);
+    // Fetched into the process's private folder, never straight into the shared /tmp.
+    const fs::path folder = fs::path(path.get<std::string>()).parent_path();
+    EXPECT_NE(folder, fs::temp_directory_path());
+    EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
 }
 
 TEST_F(ControllerFixture, DefragmentationWithNothingToKeepEmptiesTheVoiceMemory) {
