@@ -36,11 +36,11 @@ public:
     static constexpr const char* unknownProductMessage = "presetWaveformProduct: Unknown product.";
 
     // The record for a target whose preset waveforms are those of `product` (the model name;
-    // MakeBin passes none, which matches any product).
+    // an empty one matches any product). The two-argument form takes the setting's model.
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting, const std::string& product);
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
     {
-        return MakeBin(stream, setting, std::string());
+        return MakeBin(stream, setting, setting.modelName);
     }
     // 0 a user waveform, 1 a preset waveform of `product` (an empty product matches any),
     // 2 a preset waveform of another product.

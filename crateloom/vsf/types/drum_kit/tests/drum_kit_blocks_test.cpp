@@ -249,6 +249,14 @@ TEST(DrumKitOscillator, PresetWaveformOfTheTargetOrOfAnotherProduct)
     EXPECT_THROW(block.MakeBin(stream, Setting(), "XY"), MESSAGE_ERROR);
     EXPECT_TRUE(stream.str().empty());
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{OSCILLATOR_BLOCK_DRUM_KIT::unknownProductMessage});
+
+    // The setting's model is the target product.
+    UVF_BINARY_SETTING otherModel = Setting();
+    otherModel.modelName = "XY";
+    EXPECT_THROW(block.MakeBin(stream, otherModel), MESSAGE_ERROR);
+    UVF_BINARY_SETTING sameModel = Setting();
+    sameModel.modelName = "AB-1";
+    EXPECT_EQ(BinOf(block, sameModel), HexBytes("00 07 40 00"));
 }
 
 TEST(DrumKitPan, PanPositionsAndNoScalingTable)
