@@ -144,18 +144,19 @@ bool isTextMap(const engine::Value& value) {
 // that the fixed file names written there cannot be planted or read by other users of /tmp.
 // Empty when it cannot be made; the calls that need it then fail.
 std::string temporaryFolder() {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler that removes the folder still needs its name.
+    static const std::string* folder = [] {
         std::error_code error;
         const auto base = std::filesystem::temp_directory_path(error);
         std::string pattern = (error ? std::filesystem::path("/tmp") : base) / "crateloom-XXXXXX";
-        if (!mkdtemp(pattern.data())) return std::string();
+        if (!mkdtemp(pattern.data())) return new std::string();
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(temporaryFolder(), ignored);
+            std::filesystem::remove_all(*folder, ignored);
         });
-        return pattern;
+        return new std::string(pattern);
     }();
-    return folder;
+    return *folder;
 }
 
 void sendContentsFile(ControllerBridge&, const engine::Value& arguments, engine::MethodResult& result) {
