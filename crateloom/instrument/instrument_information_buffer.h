@@ -1,5 +1,5 @@
 #pragma once
-// What the keyboard reported about itself. The model specifications read and correct its voice
+// What the keyboard reported about itself. The model descriptions read and correct its voice
 // wave-memory size; the connection layer fills the rest.
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// What differs between the supported keyboard models: one immutable specification object per
+// What differs between the supported keyboard models: one immutable description object per
 // model answers which content the keyboard takes, which tone-generator chip and byte order its
 // images need, which binary voice version it reads, how big its memory areas are, how it
 // identifies itself, which presets and icons it has and how its effects are sent.
@@ -155,7 +155,7 @@ using IconTable = std::map<std::string, std::string>;    // icon key -> bitmap p
 using IconOrder = std::vector<std::pair<std::string, std::string>>; // icon key, bitmap path, in picker order
 using ProductNames = std::set<std::string>;
 
-// The specification of one keyboard model. Every model has exactly one instance, built once and
+// The description of one keyboard model. Every model has exactly one instance, built once and
 // never changed, so any thread may use it without a lock.
 class SPEC {
 public:
@@ -249,7 +249,7 @@ private:
     const std::string modelName_;
 };
 
-// The fallback specification: the answer for every model name that no registered model carries.
+// The fallback description: the answer for every model name that no registered model carries.
 namespace NONE {
 const SPEC& spec();
 } // namespace NONE

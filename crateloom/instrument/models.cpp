@@ -1,5 +1,5 @@
 // Every keyboard model is one row of constants plus a few named rules; one class answers the
-// specification interface from such a row, and each model's spec() holds one instance of it.
+// description interface from such a row, and each model's spec() holds one instance of it.
 
 #include <array>
 #include <initializer_list>
@@ -524,7 +524,7 @@ const IconOrder& emptyIconOrder()
     return iconOrderEmpty;
 }
 
-// A model specification answered from its table row.
+// A model description answered from its table row.
 class TabledSpec final : public SPEC {
 public:
     explicit TabledSpec(const ModelTable& table)
