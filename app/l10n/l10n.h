@@ -14,6 +14,8 @@
 
 #include "app/l10n/keys.h"
 
+class QObject;
+
 namespace app::l10n {
 
 enum class Key {
@@ -61,6 +63,11 @@ public:
 // reads the same texts, which are parsed once per process. Texts come back exactly as stored.
 class L10n {
 public:
+    // The table of the localisation scope that encloses `context` (the nearest L10nScope
+    // anchored at it or one of its ancestors); absent outside every scope. Widgets read their
+    // texts through it each time they are built or relabelled and never keep them.
+    static std::optional<L10n> of(const QObject* context);
+
 #define CRATELOOM_L10N_GETTER(key) \
     QString key() const {          \
         return text(Key::key);     \
