@@ -8,6 +8,15 @@ function(crateloom_warnings target)
     endif()
 endfunction()
 
+# Test and benchmark code. In the sanitizer tree it is compiled without optimisation: it is
+# most of the compile time there, and the code it exercises (our libraries, at -O1) is what
+# sets the tests' speed. The shared precompiled headers get the same flag, or no test could
+# use them.
+function(crateloom_test_code target)
+    crateloom_warnings(${target})
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
+endfunction()
+
 # Headers that nearly every test includes, parsed once for all test executables: one
 # precompiled header without Qt and one with it (Qt code is built position-independent with
 # Qt's definitions, and a precompiled header serves only code built with the same flags).
@@ -20,14 +29,14 @@ if(CRATELOOM_BUILD_TESTS)
     add_executable(crateloom_test_pch EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/pch/test_pch.cpp)
     target_link_libraries(crateloom_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(crateloom_test_pch PRIVATE ${CRATELOOM_TEST_PCH_HEADERS})
-    crateloom_warnings(crateloom_test_pch)
+    crateloom_test_code(crateloom_test_pch)
 
     add_executable(crateloom_qt_test_pch EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/pch/test_pch.cpp)
     target_link_libraries(crateloom_qt_test_pch PRIVATE GTest::gtest GTest::gmock
         Qt6::Core Qt6::Gui Qt6::Widgets)
     target_precompile_headers(crateloom_qt_test_pch PRIVATE ${CRATELOOM_TEST_PCH_HEADERS}
         <QtCore> <QtGui> <QtWidgets>)
-    crateloom_warnings(crateloom_qt_test_pch)
+    crateloom_test_code(crateloom_qt_test_pch)
 endif()
 
 # crateloom_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [ISOLATED])
@@ -41,7 +50,7 @@ function(crateloom_add_test name)
     endif()
     cmake_parse_arguments(ARG "QT;ISOLATED" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    crateloom_warnings(${name})
+    crateloom_test_code(${name})
     if(ARG_ISOLATED)
         set(test_main crateloom_isolated_test_main)
     else()
@@ -66,7 +75,7 @@ function(crateloom_add_bench name)
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    crateloom_warnings(${name})
+    crateloom_test_code(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
