@@ -248,13 +248,13 @@ void write(std::string_view key, T value) {
     PreferenceStore::instance()->set<T>(key, std::move(value));
 }
 
-std::string joined(const StringList& list, std::string_view separator) {
-    std::string text;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) text += separator;
-        text += list[i];
-    }
-    return text;
+// Logs `event` with `parameter` = the entries joined by ",", then stores the list.
+void logAndWriteList(std::string_view key, const char* event, const char* parameter,
+                     StringList list) {
+    std::string joined;
+    for (size_t i = 0; i < list.size(); ++i) joined += (i > 0 ? "," : "") + list[i];
+    analytics().log(event, {{parameter, joined}});
+    write(key, std::move(list));
 }
 
 }  // namespace
@@ -353,8 +353,8 @@ Task<StringList> getSelectedRegions() {
 }
 
 Task<> saveSelectedRegions(StringList regions) {
-    analytics().log("saveSelectedRegions", {{"SelectedRegions", joined(regions, ",")}});
-    write(preference_keys::selectedRegions, std::move(regions));
+    logAndWriteList(preference_keys::selectedRegions, "saveSelectedRegions", "SelectedRegions",
+                    std::move(regions));
     co_return;
 }
 
@@ -363,8 +363,8 @@ Task<StringList> getSelectedCategories() {
 }
 
 Task<> saveSelectedCategories(StringList categories) {
-    analytics().log("saveSelectedCategories", {{"SelectedCategories", joined(categories, ",")}});
-    write(preference_keys::selectedCategories, std::move(categories));
+    logAndWriteList(preference_keys::selectedCategories, "saveSelectedCategories",
+                    "SelectedCategories", std::move(categories));
     co_return;
 }
 

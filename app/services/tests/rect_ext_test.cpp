@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <locale>
+
 #include "app/services/rect_ext.h"
 
 namespace app::services {
@@ -34,6 +37,22 @@ TEST(RectExtTest, WritesRealsThatReadBackToTheSameRectangle) {
     EXPECT_EQ(written, json({{"left", -40.5}, {"top", 12.0}, {"width", 1060.5}, {"height", 780.25}}));
     EXPECT_TRUE(written.at("top").is_number_float());
     EXPECT_EQ(RectExt::fromJson(json::parse(written.dump())), rect);
+}
+
+TEST(RectExtTest, NumberTextIgnoresTheProcessLocale) {
+    struct CommaLocale : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new CommaLocale));
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // where installed, the C functions see a comma too
+    const std::string text = RectExt::toJson(QRectF(40.5, 0, 700.25, 650)).dump();
+    const QRectF read = RectExt::fromJson(json::parse(R"({"left": 40.5, "width": 700.25})"));
+    std::locale::global(previous);
+    std::setlocale(LC_NUMERIC, "C");
+
+    EXPECT_EQ(text, R"({"height":650.0,"left":40.5,"top":0.0,"width":700.25})");
+    EXPECT_EQ(read, QRectF(40.5, 0, 700.25, 0));
 }
 
 TEST(WindowBoundsTest, NumbersBeyondWhatAWindowTakesAreHeldToItsLimits) {
