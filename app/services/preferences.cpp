@@ -81,25 +81,19 @@ std::string replaceFile(const QString& path, const QByteArray& bytes) {
     QByteArray temporary = target + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return std::strerror(errno);
-    auto fail = [&](int error) {
-        close(fd);
-        unlink(temporary.constData());
-        return std::string(std::strerror(error));
-    };
-    for (qsizetype written = 0; written < bytes.size();) {
+    int error = 0;
+    for (qsizetype written = 0; written < bytes.size() && error == 0;) {
         const ssize_t n = write(fd, bytes.constData() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : EIO);
-        written += n;
+        if (n > 0) {
+            written += n;
+        } else if (n == 0 || errno != EINTR) {
+            error = n == 0 ? EIO : errno;
+        }
     }
-    if (fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        const int error = errno;
-        unlink(temporary.constData());
-        return std::strerror(error);
-    }
-    if (rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.constData(), target.constData()) != 0) error = errno;
+    if (error != 0) {
         unlink(temporary.constData());
         return std::strerror(error);
     }
