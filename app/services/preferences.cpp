@@ -270,7 +270,8 @@ Task<std::string> getModelNameOrSpace(std::string stem) {
     const auto& reader = selectedKeyboardReader();
     const auto keyboard = reader ? reader() : std::nullopt;
     if (!keyboard) co_return std::string();
-    co_return keyboard->modelName + "_" + keyboard->serialNumber;
+    co_return std::string(model::info(keyboard->instrument).modelName) + "_" +
+        keyboard->serialNumber;
 }
 
 Task<StringList> getSharedStringListData(std::string stem) {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/instruments.h"
 #include "app/services/task.h"
 
 namespace app::services {
@@ -122,15 +123,10 @@ inline constexpr std::array<std::string_view, 13> saveForEachModels = {
     "history_preview_song_list_",
 };
 
-// The keyboard that the per-keyboard keys belong to: the model name it reports and its serial
-// number (empty for a selection stored before serial numbers were kept).
-struct SelectedKeyboard {
-    std::string modelName;
-    std::string serialNumber;
-};
-// Reads the keyboard selected now; nothing when none is. The keyboard selection plugs its
-// reader in when the root view is created; until then no keyboard is selected.
-using SelectedKeyboardReader = std::function<std::optional<SelectedKeyboard>()>;
+// Reads the keyboard selected now, whose keys the per-keyboard lists use; nothing when none is.
+// The keyboard selection plugs its reader in when the root view is created; until then no
+// keyboard is selected.
+using SelectedKeyboardReader = std::function<std::optional<model::SelectedInstrument>()>;
 void setSelectedKeyboardReader(SelectedKeyboardReader reader);
 
 enum class Brightness { dark = 0, light = 1 };
@@ -141,8 +137,9 @@ Task<> saveSharedStringData(std::string key, std::string value);
 // The list under `stem` + getModelNameOrSpace(stem); empty when absent.
 Task<StringList> getSharedStringListData(std::string stem);
 Task<> saveSharedStringListData(std::string stem, StringList list);
-// For a stem of saveForEachModels with a keyboard selected: its model name, "_" and its serial
-// number; otherwise "".
+// For a stem of saveForEachModels with a keyboard selected: the model name its model reports
+// ("ZRD-QT52"), "_" and its serial number (empty for a selection stored before serial numbers
+// were kept); otherwise "".
 Task<std::string> getModelNameOrSpace(std::string stem);
 Task<StringList> getStringList(std::string key);
 Task<> saveStringList(std::string key, StringList list);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/instruments.h"
 #include "app/services/display_wake_lock.h"
 #include "app/services/preferences.h"
 #include "app/services/state.h"
@@ -18,8 +19,7 @@
 
 namespace app::services {
 
-// Keyboard models by the names the model table stores them under ("corvane2", "qt52", "qt32").
-using KeyboardModels = std::vector<std::string>;
+using KeyboardModels = std::vector<model::Instruments>;
 
 // The four kinds of catalogue items, numbered as the content types.
 enum class ItemType : std::uint8_t { style = 0, voice = 1, multipad = 2, song = 3 };
@@ -52,10 +52,11 @@ public:
     // Takes the notifiers of the USB connection, the connected state, the connected keyboard
     // and the selected keyboard (and plugs the selection into setSelectedKeyboardReader).
     virtual void bindKeyboardNotifiers(ProviderContainer&) {}
-    // Calls `reaction` after every change of the selected keyboard with the name of its model,
-    // nothing when none is selected.
+    // Calls `reaction` after every change of the selected keyboard with its model, nothing when
+    // none is selected.
     virtual Subscriptions listenSelectedKeyboard(
-        ProviderContainer&, std::function<void(std::optional<std::string> model)> /*reaction*/) {
+        ProviderContainer&,
+        std::function<void(std::optional<model::Instruments> model)> /*reaction*/) {
         return {};
     }
     // Reads the stored selection again and publishes it, also when it is unchanged.

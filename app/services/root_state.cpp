@@ -1,7 +1,6 @@
 #include "app/services/root_state.h"
 
 #include <QGuiApplication>
-#include <algorithm>
 
 #include "app/services/analytics.h"
 #include "app/services/locale.h"
@@ -37,15 +36,6 @@ void append(Subscriptions& to, Subscriptions from) {
 }
 
 }  // namespace
-
-KeyboardModels sharedCatalogueModels(const KeyboardModels& models) {
-    KeyboardModels shared;
-    for (const auto& model : models) {
-        const std::string name = model == "qt32" ? "qt52" : model;
-        if (std::find(shared.begin(), shared.end(), name) == shared.end()) shared.push_back(name);
-    }
-    return shared;
-}
 
 RootState::RootState(ProviderContainer& container, RootServices services)
     : container_(container), services_(std::move(services)) {}
@@ -84,8 +74,8 @@ void RootState::build() {
     buildSubscriptions_.clear();
     append(buildSubscriptions_,
            services_.keyboard->listenSelectedKeyboard(
-               container_, [this](std::optional<std::string> model) {
-                   reactToSelectedKeyboard(std::move(model));
+               container_, [this](std::optional<model::Instruments> model) {
+                   reactToSelectedKeyboard(model);
                }));
     services_.keyboard->loadSelectedKeyboard(container_);
     detach(applyStoredAppearance());
@@ -114,7 +104,7 @@ Task<> RootState::applyStoredAppearance() {
     if (!disposed.isCancelled()) appearance->setMode(brightness);
 }
 
-void RootState::reactToSelectedKeyboard(std::optional<std::string> model) {
+void RootState::reactToSelectedKeyboard(std::optional<model::Instruments> model) {
     detach(getContentsList(model ? KeyboardModels{*model} : kModelsWithoutKeyboard));
 }
 
@@ -123,7 +113,7 @@ Task<> RootState::getContentsList(KeyboardModels models) {
     const auto disposed = disposed_;
     const auto services = services_;
     auto& container = container_;
-    models = sharedCatalogueModels(models);
+    models = model::replaceInstruments(models);
     for (ItemType type : kItemTypes) services.catalogue->fetchContentsList(container, type, models);
     co_await services.histories->loadInstalledHistory(container);
     for (ItemType type : kItemTypes) {

@@ -20,14 +20,11 @@ namespace app::services {
 
 enum class AppLifecycleState { detached, resumed, inactive, hidden, paused };
 
-// The ZRD-QT32 and ZRD-QT52 share one catalogue: every "qt32" becomes "qt52", repeats are
-// dropped (the first kept).
-KeyboardModels sharedCatalogueModels(const KeyboardModels& models);
-
 class RootState {
 public:
     // The models whose catalogue shows while no keyboard is selected.
-    static inline const KeyboardModels kModelsWithoutKeyboard = {"corvane2", "qt52"};
+    static inline const KeyboardModels kModelsWithoutKeyboard = {model::Instruments::corvane2,
+                                                                 model::Instruments::qt52};
 
     RootState(ProviderContainer& container, RootServices services);
     ~RootState();
@@ -57,7 +54,7 @@ public:
     void dispose();
 
 private:
-    void reactToSelectedKeyboard(std::optional<std::string> model);
+    void reactToSelectedKeyboard(std::optional<model::Instruments> model);
     void requestBuild();
     Task<> applyStoredAppearance();
 

@@ -13,6 +13,8 @@
 namespace app::services {
 namespace {
 
+using model::Instruments;
+using model::SelectedInstrument;
 using nlohmann::json;
 
 class PreferencesTest : public testing::ServicesTest {
@@ -139,7 +141,7 @@ TEST_F(PreferencesTest, ValuesOfKindsTheAppDoesNotWriteSurviveOtherWrites) {
 
 struct SuffixCase {
     const char* name;
-    std::optional<SelectedKeyboard> selected;
+    std::optional<SelectedInstrument> selected;
     const char* styleFavouritesKey;
 };
 
@@ -161,7 +163,7 @@ TEST_P(PreferenceSuffixTest, PerKeyboardListsLiveUnderTheSelectedKeyboardsKey) {
               StringList({"P-100", "P-200"}));
 
     // Another keyboard sees lists of its own.
-    setSelectedKeyboardReader([] { return SelectedKeyboard{"Corvane2", "990"}; });
+    setSelectedKeyboardReader([] { return SelectedInstrument{Instruments::corvane2, "990"}; });
     EXPECT_EQ(valueOf(getSharedStringListData("style_favorite_list_")), StringList());
 }
 
@@ -169,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
     Keyboards, PreferenceSuffixTest,
     ::testing::Values(
         SuffixCase{"NoneSelected", std::nullopt, "style_favorite_list_"},
-        SuffixCase{"WithSerialNumber", SelectedKeyboard{"ZRD-QT52", "A1B2C3"},
+        SuffixCase{"WithSerialNumber", SelectedInstrument{Instruments::qt52, "A1B2C3"},
                    "style_favorite_list_ZRD-QT52_A1B2C3"},
-        SuffixCase{"LegacySelectionWithoutSerialNumber", SelectedKeyboard{"ZRD-QT52", ""},
+        SuffixCase{"LegacySelectionWithoutSerialNumber", SelectedInstrument{Instruments::qt52, ""},
                    "style_favorite_list_ZRD-QT52_"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, EveryStemOfTheListTakesTheSuffix) {
-    setSelectedKeyboardReader([] { return SelectedKeyboard{"ZRD-QT52", "7"}; });
+    setSelectedKeyboardReader([] { return SelectedInstrument{Instruments::qt52, "7"}; });
     for (const auto stem : saveForEachModels) {
         EXPECT_EQ(valueOf(getModelNameOrSpace(std::string(stem))), "ZRD-QT52_7") << stem;
     }

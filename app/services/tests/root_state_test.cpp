@@ -13,6 +13,7 @@
 namespace app::services {
 namespace {
 
+using model::Instruments;
 using Steps = std::vector<std::string>;
 
 std::string typeName(ItemType type) {
@@ -22,7 +23,9 @@ std::string typeName(ItemType type) {
 
 std::string joined(const KeyboardModels& models) {
     std::string text;
-    for (const auto& model : models) text += (text.empty() ? "" : ",") + model;
+    for (const auto model : models) {
+        text += (text.empty() ? "" : ",") + std::string(model::info(model).enumText);
+    }
     return text;
 }
 
@@ -46,18 +49,18 @@ struct RecordingParts {
     };
     struct Keyboard : KeyboardServicesPart {
         std::shared_ptr<Steps> steps;
-        std::optional<std::string> selectedModel;
-        std::shared_ptr<std::function<void(std::optional<std::string>)>> reaction;
+        using Reaction = std::function<void(std::optional<Instruments>)>;
+        std::optional<Instruments> selectedModel;
+        std::shared_ptr<Reaction> reaction;
 
         void startNetworkDiscovery() override { steps->push_back("keyboard.startNetworkDiscovery"); }
         void bindDeviceList(ProviderContainer&) override { steps->push_back("keyboard.bindDeviceList"); }
         void bindKeyboardNotifiers(ProviderContainer&) override {
             steps->push_back("keyboard.bindKeyboardNotifiers");
         }
-        Subscriptions listenSelectedKeyboard(
-            ProviderContainer&, std::function<void(std::optional<std::string>)> listener) override {
+        Subscriptions listenSelectedKeyboard(ProviderContainer&, Reaction listener) override {
             steps->push_back("keyboard.listenSelectedKeyboard");
-            reaction = std::make_shared<std::function<void(std::optional<std::string>)>>(listener);
+            reaction = std::make_shared<Reaction>(std::move(listener));
             Subscriptions subscriptions;
             subscriptions.emplace_back(std::make_shared<reactive::ActionDisposable>(
                 [this, listening = reaction] {
@@ -69,8 +72,8 @@ struct RecordingParts {
             steps->push_back("keyboard.loadSelectedKeyboard");
             select(selectedModel);
         }
-        void select(std::optional<std::string> model) {
-            selectedModel = std::move(model);
+        void select(std::optional<Instruments> model) {
+            selectedModel = model;
             if (auto listening = reaction) (*listening)(selectedModel);
         }
         void cleanMidi() override { steps->push_back("keyboard.cleanMidi"); }
@@ -222,18 +225,15 @@ TEST_F(RootStateTest, BuildRunsItsStepsInOrderAndReloadsForTheSelectedKeyboard) 
 
 TEST_F(RootStateTest, EveryChangeOfTheSelectedKeyboardReloadsForItsModel) {
     started();
-    const std::pair<std::optional<std::string>, std::string> selections[] = {
-        {"corvane2", "corvane2"}, {"qt32", "qt52"}, {"qt52", "qt52"}, {std::nullopt, "corvane2,qt52"}};
+    const std::pair<std::optional<Instruments>, std::string> selections[] = {
+        {Instruments::corvane2, "corvane2"},
+        {Instruments::qt32, "qt52"},
+        {Instruments::qt52, "qt52"},
+        {std::nullopt, "corvane2,qt52"}};
     for (const auto& [selected, loaded] : selections) {
         parts.keyboard->select(selected);
-        EXPECT_EQ(parts.take(), reloadFor(loaded)) << selected.value_or("none");
+        EXPECT_EQ(parts.take(), reloadFor(loaded)) << loaded;
     }
-}
-
-TEST(SharedCatalogueModelsTest, Qt32ReadsAsQt52AndRepeatsGo) {
-    EXPECT_EQ(sharedCatalogueModels({"qt32", "corvane2", "qt52", "corvane2"}),
-              KeyboardModels({"qt52", "corvane2"}));
-    EXPECT_EQ(sharedCatalogueModels({}), KeyboardModels());
 }
 
 TEST_F(RootStateTest, ALanguageChangeRebuildsOnceAndReloadsTheCatalogueAndFiveHistories) {
@@ -262,7 +262,7 @@ TEST_F(RootStateTest, AColourModeChangeRebuilds) {
 TEST_F(RootStateTest, HistoriesLoadOneAfterTheOther) {
     parts.histories->holdEachLoad = true;
     started();
-    parts.keyboard->select("qt52");
+    parts.keyboard->select(Instruments::qt52);
     const Steps firstSteps = parts.take();
     EXPECT_EQ(firstSteps.back(), "histories.installed");
     for (const char* next : {"histories.preview(style)", "histories.preview(voice)",
