@@ -57,6 +57,7 @@ struct BoundsCase {
     std::optional<std::string> stored;  // nothing: "previous_window_rect" absent
     QRect expected;
 };
+void PrintTo(const BoundsCase& bounds, std::ostream* out) { *out << bounds.name; }
 
 class WindowBoundsTest : public RootViewTest, public ::testing::WithParamInterface<BoundsCase> {};
 

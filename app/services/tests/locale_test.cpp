@@ -16,6 +16,7 @@ struct StartCase {
     std::optional<std::string> storedCode;  // nothing: "languageCode" absent
     const char* expected;                   // the UI language, and what the start stores
 };
+void PrintTo(const StartCase& start, std::ostream* out) { *out << start.name; }
 
 class LocaleStartTest : public testing::ServicesTest,
                         public ::testing::WithParamInterface<StartCase> {};

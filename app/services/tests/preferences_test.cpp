@@ -144,6 +144,7 @@ struct SuffixCase {
     std::optional<SelectedInstrument> selected;
     const char* styleFavouritesKey;
 };
+void PrintTo(const SuffixCase& suffix, std::ostream* out) { *out << suffix.name; }
 
 class PreferenceSuffixTest : public PreferencesTest,
                              public ::testing::WithParamInterface<SuffixCase> {};
