@@ -1,15 +1,27 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/root_view.h"
+#include "app/services/display_wake_lock.h"
 #include "engine/app_entry.h"
 
-// The UI library's entry: builds the root view inside the engine's view. The screens come
-// later; until then the root view is empty.
+namespace {
+
+// The services the root view runs. Each subsystem plugs its part in here as it is built.
+app::services::RootServices rootServices() {
+    app::services::RootServices services;
+    services.wakeLock = std::make_shared<app::services::ScreenSaverInhibitor>();
+    return services;
+}
+
+}  // namespace
+
+// The UI library's entry: puts the root view into the engine's view. The root view starts the
+// App when its window is shown.
 extern "C" __attribute__((visibility("default"))) bool crateloom_app_start(
     const engine::AppContext* context) {
     if (!context || !context->view || !context->messenger) return false;
-    auto* rootView = new QWidget(context->view);
-    rootView->setObjectName("rootView");
+    auto* rootView = new app::RootView(rootServices(), context->view);
     auto* layout = new QVBoxLayout(context->view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rootView);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The fixture of App service tests: a Qt application, the user's folders in a fresh temporary
-// folder, the services' clock in virtual time, a fresh analytics client and a fresh state
-// container. Work that waits on the clock moves on only when the test calls advance().
+// folder, the services' clock in virtual time, a fresh analytics client, the preference store of
+// this test's config folder and a fresh state container. Work that waits on the clock moves on
+// only when the test calls advance().
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "app/services/analytics.h"
 #include "app/services/clock.h"
+#include "app/services/preferences.h"
 #include "app/services/state.h"
 #include "engine/testing/manual_scheduler.h"
 #include "engine/testing/qt_test_support.h"
@@ -30,6 +32,9 @@ protected:
     }
     ~ServicesTest() override {
         engine::testing::drainEvents();
+        // What the test stored reaches its own folder before that goes.
+        PreferenceStore::closeInstance();
+        setSelectedKeyboardReader(nullptr);
         setScheduler(nullptr);
         analytics() = Analytics();
     }
@@ -48,6 +53,13 @@ protected:
             if (!line.isEmpty()) events.push_back(nlohmann::json::parse(line.toStdString()));
         }
         return events;
+    }
+
+    // The preference file of this test, as it is on disk now.
+    static nlohmann::json storedPreferences() {
+        QFile file(PreferenceStore::defaultPath());
+        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        return nlohmann::json::parse(file.readAll().toStdString());
     }
 
     engine::testing::TemporaryUserFolders folders;

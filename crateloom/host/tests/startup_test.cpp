@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 #include <sys/socket.h>
 #include <thread>
@@ -11,22 +14,44 @@
 #include "crateloom/host/native_to_host.h"
 #include "engine/testing/qt_test_support.h"
 
+// Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
+// App's first text is drawn; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace crateloom {
 namespace {
 
 using engine::Value;
 using engine::testing::waitUntil;
 
+// The window bounds that an earlier run of the App left in its preferences.
+const QRect kStoredBounds(140, 60, 820, 640);
+
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::testing::application();
+        storeWindowBounds();
         window = std::make_unique<MainWindow>(
             engine::ViewController::Settings{QString(CRATELOOM_APP_LIBRARY_PATH)});
         window->setGeometry(120, 80, 900, 700);
-        frameBefore = window->geometry();
         window->awakeFromNib();
         window->show();
+    }
+
+    // Into the test's temporary config folder, where the App keeps its preferences.
+    static void storeWindowBounds() {
+        const QString path =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                .filePath("preferences.json");
+        ASSERT_TRUE(path.startsWith(QDir::tempPath())) << path.toStdString();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"previous_window_rect": "{\"left\": 140.0, \"top\": 60.0, )"
+                   R"(\"width\": 820.0, \"height\": 640.0}"})");
     }
 
     engine::BinaryMessenger& app() { return window->viewController()->appMessenger(); }
@@ -44,15 +69,20 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window;
-    QRect frameBefore;
 };
 
-TEST_F(StartupTest, WindowKeepsItsFrameAndShowsTheAppRootView) {
-    EXPECT_EQ(window->geometry(), frameBefore);
+TEST_F(StartupTest, WindowOpensAtTheStoredBoundsAndShowsTheAppRootView) {
     ASSERT_TRUE(window->viewController()->appStarted())
         << window->viewController()->appLoadError().toStdString();
     EXPECT_NE(window->findChild<QWidget*>("rootView"), nullptr);
     EXPECT_EQ(window->centralWidget(), window->viewController());
+    // Where the window system puts the frame, and the size of the content.
+    EXPECT_EQ(QRect(window->pos(), window->size()), kStoredBounds);
+    EXPECT_EQ(window->minimumSize(), QSize(600, 600));
+    // The App then shows its first page in the root view.
+    EXPECT_TRUE(waitUntil([&] {
+        return window->findChild<QWidget*>("desktopFirstLaunchIntroduction") != nullptr;
+    }));
 }
 
 TEST_F(StartupTest, EveryEventChannelDeliversItsEmptyInitialValue) {

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/root_view.h"
+#include "app/services/preferences.h"
+#include "app/services/rect_ext.h"
+#include "app/services/testing/services_test.h"
+
+// Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
+// first text is drawn; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace app {
+namespace {
+
+using namespace app::services;
+using nlohmann::json;
+
+// A window as the host makes it, with the root view inside, shown on the offscreen platform.
+class RootViewTest : public services::testing::ServicesTest {
+protected:
+    void open(Qt::WindowStates state = Qt::WindowNoState) {
+        window = std::make_unique<QWidget>();
+        window->setGeometry(300, 200, 640, 640);  // where the host had put it
+        window->setWindowState(state);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        root = new RootView(RootServices{}, window.get());
+        layout->addWidget(root);
+        window->show();
+        engine::testing::drainEvents();
+    }
+
+    static void storePreference(std::string_view key, std::string text) {
+        PreferenceStore::instance()->set(key, std::move(text));
+    }
+
+    template <class W = QWidget>
+    W* shown(const char* objectName) {
+        auto* widget = root->findChild<W*>(objectName);
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+
+    std::unique_ptr<QWidget> window;
+    RootView* root = nullptr;
+};
+
+struct BoundsCase {
+    const char* name;
+    std::optional<std::string> stored;  // nothing: "previous_window_rect" absent
+    QRect expected;
+};
+void PrintTo(const BoundsCase& bounds, std::ostream* out) { *out << bounds.name; }
+
+class WindowBoundsTest : public RootViewTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(WindowBoundsTest, TheWindowOpensAtTheBoundsOfThePreference) {
+    if (GetParam().stored) storePreference(preference_keys::previousWindowRect, *GetParam().stored);
+    open();
+    EXPECT_EQ(windowBounds(window.get()), GetParam().expected);
+    EXPECT_EQ(window->minimumSize(), QSize(600, 600));
+}
+
+const QRect kDefault(100, 0, 1060, 780);
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, WindowBoundsTest,
+    ::testing::Values(
+        BoundsCase{"Absent", std::nullopt, kDefault},
+        BoundsCase{"EmptyText", "", kDefault},
+        BoundsCase{"NotJson", R"({"left": 40, "top")", kDefault},
+        BoundsCase{"NotAnObject", "[40, 30, 700, 650]", kDefault},
+        BoundsCase{"MemberHoldingText", R"({"left": "40", "top": 30, "width": 700, "height": 650})",
+                   kDefault},
+        BoundsCase{"Complete", R"({"left": 40.0, "top": 30.0, "width": 700.0, "height": 650.0})",
+                   QRect(40, 30, 700, 650)},
+        BoundsCase{"WithoutTop", R"({"left": 40, "width": 700, "height": 650})", QRect(40, 0, 700, 650)},
+        BoundsCase{"SmallerThanTheMinimum", R"({"left": 40, "top": 30, "width": 300, "height": 200})",
+                   QRect(40, 30, 600, 600)},
+        BoundsCase{"OnAScreenNoLongerThere",
+                   R"({"left": 5000, "top": 4000, "width": 700, "height": 650})",
+                   QRect(100, 0, 700, 650)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RootViewTest, TheWindowLeavesMaximisedStateForItsBounds) {
+    storePreference(preference_keys::previousWindowRect,
+                    R"({"left": 40, "top": 30, "width": 700, "height": 650})");
+    open(Qt::WindowMaximized);
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(windowBounds(window.get()), QRect(40, 30, 700, 650));
+}
+
+TEST_F(RootViewTest, FirstLaunchShowsTheIntroduction) {
+    open();
+    ASSERT_NE(shown("desktopFirstLaunchIntroduction"), nullptr);
+    EXPECT_EQ(root->findChild<QWidget*>("desktopMainPage"), nullptr);
+
+    const QString folder = QStringLiteral(CRATELOOM_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(root->grab().save(folder + "/root_first_launch_introduction.png"));
+}
+
+TEST_F(RootViewTest, LaterLaunchesShowTheMainPage) {
+    detach(saveFirstLaunch());
+    open();
+    ASSERT_NE(shown("desktopMainPage"), nullptr);
+    EXPECT_EQ(root->findChild<QWidget*>("desktopFirstLaunchIntroduction"), nullptr);
+    EXPECT_TRUE(root->grab().save(QStringLiteral(CRATELOOM_SCREENSHOT_DIR) + "/root_main_page.png"));
+}
+
+TEST_F(RootViewTest, AStoreThatCannotBeOpenedLeavesAnEmptyRootAtTheDefaultBounds) {
+    QDir().mkpath(QFileInfo(PreferenceStore::defaultPath()).path());
+    QFile file(PreferenceStore::defaultPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"json({"previous_window_rect": "{\"left\": 40}", "first_launch": fa)json");
+    file.close();
+
+    open();
+    EXPECT_EQ(windowBounds(window.get()), kDefault);
+    ASSERT_NE(shown<QLabel>("rootEmptyText"), nullptr);
+    EXPECT_EQ(shown<QLabel>("rootEmptyText")->text(), "");
+}
+
+TEST_F(RootViewTest, EveryMoveAndResizeOfTheWindowIsStored) {
+    detach(saveFirstLaunch());
+    open();
+    window->move(220, 140);
+    engine::testing::drainEvents();
+    window->resize(820, 700);
+    engine::testing::drainEvents();
+    advance(PreferenceStore::kWriteDelay);
+
+    const std::string stored = storedPreferences().at("previous_window_rect");
+    EXPECT_EQ(RectExt::fromJson(json::parse(stored)), QRectF(220, 140, 820, 700)) << stored;
+}
+
+TEST_F(RootViewTest, TheRootTakesTheStoredLanguage) {
+    storePreference(preference_keys::languageCode, "de");
+    open();
+    EXPECT_EQ(root->state().locale(), "de");
+    EXPECT_EQ(root->locale().language(), QLocale::German);
+    EXPECT_EQ(root->findChild<QWidget*>("desktopFirstLaunchIntroduction")->locale().language(),
+              QLocale::German);
+}
+
+}  // namespace
+}  // namespace app
