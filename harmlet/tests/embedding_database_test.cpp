@@ -5,13 +5,18 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "harmlet/embedding_database.h"
 
@@ -303,6 +308,57 @@ TEST_F(DatabaseFile, LargeFileReadsBackBitIdentical) {
   ASSERT_TRUE(loaded);
   ASSERT_EQ(loaded->Dump(path_), ErrorCode::Succeeded);
   EXPECT_TRUE(Read() == text);
+}
+
+// Numbers in many written forms (integers of every length, fixed and exponent notation, more
+// digits than double precision holds, around the single-precision limits) read as the JSON
+// reader reads them, bit for bit.
+TEST_F(DatabaseFile, NumbersReadAsTheJsonReaderReadsThem) {
+  std::mt19937_64 random(2024);
+  std::vector<std::string> texts;
+  const auto printed = [](const char* format, auto value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return std::string(text);
+  };
+  for (int i = 0; i < 40 * static_cast<int>(kEmbeddingSize); ++i) {
+    const uint64_t bits = random();
+    const double value = std::ldexp(static_cast<double>(bits >> 11) / 9007199254740992.0, static_cast<int>(bits % 300) - 150);
+    const double signed_value = bits & 1 ? -value : value;
+    switch (i % 8) {
+      case 0: texts.push_back(std::to_string(static_cast<int64_t>(bits) >> (bits % 64))); break;
+      case 1: texts.push_back(std::to_string(bits >> (bits % 64))); break;
+      case 2: texts.push_back(printed("%.17g", signed_value)); break;
+      case 3: texts.push_back(printed("%.9e", signed_value)); break;
+      case 4: texts.push_back(printed("%.25E", signed_value)); break;
+      case 5: texts.push_back(printed("%.6f", signed_value * 1e6)); break;
+      case 6: texts.push_back(printed("%.40g", static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(bits))))); break;
+      default: texts.push_back(printed("%.8e", std::ldexp(signed_value, 120))); break;
+    }
+    // Not-a-number and infinity (in single precision) have no file form to compare through.
+    if (!std::isfinite(static_cast<float>(std::strtod(texts.back().c_str(), nullptr)))) {
+      texts.back() = "0";
+    }
+  }
+  std::string file;
+  EmbeddingDatabase expected;
+  for (std::size_t entry = 0; entry * kEmbeddingSize < texts.size(); ++entry) {
+    const std::vector<std::string> line(texts.begin() + static_cast<std::ptrdiff_t>(entry * kEmbeddingSize),
+                                        texts.begin() + static_cast<std::ptrdiff_t>((entry + 1) * kEmbeddingSize));
+    file += Line("e" + std::to_string(entry), line) + "\n";
+    std::vector<float> values;
+    for (const std::string& text : line) {
+      values.push_back(nlohmann::json::parse(text).get<float>());
+    }
+    ASSERT_EQ(expected.Push(Embedding(values, "e" + std::to_string(entry))), ErrorCode::Succeeded);
+  }
+  Write(file);
+  const auto loaded = EmbeddingDatabase::Load(path_);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(expected.Dump(path_), ErrorCode::Succeeded);
+  const std::string expected_text = Read();
+  ASSERT_EQ(loaded->Dump(path_), ErrorCode::Succeeded);
+  EXPECT_TRUE(Read() == expected_text);
 }
 
 TEST_F(DatabaseFile, EmptyDatabaseDumpsAnEmptyFile) {
