@@ -155,62 +155,55 @@ class PlainLineReader {
     return Take(']') && values.size() == kEmbeddingSize;
   }
 
-  bool Digits() {
-    const char* start = at_;
-    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
-      ++at_;
-    }
-    return at_ != start;
-  }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
   // A number in JSON's grammar, converted as the full reader converts it: an integer that
   // fits 64 bits is rounded to single precision directly, anything else is read as the
   // nearest double first and then rounded.
   std::optional<float> Number() {
     const char* start = at_;
-    const bool negative = Take('-');
-    if (Take('0')) {
-      // JSON allows no other digit after a leading zero.
-    } else if (at_ == end_ || *at_ < '1' || *at_ > '9' || !Digits()) {
-      return std::nullopt;
-    }
-    bool integer = true;
-    if (Take('.')) {
-      integer = false;
-      if (!Digits()) {
-        return std::nullopt;
-      }
-    }
-    if (Take('e') || Take('E')) {
-      integer = false;
-      if (!Take('+')) {
-        Take('-');
-      }
-      if (!Digits()) {
-        return std::nullopt;
-      }
-    }
-    if (integer) {
-      if (const std::optional<float> value = negative ? Integer<int64_t>(start) : Integer<uint64_t>(start)) {
-        return value;
-      }
-    }
     double value = 0.0;
-    const auto [stop, error] = std::from_chars(start, at_, value);
+    const auto [stop, error] = std::from_chars(start, end_, value);
     // Out of range either way: the full reader refuses an overflow and reads an underflow
     // its own way.
-    if (error != std::errc() || stop != at_) {
+    if (error != std::errc()) {
       return std::nullopt;
+    }
+    // from_chars takes a wider grammar than JSON: allow only a digit first (after a minus),
+    // no other digit after a leading zero, and a digit after a point. What follows the
+    // integer digits is a point, an exponent or the end of an integer.
+    const bool negative = *start == '-';
+    const char* digits = start + (negative ? 1 : 0);
+    const char* after = digits;
+    while (after != stop && IsDigit(*after)) {
+      ++after;
+    }
+    if (after == digits || (*digits == '0' && after - digits > 1) ||
+        (after != stop && *after == '.' && (after + 1 == stop || !IsDigit(after[1])))) {
+      return std::nullopt;
+    }
+    at_ = stop;
+    if (after != stop) {
+      return static_cast<float>(value);
+    }
+    // An integer: -0 is the integer 0, and beyond 2^53 a double no longer holds it exactly.
+    if (value == 0.0) {
+      return 0.0f;
+    }
+    if (std::fabs(value) >= 0x1p53) {
+      if (const std::optional<float> exact = negative ? Integer<int64_t>(start, stop) : Integer<uint64_t>(start, stop)) {
+        return exact;
+      }
     }
     return static_cast<float>(value);
   }
 
   template <typename Int>
-  std::optional<float> Integer(const char* start) const {
+  static std::optional<float> Integer(const char* start, const char* stop) {
     Int value = 0;
-    const auto [stop, error] = std::from_chars(start, at_, value);
-    if (error != std::errc() || stop != at_) {
-      return std::nullopt;
+    const auto [end, error] = std::from_chars(start, stop, value);
+    if (error != std::errc() || end != stop) {
+      return std::nullopt;  // beyond 64 bits: the full reader reads it as a double too
     }
     return static_cast<float>(value);
   }
