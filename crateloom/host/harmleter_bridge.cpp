@@ -1,5 +1,7 @@
 #include "crateloom/host/harmleter_bridge.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <future>
 #include <optional>
@@ -43,23 +45,30 @@ std::optional<std::vector<float>> readSong(const std::string& path, const std::a
 std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std::string modelPath,
                                                      std::string databasePath) const {
     try {
-        // The song, the model and the database need nothing from each other: the model and the
-        // database load on threads of their own while the song is read and converted here. A
+        // The song, the model and the database need nothing from each other: the song is read
+        // and converted and the database loads on threads of their own while the model loads
+        // here. The model is loaded on the thread that runs it, so that the memory the runtime
+        // frees after loading serves the runs (each thread allocates from its own pool). A
         // stage that fails stops the song's conversion (loading cannot be stopped) and the
-        // encoding. The futures join in their destructors, so every stage has ended and released
-        // what it made before the call returns, whichever way it returns.
+        // encoding. The futures join in their destructors, so every stage has ended and
+        // released what it made before the call returns, whichever way it returns.
         std::atomic<bool> failed{false};
         const auto noteFailure = [&failed](auto result) {
             if (!result) failed = true;
             return result;
         };
-        auto encoder = std::async(std::launch::async,
-                                  [&] { return noteFailure(harmlet::Encoder::Init(modelPath)); });
+        auto song = std::async(std::launch::async, [&] {
+            auto samples = noteFailure(readSong(audioPath, failed));
+            // This thread's malloc arena now holds the freed song at the file's rate, which the
+            // model loading on the other thread cannot reuse: give it back to the system.
+            malloc_trim(0);
+            return samples;
+        });
         auto database = std::async(std::launch::async,
                                    [&] { return noteFailure(harmlet::EmbeddingDatabase::Load(databasePath)); });
-        const auto samples = noteFailure(readSong(audioPath, failed));
+        const auto loadedEncoder = noteFailure(harmlet::Encoder::Init(modelPath));
 
-        const auto loadedEncoder = encoder.get();
+        const auto samples = song.get();
         if (!samples || !loadedEncoder || failed) return {};
         const auto embedding = loadedEncoder->Encode(*samples);
         if (!embedding) return {};
