@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <string>
 
+#include "tonvec/bench/bench_song.h"
+
 namespace harmlet::bench {
 
-inline constexpr int kSongRate = 44100;
-inline constexpr int kSongSeconds = 180;
+using tonvec::bench::kSongRate;
+using tonvec::bench::kSongSeconds;
+using tonvec::bench::PeakResidentMiB;
 
-// A 16-bit stereo WAV file of a chord, a beat and a little noise.
+// The song of tonvec/bench/bench_song.h.
 const std::string& SongPath();
 
 // The real model's input and output shapes and about its size (288 MB), random weights,
@@ -21,8 +24,5 @@ const std::string& StandInModelPath();
 
 // `entries` entries of random values in the file form the program downloads.
 std::string DatabasePath(std::size_t entries);
-
-// The process's peak resident memory so far.
-double PeakResidentMiB();
 
 }  // namespace harmlet::bench
