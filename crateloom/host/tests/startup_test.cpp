@@ -10,6 +10,12 @@
 #include "crateloom/host/native_to_host.h"
 #include "engine/testing/qt_test_support.h"
 
+// A recommendation loads its model while the song is read, so even a call whose files are all
+// missing starts ONNX Runtime, which keeps a small allocation of its own after its environment
+// is released; the library is stripped, so the leak report has only its frames. Read by
+// LeakSanitizer in sanitizer builds, ignored otherwise.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
+
 namespace crateloom {
 namespace {
 
