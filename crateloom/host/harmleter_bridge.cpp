@@ -45,13 +45,15 @@ std::optional<std::vector<float>> readSong(const std::string& path, const std::a
 std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std::string modelPath,
                                                      std::string databasePath) const {
     try {
-        // The song, the model and the database need nothing from each other: the song is read
-        // and converted and the database loads on threads of their own while the model loads
-        // here. The model is loaded on the thread that runs it, so that the memory the runtime
-        // frees after loading serves the runs (each thread allocates from its own pool). A
-        // stage that fails stops the song's conversion (loading cannot be stopped) and the
-        // encoding. The futures join in their destructors, so every stage has ended and
-        // released what it made before the call returns, whichever way it returns.
+        // The song, the model and the database need nothing from each other. The song is read
+        // and converted on a thread of its own while the model loads here, on the thread that
+        // then runs it, so that the memory the runtime frees after loading serves the runs
+        // (each thread allocates from its own pool). The database loads on a third thread once
+        // the model is in: hidden behind the encoding all the same, its entries then stay out
+        // of the model's loading, when memory peaks. A stage that fails stops the song's
+        // conversion (loading cannot be stopped) and the encoding. The futures join in their
+        // destructors, so every stage has ended and released what it made before the call
+        // returns, whichever way it returns.
         std::atomic<bool> failed{false};
         const auto noteFailure = [&failed](auto result) {
             if (!result) failed = true;
@@ -64,12 +66,13 @@ std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std:
             malloc_trim(0);
             return samples;
         });
+        const auto loadedEncoder = noteFailure(harmlet::Encoder::Init(modelPath));
+        if (!loadedEncoder || failed) return {};
         auto database = std::async(std::launch::async,
                                    [&] { return noteFailure(harmlet::EmbeddingDatabase::Load(databasePath)); });
-        const auto loadedEncoder = noteFailure(harmlet::Encoder::Init(modelPath));
 
         const auto samples = song.get();
-        if (!samples || !loadedEncoder || failed) return {};
+        if (!samples || failed) return {};
         const auto embedding = loadedEncoder->Encode(*samples);
         if (!embedding) return {};
         const auto loadedDatabase = database.get();
