@@ -55,7 +55,7 @@ tl::expected<Embedding, std::string> ParseEntry(std::string_view line) {
   }
 }
 
-// A reader for the lines as Dump writes them, about ten times faster than the full JSON
+// A reader for the lines as Dump writes them, several times faster than the full JSON
 // reader: an object of exactly the two keys, each once, in any order, with white space
 // anywhere; an id of printable ASCII without escapes; kEmbeddingSize numbers. It takes a line
 // only when the full reader would take it with the very same values, and answers nothing for
