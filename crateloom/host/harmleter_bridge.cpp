@@ -51,9 +51,9 @@ std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std:
         // (each thread allocates from its own pool). The database loads on a third thread once
         // the model is in: hidden behind the encoding all the same, its entries then stay out
         // of the model's loading, when memory peaks. A stage that fails stops the song's
-        // conversion (loading cannot be stopped) and the encoding. The futures join in their
-        // destructors, so every stage has ended and released what it made before the call
-        // returns, whichever way it returns.
+        // conversion, the encoding and a database load not yet begun (loading cannot be
+        // stopped). The futures join in their destructors, so every stage has ended and
+        // released what it made before the call returns, whichever way it returns.
         std::atomic<bool> failed{false};
         const auto noteFailure = [&failed](auto result) {
             if (!result) failed = true;
