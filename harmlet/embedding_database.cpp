@@ -1,9 +1,13 @@
 #include "harmlet/embedding_database.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -17,8 +21,9 @@ using nlohmann::json;
 constexpr const char* kDataKey = "data";
 constexpr const char* kIdKey = "unique_id";
 
-// One line of the file as an entry, or the reason it is not one.
-tl::expected<Embedding, std::string> ParseEntry(const std::string& line) {
+// One line of the file as an entry, or the reason it is not one, as the full JSON reader
+// sees it.
+tl::expected<Embedding, std::string> ParseEntry(std::string_view line) {
   try {
     const json object = json::parse(line, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
     if (!object.is_object()) {
@@ -48,6 +53,171 @@ tl::expected<Embedding, std::string> ParseEntry(const std::string& line) {
   } catch (const json::exception& error) {
     return tl::unexpected(std::string(error.what()));
   }
+}
+
+// A reader for the lines as Dump writes them, several times faster than the full JSON
+// reader: an object of exactly the two keys, each once, in any order, with white space
+// anywhere; an id of printable ASCII without escapes; kEmbeddingSize numbers. It takes a line
+// only when the full reader would take it with the very same values, and answers nothing for
+// every other line (escapes, other keys, a syntax error, ...), which then goes to the full
+// reader: that one decides, and explains a refusal.
+class PlainLineReader {
+ public:
+  explicit PlainLineReader(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
+
+  std::optional<Embedding> Read() {
+    std::vector<float> values;
+    std::optional<std::string_view> id;
+    SkipSpace();
+    if (!Take('{')) {
+      return std::nullopt;
+    }
+    do {
+      SkipSpace();
+      const std::optional<std::string_view> key = PlainString();
+      SkipSpace();
+      if (!key || !Take(':')) {
+        return std::nullopt;
+      }
+      SkipSpace();
+      if (*key == kDataKey && values.empty()) {
+        if (!Numbers(values)) {
+          return std::nullopt;
+        }
+      } else if (*key == kIdKey && !id) {
+        id = PlainString();
+        if (!id) {
+          return std::nullopt;
+        }
+      } else {
+        return std::nullopt;  // another key, or one of ours again: the last would win
+      }
+      SkipSpace();
+    } while (Take(','));
+    if (!Take('}') || values.empty() || !id) {
+      return std::nullopt;
+    }
+    SkipSpace();
+    if (at_ != end_) {
+      return std::nullopt;
+    }
+    return Embedding(std::move(values), std::string(*id));
+  }
+
+ private:
+  bool Take(char c) {
+    if (at_ != end_ && *at_ == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+
+  void SkipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n')) {
+      ++at_;
+    }
+  }
+
+  std::optional<std::string_view> PlainString() {
+    if (!Take('"')) {
+      return std::nullopt;
+    }
+    const char* start = at_;
+    while (at_ != end_ && *at_ != '"') {
+      const auto byte = static_cast<unsigned char>(*at_);
+      if (byte < 0x20 || byte > 0x7E || byte == '\\') {
+        return std::nullopt;
+      }
+      ++at_;
+    }
+    const char* stop = at_;
+    if (!Take('"')) {
+      return std::nullopt;
+    }
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+  }
+
+  bool Numbers(std::vector<float>& values) {
+    if (!Take('[')) {
+      return false;
+    }
+    values.reserve(kEmbeddingSize);
+    do {
+      SkipSpace();
+      const std::optional<float> value = Number();
+      if (!value || values.size() == kEmbeddingSize) {
+        return false;
+      }
+      values.push_back(*value);
+      SkipSpace();
+    } while (Take(','));
+    return Take(']') && values.size() == kEmbeddingSize;
+  }
+
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+  // A number in JSON's grammar, converted as the full reader converts it: an integer that
+  // fits 64 bits is rounded to single precision directly, anything else is read as the
+  // nearest double first and then rounded.
+  std::optional<float> Number() {
+    const char* start = at_;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(start, end_, value);
+    // Out of range either way: the full reader refuses an overflow and reads an underflow
+    // its own way.
+    if (error != std::errc()) {
+      return std::nullopt;
+    }
+    // from_chars takes a wider grammar than JSON: allow only a digit first (after a minus),
+    // no other digit after a leading zero, and a digit after a point. What follows the
+    // integer digits is a point, an exponent or the end of an integer.
+    const bool negative = *start == '-';
+    const char* digits = start + (negative ? 1 : 0);
+    const char* after = digits;
+    while (after != stop && IsDigit(*after)) {
+      ++after;
+    }
+    if (after == digits || (*digits == '0' && after - digits > 1) ||
+        (after != stop && *after == '.' && (after + 1 == stop || !IsDigit(after[1])))) {
+      return std::nullopt;
+    }
+    at_ = stop;
+    if (after != stop) {
+      return static_cast<float>(value);
+    }
+    // An integer: -0 is the integer 0, and beyond 2^53 a double no longer holds it exactly.
+    if (value == 0.0) {
+      return 0.0f;
+    }
+    if (std::fabs(value) >= 0x1p53) {
+      if (const std::optional<float> exact = negative ? Integer<int64_t>(start, stop) : Integer<uint64_t>(start, stop)) {
+        return exact;
+      }
+    }
+    return static_cast<float>(value);
+  }
+
+  template <typename Int>
+  static std::optional<float> Integer(const char* start, const char* stop) {
+    Int value = 0;
+    const auto [end, error] = std::from_chars(start, stop, value);
+    if (error != std::errc() || end != stop) {
+      return std::nullopt;  // beyond 64 bits: the full reader reads it as a double too
+    }
+    return static_cast<float>(value);
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
+// One line of the file as an entry, or the reason it is not one.
+tl::expected<Embedding, std::string> ReadEntry(std::string_view line) {
+  if (std::optional<Embedding> entry = PlainLineReader(line).Read()) {
+    return *std::move(entry);
+  }
+  return ParseEntry(line);
 }
 
 // The file form of one entry, or nothing when the entry cannot be written so that it
@@ -102,17 +272,40 @@ tl::expected<EmbeddingDatabase, ErrorCode> EmbeddingDatabase::Load(const std::st
   // Nobody else holds these entries yet, so their ids cannot change while loading: a set
   // finds repeated ids without comparing every pair.
   std::unordered_set<std::string> ids;
-  std::string line;
-  for (std::size_t number = 1; std::getline(in, line); ++number) {
-    auto entry = ParseEntry(line);
-    if (!entry) {
-      std::cout << "Failed to parse the embedding database: " << entry.error() << " (line " << number << ")"
-                << std::endl;
-      return tl::unexpected(ErrorCode::DatabaseParseError);
+  // Read block by block; the buffer starts with the line the last block left unfinished.
+  constexpr std::size_t kBlockSize = 1 << 20;
+  std::string buffer;
+  std::size_t number = 0;
+  for (bool more = true; more;) {
+    const std::size_t kept = buffer.size();
+    buffer.resize(kept + kBlockSize);
+    in.read(buffer.data() + kept, static_cast<std::streamsize>(kBlockSize));
+    buffer.resize(kept + static_cast<std::size_t>(in.gcount()));
+    more = static_cast<bool>(in);
+    // A last line without LF counts once the file has ended; a final LF adds no empty line.
+    const bool ended = !more && !in.bad();
+    std::size_t start = 0;
+    while (start < buffer.size()) {
+      std::size_t stop = buffer.find('\n', start);
+      if (stop == std::string::npos) {
+        if (!ended) {
+          break;
+        }
+        stop = buffer.size();
+      }
+      ++number;
+      auto entry = ReadEntry(std::string_view(buffer).substr(start, stop - start));
+      if (!entry) {
+        std::cout << "Failed to parse the embedding database: " << entry.error() << " (line " << number << ")"
+                  << std::endl;
+        return tl::unexpected(ErrorCode::DatabaseParseError);
+      }
+      if (ids.insert(*entry->GetID()).second) {
+        database.impl_->entries.push_back(std::move(*entry));
+      }
+      start = stop + 1;
     }
-    if (ids.insert(*entry->GetID()).second) {
-      database.impl_->entries.push_back(std::move(*entry));
-    }
+    buffer.erase(0, std::min(start, buffer.size()));
   }
   if (in.bad()) {
     std::cout << "Failed to load the embedding database" << std::endl;

@@ -18,7 +18,9 @@ namespace crateloom {
 using StyleScore = std::pair<std::string, float>;
 
 // Runs one recommendation. Holds nothing between calls: the model and the database are read
-// anew each time, so calls on different threads share nothing.
+// anew each time, so calls on different threads share nothing. Within a call, the model loads
+// while the song is read and converted on every core, and the database while the song is
+// encoded; all of it has ended when the call returns.
 class Harmleter {
 public:
     static constexpr std::size_t kStyleCount = 10;

@@ -1,27 +1,22 @@
-// A style recommendation of a 3-minute song, stage by stage, as the program runs it: read a
-// stereo 44.1 kHz WAV file, resample it to 16 kHz, compute the log-mel examples, load the
-// model, run it once per example, load a 10,000-entry embedding database and rank it.
+// A style recommendation of a 3-minute song through the libraries, stage by stage and one
+// stage after the other: read a stereo 44.1 kHz WAV file, resample it to 16 kHz in one call,
+// compute the log-mel examples, load the model, run it once per example, load a
+// 10,000-entry embedding database and rank it. Loading databases of 10,000 and 100,000
+// entries is measured on its own as well. (The program's glue, which overlaps the stages, is
+// measured by crateloom/host/bench.)
 //
-// The model is a STAND-IN made at run time by make_standin_model.py: the real model's input
-// and output shapes and about its size (288 MB), a VGG-like stack with random weights. Its
-// embeddings mean nothing; its speed and memory are what is measured. The song, the model and
-// the database are written once into the benchmark's working folder under the build tree.
+// The model is a STAND-IN (bench_inputs.h): the real model's shapes and about its size, random
+// weights. Its embeddings mean nothing; its speed and memory are what is measured.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "harmlet/bench/bench_inputs.h"
 #include "harmlet/core/vggish.h"
 #include "harmlet/embedding_database.h"
 #include "harmlet/encoder.h"
@@ -30,85 +25,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using harmlet::bench::PeakResidentMiB;
 
-constexpr int kRate = 44100;
-constexpr int kSeconds = 180;
+constexpr int kRate = harmlet::bench::kSongRate;
+constexpr int kSeconds = harmlet::bench::kSongSeconds;
 constexpr int kStyles = 10000;
 constexpr int kMediumSinc = 1;
 
-const fs::path kFolder = HARMLET_BENCH_DIR;
-
-double PeakResidentMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
-}
-
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-void PutLE(std::ofstream& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) {
-    out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-  }
-}
-
-// A 16-bit stereo song (a chord, a beat, a little noise), written block by block.
-void WriteSong(const fs::path& path) {
-  const uint32_t frames = kRate * kSeconds;
-  const uint32_t data_bytes = frames * 4;
-  std::ofstream out(path, std::ios::binary);
-  out.write("RIFF", 4);
-  PutLE(out, 36 + data_bytes, 4);
-  out.write("WAVEfmt ", 8);
-  PutLE(out, 16, 4);
-  PutLE(out, 1, 2);
-  PutLE(out, 2, 2);
-  PutLE(out, kRate, 4);
-  PutLE(out, kRate * 4, 4);
-  PutLE(out, 4, 2);
-  PutLE(out, 16, 2);
-  out.write("data", 4);
-  PutLE(out, data_bytes, 4);
-  uint32_t noise = 1;
-  std::string block;
-  for (uint32_t i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220.0 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t) +
-                         0.1 * std::sin(2 * std::numbers::pi * 329.6 * t);
-    const double beat = 0.3 * std::exp(-20.0 * std::fmod(t, 0.5)) * std::sin(2 * std::numbers::pi * 60.0 * t);
-    noise = noise * 1664525u + 1013904223u;
-    const double hiss = 0.02 * (static_cast<double>(noise >> 8) / (1u << 24) - 0.5);
-    for (const double sample : {chord + beat + hiss, chord - 0.5 * beat + hiss}) {
-      const auto value = static_cast<int16_t>(std::lround(sample * 32767.0));
-      block.push_back(static_cast<char>(value & 0xFF));
-      block.push_back(static_cast<char>((value >> 8) & 0xFF));
-    }
-    if (block.size() >= 1 << 16) {
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-      block.clear();
-    }
-  }
-  out.write(block.data(), static_cast<std::streamsize>(block.size()));
-}
-
-// kStyles entries of random values, in the file form the program downloads.
-void WriteDatabase(const fs::path& path) {
-  std::mt19937 random(7);
-  std::normal_distribution<float> value(0.0f, 1.0f);
-  harmlet::EmbeddingDatabase database;
-  for (int style = 0; style < kStyles; ++style) {
-    std::vector<float> values(harmlet::kEmbeddingSize);
-    for (float& v : values) {
-      v = value(random);
-    }
-    database.Push(harmlet::Embedding(std::move(values), "style-" + std::to_string(style)));
-  }
-  if (database.Dump(path.string()) != harmlet::ErrorCode::Succeeded) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-  }
-}
 
 struct Inputs {
   std::string song;
@@ -124,27 +49,8 @@ const bool kContextAdded = [] {
 }();
 
 const Inputs& MakeInputs() {
-  static const Inputs inputs = [] {
-    Inputs made{(kFolder / "song-3min-44k1-stereo.wav").string(), (kFolder / "standin-embedding-model.onnx").string(),
-                (kFolder / "styles-10000.jsonl").string()};
-    fs::create_directories(kFolder);
-    if (!fs::exists(made.song)) WriteSong(made.song);
-    if (!fs::exists(made.database)) WriteDatabase(made.database);
-    if (!fs::exists(made.model)) {
-      std::printf("Generating the STAND-IN embedding model (random weights, real shapes, ~288 MB) in %s\n",
-                  kFolder.c_str());
-      const std::string command = std::string("'") + HARMLET_BENCH_PYTHON + "' '" + HARMLET_BENCH_MODEL_SCRIPT + "' '" +
-                                  made.model + "'";
-      if (std::system(command.c_str()) != 0) {
-        fs::remove(made.model);
-        return made;
-      }
-    }
-    made.ready = true;
-    std::printf("Model: STAND-IN with random weights, %ju bytes, not the downloaded model: %s\n",
-                static_cast<uintmax_t>(fs::file_size(made.model)), made.model.c_str());
-    return made;
-  }();
+  static const Inputs inputs{harmlet::bench::SongPath(), harmlet::bench::StandInModelPath(),
+                             harmlet::bench::DatabasePath(kStyles), !harmlet::bench::StandInModelPath().empty()};
   return inputs;
 }
 
@@ -243,6 +149,24 @@ void BM_RecommendSongEndToEnd(benchmark::State& state) {
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecommendSongEndToEnd)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+// Loading alone, in bytes of the file per second.
+void BM_LoadDatabase(benchmark::State& state) {
+  const std::string path = harmlet::bench::DatabasePath(static_cast<std::size_t>(state.range(0)));
+  const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    const auto database = harmlet::EmbeddingDatabase::Load(path);
+    if (!database) {
+      state.SkipWithError("cannot load the database");
+      return;
+    }
+    benchmark::DoNotOptimize(&database);
+  }
+  state.SetBytesProcessed(bytes * static_cast<int64_t>(state.iterations()));
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["peak_rss_MiB"] = PeakResidentMiB();
+}
+BENCHMARK(BM_LoadDatabase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Ranking alone, to see the database's share without the file.
 void BM_RankTenThousandStyles(benchmark::State& state) {

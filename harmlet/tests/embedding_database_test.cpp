@@ -5,13 +5,18 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "harmlet/embedding_database.h"
 
@@ -42,6 +47,12 @@ std::string Line(const std::string& id, const std::vector<std::string>& values) 
 
 std::string Line(const std::string& id, const std::string& value = "0.5", std::size_t count = kEmbeddingSize) {
   return Line(id, std::vector<std::string>(count, value));
+}
+
+// The text of the first value in a dumped file.
+std::string FirstNumber(const std::string& text) {
+  const std::size_t start = text.find('[') + 1;
+  return text.substr(start, text.find_first_of(",]", start) - start);
 }
 
 std::vector<std::string> Ids(const std::vector<EmbeddingDatabase::Match>& matches) {
@@ -76,11 +87,25 @@ class DatabaseFile : public testing::Test {
   std::string path_;
 };
 
+// One file and what loading it gives: the entries' ids in file order and, where it matters, the
+// first value of the first entry bit for bit; or DatabaseParseError and the line printed.
 struct LoadCase {
   const char* name;
   std::string text;
   std::optional<std::vector<std::string>> ids;  // nullopt: DatabaseParseError
+  std::optional<float> first = std::nullopt;
+  std::string printed = "";
 };
+
+LoadCase Accepts(const char* name, std::string text, std::vector<std::string> ids,
+                 std::optional<float> first = std::nullopt) {
+  return LoadCase{name, std::move(text), std::move(ids), first};
+}
+
+LoadCase Rejects(const char* name, std::string text, const std::string& reason) {
+  return LoadCase{name, std::move(text), std::nullopt, std::nullopt,
+                  "Failed to parse the embedding database: " + reason + "\n"};
+}
 
 class Load : public DatabaseFile, public testing::WithParamInterface<LoadCase> {};
 
@@ -94,10 +119,24 @@ TEST_P(Load, ReadsOneEntryPerLine) {
     // Equal scores keep the file order, so ranking everything lists the entries as loaded.
     EXPECT_EQ(Ids(database->Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll)), *GetParam().ids);
     EXPECT_EQ(printed, "");
+    if (GetParam().first && !std::isfinite(*GetParam().first)) {
+      // A value beyond single precision is read as infinite, which has no file form.
+      EXPECT_EQ(database->Dump(path_), ErrorCode::DatabaseDumpError);
+    } else if (GetParam().first) {
+      // Dumped, the entry shows the single-precision value it was read as, -0 included.
+      ASSERT_EQ(database->Dump(path_), ErrorCode::Succeeded);
+      std::vector<float> expected(kEmbeddingSize, 0.5f);
+      expected[0] = *GetParam().first;
+      EmbeddingDatabase reference;
+      ASSERT_EQ(reference.Push(Embedding(expected, GetParam().ids->front())), ErrorCode::Succeeded);
+      const std::string dumped = Read();
+      ASSERT_EQ(reference.Dump(path_), ErrorCode::Succeeded);
+      EXPECT_EQ(FirstNumber(dumped), FirstNumber(Read()));
+    }
   } else {
     ASSERT_FALSE(database);
     EXPECT_EQ(database.error(), ErrorCode::DatabaseParseError);
-    EXPECT_EQ(printed.rfind("Failed to parse the embedding database: ", 0), 0u) << printed;
+    EXPECT_EQ(printed, GetParam().printed);
   }
 }
 
@@ -112,30 +151,78 @@ std::string SpacedLineWithOtherKeys() {
   return "{ \"unique_id\" : \"a\", \"extra\": [1, {}], \"data\": [ " + values + " ] }\n";
 }
 
+// A line whose first value is written as given, the others 0.5.
+std::string FirstValue(const std::string& text, const std::string& id = "a") {
+  std::vector<std::string> values(kEmbeddingSize, "0.5");
+  values[0] = text;
+  return Line(id, values) + "\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Load,
     testing::Values(
-        LoadCase{"FinalLineEnd", Line("a") + "\n" + Line("b") + "\n", kAB},
-        LoadCase{"NoFinalLineEnd", Line("a") + "\n" + Line("b"), kAB},
-        LoadCase{"CrLfLineEnds", Line("a") + "\r\n" + Line("b") + "\r\n", kAB},
-        LoadCase{"EmptyFile", "", std::vector<std::string>{}},
-        LoadCase{"OtherKeysOrderAndWhiteSpace", SpacedLineWithOtherKeys(), std::vector<std::string>{"a"}},
-        LoadCase{"RepeatedIdKeepsTheFirst", Line("a") + "\n" + Line("b") + "\n" + Line("a", "-1") + "\n", kAB},
-        LoadCase{"IdsCompareByteForByte", Line("a") + "\n" + Line("A") + "\n" + Line("a ") + "\n",
-                 std::vector<std::string>{"a", "A", "a "}},
-        LoadCase{"EmptyLineInside", Line("a") + "\n\n" + Line("b") + "\n", std::nullopt},
-        LoadCase{"ExtraEmptyLineAtTheEnd", Line("a") + "\n\n", std::nullopt},
-        LoadCase{"NaNLiteral", Line("a", "NaN") + "\n", std::nullopt},
-        LoadCase{"NullValue", Line("a", "null") + "\n", std::nullopt},
-        LoadCase{"BooleanValue", Line("a", "true") + "\n", std::nullopt},
-        LoadCase{"SyntaxError", Line("a") + "\n{\"data\":[1,2\n", std::nullopt},
-        LoadCase{"NotAnObject", "[1, 2]\n", std::nullopt},
-        LoadCase{"MissingId", Line("a").replace(Line("a").find(",\"unique_id\""), 16, "") + "\n", std::nullopt},
-        LoadCase{"IdNotAString", Line("a").replace(Line("a").find("\"a\""), 3, "7") + "\n", std::nullopt},
-        LoadCase{"MissingData", "{\"unique_id\":\"a\"}\n", std::nullopt},
-        LoadCase{"Comment", "// styles\n" + Line("a") + "\n", std::nullopt},
-        LoadCase{"TooFewValues", Line("a") + "\n" + Line("b", "0.5", kEmbeddingSize - 1) + "\n", std::nullopt},
-        LoadCase{"TooManyValues", Line("a", "0.5", kEmbeddingSize + 1) + "\n", std::nullopt}),
+        Accepts("FinalLineEnd", Line("a") + "\n" + Line("b") + "\n", kAB),
+        Accepts("NoFinalLineEnd", Line("a") + "\n" + Line("b"), kAB),
+        Accepts("CrLfLineEnds", Line("a") + "\r\n" + Line("b") + "\r\n", kAB),
+        Accepts("EmptyFile", "", {}),
+        Accepts("OtherKeysOrderAndWhiteSpace", SpacedLineWithOtherKeys(), {"a"}, 1.0f),
+        Accepts("RepeatedIdKeepsTheFirst", Line("a") + "\n" + Line("b") + "\n" + Line("a", "-1") + "\n", kAB, 0.5f),
+        Accepts("IdsCompareByteForByte", Line("a") + "\n" + Line("A") + "\n" + Line("a ") + "\n", {"a", "A", "a "}),
+        Accepts("EscapedId", Line(R"(q\"b\\s\/\u00e9\ud83c\udfb9\t)") + "\n", {"q\"b\\s/\u00e9\U0001F3B9\t"}),
+        Accepts("Utf8Id", Line("\u00e9t\u00e9") + "\n", {"\u00e9t\u00e9"}),
+        Accepts("EscapedKey", Line("a").replace(2, 4, "d\\u0061ta") + "\n", {"a"}),
+        Accepts("RepeatedKeyTakesTheLast", Line("a").replace(1, 0, "\"data\":[7],\"unique_id\":\"b\",") + "\n", {"a"}),
+        Accepts("ByteOrderMark", "\xEF\xBB\xBF" + Line("a") + "\n", {"a"}),
+        // The JSON reader takes a NUL byte for the end of its input.
+        Accepts("NulEndsTheLine", Line("a") + std::string(1, '\0') + "garbage\n", {"a"}),
+        Accepts("WhiteSpaceAroundTheObject", " \t" + Line("a") + " \r\n", {"a"}),
+        Accepts("MinusZeroInteger", FirstValue("-0"), {"a"}, 0.0f),
+        Accepts("MinusZeroFraction", FirstValue("-0.0"), {"a"}, -0.0f),
+        Accepts("Exponent", FirstValue("-1.5E+2"), {"a"}, -150.0f),
+        Accepts("Underflow", FirstValue("1e-400"), {"a"}, 0.0f),
+        Accepts("SmallestDouble", FirstValue("4.9e-324"), {"a"}, 0.0f),
+        Accepts("LargestFloat", FirstValue("3.4028234663852886e38"), {"a"}, 3.4028234663852886e38f),
+        Accepts("AboveTheLargestFloat", FirstValue("1e39"), {"a"}, std::numeric_limits<float>::infinity()),
+        // Integers are converted to single precision directly: 2^60 + 2^36 + 1 is just above
+        // half-way between two floats, which a detour through double would round away.
+        Accepts("IntegerRoundedOnce", FirstValue("1152921573326323713"), {"a"}, 1152921573326323713.0f),
+        Accepts("NegativeIntegerRoundedOnce", FirstValue("-1152921573326323713"), {"a"}, -1152921573326323713.0f),
+        Accepts("IntegerBeyond64Bits", FirstValue("18446744073709551616"), {"a"}, 18446744073709551616.0f),
+        Accepts("NegativeIntegerBeyond64Bits", FirstValue("-9223372036854775809"), {"a"}, -9223372036854775808.0f),
+        // Fractions go through double: this text lies just above half-way between 1 and the
+        // next float, but its nearest double is exactly half-way, which rounds to even.
+        Accepts("FractionRoundedThroughDouble", FirstValue("1.0000000596046447753906250000000001"), {"a"}, 1.0f),
+        Accepts("LongMantissa", FirstValue("0." + std::string(400, '3')), {"a"}, 1.0f / 3.0f),
+        Rejects("EmptyLineInside", Line("a") + "\n\n" + Line("b") + "\n", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal (line 2)"),
+        Rejects("ExtraEmptyLineAtTheEnd", Line("a") + "\n\n", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal (line 2)"),
+        Rejects("NaNLiteral", FirstValue("NaN"), "[json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"data\":[N' (line 1)"),
+        Rejects("InfinityLiteral", FirstValue("Infinity"), "[json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"data\":[I' (line 1)"),
+        Rejects("NullValue", FirstValue("null"), "\"data\" holds null, expected numbers (line 1)"),
+        Rejects("BooleanValue", FirstValue("true"), "\"data\" holds boolean, expected numbers (line 1)"),
+        Rejects("StringValue", FirstValue("\"1\""), "\"data\" holds string, expected numbers (line 1)"),
+        Rejects("LeadingZero", FirstValue("01"), "[json.exception.parse_error.101] parse error at line 1, column 11: syntax error while parsing array - unexpected number literal; expected ']' (line 1)"),
+        Rejects("PlusSign", FirstValue("+1"), "[json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"data\":[+' (line 1)"),
+        Rejects("NoIntegerPart", FirstValue(".5"), "[json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"data\":[.' (line 1)"),
+        Rejects("NoFractionDigits", FirstValue("1."), "[json.exception.parse_error.101] parse error at line 1, column 12: syntax error while parsing value - invalid number; expected digit after '.'; last read: '1.,' (line 1)"),
+        Rejects("NoExponentDigits", FirstValue("1e+"), "[json.exception.parse_error.101] parse error at line 1, column 13: syntax error while parsing value - invalid number; expected digit after exponent sign; last read: '1e+,' (line 1)"),
+        Rejects("LoneMinus", FirstValue("-"), "[json.exception.parse_error.101] parse error at line 1, column 11: syntax error while parsing value - invalid number; expected digit after '-'; last read: '-,' (line 1)"),
+        Rejects("HexNumber", FirstValue("0x10"), "[json.exception.parse_error.101] parse error at line 1, column 11: syntax error while parsing array - invalid literal; last read: '0x'; expected ']' (line 1)"),
+        Rejects("Overflow", FirstValue("1e400"), "[json.exception.out_of_range.406] number overflow parsing '1e400' (line 1)"),
+        Rejects("SyntaxError", Line("a") + "\n{\"data\":[1,2\n", "[json.exception.parse_error.101] parse error at line 1, column 13: syntax error while parsing array - unexpected end of input; expected ']' (line 2)"),
+        Rejects("TrailingText", Line("a") + "x\n", "[json.exception.parse_error.101] parse error at line 1, column 539: syntax error while parsing value - invalid literal; last read: '\"a\"}x'; expected end of input (line 1)"),
+        Rejects("TwoObjectsOnALine", Line("a") + Line("b") + "\n", "[json.exception.parse_error.101] parse error at line 1, column 539: syntax error while parsing value - unexpected '{'; expected end of input (line 1)"),
+        Rejects("NotAnObject", "[1, 2]\n", "the line is not a JSON object (line 1)"),
+        Rejects("MissingId", Line("a").replace(Line("a").find(",\"unique_id\""), 16, "") + "\n", "\"unique_id\" is missing or not a string (line 1)"),
+        Rejects("IdNotAString", Line("a").replace(Line("a").find("\"a\""), 3, "7") + "\n", "\"unique_id\" is missing or not a string (line 1)"),
+        Rejects("IdNotUtf8", Line("bad\xff") + "\n", "[json.exception.parse_error.101] parse error at line 1, column 539: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"bad\xFF' (line 1)"),
+        Rejects("ControlCharacterInId", Line("a\tb") + "\n", "[json.exception.parse_error.101] parse error at line 1, column 537: syntax error while parsing value - invalid string: control character U+0009 (HT) must be escaped to \\u0009 or \\t; last read: '\"a<U+0009>' (line 1)"),
+        Rejects("MissingData", "{\"unique_id\":\"a\"}\n", "\"data\" is missing or not an array (line 1)"),
+        Rejects("DataNotAnArray", "{\"data\":1,\"unique_id\":\"a\"}\n", "\"data\" is missing or not an array (line 1)"),
+        Rejects("NestedArray", FirstValue("[1]"), "\"data\" holds array, expected numbers (line 1)"),
+        Rejects("Comment", "// styles\n" + Line("a") + "\n", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: '/' (line 1)"),
+        Rejects("CommentAfterTheObject", Line("a") + " /* a */\n", "[json.exception.parse_error.101] parse error at line 1, column 540: syntax error while parsing value - invalid literal; last read: '\"a\"} /'; expected end of input (line 1)"),
+        Rejects("TooFewValues", Line("a") + "\n" + Line("b", "0.5", kEmbeddingSize - 1) + "\n", "\"data\" holds 127 values, expected 128 (line 2)"),
+        Rejects("TooManyValues", Line("a", "0.5", kEmbeddingSize + 1) + "\n", "\"data\" holds 129 values, expected 128 (line 1)")),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseFile, LoadOfAMissingFileIsAnOpenError) {
@@ -198,6 +285,80 @@ TEST_F(DatabaseFile, DumpWritesTheCompactFormAndReadsBackBitIdentical) {
   ASSERT_TRUE(loaded);
   ASSERT_EQ(loaded->Dump(path_), ErrorCode::Succeeded);
   EXPECT_EQ(Read(), text);
+}
+
+// Several megabytes of random values, one line longer than any read buffer: loading and
+// dumping again gives the same text, so every value was read back bit for bit.
+TEST_F(DatabaseFile, LargeFileReadsBackBitIdentical) {
+  EmbeddingDatabase database;
+  uint32_t bits = 777;
+  for (int entry = 0; entry < 1000; ++entry) {
+    std::vector<float> values(kEmbeddingSize);
+    for (float& value : values) {
+      bits = bits * 1664525u + 1013904223u;
+      value = std::bit_cast<float>((bits & 0x807FFFFFu) | (((bits >> 23) % 254 + 1) << 23));
+    }
+    const std::string id = entry == 999 ? std::string(5 << 20, 'x') : "style-" + std::to_string(entry);
+    ASSERT_EQ(database.Push(Embedding(values, id)), ErrorCode::Succeeded);
+  }
+  ASSERT_EQ(database.Dump(path_), ErrorCode::Succeeded);
+  const std::string text = Read();
+
+  const auto loaded = EmbeddingDatabase::Load(path_);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->Dump(path_), ErrorCode::Succeeded);
+  EXPECT_TRUE(Read() == text);
+}
+
+// Numbers in many written forms (integers of every length, fixed and exponent notation, more
+// digits than double precision holds, around the single-precision limits) read as the JSON
+// reader reads them, bit for bit.
+TEST_F(DatabaseFile, NumbersReadAsTheJsonReaderReadsThem) {
+  std::mt19937_64 random(2024);
+  std::vector<std::string> texts;
+  const auto printed = [](const char* format, auto value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return std::string(text);
+  };
+  for (int i = 0; i < 40 * static_cast<int>(kEmbeddingSize); ++i) {
+    const uint64_t bits = random();
+    const double value = std::ldexp(static_cast<double>(bits >> 11) / 9007199254740992.0, static_cast<int>(bits % 300) - 150);
+    const double signed_value = bits & 1 ? -value : value;
+    switch (i % 8) {
+      case 0: texts.push_back(std::to_string(static_cast<int64_t>(bits) >> (bits % 64))); break;
+      case 1: texts.push_back(std::to_string(bits >> (bits % 64))); break;
+      case 2: texts.push_back(printed("%.17g", signed_value)); break;
+      case 3: texts.push_back(printed("%.9e", signed_value)); break;
+      case 4: texts.push_back(printed("%.25E", signed_value)); break;
+      case 5: texts.push_back(printed("%.6f", signed_value * 1e6)); break;
+      case 6: texts.push_back(printed("%.40g", static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(bits))))); break;
+      default: texts.push_back(printed("%.8e", std::ldexp(signed_value, 120))); break;
+    }
+    // Not-a-number and infinity (in single precision) have no file form to compare through.
+    if (!std::isfinite(static_cast<float>(std::strtod(texts.back().c_str(), nullptr)))) {
+      texts.back() = "0";
+    }
+  }
+  std::string file;
+  EmbeddingDatabase expected;
+  for (std::size_t entry = 0; entry * kEmbeddingSize < texts.size(); ++entry) {
+    const std::vector<std::string> line(texts.begin() + static_cast<std::ptrdiff_t>(entry * kEmbeddingSize),
+                                        texts.begin() + static_cast<std::ptrdiff_t>((entry + 1) * kEmbeddingSize));
+    file += Line("e" + std::to_string(entry), line) + "\n";
+    std::vector<float> values;
+    for (const std::string& text : line) {
+      values.push_back(nlohmann::json::parse(text).get<float>());
+    }
+    ASSERT_EQ(expected.Push(Embedding(values, "e" + std::to_string(entry))), ErrorCode::Succeeded);
+  }
+  Write(file);
+  const auto loaded = EmbeddingDatabase::Load(path_);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(expected.Dump(path_), ErrorCode::Succeeded);
+  const std::string expected_text = Read();
+  ASSERT_EQ(loaded->Dump(path_), ErrorCode::Succeeded);
+  EXPECT_TRUE(Read() == expected_text);
 }
 
 TEST_F(DatabaseFile, EmptyDatabaseDumpsAnEmptyFile) {

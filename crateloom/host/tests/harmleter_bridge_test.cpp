@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "crateloom/host/harmleter_bridge.h"
+#include "crateloom/host/song_resampling.h"
 #include "harmlet/embedding_database.h"
 #include "harmlet/encoder.h"
 #include "tonvec/io/audio_file.h"
@@ -100,8 +103,30 @@ std::vector<std::string> ids(const std::vector<StyleScore>& styles) {
     return result;
 }
 
+std::size_t threadCount() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// Files this process holds open among the given ones (the runtime opens and closes files of
+// its own at any time, which are not counted).
+std::size_t openFilesAmong(const std::vector<std::string>& paths) {
+    std::vector<std::string> files;
+    for (const std::string& path : paths) files.push_back(fs::weakly_canonical(path).string());
+    std::size_t open = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        open += !error && std::find(files.begin(), files.end(), target.string()) != files.end() ? 1 : 0;
+    }
+    return open;
+}
+
 class HarmleterTest : public testing::Test {
 public:
+    // ONNX Runtime starts services of its own for the whole process with its first model (a
+    // thread and a few open files), which must not be taken for a stage left running.
+    static void SetUpTestSuite() { ASSERT_TRUE(harmlet::Encoder::Init(kModel)); }
+
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
                   ("harmleter-" + std::to_string(::getpid()) + "-" +
@@ -175,12 +200,18 @@ TEST_F(HarmleterTest, MonoAt16kHzIsEncodedAsItIs) {
     for (std::size_t i = 0; i < result.size(); ++i) EXPECT_EQ(result[i], expected[i]) << i;
 }
 
+// The stages overlap and the song is converted in pieces, yet the list is the one the stages
+// give run one after another with one whole-buffer conversion, to the last bit of each score.
 TEST_F(HarmleterTest, StereoAt44100HzIsMixedAndResampled) {
-    const std::string song = wav("song.wav", 44100, 2, 2.5);
+    const std::string song = wav("song.wav", 44100, 2, 3.005);
+    ASSERT_GE(planResamplingPieces(132520, {44100, 16000, Harmleter::kMediumQualitySinc}, 8).size(), 2u);
     const harmlet::Embedding embedding = embed(song);
     const std::string styles = fourStyles(embedding);
 
+    const std::size_t threads = threadCount();
     const std::vector<StyleScore> result = Harmleter().runRecommendStyle(song, kModel, styles);
+    EXPECT_EQ(threadCount(), threads);
+    EXPECT_EQ(openFilesAmong({song, kModel, styles}), 0u);
 
     ASSERT_EQ(ids(result), (std::vector<std::string>{"same", "close", "other", "opposite"}));
     const auto expected = harmlet::EmbeddingDatabase::Load(styles)->Recommend(embedding, 10);
@@ -248,9 +279,14 @@ public:
     }
 };
 
-TEST_P(HarmleterFailure, GivesAnEmptyList) {
+// Whatever the stages fail on, each of them has ended and closed its files when the call
+// returns: no thread and no open file is left behind.
+TEST_P(HarmleterFailure, GivesAnEmptyListAndLeavesNothingRunning) {
     const std::vector<std::string> paths = GetParam().prepare(*this);
+    const std::size_t threads = threadCount();
     EXPECT_TRUE(Harmleter().runRecommendStyle(paths[0], paths[1], paths[2]).empty());
+    EXPECT_EQ(threadCount(), threads);
+    EXPECT_EQ(openFilesAmong(paths), 0u);
     EXPECT_TRUE(HarmleterBridge::runRecommendStyle(paths[0], paths[1], paths[2]).empty());
 }
 
@@ -297,6 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
                         const std::string styles = f.goodStyles();
                         std::ofstream(styles, std::ios::binary | std::ios::app) << "{\"data\":[1,2\n";
                         return std::vector<std::string>{f.goodSong(), kModel, styles};
+                    }},
+        // The database fails while a song of many pieces is still being converted.
+        FailureCase{"DatabaseMissingWhileTheSongConverts",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.wav("long.wav", 44100, 2, 20.0), kModel,
+                                                        f.path("missing.jsonl")};
+                    }},
+        FailureCase{"EveryStageFails",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.path("missing.wav"), f.file("model.onnx", "not a model"),
+                                                        f.path("missing.jsonl")};
                     }}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

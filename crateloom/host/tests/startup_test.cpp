@@ -14,10 +14,16 @@
 #include "crateloom/host/native_to_host.h"
 #include "engine/testing/qt_test_support.h"
 
-// Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
-// App's first text is drawn; it is not ours to free.
+// Leaks that are not ours to free: Fontconfig keeps a cache for the process, which Qt's font
+// database fills when the App's first text is drawn; and a recommendation loads its model while
+// the song is read, so even a call whose files are all missing starts ONNX Runtime, which keeps
+// a small allocation after its environment is released (the library is stripped, so the report
+// has only its frames). Read by LeakSanitizer in sanitizer builds, ignored otherwise.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so
+"
+           "leak:libonnxruntime.so
+";
 }
 
 namespace crateloom {

@@ -1,0 +1,20 @@
+#pragma once
+
+// The song the recommendation benchmarks read (libtonvec's and libharmlet's, and the program's
+// through libharmlet's): 3 minutes of 16-bit stereo at 44.1 kHz.
+
+#include <filesystem>
+
+namespace tonvec::bench {
+
+inline constexpr int kSongRate = 44100;
+inline constexpr int kSongSeconds = 180;
+
+// A chord, a beat and a little noise, written in blocks so that making it costs no memory
+// worth measuring.
+void WriteSong(const std::filesystem::path& path);
+
+// The process's peak resident memory so far.
+double PeakResidentMiB();
+
+}  // namespace tonvec::bench
