@@ -147,6 +147,8 @@ class BLOCK_COMPOSITION_FACTORY {
 public:
     virtual ~BLOCK_COMPOSITION_FACTORY() = default;
     virtual std::unique_ptr<BLOCK_COMPOSITION> Create(bool createAll) const = 0;
+    // A deep copy of a composition of the factory's class; another class: "Bad cast." and
+    // ERRCODE_BAD_CAST.
     virtual std::unique_ptr<BLOCK_COMPOSITION> CreateCopy(const BLOCK_COMPOSITION& composition) const = 0;
     virtual std::unique_ptr<BLOCK_COMPOSITION_FACTORY> CreateFactory() const = 0;
 };
@@ -160,7 +162,7 @@ public:
     }
     std::unique_ptr<BLOCK_COMPOSITION> CreateCopy(const BLOCK_COMPOSITION& composition) const override
     {
-        return std::make_unique<Composition>(dynamic_cast<const Composition&>(composition));
+        return std::make_unique<Composition>(RecordAs<const Composition>(composition, MSGCODE::BLOCK_COMPOSITION));
     }
     std::unique_ptr<BLOCK_COMPOSITION_FACTORY> CreateFactory() const override
     {

@@ -35,7 +35,7 @@ const std::string VOICE_COMMON::elementCountOverMessage = "VSF::VOICE_COMMON::Vo
 
 bool UVF_VOICE_COMMON::compare(const UVF_RECORD& other) const
 {
-    const auto& o = RecordCast<UVF_VOICE_COMMON>(other, MSGCODE::VOICE_COMMON);
+    const auto& o = RecordAs<const UVF_VOICE_COMMON>(other, MSGCODE::VOICE_COMMON);
     return volume == o.volume && velocityConvertTable == o.velocityConvertTable &&
            chipCompatibility == o.chipCompatibility;
 }

@@ -85,7 +85,8 @@ public:
     // A deep copy of the concrete voice.
     virtual std::unique_ptr<VSF_VOICE> Clone() const = 0;
     virtual UVF_VOICE_TYPE VoiceType() const = 0;
-    // A default voice common of the voice type, and a copy of one.
+    // A default voice common of the voice type, and a copy of one (a common of another class:
+    // "Bad cast." and ERRCODE_BAD_CAST).
     virtual std::unique_ptr<VOICE_COMMON> NewCommon() const = 0;
     virtual std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON& common) const = 0;
 
@@ -289,7 +290,7 @@ public:
     std::unique_ptr<VOICE_COMMON> NewCommon() const override { return std::make_unique<Common>(); }
     std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON& common) const override
     {
-        return std::make_unique<Common>(dynamic_cast<const Common&>(common));
+        return std::make_unique<Common>(RecordAs<const Common>(common, MSGCODE::VOICE_COMMON));
     }
 
     const typename Common::RECORD& VoiceCommon() const

@@ -5,7 +5,6 @@
 namespace VSF {
 namespace {
 
-using namespace TYPES;
 using namespace TYPE_COMMON;
 
 bool From(const UVF_BINARY_SETTING& setting, const UVF_BINARY_VERSION& version) {

@@ -3,7 +3,6 @@
 namespace VSF {
 namespace {
 
-using namespace TYPES;
 using namespace TYPE_COMMON;
 
 bool Before(const UVF_BINARY_VERSION& version, const UVF_BINARY_VERSION& limit) {
