@@ -401,6 +401,9 @@ std::uint32_t VOICE_COMMON::MakeBin(std::ostream& stream, const UVF_BINARY_SETTI
     Write32(stream, GetWordEndian(setting.endian), tableArea);
     const std::uint32_t areaSize =
         MakeBinOfTableArea(stream, setting, tableArea, tableArea + 4 * slotCount, tables, data);
+    if (stream.fail()) {
+        return 0; // a record that did not reach the stream fails the whole image
+    }
     return commonSize + 4 + elementPart + areaSize;
 }
 
