@@ -29,6 +29,8 @@ public:
     bool CreateBlock(BLOCK_KIND kind);
     // Removes the block and clears the kind's enable flag.
     void DeleteBlock(BLOCK_KIND kind);
+    // DeleteBlock for every kind, oscillator to EQ.
+    void DeleteAllBlocks();
     bool HasBlock(BLOCK_KIND kind) const { return blocks_[Index(kind)] != nullptr; }
     bool IsEnabled(BLOCK_KIND kind) const { return enabled_[Index(kind)]; }
     void SetEnabled(BLOCK_KIND kind, bool enabled) { enabled_[Index(kind)] = enabled; }
