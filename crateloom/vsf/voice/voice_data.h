@@ -312,6 +312,34 @@ public:
     VSF_BLOCK_KINDS(VSF_VOICE_TYPED_BLOCK)
 #undef VSF_VOICE_TYPED_BLOCK
 
+    // The waveform that element e's own oscillator plays (never a bank's), for the types whose
+    // oscillator record has a waveform number: false or -1, and nothing created, without a
+    // voice common, that element or its oscillator block. No check that the waveform exists.
+    bool SetWaveformNumElementOscBlock(int element, int waveform) override
+    {
+        if constexpr (requires(OscRecord& record) { record.waveformNum = waveform; }) {
+            if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
+                return false;
+            }
+            VsfVoiceCommon().VsfVoiceElement(element).VsfBlockComposition().template OscBlock<OscRecord>().waveformNum =
+                waveform;
+            return true;
+        } else {
+            return VSF_VOICE::SetWaveformNumElementOscBlock(element, waveform);
+        }
+    }
+    int GetWaveformNumElementOscBlock(int element) const override
+    {
+        if constexpr (requires(const OscRecord& record) { int{record.waveformNum}; }) {
+            if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
+                return -1;
+            }
+            return ElementOscBlock(element).waveformNum;
+        } else {
+            return VSF_VOICE::GetWaveformNumElementOscBlock(element);
+        }
+    }
+
     using VSF_VOICE::CopyElementBank;
     using VSF_VOICE::CopyVoiceElement;
     // Element s of `other` as element d; false unless both voices have a voice common.

@@ -236,23 +236,8 @@ bool VOICE_COMMON_DRUM_KIT::SetTypePrm(const UVF_VERSION& version, XML_STREAM_RE
 
 // ---- Voice ------------------------------------------------------------------------------------
 
-bool VSF_VOICE_DRUM_KIT::SetWaveformNumElementOscBlock(int element, int waveform) {
-    if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
-        return false;
-    }
-    VsfVoiceCommon()
-        .VsfVoiceElement(element)
-        .VsfBlockComposition()
-        .OscBlock<UVF_OSCILLATOR_BLOCK_DRUM_KIT>()
-        .waveformNum = waveform;
-    return true;
-}
-
-int VSF_VOICE_DRUM_KIT::GetWaveformNumElementOscBlock(int element) const {
-    if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
-        return -1;
-    }
-    return ElementOscBlock(element).waveformNum;
+std::unique_ptr<VSF_VOICE> VSF_VOICE_DRUM_KIT::Clone() const {
+    return std::make_unique<VSF_VOICE_DRUM_KIT>(*this);
 }
 
 std::unique_ptr<VSF_VOICE_DRUM_KIT> CreateDrumKitVoice(int count, IOSTREAM_FACTORY& factory,

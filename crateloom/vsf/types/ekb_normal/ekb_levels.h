@@ -135,26 +135,6 @@ public:
 
     std::unique_ptr<VSF_VOICE> Clone() const override { return std::make_unique<EKB_VOICE>(*this); }
     UVF_VOICE_TYPE VoiceType() const override { return TRAITS::voiceType; }
-
-    // The waveform number of an element's oscillator; false and no change when the voice has
-    // no common or the element no oscillator block.
-    bool SetWaveformNumElementOscBlock(int element, int waveform) override {
-        if (!this->HasVoiceCommon() || !this->VsfVoiceCommon().HasElementOscBlock(element)) {
-            return false;
-        }
-        this->VsfVoiceCommon()
-            .VsfVoiceElement(element)
-            .VsfBlockComposition()
-            .template OscBlock<EKB_OSCILLATOR_RECORD<TRAITS>>()
-            .waveformNum = waveform;
-        return true;
-    }
-    int GetWaveformNumElementOscBlock(int element) const override {
-        if (!this->HasVoiceCommon() || !this->VsfVoiceCommon().HasElementOscBlock(element)) {
-            return -1;
-        }
-        return this->ElementOscBlock(element).waveformNum;
-    }
 };
 
 // ---- Instances --------------------------------------------------------------------------------
