@@ -92,6 +92,14 @@ public:
         bytes_.at(offset + 1) = splitter_.Get2nd16(value);
     }
     void S16(std::size_t offset, std::int16_t value) { U16(offset, static_cast<std::uint16_t>(value)); }
+    // The bytes of a shorter record of the same setting (one that a longer record starts with).
+    template <std::size_t M>
+    void Place(std::size_t offset, const RECORD_BYTES<M>& part)
+    {
+        for (std::size_t i = 0; i < M; ++i) {
+            bytes_.at(offset + i) = part.Bytes()[i];
+        }
+    }
 
     const std::array<std::uint8_t, N>& Bytes() const { return bytes_; }
     // Writes the first `count` bytes (all N by default) and returns `count`; 0 when the stream

@@ -144,9 +144,7 @@ DOM_DOCUMENT VOICE_ELEMENT_DRUM_KIT::MakeUVF() {
     }
     root.AppendChild(VOICE_ELEMENT::VsfBlockComposition().MakeUVF().FirstChildElement());
     WriteFields(*this, root, UVF_VOICE_ELEMENT_DRUM_KIT::Fields(), r);
-    DOM_ELEMENT setup = document.CreateElement("drumSetup");
-    WriteFields(*this, setup, UVF_DRUM_SETUP::Fields(), r.drumSetup);
-    root.AppendChild(setup);
+    AppendNestedRecord(*this, document, root, "drumSetup", r.drumSetup);
     return document;
 }
 
@@ -157,30 +155,13 @@ bool VOICE_ELEMENT_DRUM_KIT::SetPrm(const UVF_VERSION& version, XML_STREAM_READE
         return true;
     }
     if (name == "drumSetup") {
-        return LoadDrumSetup(reader);
+        return LoadNestedRecord(*this, version, reader, MSGCODE::VOICE_ELEMENT, GetData().drumSetup);
     }
     if (name == "voiceElement" || name == "elementBank" || name == "blockComposition") {
         return ELEMENT_DERIVED::SetPrm(version, reader);  // nested readers report their own errors
     }
     return ReadGuarded(MSGCODE::VOICE_ELEMENT, name,
                        [&] { return ELEMENT_DERIVED::SetPrm(version, reader); });
-}
-
-bool VOICE_ELEMENT_DRUM_KIT::LoadDrumSetup(XML_STREAM_READER* reader) {
-    UVF_DRUM_SETUP& setup = GetData().drumSetup;
-    return Load(reader, [&] {
-        const std::string name = reader->Name();
-        if (name == "drumSetup") {
-            return true;
-        }
-        const bool found = ReadGuarded(MSGCODE::VOICE_ELEMENT, name, [&] {
-            return ReadField(*this, reader, name, UVF_DRUM_SETUP::Fields(), setup);
-        });
-        if (!found) {
-            reader->SkipElement();
-        }
-        return true;
-    });
 }
 
 // ---- Common -----------------------------------------------------------------------------------

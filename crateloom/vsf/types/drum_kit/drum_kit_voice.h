@@ -118,7 +118,6 @@ protected:
     std::uint32_t MakeBinOfHeader(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 
 private:
-    bool LoadDrumSetup(XML_STREAM_READER* reader);
     std::uint8_t EnabledBankCount() const;
 };
 
