@@ -1,12 +1,16 @@
 #pragma once
-// Small verbs for the EKB voice type tests: settings, a block's bytes, a block read back from
-// its own UVF text or from a fixture.
+// Small verbs for the EKB voice type tests (and the organ flute's, which shares their levels):
+// settings, a block's bytes, a block read back from its own UVF text or from a fixture, two
+// voices compared part by part.
+
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "crateloom/vsf/version.h"
+#include "crateloom/vsf/voice/voice_data.h"
 #include "crateloom/vsf/voice/tests/hex_bytes.h"
 #include "crateloom/vsf/xml_stream.h"
 
@@ -51,6 +55,36 @@ template <class Object>
 std::string UvfTextOf(Object& object)
 {
     return object.MakeUVF().ToString(0);
+}
+
+// Two voices of one type hold equal records, blocks and banks, element by element.
+template <class Voice>
+void ExpectSameVoice(const Voice& a, const Voice& b)
+{
+    const auto& ca = a.VsfVoiceCommon();
+    const auto& cb = b.VsfVoiceCommon();
+    EXPECT_TRUE(ca.GetData() == cb.GetData());
+    ASSERT_EQ(ca.Elements().size(), cb.Elements().size());
+    for (const auto& [number, element] : ca.Elements()) {
+        const auto& other = cb.VsfVoiceElement(number);
+        EXPECT_TRUE(element->GetData() == other.GetData()) << number;
+        // The EQ block has no UVF text; the seven parameter blocks must match.
+        for (BLOCK_KIND kind : {BLOCK_KIND::Osc, BLOCK_KIND::Trg, BLOCK_KIND::Pan, BLOCK_KIND::Lfo, BLOCK_KIND::Pit,
+                                BLOCK_KIND::Amp, BLOCK_KIND::Flt}) {
+            const auto& mine = element->VsfBlockComposition();
+            const auto& theirs = other.VsfBlockComposition();
+            ASSERT_EQ(mine.HasBlock(kind), theirs.HasBlock(kind));
+            if (mine.HasBlock(kind)) {
+                EXPECT_TRUE(mine.VsfBlock(kind).GetRecord() == theirs.VsfBlock(kind).GetRecord()) << number;
+            }
+        }
+        for (int bank = 0; bank <= MAX_BANK_INDEX; ++bank) {
+            ASSERT_EQ(element->HasElementBank(bank), other.HasElementBank(bank));
+            if (element->HasElementBank(bank)) {
+                EXPECT_TRUE(element->VsfElementBank(bank) == other.VsfElementBank(bank)) << bank;
+            }
+        }
+    }
 }
 
 } // namespace VSF::TEST
