@@ -259,6 +259,16 @@ TEST(DrumKitOscillator, PresetWaveformOfTheTargetOrOfAnotherProduct)
     EXPECT_EQ(BinOf(block, sameModel), HexBytes("00 07 40 00"));
 }
 
+TEST(DrumKitOscillator, EqualityLooksAtThePresetsTextAndNumberNotWhetherItIsGiven)
+{
+    UVF_OSCILLATOR_BLOCK_DRUM_KIT a;
+    UVF_OSCILLATOR_BLOCK_DRUM_KIT b;
+    b.presetWaveformProduct.present = true;
+    EXPECT_TRUE(a == b);
+    b.presetWaveformProduct.text = "AB-1";
+    EXPECT_FALSE(a == b);
+}
+
 TEST(DrumKitPan, PanPositionsAndNoScalingTable)
 {
     CAPTURING_MESSENGER sink;
