@@ -1,6 +1,6 @@
 #pragma once
-// What the voice type tests share: binary settings, the bytes an object writes, documents of
-// one voice read through the voice factory and written back.
+// What the drum kit and FM tests share: binary settings, the bytes an object writes, and the
+// voice documents of voice/tests/voice_documents.h.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/hex_bytes.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
+#include "crateloom/vsf/voice/tests/voice_documents.h"
 
 namespace VSF::TEST {
 
@@ -34,28 +35,6 @@ std::vector<unsigned char> BinOf(Serializer& object, const UVF_BINARY_SETTING& s
         ADD_FAILURE() << "MakeBin reported " << size << " bytes and wrote " << bytes.size();
     }
     return BytesOf(bytes);
-}
-
-// A voice document of format `version` whose voice common is `common` (the whole element).
-inline std::string VoiceDocument(const std::string& voiceType, const std::string& common,
-                                 const std::string& version = "1.13")
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<uvf:voiceData xmlns:uvf=\"urn:x\" xmlns:xsi=\"urn:y\" version=\"" +
-           version + "\"><voiceType>" + voiceType + "</voiceType>" + common + "</uvf:voiceData>";
-}
-
-inline std::unique_ptr<VSF_VOICE> ReadVoice(const std::string& text, IOSTREAM_FACTORY& files)
-{
-    std::istringstream stream(text);
-    return FACTORY::CreateVoice(stream, files, "", FACTORY::WithoutAdditionalUVFVersionConversion);
-}
-
-inline std::string WrittenVoice(VSF_VOICE& voice)
-{
-    std::ostringstream stream;
-    voice.Output(stream);
-    return stream.str();
 }
 
 } // namespace VSF::TEST

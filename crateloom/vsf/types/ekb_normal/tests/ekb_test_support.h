@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,100 @@ template <class Object>
 std::string UvfTextOf(Object& object)
 {
     return object.MakeUVF().ToString(0);
+}
+
+// A preset waveform of `product`, given.
+inline UVF_TEXT_AND_NUMBER Preset(const std::string& product, std::int32_t number)
+{
+    UVF_TEXT_AND_NUMBER preset;
+    preset.text = product;
+    preset.number = number;
+    preset.present = true;
+    return preset;
+}
+
+// ---- Golden records and clamps of the blocks the EKB types share --------------------------
+
+// A block's record written for a setting.
+using RECORD_WRITER = std::function<std::vector<unsigned char>(const UVF_BINARY_SETTING&)>;
+
+// A default block of the class, `set` applied to its record.
+template <class Block>
+RECORD_WRITER Written(std::function<void(typename Block::RECORD&)> set = [](typename Block::RECORD&) {})
+{
+    return [set](const UVF_BINARY_SETTING& setting) {
+        Block block;
+        set(block.GetData());
+        return BinOf(block, setting);
+    };
+}
+
+struct GOLDEN_CASE {
+    const char* name;
+    RECORD_WRITER write;
+    std::string bigEndian;
+    std::string littleEndian;
+};
+
+inline void ExpectGolden(const GOLDEN_CASE& golden)
+{
+    EXPECT_EQ(golden.write(Setting(ENDIAN_BIG)), HexBytes(golden.bigEndian));
+    EXPECT_EQ(golden.write(Setting(ENDIAN_LITTLE)), HexBytes(golden.littleEndian));
+}
+
+// The default 80-byte filter record: cutoffs clamped, the second filter's output off.
+inline const std::string defaultFilterBE = "00 00 00 00 80 80 80 80 80 00 "
+                                           "00 00 00 00 00 00 00 00 00 00 00 00 "
+                                           "FF FF FF FF FF FF FF FF FF FF 0F FF FF 00 FF FF 00 F0 "
+                                           "10 20 5D C0 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF "
+                                           "10 20 5D C0 30 00 01 31 00 00 FF FF FF FF FF FF FF FF FF FF";
+inline const std::string defaultFilterLE = "00 00 00 00 80 80 80 80 80 00 "
+                                           "00 00 00 00 00 00 00 00 00 00 00 00 "
+                                           "FF FF FF FF FF FF FF FF FF FF 0F FF FF 00 FF FF 00 F0 "
+                                           "10 20 C0 5D 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF "
+                                           "10 20 C0 5D 30 00 31 01 00 00 FF FF FF FF FF FF FF FF FF FF";
+
+// One value set into a default block: the big-endian bytes at `offset` and the notice it gives
+// ("" for none).
+struct CLAMP_CASE {
+    const char* name;
+    std::function<std::vector<unsigned char>()> write;
+    std::size_t offset;
+    std::string bytes;
+    std::string notice;
+};
+
+template <class Block>
+std::function<std::vector<unsigned char>()> With(std::function<void(typename Block::RECORD&)> set)
+{
+    return [set] { return Written<Block>(set)(Setting(ENDIAN_BIG)); };
+}
+
+// A filter whose cutoffs are in range (the default 120000 Hz is not), so that a case reports
+// only its own clamp.
+template <class Filter>
+std::function<std::vector<unsigned char>()> WithFilter(std::function<void(typename Filter::RECORD&)> set)
+{
+    return With<Filter>([set](typename Filter::RECORD& r) {
+        r.dcfCutoff = 1000.0;
+        r.dcf2Cutoff = 1000.0;
+        set(r);
+    });
+}
+
+// The case's bytes at its offset, and its notice among `notices` (alone, or none).
+inline void ExpectClamp(const CLAMP_CASE& clamp, const std::vector<unsigned char>& bytes,
+                        const std::vector<std::string>& notices)
+{
+    const std::vector<unsigned char> expected = HexBytes(clamp.bytes);
+    ASSERT_GE(bytes.size(), clamp.offset + expected.size());
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(clamp.offset);
+    EXPECT_EQ(std::vector<unsigned char>(from, from + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    if (clamp.notice.empty()) {
+        EXPECT_TRUE(notices.empty()) << notices.front();
+    } else {
+        EXPECT_EQ(notices, std::vector<std::string>{clamp.notice});
+    }
 }
 
 // Two voices of one type hold equal records, blocks and banks, element by element.

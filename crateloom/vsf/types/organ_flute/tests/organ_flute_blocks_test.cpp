@@ -1,6 +1,7 @@
 // Organ flute parameter blocks: golden records in both byte orders, clamps and their notices
 // (NaN and infinities included), the unknown-product refusal, version gates, the UVF text with
-// the organ flute's type names, and record equality and copies.
+// the organ flute's type names, and record equality and copies. The blocks it shares with EKB
+// normal are also tested there (types/ekb_normal/tests).
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,6 @@ using PIT = PITCH_BLOCK_ORGAN_FLUTE;
 using AMP = AMPLITUDE_BLOCK_ORGAN_FLUTE;
 using FLT = FILTER_BLOCK_ORGAN_FLUTE;
 
-UVF_TEXT_AND_NUMBER GivenPreset(const std::string& product, std::int32_t number)
-{
-    UVF_TEXT_AND_NUMBER preset;
-    preset.text = product;
-    preset.number = number;
-    preset.present = true;
-    return preset;
-}
-
 UVF_BINARY_SETTING ForProduct(ENDIAN_TYPE endian, const std::string& product)
 {
     return Setting(endian, UVF_BINARY_VERSION::LatestVersion(), BIN_TYPE_TGQ2, product);
@@ -44,54 +36,23 @@ UVF_BINARY_SETTING ForProduct(ENDIAN_TYPE endian, const std::string& product)
 
 // ---- Golden records ---------------------------------------------------------------------------
 
-struct GOLDEN_CASE {
-    const char* name;
-    std::function<std::vector<unsigned char>(const UVF_BINARY_SETTING&)> write;
-    std::string bigEndian;
-    std::string littleEndian;
-};
-
-template <class Block>
-std::function<std::vector<unsigned char>(const UVF_BINARY_SETTING&)> Written(
-    std::function<void(typename Block::RECORD&)> set = [](typename Block::RECORD&) {})
-{
-    return [set](const UVF_BINARY_SETTING& setting) {
-        Block block;
-        set(block.GetData());
-        return BinOf(block, setting);
-    };
-}
-
 // The oscillator writes for the product named in the setting ("A" here, as for the keyboard).
-std::function<std::vector<unsigned char>(const UVF_BINARY_SETTING&)> PresetA12(bool releaseOnlyAEG,
-                                                                                 const std::string& product)
+RECORD_WRITER PresetA12(bool releaseOnlyAEG, const std::string& product)
 {
     return [=](const UVF_BINARY_SETTING& setting) {
         OSC block;
-        block.GetData().presetWaveformProduct = GivenPreset("A", 12);
+        block.GetData().presetWaveformProduct = Preset("A", 12);
         block.GetData().releaseOnlyAEG = releaseOnlyAEG;
         return BinOf(block, ForProduct(setting.endian, product));
     };
 }
-
-const std::string defaultFilterBE = "00 00 00 00 80 80 80 80 80 00 "
-                                    "00 00 00 00 00 00 00 00 00 00 00 00 "
-                                    "FF FF FF FF FF FF FF FF FF FF 0F FF FF 00 FF FF 00 F0 "
-                                    "10 20 5D C0 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF "
-                                    "10 20 5D C0 30 00 01 31 00 00 FF FF FF FF FF FF FF FF FF FF";
-const std::string defaultFilterLE = "00 00 00 00 80 80 80 80 80 00 "
-                                    "00 00 00 00 00 00 00 00 00 00 00 00 "
-                                    "FF FF FF FF FF FF FF FF FF FF 0F FF FF 00 FF FF 00 F0 "
-                                    "10 20 C0 5D 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF "
-                                    "10 20 C0 5D 30 00 31 01 00 00 FF FF FF FF FF FF FF FF FF FF";
 
 class GOLDEN_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
 
 TEST_P(GOLDEN_RECORD, InBothByteOrders)
 {
     CAPTURING_MESSENGER sink;
-    EXPECT_EQ(GetParam().write(Setting(ENDIAN_BIG)), HexBytes(GetParam().bigEndian));
-    EXPECT_EQ(GetParam().write(Setting(ENDIAN_LITTLE)), HexBytes(GetParam().littleEndian));
+    ExpectGolden(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,49 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                         r.drawbarWaveType = 258;
                     }),
                     "00 1E 80 02", "1E 00 80 02"},
-        GOLDEN_CASE{"pan", Written<PAN>(), "40 F0 FF FF", "40 F0 FF FF"},
-        GOLDEN_CASE{"lfo", Written<LFO>(),
-                    "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF 61 00 00 00 FF FF",
-                    "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF 61 00 00 00 FF FF"},
-        GOLDEN_CASE{"pitchLevelMinus1200", Written<PIT>([](auto& r) { r.pegInitialLevel = -1200.0; }),
-                    "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 FB 50 00 00 00 00 00 00 00 00 FF FF 0F 00 00 00 00 00",
-                    "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 50 FB 00 00 00 00 00 00 00 00 FF FF 0F 00 00 00 00 00"},
-        GOLDEN_CASE{"amplitude", Written<AMP>(),
-                    "00 80 80 80 80 80 80 00 00 00 00 00 "
-                    "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF",
-                    "00 80 80 80 80 80 80 00 00 00 00 00 "
-                    "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"},
         GOLDEN_CASE{"filter", Written<FLT>(), defaultFilterBE, defaultFilterLE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Clamps -----------------------------------------------------------------------------------
-
-// One value set into a default block: the big-endian bytes at `offset`, and the one notice it
-// gives ("" for none).
-struct CLAMP_CASE {
-    const char* name;
-    std::function<std::vector<unsigned char>()> write;
-    std::size_t offset;
-    std::string bytes;
-    std::string notice;
-};
-
-template <class Block>
-std::function<std::vector<unsigned char>()> With(std::function<void(typename Block::RECORD&)> set)
-{
-    return [set] { return Written<Block>(set)(Setting(ENDIAN_BIG)); };
-}
-
-// The default cutoffs (120000 Hz) are out of range: set both in range so that a case reports
-// only its own clamp.
-std::function<std::vector<unsigned char>()> WithFilter(std::function<void(UVF_FILTER_BLOCK_ORGAN_FLUTE&)> set)
-{
-    return With<FLT>([set](UVF_FILTER_BLOCK_ORGAN_FLUTE& r) {
-        r.dcfCutoff = 1000.0;
-        r.dcf2Cutoff = 1000.0;
-        set(r);
-    });
-}
 
 class CLAMP : public ::testing::TestWithParam<CLAMP_CASE> {};
 
@@ -160,15 +82,9 @@ TEST_P(CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
 {
     CAPTURING_MESSENGER sink;
     const std::vector<unsigned char> bytes = GetParam().write();
-    const std::vector<unsigned char> expected = HexBytes(GetParam().bytes);
-    ASSERT_GE(bytes.size(), GetParam().offset + expected.size());
-    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(GetParam().offset);
-    EXPECT_EQ(std::vector<unsigned char>(from, from + static_cast<std::ptrdiff_t>(expected.size())), expected);
-    if (GetParam().notice.empty()) {
-        EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
-    } else {
-        EXPECT_EQ(sink.Texts(), std::vector<std::string>{GetParam().notice});
-        EXPECT_EQ(sink.Messages().front().level, VMSG_NOTICE);
+    ExpectClamp(GetParam(), bytes, sink.Texts());
+    for (const VMSG& message : sink.Messages()) {
+        EXPECT_EQ(message.level, VMSG_NOTICE);
     }
 }
 
@@ -193,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "amDepth: Rounded to the range. (0..255)"},
         CLAMP_CASE{"lfoPmDepthInfinite", With<LFO>([](auto& r) { r.pmDepth = infinity; }), 12, "09 60",
                    "pmDepth: Rounded to the range. (0..2400)"},
+        CLAMP_CASE{"pitchLevelMinus1200", With<PIT>([](auto& r) { r.pegInitialLevel = -1200.0; }), 14, "FB 50", ""},
         CLAMP_CASE{"pitchRateScalingMinus100", With<PIT>([](auto& r) { r.rateScalingSens = -100; }), 27, "30", ""},
         CLAMP_CASE{"pitchRateScaling100", With<PIT>([](auto& r) { r.rateScalingSens = 100; }), 27, "10", ""},
         CLAMP_CASE{"pitchScalingSens50", With<PIT>([](auto& r) { r.pitchScalingSens = 50; }), 5, "01", ""},
@@ -205,24 +122,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "volume: Rounded to the range. (0..255)"},
         CLAMP_CASE{"ampLevelNaN", With<AMP>([](auto& r) { r.initialLevel = notANumber; }), 7, "00",
                    "initialLevel: Rounded to the range. (0..255)"},
-        CLAMP_CASE{"filterEgDepth100", WithFilter([](auto& r) { r.EGDepth = 100; }), 0, "40", ""},
-        CLAMP_CASE{"filterEgDepthMinus100", WithFilter([](auto& r) { r.EGDepth = -100; }), 0, "C0", ""},
-        CLAMP_CASE{"filterEgDepth101", WithFilter([](auto& r) { r.EGDepth = 101; }), 0, "40",
+        CLAMP_CASE{"filterEgDepth100", WithFilter<FLT>([](auto& r) { r.EGDepth = 100; }), 0, "40", ""},
+        CLAMP_CASE{"filterEgDepthMinus100", WithFilter<FLT>([](auto& r) { r.EGDepth = -100; }), 0, "C0", ""},
+        CLAMP_CASE{"filterEgDepth101", WithFilter<FLT>([](auto& r) { r.EGDepth = 101; }), 0, "40",
                    "EGDepth: Rounded to the range. (-64..64)"},
-        CLAMP_CASE{"filterHold25", WithFilter([](auto& r) { r.cegHoldTime = 25; }), 2, "00 03", ""},
-        CLAMP_CASE{"filterHold30000", WithFilter([](auto& r) { r.cegHoldTime = 30000; }), 2, "07 D0",
+        CLAMP_CASE{"filterHold25", WithFilter<FLT>([](auto& r) { r.cegHoldTime = 25; }), 2, "00 03", ""},
+        CLAMP_CASE{"filterHold30000", WithFilter<FLT>([](auto& r) { r.cegHoldTime = 30000; }), 2, "07 D0",
                    "cegHoldTime: Rounded to the range. (0..2000)"},
-        CLAMP_CASE{"filterOutputMinus77_25", WithFilter([](auto& r) { r.dcfOutputLevel = -77.25; }), 46, "01 32", ""},
-        CLAMP_CASE{"filterOutputMinus77_26", WithFilter([](auto& r) { r.dcfOutputLevel = -77.26; }), 46, "01 31", ""},
-        CLAMP_CASE{"filterOutput20", WithFilter([](auto& r) { r.dcfOutputLevel = 20.0; }), 46, "00 30",
+        CLAMP_CASE{"filterOutputMinus77_25", WithFilter<FLT>([](auto& r) { r.dcfOutputLevel = -77.25; }), 46, "01 32", ""},
+        CLAMP_CASE{"filterOutputMinus77_26", WithFilter<FLT>([](auto& r) { r.dcfOutputLevel = -77.26; }), 46, "01 31", ""},
+        CLAMP_CASE{"filterOutput20", WithFilter<FLT>([](auto& r) { r.dcfOutputLevel = 20.0; }), 46, "00 30",
                    "dcfOutputLevel: Rounded to the range. (-206..48)"},
-        CLAMP_CASE{"filterInputMinus24", WithFilter([](auto& r) { r.dcfInputLevel = -24.0; }), 45, "04", ""},
-        CLAMP_CASE{"filterInput6", WithFilter([](auto& r) { r.dcf2InputLevel = 6.0; }), 65, "01", ""},
-        CLAMP_CASE{"filterCutoffInfinite", WithFilter([](auto& r) { r.dcf2Cutoff = infinity; }), 62, "5D C0",
+        CLAMP_CASE{"filterInputMinus24", WithFilter<FLT>([](auto& r) { r.dcfInputLevel = -24.0; }), 45, "04", ""},
+        CLAMP_CASE{"filterInput6", WithFilter<FLT>([](auto& r) { r.dcf2InputLevel = 6.0; }), 65, "01", ""},
+        CLAMP_CASE{"filterCutoffInfinite", WithFilter<FLT>([](auto& r) { r.dcf2Cutoff = infinity; }), 62, "5D C0",
                    "dcf2Cutoff: Rounded to the range. (0..24000)"},
-        CLAMP_CASE{"filterCutoffNaN", WithFilter([](auto& r) { r.dcfCutoff = notANumber; }), 42, "00 00",
+        CLAMP_CASE{"filterCutoffNaN", WithFilter<FLT>([](auto& r) { r.dcfCutoff = notANumber; }), 42, "00 00",
                    "dcfCutoff: Rounded to the range. (0..24000)"},
-        CLAMP_CASE{"filterParallelBandPass", WithFilter([](auto& r) {
+        CLAMP_CASE{"filterParallelBandPass", WithFilter<FLT>([](auto& r) {
                        r.dcfConnectionParallel = true;
                        r.dcfCutoffModulationEnable = true;
                        r.dcfCegEnable = true;
@@ -257,7 +174,7 @@ TEST(OSCILLATOR_WRITE, APresetOfAnotherProductIsRefusedBeforeAnythingIsWritten)
 {
     CAPTURING_MESSENGER sink;
     OSC block;
-    block.GetData().presetWaveformProduct = GivenPreset("A", 12);
+    block.GetData().presetWaveformProduct = Preset("A", 12);
     std::ostringstream stream;
     try {
         block.MakeBin(stream, ForProduct(ENDIAN_BIG, "B"));

@@ -17,6 +17,7 @@
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
+#include "crateloom/vsf/voice/tests/voice_documents.h"
 
 namespace VSF::TEST {
 namespace {
@@ -44,18 +45,7 @@ protected:
         return BytesOf(stream.str());
     }
 
-    std::string Text(VSF_VOICE& written)
-    {
-        std::ostringstream stream;
-        written.Output(stream);
-        return stream.str();
-    }
-
-    std::unique_ptr<VSF_VOICE> Read(const std::string& text)
-    {
-        std::istringstream stream(text);
-        return FACTORY::CreateVoice(stream, files, "pack", FACTORY::WithoutAdditionalUVFVersionConversion);
-    }
+    std::unique_ptr<VSF_VOICE> Read(const std::string& text) { return ReadVoice(text, files); }
 
     CAPTURING_MESSENGER sink;
     MEMORY_STREAM_FACTORY files;
@@ -64,12 +54,10 @@ protected:
 
 std::string Document(const std::string& version, const std::string& commonChildren)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<uvf:voiceData xmlns:uvf=\"urn:x\" xmlns:xsi=\"urn:y\" version=\"" +
-           version +
-           "\"><voiceType>ORGAN_FLUTE</voiceType>"
-           "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_ORGAN_FLUTE\" editable=\"ON\">" +
-           commonChildren + "</voiceCommon></uvf:voiceData>";
+    return VoiceDocument("ORGAN_FLUTE",
+                         "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_ORGAN_FLUTE\" editable=\"ON\">" + commonChildren +
+                             "</voiceCommon>",
+                         version);
 }
 
 // ---- The common record ------------------------------------------------------------------------
@@ -301,7 +289,7 @@ TEST_F(ORGAN_FLUTE_VOICE, ElementAndBanksWriteTheirTypesInOrder)
     Common().CreateVoiceElement(0);
     Element(0).EnsureElementBank(3).GetData().bankEnable = false;
     Element(0).EnsureElementBank(0);
-    const std::string text = Text(voice);
+    const std::string text = WrittenVoice(voice);
     EXPECT_NE(text.find("<voiceElement number=\"0\" xsi:type=\"uvf:VOICE_ELEMENT_ORGAN_FLUTE\""), std::string::npos)
         << text;
     const std::size_t bank0 = text.find("<elementBank xsi:type=\"uvf:ELEMENT_BANK_ORGAN_FLUTE\" number=\"0\">");
@@ -319,7 +307,7 @@ TEST_F(ORGAN_FLUTE_VOICE, ElementAndBanksWriteTheirTypesInOrder)
 
 TEST_F(ORGAN_FLUTE_VOICE, TypeFirstThenCommonWithItsSetupLast)
 {
-    const std::string text = Text(voice);
+    const std::string text = WrittenVoice(voice);
     EXPECT_LT(text.find("<voiceType>ORGAN_FLUTE</voiceType>"), text.find("<voiceCommon"));
     EXPECT_NE(text.find("xsi:type=\"uvf:VOICE_COMMON_ORGAN_FLUTE\""), std::string::npos);
     EXPECT_LT(text.find("<insertionOutputVolume>"), text.find("<organFluteSetup>"));
@@ -389,7 +377,7 @@ TEST_F(ORGAN_FLUTE_VOICE, OldDocumentReadsAndIsWrittenBackInTheCurrentSpelling)
     EXPECT_EQ(organ.ElementLfoBlock(2).amDepth, -3.0);
     EXPECT_FALSE(organ.ElementLfoBlock(2).amEGEnable);
 
-    const std::string text = Text(organ);
+    const std::string text = WrittenVoice(organ);
     EXPECT_NE(text.find("<waveformFilePath>a.wav</waveformFilePath>"), std::string::npos) << text;
     EXPECT_NE(text.find("<amEGEnable>OFF</amEGEnable>"), std::string::npos);
     EXPECT_EQ(text.find("<waveformFile>"), std::string::npos);
