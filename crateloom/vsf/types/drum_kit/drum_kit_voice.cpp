@@ -155,7 +155,8 @@ bool VOICE_ELEMENT_DRUM_KIT::SetPrm(const UVF_VERSION& version, XML_STREAM_READE
         return true;
     }
     if (name == "drumSetup") {
-        return LoadNestedRecord(*this, version, reader, MSGCODE::VOICE_ELEMENT, GetData().drumSetup);
+        return LoadNestedRecord(*this, version, reader, MSGCODE::VOICE_ELEMENT,
+                                GetData().drumSetup);
     }
     if (name == "voiceElement" || name == "elementBank" || name == "blockComposition") {
         return ELEMENT_DERIVED::SetPrm(version, reader);  // nested readers report their own errors

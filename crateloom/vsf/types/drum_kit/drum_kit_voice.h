@@ -165,7 +165,8 @@ class VSF_VOICE_DRUM_KIT : public VSF_VOICE_DERIVED<VOICE_COMMON_DRUM_KIT> {
 public:
     using VSF_VOICE_DERIVED::VSF_VOICE_DERIVED;
 
-    std::unique_ptr<VSF_VOICE> Clone() const override;  // defined in drum_kit_voice.cpp, with the vtable
+    // Defined in drum_kit_voice.cpp, with the vtable.
+    std::unique_ptr<VSF_VOICE> Clone() const override;
     UVF_VOICE_TYPE VoiceType() const override { return VOICE_TYPE_DRUM_KIT; }
 };
 

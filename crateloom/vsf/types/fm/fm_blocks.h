@@ -384,7 +384,8 @@ public:
     static const std::string& GetUvfBlockName();
 };
 
-class FILTER_BLOCK_FM final : public TYPE_COMMON::CHECKED_BLOCK<FLT_DERIVED<UVF_FILTER_BLOCK_FM, 36>> {
+class FILTER_BLOCK_FM final
+    : public TYPE_COMMON::CHECKED_BLOCK<FLT_DERIVED<UVF_FILTER_BLOCK_FM, 36>> {
 public:
     static const std::string& GetUvfBlockName();
     static constexpr const char* breakPointOrderMessages[3] = {

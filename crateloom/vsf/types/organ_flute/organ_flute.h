@@ -21,15 +21,14 @@ struct UVF_TRIGGER_BLOCK_ORGAN_FLUTE : UVF_TRIGGER_BLOCK {
     UVF_MSEC keyOnDelayTime = 0;
     UVF_FLAG noiseSound = false;
     UVF_FLAG drawbarSound = false;
-    UVF_SELECTION drawbarWaveType = 0; // its low byte goes out unclamped
+    UVF_SELECTION drawbarWaveType = 0;  // its low byte goes out unclamped
 
     static constexpr const char* uvfTypeName = "uvf:TRIGGER_BLOCK_ORGAN_FLUTE";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_TRIGGER_BLOCK_ORGAN_FLUTE;
-        return std::make_tuple(Field("keyOnDelayTime", &R::keyOnDelayTime), Field("noiseSound", &R::noiseSound),
-                               Field("drawbarSound", &R::drawbarSound),
-                               Field("drawbarWaveType", &R::drawbarWaveType));
+        return std::make_tuple(
+            Field("keyOnDelayTime", &R::keyOnDelayTime), Field("noiseSound", &R::noiseSound),
+            Field("drawbarSound", &R::drawbarSound), Field("drawbarWaveType", &R::drawbarWaveType));
     }
     bool compare(const UVF_RECORD& other) const override;
 };
@@ -97,29 +96,30 @@ struct UVF_ORGAN_FLUTE_SETUP : UVF_RECORD {
     UVF_FLAG attackMode = true;
     UVF_SELECTION waveVariation = 0;
     UVF_MIDI_VALUE volume = 8;
-    UVF_FLAG fixReleaseRate = false;      // binary 1.2.0 and later
-    UVF_SELECTION toneWheelCountType = 0; // binary 1.2.0 and later
-    UVF_DB percussionLevelAdjustment = 0.0; // 0 .. -6 dB, binary 1.2.0 and later
+    UVF_FLAG fixReleaseRate = false;         // binary 1.2.0 and later
+    UVF_SELECTION toneWheelCountType = 0;    // binary 1.2.0 and later
+    UVF_DB percussionLevelAdjustment = 0.0;  // 0 .. -6 dB, binary 1.2.0 and later
 
     static constexpr const char* uvfName = "organFluteSetup";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_ORGAN_FLUTE_SETUP;
         return std::make_tuple(
             Field("drawbar1", &R::drawbar1), Field("drawbar1_1_3", &R::drawbar1_1_3),
             Field("drawbar1_3_5", &R::drawbar1_3_5), Field("drawbar2", &R::drawbar2),
             Field("drawbar2_2_3", &R::drawbar2_2_3), Field("drawbar4", &R::drawbar4),
-            Field("drawbar5_1_3", &R::drawbar5_1_3), Field("drawbar8", &R::drawbar8), Field("drawbar16", &R::drawbar16),
-            Field("attack2", &R::attack2), Field("attack2_2_3", &R::attack2_2_3), Field("attack4", &R::attack4),
+            Field("drawbar5_1_3", &R::drawbar5_1_3), Field("drawbar8", &R::drawbar8),
+            Field("drawbar16", &R::drawbar16), Field("attack2", &R::attack2),
+            Field("attack2_2_3", &R::attack2_2_3), Field("attack4", &R::attack4),
             Field("attackLength", &R::attackLength), Field("response", &R::response),
-            Field("attackMode", &R::attackMode), Field("waveVariation", &R::waveVariation), Field("volume", &R::volume),
-            Field("fixReleaseRate", &R::fixReleaseRate), Field("toneWheelCountType", &R::toneWheelCountType),
+            Field("attackMode", &R::attackMode), Field("waveVariation", &R::waveVariation),
+            Field("volume", &R::volume), Field("fixReleaseRate", &R::fixReleaseRate),
+            Field("toneWheelCountType", &R::toneWheelCountType),
             Field("percussionLevelAdjustment", &R::percussionLevelAdjustment));
     }
     // The byte of each level (each UVF_MIDI_VALUE, clamped to 0..8) in the common record, in
     // the order of Fields().
     static constexpr std::array<std::uint8_t, 15> levelOffsets = {12, 13, 14, 15, 16, 17, 18, 19,
-                                                                   20, 21, 22, 23, 24, 25, 28};
+                                                                  20, 21, 22, 23, 24, 25, 28};
 
     bool compare(const UVF_RECORD& other) const override;
 };
@@ -133,9 +133,11 @@ struct UVF_VOICE_COMMON_ORGAN_FLUTE : EKB_COMMON_FIELDS {
 
 class VOICE_COMMON_ORGAN_FLUTE final
     : public TYPE_COMMON::GUARDED_READER<
-          COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, 32>, MSGCODE::VOICE_COMMON> {
+          COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, 32>,
+          MSGCODE::VOICE_COMMON> {
     using BASE = TYPE_COMMON::GUARDED_READER<
-        COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, 32>, MSGCODE::VOICE_COMMON>;
+        COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, 32>,
+        MSGCODE::VOICE_COMMON>;
 
 public:
     using BASE::BASE;
@@ -151,9 +153,9 @@ public:
     bool IsConvertible(const UVF_BINARY_VERSION& version) const override;
     // The 12 bytes the EKB commons write (first byte 0x64), then the setup. More than 255
     // output elements before binary 1.1.0: the count message, thrown before anything is written.
-    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
-    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override
-    {
+    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream,
+                                       const UVF_BINARY_SETTING& setting) override;
+    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override {
         return commonRecordByteSize;
     }
 
@@ -182,15 +184,17 @@ public:
 void RegisterOrganFluteVoiceType();
 
 // The type's class instances (voice/instances.h), defined in organ_flute.cpp.
-#define VSF_ORGAN_FLUTE_INSTANCES(MODE)                                                                   \
-    VSF_CHECKED_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_ORGAN_FLUTE, 4,                    \
-                                TRIGGER_BLOCK_ORGAN_FLUTE);                                               \
-    VSF_EKB_LFO_INSTANCES(MODE, ORGAN_FLUTE_TRAITS);                                                      \
-    VSF_EKB_LEVEL_INSTANCES(MODE, ORGAN_FLUTE_TRAITS);                                                    \
-    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, 32>;      \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                                      \
-        COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, 32>, MSGCODE::VOICE_COMMON>; \
+#define VSF_ORGAN_FLUTE_INSTANCES(MODE)                                                         \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_ORGAN_FLUTE, 4,          \
+                                TRIGGER_BLOCK_ORGAN_FLUTE);                                     \
+    VSF_EKB_LFO_INSTANCES(MODE, ORGAN_FLUTE_TRAITS);                                            \
+    VSF_EKB_LEVEL_INSTANCES(MODE, ORGAN_FLUTE_TRAITS);                                          \
+    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, \
+                                       32>;                                                     \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                            \
+        COMMON_DERIVED<UVF_VOICE_COMMON_ORGAN_FLUTE, VOICE_ELEMENT_ORGAN_FLUTE, 32>,            \
+        MSGCODE::VOICE_COMMON>;                                                                 \
     MODE template class VSF_VOICE_DERIVED<VOICE_COMMON_ORGAN_FLUTE>
 VSF_ORGAN_FLUTE_INSTANCES(extern);
 
-} // namespace VSF
+}  // namespace VSF
