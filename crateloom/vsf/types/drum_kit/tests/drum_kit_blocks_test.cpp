@@ -239,7 +239,7 @@ TEST(DrumKitOscillator, PresetWaveformOfTheTargetOrOfAnotherProduct)
 {
     CAPTURING_MESSENGER sink;
     OSCILLATOR_BLOCK_DRUM_KIT block;
-    block.GetData().presetWaveformProduct = GivenPreset("AB-1", 7);
+    block.GetData().presetWaveformProduct = Preset("AB-1", 7);
     EXPECT_EQ(block.GetWaveformType(""), 1);
     EXPECT_EQ(block.GetWaveformType("AB-1"), 1);
     EXPECT_EQ(block.GetWaveformType("ab-1"), 2);

@@ -153,15 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The default cutoffs (120000 Hz) are above the range: one notice per filter. The other
-// clamp cases above set a cutoff in range or filter these notices out by name.
+// The other clamp cases above set a cutoff in range or filter these notices out by name.
 TEST(FILTER_DEFAULT, ReportsBothCutoffClamps)
 {
-    CAPTURING_MESSENGER sink;
-    FLT block;
-    BinOf(block, Setting(ENDIAN_BIG));
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"dcfCutoff: Rounded to the range. (0..24000)",
-                                                      "dcf2Cutoff: Rounded to the range. (0..24000)"}));
+    ExpectDefaultFilterClampsBothCutoffs<FLT>();
 }
 
 TEST(PITCH_SCALING, TakesTheNearestStep)
@@ -224,20 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OSCILLATOR,
 
 TEST(OSCILLATOR_WRITE, PresetOfAnotherProductFailsAndWritesNothing)
 {
-    CAPTURING_MESSENGER sink;
     OSCILLATOR_BLOCK_EKB_NORMAL block;
     block.GetData().presetWaveformProduct = Preset("P", 300);
-    std::ostringstream stream;
-    try {
-        block.MakeBin(stream, Setting(ENDIAN_BIG, UVF_BINARY_VERSION::LatestVersion(), BIN_TYPE_TGQ2, "Q"));
-        FAIL() << "no error";
-    } catch (const MESSAGE_ERROR& error) {
-        EXPECT_STREQ(error.what(), "presetWaveformProduct: Unknown product.");
-    }
-    EXPECT_TRUE(stream.str().empty());
-    ASSERT_EQ(sink.Messages().size(), 1u);
-    EXPECT_EQ(sink.Messages()[0].level, VMSG_ERROR);
-    EXPECT_EQ(sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
+    ExpectUnknownProductRefused(block, Setting(ENDIAN_BIG, UVF_BINARY_VERSION::LatestVersion(), BIN_TYPE_TGQ2, "Q"));
     EXPECT_EQ(block.GetWaveformType("Q"), 2);
     EXPECT_EQ(block.GetPresetWaveformNum("Q"), -1);
     EXPECT_EQ(block.GetPresetWaveformNum("P"), 300);

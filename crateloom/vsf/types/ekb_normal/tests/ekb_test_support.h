@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "crateloom/vsf/diagnostics.h"
+#include "crateloom/vsf/tests/capturing_messenger.h"
 #include "crateloom/vsf/version.h"
 #include "crateloom/vsf/voice/voice_data.h"
 #include "crateloom/vsf/voice/tests/hex_bytes.h"
+#include "crateloom/vsf/voice/tests/record_bytes.h"
 #include "crateloom/vsf/xml_stream.h"
 
 namespace VSF::TEST {
@@ -27,18 +30,6 @@ inline UVF_BINARY_SETTING Setting(ENDIAN_TYPE endian,
     setting.binType = target;
     setting.modelName = model;
     return setting;
-}
-
-template <class Block>
-std::vector<unsigned char> BinOf(Block& block, const UVF_BINARY_SETTING& setting)
-{
-    std::ostringstream stream;
-    const std::uint32_t size = block.MakeBin(stream, setting);
-    const std::string bytes = stream.str();
-    if (size != bytes.size()) {
-        return {}; // the reported size always matches what was written
-    }
-    return BytesOf(bytes);
 }
 
 // Reads `xml` (one block, common, element or bank element) into `object`.
@@ -56,16 +47,6 @@ template <class Object>
 std::string UvfTextOf(Object& object)
 {
     return object.MakeUVF().ToString(0);
-}
-
-// A preset waveform of `product`, given.
-inline UVF_TEXT_AND_NUMBER Preset(const std::string& product, std::int32_t number)
-{
-    UVF_TEXT_AND_NUMBER preset;
-    preset.text = product;
-    preset.number = number;
-    preset.present = true;
-    return preset;
 }
 
 // ---- Golden records and clamps of the blocks the EKB types share --------------------------
@@ -137,6 +118,18 @@ std::function<std::vector<unsigned char>()> WithFilter(std::function<void(typena
     });
 }
 
+// The default cutoffs (120000 Hz) are above the range: writing a default filter gives one
+// notice per filter, and nothing else.
+template <class Filter>
+void ExpectDefaultFilterClampsBothCutoffs()
+{
+    CAPTURING_MESSENGER sink;
+    Filter block;
+    BinOf(block, Setting(ENDIAN_BIG));
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"dcfCutoff: Rounded to the range. (0..24000)",
+                                                      "dcf2Cutoff: Rounded to the range. (0..24000)"}));
+}
+
 // The case's bytes at its offset, and its notice among `notices` (alone, or none).
 inline void ExpectClamp(const CLAMP_CASE& clamp, const std::vector<unsigned char>& bytes,
                         const std::vector<std::string>& notices)
@@ -150,6 +143,25 @@ inline void ExpectClamp(const CLAMP_CASE& clamp, const std::vector<unsigned char
     } else {
         EXPECT_EQ(notices, std::vector<std::string>{clamp.notice});
     }
+}
+
+// Writing the oscillator for a product that is not its preset's fails with the product's
+// message, one error under the oscillator's code, before a byte is written.
+template <class Oscillator>
+void ExpectUnknownProductRefused(Oscillator& block, const UVF_BINARY_SETTING& setting)
+{
+    CAPTURING_MESSENGER sink;
+    std::ostringstream stream;
+    try {
+        block.MakeBin(stream, setting);
+        ADD_FAILURE() << "no error";
+    } catch (const MESSAGE_ERROR& error) {
+        EXPECT_STREQ(error.what(), "presetWaveformProduct: Unknown product.");
+    }
+    EXPECT_TRUE(stream.str().empty());
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].level, VMSG_ERROR);
+    EXPECT_EQ(sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
 }
 
 // Two voices of one type hold equal records, blocks and banks, element by element.

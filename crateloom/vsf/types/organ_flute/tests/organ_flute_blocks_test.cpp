@@ -150,11 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FILTER_DEFAULT, ReportsBothCutoffsAndCollectsNoTable)
 {
-    CAPTURING_MESSENGER sink;
+    ExpectDefaultFilterClampsBothCutoffs<FLT>();
     FLT block;
-    BinOf(block, Setting(ENDIAN_BIG));
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"dcfCutoff: Rounded to the range. (0..24000)",
-                                                      "dcf2Cutoff: Rounded to the range. (0..24000)"}));
     TABLE_LIST tables;
     block.AddTablesTo(tables, Setting(ENDIAN_BIG));
     EXPECT_TRUE(tables.empty());
@@ -172,20 +169,9 @@ TEST(FILTER_VERSION, SecondFilterType22NeedsBinary1_2_3)
 
 TEST(OSCILLATOR_WRITE, APresetOfAnotherProductIsRefusedBeforeAnythingIsWritten)
 {
-    CAPTURING_MESSENGER sink;
     OSC block;
     block.GetData().presetWaveformProduct = Preset("A", 12);
-    std::ostringstream stream;
-    try {
-        block.MakeBin(stream, ForProduct(ENDIAN_BIG, "B"));
-        FAIL() << "no error";
-    } catch (const MESSAGE_ERROR& error) {
-        EXPECT_STREQ(error.what(), "presetWaveformProduct: Unknown product.");
-    }
-    EXPECT_TRUE(stream.str().empty());
-    ASSERT_EQ(sink.Messages().size(), 1u);
-    EXPECT_EQ(sink.Messages()[0].level, VMSG_ERROR);
-    EXPECT_EQ(sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
+    ExpectUnknownProductRefused(block, ForProduct(ENDIAN_BIG, "B"));
     EXPECT_EQ(block.GetWaveformType("B"), 2);
     EXPECT_EQ(block.GetPresetWaveformNum("A"), 12);
 }
