@@ -20,10 +20,8 @@
 // a small allocation after its environment is released (the library is stripped, so the report
 // has only its frames). Read by LeakSanitizer in sanitizer builds, ignored otherwise.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so
-"
-           "leak:libonnxruntime.so
-";
+    return "leak:libfontconfig.so\n"
+           "leak:libonnxruntime.so\n";
 }
 
 namespace crateloom {

@@ -61,6 +61,13 @@ void BLOCK_COMPOSITION::DeleteBlock(BLOCK_KIND kind)
     enabled_[Index(kind)] = false;
 }
 
+void BLOCK_COMPOSITION::DeleteAllBlocks()
+{
+    for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
+        DeleteBlock(kind);
+    }
+}
+
 void BLOCK_COMPOSITION::SetEnabledKinds(BLOCK_KIND_MASK kinds)
 {
     for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {

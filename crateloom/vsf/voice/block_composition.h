@@ -29,6 +29,8 @@ public:
     bool CreateBlock(BLOCK_KIND kind);
     // Removes the block and clears the kind's enable flag.
     void DeleteBlock(BLOCK_KIND kind);
+    // DeleteBlock for every kind, oscillator to EQ.
+    void DeleteAllBlocks();
     bool HasBlock(BLOCK_KIND kind) const { return blocks_[Index(kind)] != nullptr; }
     bool IsEnabled(BLOCK_KIND kind) const { return enabled_[Index(kind)]; }
     void SetEnabled(BLOCK_KIND kind, bool enabled) { enabled_[Index(kind)] = enabled; }
@@ -147,6 +149,8 @@ class BLOCK_COMPOSITION_FACTORY {
 public:
     virtual ~BLOCK_COMPOSITION_FACTORY() = default;
     virtual std::unique_ptr<BLOCK_COMPOSITION> Create(bool createAll) const = 0;
+    // A deep copy of a composition of the factory's class; another class: "Bad cast." and
+    // ERRCODE_BAD_CAST.
     virtual std::unique_ptr<BLOCK_COMPOSITION> CreateCopy(const BLOCK_COMPOSITION& composition) const = 0;
     virtual std::unique_ptr<BLOCK_COMPOSITION_FACTORY> CreateFactory() const = 0;
 };
@@ -160,7 +164,7 @@ public:
     }
     std::unique_ptr<BLOCK_COMPOSITION> CreateCopy(const BLOCK_COMPOSITION& composition) const override
     {
-        return std::make_unique<Composition>(dynamic_cast<const Composition&>(composition));
+        return std::make_unique<Composition>(RecordAs<const Composition>(composition, MSGCODE::BLOCK_COMPOSITION));
     }
     std::unique_ptr<BLOCK_COMPOSITION_FACTORY> CreateFactory() const override
     {

@@ -84,7 +84,7 @@ DOM_ELEMENT NewRoot(DOM_DOCUMENT& document, const char* name)
 
 bool UVF_VOICE_ELEMENT::compare(const UVF_RECORD& other) const
 {
-    const auto& o = RecordCast<UVF_VOICE_ELEMENT>(other, MSGCODE::VOICE_ELEMENT);
+    const auto& o = RecordAs<const UVF_VOICE_ELEMENT>(other, MSGCODE::VOICE_ELEMENT);
     return FieldsEqual(elementFields, *this, o) && bankEnable == o.bankEnable && elementEnable == o.elementEnable;
 }
 
@@ -101,7 +101,7 @@ BLOCK_KIND_MASK UVF_VOICE_ELEMENT::BankEnabledKinds() const
 
 bool UVF_ELEMENT_BANK::compare(const UVF_RECORD& other) const
 {
-    const auto& o = RecordCast<UVF_ELEMENT_BANK>(other, MSGCODE::ELEMENT_BANK);
+    const auto& o = RecordAs<const UVF_ELEMENT_BANK>(other, MSGCODE::ELEMENT_BANK);
     return FieldsEqual(bankFields, *this, o) && bankEnable == o.bankEnable;
 }
 

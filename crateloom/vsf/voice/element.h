@@ -102,6 +102,8 @@ class ELEMENT_BANK_FACTORY {
 public:
     virtual ~ELEMENT_BANK_FACTORY() = default;
     virtual std::unique_ptr<ELEMENT_BANK> Create() const = 0;
+    // A deep copy of a bank of the factory's class; another class: "Bad cast." and
+    // ERRCODE_BAD_CAST.
     virtual std::unique_ptr<ELEMENT_BANK> CreateCopy(const ELEMENT_BANK& bank) const = 0;
     virtual std::unique_ptr<ELEMENT_BANK_FACTORY> CreateFactory() const = 0;
 };
@@ -207,6 +209,8 @@ class VOICE_ELEMENT_FACTORY {
 public:
     virtual ~VOICE_ELEMENT_FACTORY() = default;
     virtual std::unique_ptr<VOICE_ELEMENT> Create() const = 0;
+    // A deep copy of an element of the factory's class; another class: "Bad cast." and
+    // ERRCODE_BAD_CAST.
     virtual std::unique_ptr<VOICE_ELEMENT> CreateCopy(const VOICE_ELEMENT& element) const = 0;
     virtual std::unique_ptr<VOICE_ELEMENT_FACTORY> CreateFactory() const = 0;
 };
@@ -274,7 +278,7 @@ public:
 
     const Record& GetData() const { return static_cast<const Record&>(ELEMENT_BANK::GetData()); }
     Record& GetData() { return static_cast<Record&>(ELEMENT_BANK::GetData()); }
-    void SetData(const UVF_ELEMENT_BANK& record) override { GetData() = RecordCast<Record>(record, MSGCODE::ELEMENT_BANK); }
+    void SetData(const UVF_ELEMENT_BANK& record) override { GetData() = RecordAs<const Record>(record, MSGCODE::ELEMENT_BANK); }
     const Composition& VsfBlockComposition() const
     {
         return static_cast<const Composition&>(ELEMENT_BANK::VsfBlockComposition());
@@ -323,7 +327,7 @@ public:
     Record& GetData() { return static_cast<Record&>(VOICE_ELEMENT::GetData()); }
     void SetData(const UVF_VOICE_ELEMENT& record) override
     {
-        GetData() = RecordCast<Record>(record, MSGCODE::VOICE_ELEMENT);
+        GetData() = RecordAs<const Record>(record, MSGCODE::VOICE_ELEMENT);
     }
     const Composition& VsfBlockComposition() const
     {
@@ -383,7 +387,7 @@ private:
         std::unique_ptr<ELEMENT_BANK> Create() const override { return std::make_unique<Bank>(); }
         std::unique_ptr<ELEMENT_BANK> CreateCopy(const ELEMENT_BANK& bank) const override
         {
-            return std::make_unique<Bank>(dynamic_cast<const Bank&>(bank));
+            return std::make_unique<Bank>(RecordAs<const Bank>(bank, MSGCODE::ELEMENT_BANK));
         }
         std::unique_ptr<ELEMENT_BANK_FACTORY> CreateFactory() const override { return std::make_unique<BANK_FACTORY>(); }
     };
@@ -396,7 +400,7 @@ public:
     std::unique_ptr<VOICE_ELEMENT> Create() const override { return std::make_unique<Element>(); }
     std::unique_ptr<VOICE_ELEMENT> CreateCopy(const VOICE_ELEMENT& element) const override
     {
-        return std::make_unique<Element>(dynamic_cast<const Element&>(element));
+        return std::make_unique<Element>(RecordAs<const Element>(element, MSGCODE::VOICE_ELEMENT));
     }
     std::unique_ptr<VOICE_ELEMENT_FACTORY> CreateFactory() const override
     {

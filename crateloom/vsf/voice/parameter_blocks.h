@@ -156,7 +156,7 @@ public:
     const Record& GetData() const override { return record_; }
     Record& GetData() override { return record_; }
     void SetData(const UVF_RECORD& record) override {
-        record_ = RecordCast<Record>(record, KindInfo(KindBase::kind).code);
+        record_ = RecordAs<const Record>(record, KindInfo(KindBase::kind).code);
     }
     const std::type_info& GetUVFType() const override { return typeid(Record); }
     std::uint32_t GetBinByteSize(const UVF_BINARY_SETTING&) const override { return N; }
@@ -217,7 +217,8 @@ class PARAMETER_BLOCK_FACTORY {
 public:
     virtual ~PARAMETER_BLOCK_FACTORY() = default;
     virtual std::unique_ptr<PARAMETER_BLOCK> Create() const = 0;
-    // A deep copy of a block of the factory's class.
+    // A deep copy of a block of the factory's class; another class: "Bad cast." and
+    // ERRCODE_BAD_CAST.
     virtual std::unique_ptr<PARAMETER_BLOCK> CreateCopy(const PARAMETER_BLOCK& block) const = 0;
     virtual std::unique_ptr<PARAMETER_BLOCK_FACTORY> CreateFactory() const = 0;
 };
@@ -227,7 +228,7 @@ class BLOCK_FACTORY_DERIVED final : public PARAMETER_BLOCK_FACTORY {
 public:
     std::unique_ptr<PARAMETER_BLOCK> Create() const override { return std::make_unique<Block>(); }
     std::unique_ptr<PARAMETER_BLOCK> CreateCopy(const PARAMETER_BLOCK& block) const override {
-        return std::make_unique<Block>(dynamic_cast<const Block&>(block));
+        return std::make_unique<Block>(RecordAs<const Block>(block, KindInfo(Block::kind).code));
     }
     std::unique_ptr<PARAMETER_BLOCK_FACTORY> CreateFactory() const override {
         return std::make_unique<BLOCK_FACTORY_DERIVED>();

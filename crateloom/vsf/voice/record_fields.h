@@ -50,12 +50,17 @@ bool ReadField(const UVF_SERIALIZER& reader, XML_STREAM_READER* stream, const st
     return found;
 }
 
-// One field of two records: a table with a sensitivity by its table and its sensitivity.
+// One field of two records, by the value's own equality: reals exactly (a NaN equals nothing,
+// 0.0 equals -0.0), flags by truth value, texts byte by byte; a table with a sensitivity by
+// its table and its sensitivity; a text-and-number by its text and number, whether it is
+// present or not.
 template <class T>
 bool FieldEqual(const T& a, const T& b)
 {
     if constexpr (std::is_base_of_v<UVF_TABLE_SENS, T>) {
         return a == b && a.sens == b.sens;
+    } else if constexpr (std::is_same_v<T, UVF_TEXT_AND_NUMBER>) {
+        return a.text == b.text && a.number == b.number;
     } else {
         return a == b;
     }

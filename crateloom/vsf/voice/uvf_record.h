@@ -21,12 +21,12 @@ struct UVF_EMPTY_RECORD : UVF_RECORD {
     bool compare(const UVF_RECORD&) const override { return true; }
 };
 
-// `record` as the record class T; a record of another class logs "Bad cast." (level 4, `code`)
-// and throws ERRCODE_BAD_CAST.
-template <class T>
-const T& RecordCast(const UVF_RECORD& record, std::uint32_t code)
+// `object` as T (a record, block, element, bank or common class; const T for a const object).
+// An object of another class logs "Bad cast." (level 4, `code`) and throws ERRCODE_BAD_CAST.
+template <class T, class Object>
+T& RecordAs(Object& object, std::uint32_t code)
 {
-    const auto* typed = dynamic_cast<const T*>(&record);
+    auto* typed = dynamic_cast<T*>(&object);
     if (typed == nullptr) {
         LIB::ReportAndThrow(ERRCODE_BAD_CAST, code);
     }

@@ -35,7 +35,7 @@ const std::string VOICE_COMMON::elementCountOverMessage = "VSF::VOICE_COMMON::Vo
 
 bool UVF_VOICE_COMMON::compare(const UVF_RECORD& other) const
 {
-    const auto& o = RecordCast<UVF_VOICE_COMMON>(other, MSGCODE::VOICE_COMMON);
+    const auto& o = RecordAs<const UVF_VOICE_COMMON>(other, MSGCODE::VOICE_COMMON);
     return volume == o.volume && velocityConvertTable == o.velocityConvertTable &&
            chipCompatibility == o.chipCompatibility;
 }
@@ -401,6 +401,9 @@ std::uint32_t VOICE_COMMON::MakeBin(std::ostream& stream, const UVF_BINARY_SETTI
     Write32(stream, GetWordEndian(setting.endian), tableArea);
     const std::uint32_t areaSize =
         MakeBinOfTableArea(stream, setting, tableArea, tableArea + 4 * slotCount, tables, data);
+    if (stream.fail()) {
+        return 0; // a record that did not reach the stream fails the whole image
+    }
     return commonSize + 4 + elementPart + areaSize;
 }
 

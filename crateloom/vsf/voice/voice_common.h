@@ -170,7 +170,7 @@ public:
     Record& GetData() { return static_cast<Record&>(VOICE_COMMON::GetData()); }
     void SetData(const UVF_VOICE_COMMON& record) override
     {
-        GetData() = RecordCast<Record>(record, MSGCODE::VOICE_COMMON);
+        GetData() = RecordAs<const Record>(record, MSGCODE::VOICE_COMMON);
     }
     const Element& VsfVoiceElement(int number) const
     {

@@ -85,7 +85,8 @@ public:
     // A deep copy of the concrete voice.
     virtual std::unique_ptr<VSF_VOICE> Clone() const = 0;
     virtual UVF_VOICE_TYPE VoiceType() const = 0;
-    // A default voice common of the voice type, and a copy of one.
+    // A default voice common of the voice type, and a copy of one (a common of another class:
+    // "Bad cast." and ERRCODE_BAD_CAST).
     virtual std::unique_ptr<VOICE_COMMON> NewCommon() const = 0;
     virtual std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON& common) const = 0;
 
@@ -289,7 +290,7 @@ public:
     std::unique_ptr<VOICE_COMMON> NewCommon() const override { return std::make_unique<Common>(); }
     std::unique_ptr<VOICE_COMMON> NewCommon(const VOICE_COMMON& common) const override
     {
-        return std::make_unique<Common>(dynamic_cast<const Common&>(common));
+        return std::make_unique<Common>(RecordAs<const Common>(common, MSGCODE::VOICE_COMMON));
     }
 
     const typename Common::RECORD& VoiceCommon() const
@@ -310,6 +311,34 @@ public:
     K##Record& EnsureElement##K##Block(int e) { return EnsureElementBlock<K##Record>(e, BLOCK_KIND::K); }
     VSF_BLOCK_KINDS(VSF_VOICE_TYPED_BLOCK)
 #undef VSF_VOICE_TYPED_BLOCK
+
+    // The waveform that element e's own oscillator plays (never a bank's), for the types whose
+    // oscillator record has a waveform number: false or -1, and nothing created, without a
+    // voice common, that element or its oscillator block. No check that the waveform exists.
+    bool SetWaveformNumElementOscBlock(int element, int waveform) override
+    {
+        if constexpr (requires(OscRecord& record) { record.waveformNum = waveform; }) {
+            if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
+                return false;
+            }
+            VsfVoiceCommon().VsfVoiceElement(element).VsfBlockComposition().template OscBlock<OscRecord>().waveformNum =
+                waveform;
+            return true;
+        } else {
+            return VSF_VOICE::SetWaveformNumElementOscBlock(element, waveform);
+        }
+    }
+    int GetWaveformNumElementOscBlock(int element) const override
+    {
+        if constexpr (requires(const OscRecord& record) { int{record.waveformNum}; }) {
+            if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
+                return -1;
+            }
+            return ElementOscBlock(element).waveformNum;
+        } else {
+            return VSF_VOICE::GetWaveformNumElementOscBlock(element);
+        }
+    }
 
     using VSF_VOICE::CopyElementBank;
     using VSF_VOICE::CopyVoiceElement;

@@ -6,6 +6,7 @@
 // and source position. Rounding is half away from zero; a value that is not a number rounds
 // to the most negative integer and so ends at the field's low limit.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -91,13 +92,22 @@ public:
         bytes_.at(offset + 1) = splitter_.Get2nd16(value);
     }
     void S16(std::size_t offset, std::int16_t value) { U16(offset, static_cast<std::uint16_t>(value)); }
+    // The bytes of a shorter record of the same setting (one that a longer record starts with).
+    template <std::size_t M>
+    void Place(std::size_t offset, const RECORD_BYTES<M>& part)
+    {
+        for (std::size_t i = 0; i < M; ++i) {
+            bytes_.at(offset + i) = part.Bytes()[i];
+        }
+    }
 
     const std::array<std::uint8_t, N>& Bytes() const { return bytes_; }
-    // Writes the N bytes and returns N.
-    std::uint32_t WriteTo(std::ostream& stream) const
+    // Writes the first `count` bytes (all N by default) and returns `count`; 0 when the stream
+    // has failed, so that no size is reported for bytes that were not written.
+    std::uint32_t WriteTo(std::ostream& stream, std::size_t count = N) const
     {
-        stream.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(N));
-        return static_cast<std::uint32_t>(N);
+        stream.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(std::min(count, N)));
+        return stream.fail() ? 0 : static_cast<std::uint32_t>(std::min(count, N));
     }
 
 private:

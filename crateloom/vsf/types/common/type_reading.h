@@ -9,10 +9,14 @@
 // (older spellings the reader accepts) and
 //     void AfterRead(const std::string& field, const UVF_VERSION& version);
 // (a change the reader makes to a field just read, for example by the document's version).
+//
+// A record nested under an element of its own (a voice type's setup) is read and written with
+// LoadNestedRecord and AppendNestedRecord.
 
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "crateloom/vsf/diagnostics.h"
 #include "crateloom/vsf/voice/described.h"
@@ -104,5 +108,38 @@ public:
         });
     }
 };
+
+// Reads the element the reader stands on into `record`: each child into the field of its name
+// (as a block reads its fields) under the guard of `code`, any other child skipped.
+template <class Record>
+bool LoadNestedRecord(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version, XML_STREAM_READER* reader,
+                      std::uint32_t code, Record& record)
+{
+    bool ownElement = true; // the element loop starts on the record's own element
+    return owner.Load(reader, [&] {
+        if (std::exchange(ownElement, false)) {
+            return true;
+        }
+        const std::string name = reader->Name();
+        return ReadGuarded(code, name, [&] {
+            if (auto result = ReadDescribedField(owner, version, reader, name, Record::Fields(), record)) {
+                return *result;
+            }
+            reader->SkipElement();
+            return true;
+        });
+    });
+}
+
+// Appends to `parent` the element `name` with one child per field of `record`; `document` is
+// the owner's.
+template <class Record>
+void AppendNestedRecord(XUVF_DOC_C& owner, DOM_DOCUMENT& document, DOM_ELEMENT& parent, const char* name,
+                        const Record& record)
+{
+    DOM_ELEMENT element = document.CreateElement(name);
+    parent.AppendChild(element);
+    WriteFields(owner, element, Record::Fields(), record);
+}
 
 } // namespace VSF::TYPE_COMMON

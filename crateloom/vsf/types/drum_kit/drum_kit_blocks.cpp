@@ -5,7 +5,6 @@
 namespace VSF {
 namespace {
 
-using namespace TYPES;
 using namespace TYPE_COMMON;
 
 bool From(const UVF_BINARY_SETTING& setting, const UVF_BINARY_VERSION& version) {
@@ -141,9 +140,7 @@ std::uint32_t TRIGGER_BLOCK_DRUM_KIT::MakeBin(std::ostream& stream,
     }
     bytes.U8(9, SensitivityHigh(r.keyOffTimeToLevelTable));
     bytes.U16(10, TableReference(r.keyOffTimeToLevelTable));
-    const std::uint32_t size = GetBinByteSize(setting);
-    stream.write(reinterpret_cast<const char*>(bytes.Bytes().data()), size);
-    return size;
+    return bytes.WriteTo(stream, GetBinByteSize(setting));
 }
 
 void TRIGGER_BLOCK_DRUM_KIT::AddTablesTo(TABLE_LIST& tables,

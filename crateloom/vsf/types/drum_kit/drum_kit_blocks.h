@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "crateloom/vsf/types/drum_kit/type_support.h"
+#include "crateloom/vsf/types/common/type_support.h"
 #include "crateloom/vsf/voice/parameter_blocks.h"
 
 namespace VSF {
@@ -33,7 +33,7 @@ struct UVF_OSCILLATOR_BLOCK_DRUM_KIT : UVF_OSCILLATOR_BLOCK {
 };
 
 class OSCILLATOR_BLOCK_DRUM_KIT final
-    : public TYPES::CHECKED_BLOCK<OSC_DERIVED<UVF_OSCILLATOR_BLOCK_DRUM_KIT, 4>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<OSC_DERIVED<UVF_OSCILLATOR_BLOCK_DRUM_KIT, 4>> {
 public:
     static constexpr const char* unknownProductMessage = "presetWaveformProduct: Unknown product.";
 
@@ -82,7 +82,7 @@ struct UVF_TRIGGER_BLOCK_DRUM_KIT : UVF_TRIGGER_BLOCK {
 };
 
 class TRIGGER_BLOCK_DRUM_KIT final
-    : public TYPES::CHECKED_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_DRUM_KIT, 12>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_DRUM_KIT, 12>> {
 public:
     static constexpr const char* keyOffSoundMessage =
         "VSF::TRIGGER_BLOCK_DRUM_KIT::keyOffSound is not supported.";
@@ -106,7 +106,7 @@ struct UVF_PAN_BLOCK_DRUM_KIT : UVF_PAN_BLOCK {
 };
 
 class PAN_BLOCK_DRUM_KIT final
-    : public TYPES::CHECKED_BLOCK<PAN_DERIVED<UVF_PAN_BLOCK_DRUM_KIT, 4>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<PAN_DERIVED<UVF_PAN_BLOCK_DRUM_KIT, 4>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
@@ -165,7 +165,7 @@ struct UVF_LFO_BLOCK_DRUM_KIT : UVF_LFO_BLOCK {
 };
 
 class LFO_BLOCK_DRUM_KIT final
-    : public TYPES::CHECKED_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_DRUM_KIT, 28>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_DRUM_KIT, 28>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
@@ -211,7 +211,7 @@ struct UVF_PITCH_BLOCK_DRUM_KIT : UVF_PITCH_BLOCK {
 };
 
 class PITCH_BLOCK_DRUM_KIT final
-    : public TYPES::CHECKED_BLOCK<PIT_DERIVED<UVF_PITCH_BLOCK_DRUM_KIT, 32>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<PIT_DERIVED<UVF_PITCH_BLOCK_DRUM_KIT, 32>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
@@ -257,7 +257,7 @@ struct UVF_AMPLITUDE_BLOCK_DRUM_KIT : UVF_AMPLITUDE_BLOCK {
 };
 
 class AMPLITUDE_BLOCK_DRUM_KIT final
-    : public TYPES::CHECKED_BLOCK<AMP_DERIVED<UVF_AMPLITUDE_BLOCK_DRUM_KIT, 32>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<AMP_DERIVED<UVF_AMPLITUDE_BLOCK_DRUM_KIT, 32>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
     // In the order of their references in the binary record.
@@ -341,7 +341,7 @@ struct UVF_FILTER_BLOCK_DRUM_KIT : UVF_FILTER_BLOCK {
 };
 
 class FILTER_BLOCK_DRUM_KIT final
-    : public TYPES::CHECKED_BLOCK<FLT_DERIVED<UVF_FILTER_BLOCK_DRUM_KIT, 80>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<FLT_DERIVED<UVF_FILTER_BLOCK_DRUM_KIT, 80>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
     // Both filter types must exist in that binary version.

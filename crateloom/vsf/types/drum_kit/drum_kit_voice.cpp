@@ -3,7 +3,6 @@
 namespace VSF {
 namespace {
 
-using namespace TYPES;
 using namespace TYPE_COMMON;
 
 bool Before(const UVF_BINARY_VERSION& version, const UVF_BINARY_VERSION& limit) {
@@ -145,9 +144,7 @@ DOM_DOCUMENT VOICE_ELEMENT_DRUM_KIT::MakeUVF() {
     }
     root.AppendChild(VOICE_ELEMENT::VsfBlockComposition().MakeUVF().FirstChildElement());
     WriteFields(*this, root, UVF_VOICE_ELEMENT_DRUM_KIT::Fields(), r);
-    DOM_ELEMENT setup = document.CreateElement("drumSetup");
-    WriteFields(*this, setup, UVF_DRUM_SETUP::Fields(), r.drumSetup);
-    root.AppendChild(setup);
+    AppendNestedRecord(*this, document, root, "drumSetup", r.drumSetup);
     return document;
 }
 
@@ -158,30 +155,14 @@ bool VOICE_ELEMENT_DRUM_KIT::SetPrm(const UVF_VERSION& version, XML_STREAM_READE
         return true;
     }
     if (name == "drumSetup") {
-        return LoadDrumSetup(reader);
+        return LoadNestedRecord(*this, version, reader, MSGCODE::VOICE_ELEMENT,
+                                GetData().drumSetup);
     }
     if (name == "voiceElement" || name == "elementBank" || name == "blockComposition") {
         return ELEMENT_DERIVED::SetPrm(version, reader);  // nested readers report their own errors
     }
     return ReadGuarded(MSGCODE::VOICE_ELEMENT, name,
                        [&] { return ELEMENT_DERIVED::SetPrm(version, reader); });
-}
-
-bool VOICE_ELEMENT_DRUM_KIT::LoadDrumSetup(XML_STREAM_READER* reader) {
-    UVF_DRUM_SETUP& setup = GetData().drumSetup;
-    return Load(reader, [&] {
-        const std::string name = reader->Name();
-        if (name == "drumSetup") {
-            return true;
-        }
-        const bool found = ReadGuarded(MSGCODE::VOICE_ELEMENT, name, [&] {
-            return ReadField(*this, reader, name, UVF_DRUM_SETUP::Fields(), setup);
-        });
-        if (!found) {
-            reader->SkipElement();
-        }
-        return true;
-    });
 }
 
 // ---- Common -----------------------------------------------------------------------------------
@@ -237,23 +218,8 @@ bool VOICE_COMMON_DRUM_KIT::SetTypePrm(const UVF_VERSION& version, XML_STREAM_RE
 
 // ---- Voice ------------------------------------------------------------------------------------
 
-bool VSF_VOICE_DRUM_KIT::SetWaveformNumElementOscBlock(int element, int waveform) {
-    if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
-        return false;
-    }
-    VsfVoiceCommon()
-        .VsfVoiceElement(element)
-        .VsfBlockComposition()
-        .OscBlock<UVF_OSCILLATOR_BLOCK_DRUM_KIT>()
-        .waveformNum = waveform;
-    return true;
-}
-
-int VSF_VOICE_DRUM_KIT::GetWaveformNumElementOscBlock(int element) const {
-    if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
-        return -1;
-    }
-    return ElementOscBlock(element).waveformNum;
+std::unique_ptr<VSF_VOICE> VSF_VOICE_DRUM_KIT::Clone() const {
+    return std::make_unique<VSF_VOICE_DRUM_KIT>(*this);
 }
 
 std::unique_ptr<VSF_VOICE_DRUM_KIT> CreateDrumKitVoice(int count, IOSTREAM_FACTORY& factory,

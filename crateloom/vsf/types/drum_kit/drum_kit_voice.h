@@ -118,7 +118,6 @@ protected:
     std::uint32_t MakeBinOfHeader(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 
 private:
-    bool LoadDrumSetup(XML_STREAM_READER* reader);
     std::uint8_t EnabledBankCount() const;
 };
 
@@ -166,13 +165,9 @@ class VSF_VOICE_DRUM_KIT : public VSF_VOICE_DERIVED<VOICE_COMMON_DRUM_KIT> {
 public:
     using VSF_VOICE_DERIVED::VSF_VOICE_DERIVED;
 
-    std::unique_ptr<VSF_VOICE> Clone() const override {
-        return std::make_unique<VSF_VOICE_DRUM_KIT>(*this);
-    }
+    // Defined in drum_kit_voice.cpp, with the vtable.
+    std::unique_ptr<VSF_VOICE> Clone() const override;
     UVF_VOICE_TYPE VoiceType() const override { return VOICE_TYPE_DRUM_KIT; }
-    // The element's own oscillator block only (never a bank's); false / -1 without common or block.
-    bool SetWaveformNumElementOscBlock(int element, int waveform) override;
-    int GetWaveformNumElementOscBlock(int element) const override;
 };
 
 // A new drum kit voice with information, voice set, effect set and insertion effect, a common

@@ -86,8 +86,9 @@ struct EKB_LEGACY_TRAITS {
     static constexpr bool hasGs = true;
     static constexpr bool hasInitialHoldTime = false;
     static constexpr UVF_VOICE_TYPE voiceType = VOICE_TYPE_EKB_LEGACY;
+    using TRIGGER = EKB_TRIGGER<EKB_LEGACY_TRAITS>;
     using LFO = LFO_BLOCK_EKB_LEGACY;
-    static std::uint8_t CommonKind(const EKB_COMMON_FIELDS& record) {
+    static std::uint8_t CommonKind(const EKB_COMMON_RECORD<EKB_LEGACY_TRAITS>& record) {
         return record.gs ? 0x09 : 0x08;
     }
 };

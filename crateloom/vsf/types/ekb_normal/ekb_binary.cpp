@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint32_t OSC = MSGCODE::OSCILLATOR_BLOCK;
 constexpr std::uint32_t TRG = MSGCODE::TRIGGER_BLOCK;
 constexpr std::uint32_t PAN = MSGCODE::PAN_BLOCK;
+constexpr std::uint32_t LFO = MSGCODE::LFO_BLOCK;
 constexpr std::uint32_t PIT = MSGCODE::PITCH_BLOCK;
 constexpr std::uint32_t AMP = MSGCODE::AMPLITUDE_BLOCK;
 constexpr std::uint32_t FLT = MSGCODE::FILTER_BLOCK;
@@ -43,6 +44,13 @@ std::uint8_t PitchScalingCode(std::int32_t sens)
 
 // A percentage -100..100 scaled to steps of `full` (64 for depths, 16 for rate scalings).
 double ScaledPercent(std::int32_t percent, double full) { return percent / 100.0 * full; }
+
+// Invert, EG enable and scaling enable in bits 7, 6, 5; the wave's chip code in bits 0-3.
+std::uint8_t LfoChannelByte(bool invert, bool egEnable, bool scalingEnable, UVF_LFO_WAVE_TYPE wave)
+{
+    return FlagBit(invert, 7) | FlagBit(egEnable, 6) | FlagBit(scalingEnable, 5) |
+           (LFO_BLOCK::MakeBinOfLfoWaveType(wave) & 0x0F);
+}
 
 // The output level of a filter unit: below -77.25 dB the unit is off (-207, no message).
 std::uint16_t OutputLevelWord(CLAMP_NAME site, double dB)
@@ -115,6 +123,31 @@ std::uint32_t WritePan(const EKB_PAN_FIELDS& record, std::ostream& stream, const
     out.U8(0, PanCode({PAN, "pan"}, record.pan));
     out.U8(1, SensitivityHigh(record.panScalingTable));
     out.U16(2, table);
+    return out.WriteTo(stream);
+}
+
+std::uint32_t WriteLfo(const EKB_LFO_FIELDS& r, std::ostream& stream, const UVF_BINARY_SETTING& setting)
+{
+    RECORD_BYTES<lfoByteSize> out(setting);
+    // Converted in the order the messages are reported.
+    out.U16(4, TimeCode({LFO, "delayTime"}, r.delayTime, 0, 2000));
+    out.U16(6, TimeCode({LFO, "fadeInTime"}, r.fadeInTime, 0, 2000));
+    out.U16(12, RoundedUnsigned16({LFO, "pmDepth"}, r.pmDepth, 0, 2400));
+    out.U8(19, LevelCode({LFO, "amDepth"}, r.amDepth));
+    out.U16(24, RoundedUnsigned16({LFO, "fmDepth"}, r.fmDepth, 0, 19200));
+
+    out.U8(0, static_cast<std::uint8_t>(CONVERT_UVF_TO_TGQ2::ConvertVoiceLfoHz(r.frequency, true)));
+    out.U8(1, FlagBit(r.keyOnSync, 7) | UVF_COMPLEX_SERIALIZER::Get4bitSensitivity(r.lfoDepthScalingTable.sens));
+    out.U16(2, TableReference(r.lfoDepthScalingTable));
+    out.U8(10, LfoChannelByte(r.pmInvert, r.pmEGEnable, r.pmScalingEnable, r.pmWaveType));
+    out.U8(11, PhaseStep(r.pmInitialPhase));
+    out.U16(14, TableReference(r.pmSampleWave));
+    out.U8(16, LfoChannelByte(r.amInvert, r.amEGEnable, r.amScalingEnable, r.amWaveType));
+    out.U8(17, PhaseStep(r.amInitialPhase));
+    out.U16(20, TableReference(r.amSampleWave));
+    out.U8(22, LfoChannelByte(r.fmInvert, r.fmEGEnable, r.fmScalingEnable, r.fmWaveType));
+    out.U8(23, PhaseStep(r.fmInitialPhase));
+    out.U16(26, TableReference(r.fmSampleWave));
     return out.WriteTo(stream);
 }
 
@@ -249,8 +282,8 @@ bool FilterConvertible(const EKB_FILTER_FIELDS& record, const UVF_BINARY_VERSION
            FILTER_BLOCK::IsConvertible(record.dcf2FilterType, version);
 }
 
-std::uint32_t WriteCommon(const EKB_COMMON_FIELDS& record, std::uint8_t kind, const VOICE_COMMON& common,
-                          std::ostream& stream, const UVF_BINARY_SETTING& setting)
+RECORD_BYTES<commonByteSize> CommonRecord(const EKB_COMMON_FIELDS& record, std::uint8_t kind, const VOICE_COMMON& common,
+                                          const UVF_BINARY_SETTING& setting)
 {
     RECORD_BYTES<commonByteSize> out(setting);
     out.U8(0, kind);
@@ -278,7 +311,7 @@ std::uint32_t WriteCommon(const EKB_COMMON_FIELDS& record, std::uint8_t kind, co
     } else {
         out.U8(11, static_cast<std::uint8_t>(count));
     }
-    return out.WriteTo(stream);
+    return out;
 }
 
 } // namespace VSF::EKB

@@ -1,9 +1,12 @@
 #pragma once
 // The classes that EKB normal and EKB legacy build alike, over the voice type's TRAITS (see
-// ekb_records.h; TRAITS also names the LFO block class, commonKind(record) gives the first byte
-// of the common record, and voiceType the type number). Blocks write the shared binary
-// records of ekb_binary.h; commons, elements and banks read their own children under the
-// guard of their level's code.
+// ekb_records.h; TRAITS also names the TRIGGER and LFO block classes, CommonKind(record) gives
+// the first byte of the common record, and voiceType the type number). Blocks write the shared
+// binary records of ekb_binary.h; commons, elements and banks read their own children under
+// the guard of their level's code.
+//
+// The organ flute type shares the blocks but its trigger, the composition, the bank and the
+// element (VSF_EKB_LEVEL_INSTANCES, VSF_EKB_LFO_INSTANCES), under its own TRAITS.
 
 #include <memory>
 #include <string>
@@ -50,6 +53,15 @@ public:
     }
 };
 
+// EKB normal's LFO (EKB legacy has its own).
+template <class TRAITS>
+class EKB_LFO final : public TYPE_COMMON::TYPE_BLOCK<LFO_DERIVED<EKB_LFO_RECORD<TRAITS>, 28>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override {
+        return EKB::WriteLfo(this->record_, stream, setting);
+    }
+};
+
 template <class TRAITS>
 class EKB_PITCH final : public TYPE_COMMON::TYPE_BLOCK<PIT_DERIVED<EKB_PITCH_RECORD<TRAITS>, 32>> {
 public:
@@ -81,7 +93,7 @@ public:
 
 template <class TRAITS>
 using EKB_COMPOSITION =
-    BLOCK_COMPOSITION_DERIVED<EKB_OSCILLATOR<TRAITS>, EKB_TRIGGER<TRAITS>, EKB_PAN<TRAITS>,
+    BLOCK_COMPOSITION_DERIVED<EKB_OSCILLATOR<TRAITS>, typename TRAITS::TRIGGER, EKB_PAN<TRAITS>,
                               typename TRAITS::LFO, EKB_PITCH<TRAITS>, EKB_AMPLITUDE<TRAITS>,
                               EKB_FILTER<TRAITS>>;
 
@@ -115,8 +127,8 @@ public:
 
     std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream,
                                        const UVF_BINARY_SETTING& setting) override {
-        return EKB::WriteCommon(this->GetData(), TRAITS::CommonKind(this->GetData()), *this, stream,
-                                setting);
+        return EKB::CommonRecord(this->GetData(), TRAITS::CommonKind(this->GetData()), *this, setting)
+            .WriteTo(stream);
     }
     std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override {
         return EKB::commonByteSize;
@@ -135,57 +147,35 @@ public:
 
     std::unique_ptr<VSF_VOICE> Clone() const override { return std::make_unique<EKB_VOICE>(*this); }
     UVF_VOICE_TYPE VoiceType() const override { return TRAITS::voiceType; }
-
-    // The waveform number of an element's oscillator; false and no change when the voice has
-    // no common or the element no oscillator block.
-    bool SetWaveformNumElementOscBlock(int element, int waveform) override {
-        if (!this->HasVoiceCommon() || !this->VsfVoiceCommon().HasElementOscBlock(element)) {
-            return false;
-        }
-        this->VsfVoiceCommon()
-            .VsfVoiceElement(element)
-            .VsfBlockComposition()
-            .template OscBlock<EKB_OSCILLATOR_RECORD<TRAITS>>()
-            .waveformNum = waveform;
-        return true;
-    }
-    int GetWaveformNumElementOscBlock(int element) const override {
-        if (!this->HasVoiceCommon() || !this->VsfVoiceCommon().HasElementOscBlock(element)) {
-            return -1;
-        }
-        return this->ElementOscBlock(element).waveformNum;
-    }
 };
 
 // ---- Instances --------------------------------------------------------------------------------
 
-// Every class of one EKB type but its LFO block (voice/instances.h): the type's header declares
-// them with MODE `extern`, its source file defines them.
-#define VSF_EKB_INSTANCES(MODE, TRAITS)                                                            \
+// The classes a type shares with the EKB types (voice/instances.h): the oscillator, pan, pitch,
+// amplitude and filter blocks, the composition over TRAITS::TRIGGER and TRAITS::LFO (whose
+// instances come first), the bank and the element. The type's header declares them with MODE
+// `extern`, its source file defines them.
+#define VSF_EKB_LEVEL_INSTANCES(MODE, TRAITS)                                                      \
     MODE template struct EKB_OSCILLATOR_RECORD<TRAITS>;                                            \
-    MODE template struct EKB_TRIGGER_RECORD<TRAITS>;                                               \
     MODE template struct EKB_PAN_RECORD<TRAITS>;                                                   \
     MODE template struct EKB_PITCH_RECORD<TRAITS>;                                                 \
     MODE template struct EKB_AMPLITUDE_RECORD<TRAITS>;                                             \
     MODE template struct EKB_FILTER_RECORD<TRAITS>;                                                \
     MODE template struct EKB_ELEMENT_RECORD<TRAITS>;                                               \
     MODE template struct EKB_BANK_RECORD<TRAITS>;                                                  \
-    MODE template struct EKB_COMMON_RECORD<TRAITS>;                                                \
     VSF_BLOCK_INSTANCES(MODE, OSCILLATOR_BLOCK, EKB_OSCILLATOR_RECORD<TRAITS>, 4,                  \
                         EKB_OSCILLATOR<TRAITS>);                                                   \
-    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, EKB_TRIGGER_RECORD<TRAITS>, 8, EKB_TRIGGER<TRAITS>);  \
     VSF_BLOCK_INSTANCES(MODE, PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4, EKB_PAN<TRAITS>);              \
     VSF_BLOCK_INSTANCES(MODE, PITCH_BLOCK, EKB_PITCH_RECORD<TRAITS>, 32, EKB_PITCH<TRAITS>);       \
     VSF_BLOCK_INSTANCES(MODE, AMPLITUDE_BLOCK, EKB_AMPLITUDE_RECORD<TRAITS>, 32,                   \
                         EKB_AMPLITUDE<TRAITS>);                                                    \
     VSF_BLOCK_INSTANCES(MODE, FILTER_BLOCK, EKB_FILTER_RECORD<TRAITS>, 80, EKB_FILTER<TRAITS>);    \
     MODE template class EKB_OSCILLATOR<TRAITS>;                                                    \
-    MODE template class EKB_TRIGGER<TRAITS>;                                                       \
     MODE template class EKB_PAN<TRAITS>;                                                           \
     MODE template class EKB_PITCH<TRAITS>;                                                         \
     MODE template class EKB_AMPLITUDE<TRAITS>;                                                     \
     MODE template class EKB_FILTER<TRAITS>;                                                        \
-    VSF_COMPOSITION_INSTANCES(MODE, EKB_OSCILLATOR<TRAITS>, EKB_TRIGGER<TRAITS>, EKB_PAN<TRAITS>,  \
+    VSF_COMPOSITION_INSTANCES(MODE, EKB_OSCILLATOR<TRAITS>, TRAITS::TRIGGER, EKB_PAN<TRAITS>,      \
                               TRAITS::LFO, EKB_PITCH<TRAITS>, EKB_AMPLITUDE<TRAITS>,               \
                               EKB_FILTER<TRAITS>);                                                 \
     MODE template class BANK_DERIVED<EKB_BANK_RECORD<TRAITS>, EKB_COMPOSITION<TRAITS>, 4>;         \
@@ -199,7 +189,21 @@ public:
                         12>,                                                                       \
         MSGCODE::VOICE_ELEMENT>;                                                                   \
     MODE template class EKB_ELEMENT<TRAITS>;                                                       \
-    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<EKB_ELEMENT<TRAITS>>;                        \
+    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<EKB_ELEMENT<TRAITS>>
+
+// The EKB normal LFO block under TRAITS.
+#define VSF_EKB_LFO_INSTANCES(MODE, TRAITS)                                                   \
+    MODE template struct EKB_LFO_RECORD<TRAITS>;                                              \
+    VSF_BLOCK_INSTANCES(MODE, LFO_BLOCK, EKB_LFO_RECORD<TRAITS>, 28, EKB_LFO<TRAITS>);        \
+    MODE template class EKB_LFO<TRAITS>
+
+// Every class of one EKB type but its LFO block, whose instances come first.
+#define VSF_EKB_INSTANCES(MODE, TRAITS)                                                            \
+    MODE template struct EKB_TRIGGER_RECORD<TRAITS>;                                               \
+    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, EKB_TRIGGER_RECORD<TRAITS>, 8, EKB_TRIGGER<TRAITS>);  \
+    MODE template class EKB_TRIGGER<TRAITS>;                                                       \
+    VSF_EKB_LEVEL_INSTANCES(MODE, TRAITS);                                                         \
+    MODE template struct EKB_COMMON_RECORD<TRAITS>;                                                \
     MODE template class COMMON_DERIVED<EKB_COMMON_RECORD<TRAITS>, EKB_ELEMENT<TRAITS>, 12>;        \
     MODE template class TYPE_COMMON::GUARDED_READER<                                               \
         COMMON_DERIVED<EKB_COMMON_RECORD<TRAITS>, EKB_ELEMENT<TRAITS>, 12>,                        \

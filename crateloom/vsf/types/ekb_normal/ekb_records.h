@@ -1,9 +1,11 @@
 #pragma once
-// The records that EKB normal and EKB legacy voices share: the fields of each level once, and
-// one record class per voice type over them (the type names its XML types in its TRAITS).
+// The records that EKB normal and EKB legacy voices share, and that the organ flute type shares
+// with them: the fields of each level once, and one record class per voice type over them (the
+// type names its XML types in its TRAITS).
 //
-// TRAITS gives the "uvf:" texts (oscillator, trigger, pan, pitch, amplitude, filter, element,
-// bank, common), hasGs (the common's "gs" flag) and hasInitialHoldTime (the amplitude's).
+// TRAITS gives the "uvf:" texts of the records it uses (oscillator, trigger, pan, LFO, pitch,
+// amplitude, filter, element, bank, common), hasGs (the common's "gs" flag) and
+// hasInitialHoldTime (the amplitude's).
 
 #include <array>
 #include <string>
@@ -36,15 +38,6 @@ struct EKB_OSCILLATOR_FIELDS : UVF_OSCILLATOR_BLOCK {
                                Field("presetWaveformProduct", &EKB_OSCILLATOR_FIELDS::presetWaveformProduct));
     }
     static constexpr std::array<TYPE_COMMON::OLD_NAME, 1> oldNames{{{"waveformFile", "waveformFilePath"}}};
-
-    // Whether the preset is set plays no part.
-    bool SameFields(const EKB_OSCILLATOR_FIELDS& o) const
-    {
-        return waveformFilePath == o.waveformFilePath && waveformNum == o.waveformNum &&
-               presetWaveformProduct.text == o.presetWaveformProduct.text &&
-               presetWaveformProduct.number == o.presetWaveformProduct.number &&
-               bool(releaseOnlyAEG) == bool(o.releaseOnlyAEG);
-    }
 };
 
 struct EKB_TRIGGER_FIELDS : UVF_TRIGGER_BLOCK {
@@ -70,6 +63,66 @@ struct EKB_PAN_FIELDS : UVF_PAN_BLOCK {
     {
         return std::make_tuple(Field("pan", &EKB_PAN_FIELDS::pan),
                                Field("panScalingTable", &EKB_PAN_FIELDS::panScalingTable));
+    }
+};
+
+// ---- LFO (EKB normal's; EKB legacy has its own) ------------------------------------------------
+
+// One low-frequency oscillator with a wave, depth and phase for each of pitch, amplitude and
+// filter.
+struct EKB_LFO_FIELDS : UVF_LFO_BLOCK {
+    UVF_HZ frequency = 0.0;
+    UVF_FLAG keyOnSync = true;
+    UVF_MSEC delayTime = 0;
+    UVF_MSEC fadeInTime = 0;
+    UVF_TABLE_SENS lfoDepthScalingTable;
+    UVF_LFO_WAVE_TYPE pmWaveType = LFO_WAVE_TRI;
+    UVF_CENT pmDepth = 0.0;
+    UVF_PHASE pmInitialPhase = 0;
+    UVF_FLAG pmInvert = false;
+    UVF_FLAG pmEGEnable = true;
+    UVF_FLAG pmScalingEnable = true;
+    UVF_CNTN_DATA pmSampleWave;
+    UVF_LFO_WAVE_TYPE amWaveType = LFO_WAVE_TRI;
+    UVF_DB amDepth = 0.0;
+    UVF_PHASE amInitialPhase = 0;
+    UVF_FLAG amInvert = false;
+    UVF_FLAG amEGEnable = true;
+    UVF_FLAG amScalingEnable = true;
+    UVF_CNTN_DATA amSampleWave;
+    UVF_LFO_WAVE_TYPE fmWaveType = LFO_WAVE_TRI;
+    UVF_CENT fmDepth = 0.0;
+    UVF_PHASE fmInitialPhase = 0;
+    UVF_FLAG fmInvert = false;
+    UVF_FLAG fmEGEnable = true;
+    UVF_FLAG fmScalingEnable = true;
+    UVF_CNTN_DATA fmSampleWave;
+
+    static constexpr auto Fields()
+    {
+        using F = EKB_LFO_FIELDS;
+        return std::make_tuple(
+            Field("frequency", &F::frequency), Field("keyOnSync", &F::keyOnSync), Field("delayTime", &F::delayTime),
+            Field("fadeInTime", &F::fadeInTime), Field("lfoDepthScalingTable", &F::lfoDepthScalingTable),
+            Field("pmWaveType", &F::pmWaveType), Field("pmDepth", &F::pmDepth),
+            Field("pmInitialPhase", &F::pmInitialPhase), Field("pmInvert", &F::pmInvert),
+            Field("pmEGEnable", &F::pmEGEnable), Field("pmScalingEnable", &F::pmScalingEnable),
+            Field("pmSampleWave", &F::pmSampleWave), Field("amWaveType", &F::amWaveType), Field("amDepth", &F::amDepth),
+            Field("amInitialPhase", &F::amInitialPhase), Field("amInvert", &F::amInvert),
+            Field("amEGEnable", &F::amEGEnable), Field("amScalingEnable", &F::amScalingEnable),
+            Field("amSampleWave", &F::amSampleWave), Field("fmWaveType", &F::fmWaveType), Field("fmDepth", &F::fmDepth),
+            Field("fmInitialPhase", &F::fmInitialPhase), Field("fmInvert", &F::fmInvert),
+            Field("fmEGEnable", &F::fmEGEnable), Field("fmScalingEnable", &F::fmScalingEnable),
+            Field("fmSampleWave", &F::fmSampleWave));
+    }
+    static constexpr std::array<TYPE_COMMON::OLD_NAME, 1> oldNames{{{"amEGEnalbe", "amEGEnable"}}};
+
+    // Documents of format 1.1 and older wrote the amplitude depth as a positive attenuation.
+    void AfterRead(const std::string& field, const UVF_VERSION& version)
+    {
+        if (field == "amDepth" && amDepth > 0.0 && version <= UVF_VERSION::Version1_1()) {
+            amDepth = -amDepth;
+        }
     }
 };
 
@@ -277,21 +330,14 @@ struct EKB_COMMON_FIELDS : UVF_VOICE_COMMON {
     UVF_FLAG portamentoFingered = true;
     UVF_DB insertionInputVolume = 0.0;
     UVF_DB insertionOutputVolume = 0.0;
-    UVF_FLAG gs = false; // EKB legacy only (TRAITS::hasGs)
 
-    template <bool withGs>
     static constexpr auto Fields()
     {
         using F = EKB_COMMON_FIELDS;
-        auto shared = std::make_tuple(Field("sustainMode", &F::sustainMode),
-                                      Field("portamentoFingered", &F::portamentoFingered),
-                                      Field("insertionInputVolume", &F::insertionInputVolume),
-                                      Field("insertionOutputVolume", &F::insertionOutputVolume));
-        if constexpr (withGs) {
-            return std::tuple_cat(shared, std::make_tuple(Field("gs", &F::gs)));
-        } else {
-            return shared;
-        }
+        return std::make_tuple(Field("sustainMode", &F::sustainMode),
+                               Field("portamentoFingered", &F::portamentoFingered),
+                               Field("insertionInputVolume", &F::insertionInputVolume),
+                               Field("insertionOutputVolume", &F::insertionOutputVolume));
     }
 };
 
@@ -300,10 +346,7 @@ struct EKB_COMMON_FIELDS : UVF_VOICE_COMMON {
 template <class TRAITS>
 struct EKB_OSCILLATOR_RECORD : EKB_OSCILLATOR_FIELDS {
     static constexpr const char* uvfTypeName = TRAITS::oscillatorName;
-    bool compare(const UVF_RECORD& other) const override
-    {
-        return typeid(*this) == typeid(other) && SameFields(static_cast<const EKB_OSCILLATOR_FIELDS&>(other));
-    }
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
 template <class TRAITS>
@@ -315,6 +358,12 @@ struct EKB_TRIGGER_RECORD : EKB_TRIGGER_FIELDS {
 template <class TRAITS>
 struct EKB_PAN_RECORD : EKB_PAN_FIELDS {
     static constexpr const char* uvfTypeName = TRAITS::panName;
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
+};
+
+template <class TRAITS>
+struct EKB_LFO_RECORD : EKB_LFO_FIELDS {
+    static constexpr const char* uvfTypeName = TRAITS::lfoName;
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
@@ -339,7 +388,16 @@ struct EKB_FILTER_RECORD : EKB_FILTER_FIELDS {
 
 template <class TRAITS>
 struct EKB_COMMON_RECORD : EKB_COMMON_FIELDS {
-    static constexpr auto Fields() { return EKB_COMMON_FIELDS::Fields<TRAITS::hasGs>(); }
+    UVF_FLAG gs = false; // written, read and compared by EKB legacy only (TRAITS::hasGs)
+
+    static constexpr auto Fields()
+    {
+        if constexpr (TRAITS::hasGs) {
+            return std::tuple_cat(EKB_COMMON_FIELDS::Fields(), std::make_tuple(Field("gs", &EKB_COMMON_RECORD::gs)));
+        } else {
+            return EKB_COMMON_FIELDS::Fields();
+        }
+    }
     bool compare(const UVF_RECORD& other) const override
     {
         return typeid(*this) == typeid(other) && UVF_VOICE_COMMON::compare(other) && CompareFields(*this, other);

@@ -3,7 +3,6 @@
 namespace VSF {
 namespace {
 
-using namespace TYPES;
 using namespace TYPE_COMMON;
 
 template <class Record>

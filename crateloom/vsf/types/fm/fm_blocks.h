@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <tuple>
 
-#include "crateloom/vsf/types/drum_kit/type_support.h"
+#include "crateloom/vsf/types/common/type_support.h"
 #include "crateloom/vsf/voice/parameter_blocks.h"
 
 namespace VSF {
@@ -126,7 +126,7 @@ struct UVF_OSCILLATOR_BLOCK_FM : UVF_OSCILLATOR_BLOCK {
 };
 
 class OSCILLATOR_BLOCK_FM final
-    : public TYPES::CHECKED_BLOCK<OSC_DERIVED<UVF_OSCILLATOR_BLOCK_FM, 292>> {
+    : public TYPE_COMMON::CHECKED_BLOCK<OSC_DERIVED<UVF_OSCILLATOR_BLOCK_FM, 292>> {
 public:
     static const std::string& GetUvfBlockName();
 
@@ -356,7 +356,7 @@ struct UVF_FILTER_BLOCK_FM : UVF_FILTER_BLOCK {
 
 // A block whose binary record is its described bytes, in binary order; no tables.
 template <class Base, std::size_t N>
-class FM_BYTES_BLOCK : public TYPES::CHECKED_BLOCK<Base> {
+class FM_BYTES_BLOCK : public TYPE_COMMON::CHECKED_BLOCK<Base> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
@@ -384,7 +384,8 @@ public:
     static const std::string& GetUvfBlockName();
 };
 
-class FILTER_BLOCK_FM final : public TYPES::CHECKED_BLOCK<FLT_DERIVED<UVF_FILTER_BLOCK_FM, 36>> {
+class FILTER_BLOCK_FM final
+    : public TYPE_COMMON::CHECKED_BLOCK<FLT_DERIVED<UVF_FILTER_BLOCK_FM, 36>> {
 public:
     static const std::string& GetUvfBlockName();
     static constexpr const char* breakPointOrderMessages[3] = {

@@ -9,7 +9,6 @@
 namespace VSF {
 namespace {
 
-using namespace TYPES;
 using namespace TYPE_COMMON;
 
 // The element's UVF children, in order; the base record's volume, pan and bank flags are no

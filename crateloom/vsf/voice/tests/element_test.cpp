@@ -205,6 +205,32 @@ TEST_F(ELEMENT_RECORD, CompositionCopyKeepsFlagsAndRecords)
     EXPECT_TRUE(composition == element.VsfBlockComposition());
 }
 
+TEST_F(ELEMENT_RECORD, CompositionBlocksAreDeletedCopiedAndComparedWithoutTheirFlags)
+{
+    BLOCK_COMPOSITION& composition = element.VsfBlockComposition();
+    TEST_ELEMENT other;
+    BLOCK_COMPOSITION& empty = other.VsfBlockComposition();
+    empty.DeleteAllBlocks();
+    for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
+        EXPECT_FALSE(empty.HasBlock(kind));
+        EXPECT_FALSE(empty.IsEnabled(kind));
+    }
+
+    composition.SetEnabled(BLOCK_KIND::Pan, false);
+    composition.CopyBlock(BLOCK_KIND::Pan, empty);
+    EXPECT_TRUE(composition.HasBlock(BLOCK_KIND::Pan)) << "nothing to copy: unchanged";
+    EXPECT_FALSE(composition.IsEnabled(BLOCK_KIND::Pan));
+
+    composition.EnsurePanBlock<TEST_PAN_RECORD>().pan = 0.5;
+    empty.CopyBlock(BLOCK_KIND::Pan, composition);
+    EXPECT_EQ(empty.PanBlock<TEST_PAN_RECORD>().pan, 0.5);
+    EXPECT_FALSE(empty.IsEnabled(BLOCK_KIND::Pan)) << "the flag comes along";
+
+    TEST_ELEMENT same;
+    same.VsfBlockComposition().EnsurePanBlock<TEST_PAN_RECORD>().pan = 0.5;
+    EXPECT_TRUE(same.VsfBlockComposition() == composition) << "the flags take no part";
+}
+
 TEST_F(ELEMENT_RECORD, EditingNeverCreatesBlocks)
 {
     element.EditFltBlock().filterType = FILTER_TYPE_HPF;

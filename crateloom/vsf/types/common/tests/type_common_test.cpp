@@ -16,6 +16,7 @@ namespace VSF::TYPE_COMMON {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 struct LEVEL_CASE {
     double dB;
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LEVEL_CODE,
                          ::testing::Values(LEVEL_CASE{0.0, 0, false}, LEVEL_CASE{-12.0, 32, false},
                                            LEVEL_CASE{-0.1875, 1, false}, LEVEL_CASE{-95.625, 255, false},
                                            LEVEL_CASE{-96.0, 255, true}, LEVEL_CASE{1.0, 0, true},
-                                           LEVEL_CASE{notANumber, 0, true}));
+                                           LEVEL_CASE{notANumber, 0, true}, LEVEL_CASE{-infinity, 255, true},
+                                           LEVEL_CASE{infinity, 0, true}));
 
 struct PAN_CASE {
     double pan;
@@ -142,6 +144,24 @@ TEST(RECORD_BYTES, WritesSixteenBitFieldsInTheSettingsOrderWithOneWrite)
         EXPECT_EQ(record.WriteTo(stream), 4u);
         EXPECT_EQ(stream.str(), expected);
     }
+}
+
+TEST(RECORD_BYTES, ReportsNoSizeForBytesThatDidNotReachTheStream)
+{
+    UVF_BINARY_SETTING setting;
+    RECORD_BYTES<4> record(setting);
+    record.U16(0, 0x1234);
+    std::ostringstream failed;
+    failed.setstate(std::ios::badbit);
+    EXPECT_EQ(record.WriteTo(failed), 0u);
+
+    std::ostringstream part;
+    EXPECT_EQ(record.WriteTo(part, 2), 2u);
+    EXPECT_EQ(part.str(), std::string("\x12\x34", 2));
+
+    RECORD_BYTES<8> longer(setting);
+    longer.Place(4, record);
+    EXPECT_EQ(longer.Bytes(), (std::array<std::uint8_t, 8>{0, 0, 0, 0, 0x12, 0x34, 0, 0}));
 }
 
 TEST(READ_GUARDED, NamesTheChildAndPassesTheErrorOn)

@@ -239,7 +239,7 @@ TEST(DrumKitOscillator, PresetWaveformOfTheTargetOrOfAnotherProduct)
 {
     CAPTURING_MESSENGER sink;
     OSCILLATOR_BLOCK_DRUM_KIT block;
-    block.GetData().presetWaveformProduct = GivenPreset("AB-1", 7);
+    block.GetData().presetWaveformProduct = Preset("AB-1", 7);
     EXPECT_EQ(block.GetWaveformType(""), 1);
     EXPECT_EQ(block.GetWaveformType("AB-1"), 1);
     EXPECT_EQ(block.GetWaveformType("ab-1"), 2);
@@ -257,6 +257,16 @@ TEST(DrumKitOscillator, PresetWaveformOfTheTargetOrOfAnotherProduct)
     UVF_BINARY_SETTING sameModel = Setting();
     sameModel.modelName = "AB-1";
     EXPECT_EQ(BinOf(block, sameModel), HexBytes("00 07 40 00"));
+}
+
+TEST(DrumKitOscillator, EqualityLooksAtThePresetsTextAndNumberNotWhetherItIsGiven)
+{
+    UVF_OSCILLATOR_BLOCK_DRUM_KIT a;
+    UVF_OSCILLATOR_BLOCK_DRUM_KIT b;
+    b.presetWaveformProduct.present = true;
+    EXPECT_TRUE(a == b);
+    b.presetWaveformProduct.text = "AB-1";
+    EXPECT_FALSE(a == b);
 }
 
 TEST(DrumKitPan, PanPositionsAndNoScalingTable)

@@ -272,7 +272,7 @@ TEST_F(DrumKitDocument, WrittenVoiceReadsBackEqual)
     record.bankEnable[1] = true;
     element.EnsureElementBank(4).GetData().noteLimitHi = 40;
     element.EditTrgBlock().waveCycle2 = true;
-    element.EditOscBlock().presetWaveformProduct = GivenPreset("AB-1", 12);
+    element.EditOscBlock().presetWaveformProduct = Preset("AB-1", 12);
     element.EditLfoBlock().amDepth = -6.0;
     element.EditFltBlock().dcf2FilterType = FILTER_TYPE_LPF;
 

@@ -1,16 +1,13 @@
 #pragma once
-// What the voice type tests share: binary settings, the bytes an object writes, documents of
-// one voice read through the voice factory and written back.
+// What the drum kit and FM tests share: binary settings, and from voice/tests the bytes an
+// object writes and the voice documents.
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "crateloom/vsf/voice/factory.h"
-#include "crateloom/vsf/voice/tests/hex_bytes.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
+#include "crateloom/vsf/voice/tests/record_bytes.h"
+#include "crateloom/vsf/voice/tests/voice_documents.h"
 
 namespace VSF::TEST {
 
@@ -21,54 +18,6 @@ inline UVF_BINARY_SETTING Setting(UVF_BINARY_VERSION version = UVF_BINARY_VERSIO
     setting.version = version;
     setting.endian = endian;
     return setting;
-}
-
-// The bytes MakeBin writes, and checks that it reports that many.
-template <class Serializer>
-std::vector<unsigned char> BinOf(Serializer& object, const UVF_BINARY_SETTING& setting)
-{
-    std::ostringstream stream;
-    const std::uint32_t size = object.MakeBin(stream, setting);
-    const std::string bytes = stream.str();
-    if (size != bytes.size()) {
-        ADD_FAILURE() << "MakeBin reported " << size << " bytes and wrote " << bytes.size();
-    }
-    return BytesOf(bytes);
-}
-
-// A voice document of format `version` whose voice common is `common` (the whole element).
-inline std::string VoiceDocument(const std::string& voiceType, const std::string& common,
-                                 const std::string& version = "1.13")
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<uvf:voiceData xmlns:uvf=\"urn:x\" xmlns:xsi=\"urn:y\" version=\"" +
-           version + "\"><voiceType>" + voiceType + "</voiceType>" + common + "</uvf:voiceData>";
-}
-
-inline std::unique_ptr<VSF_VOICE> ReadVoice(const std::string& text, IOSTREAM_FACTORY& files)
-{
-    std::istringstream stream(text);
-    return FACTORY::CreateVoice(stream, files, "", FACTORY::WithoutAdditionalUVFVersionConversion);
-}
-
-inline std::string WrittenVoice(VSF_VOICE& voice)
-{
-    std::ostringstream stream;
-    voice.Output(stream);
-    return stream.str();
-}
-
-} // namespace VSF::TEST
-
-namespace VSF::TEST {
-
-inline UVF_TEXT_AND_NUMBER GivenPreset(const std::string& product, std::int32_t number)
-{
-    UVF_TEXT_AND_NUMBER preset;
-    preset.text = product;
-    preset.number = number;
-    preset.present = true;
-    return preset;
 }
 
 } // namespace VSF::TEST

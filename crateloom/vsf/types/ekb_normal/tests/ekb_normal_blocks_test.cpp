@@ -17,106 +17,39 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-UVF_TEXT_AND_NUMBER Preset(const std::string& product, int number)
-{
-    UVF_TEXT_AND_NUMBER preset;
-    preset.text = product;
-    preset.number = number;
-    preset.present = true;
-    return preset;
-}
-
-const std::string defaultFilterBE = "00 00 00 00 80 80 80 80 80 00 "
-                                    "00 00 00 00 00 00 00 00 00 00 00 00 "
-                                    "FF FF FF FF FF FF FF FF FF FF 0F FF FF 00 FF FF 00 F0 "
-                                    "10 20 5D C0 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF "
-                                    "10 20 5D C0 30 00 01 31 00 00 FF FF FF FF FF FF FF FF FF FF";
-const std::string defaultFilterLE = "00 00 00 00 80 80 80 80 80 00 "
-                                    "00 00 00 00 00 00 00 00 00 00 00 00 "
-                                    "FF FF FF FF FF FF FF FF FF FF 0F FF FF 00 FF FF 00 F0 "
-                                    "10 20 C0 5D 30 00 00 00 00 00 FF FF FF FF FF FF FF FF FF FF "
-                                    "10 20 C0 5D 30 00 31 01 00 00 FF FF FF FF FF FF FF FF FF FF";
-
 // ---- Golden default records -------------------------------------------------------------------
-
-struct GOLDEN_CASE {
-    const char* name;
-    std::function<std::vector<unsigned char>(const UVF_BINARY_SETTING&)> write;
-    std::string bigEndian;
-    std::string littleEndian;
-};
-
-template <class Block>
-std::function<std::vector<unsigned char>(const UVF_BINARY_SETTING&)> Default()
-{
-    return [](const UVF_BINARY_SETTING& setting) {
-        Block block;
-        return BinOf(block, setting);
-    };
-}
 
 class DEFAULT_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
 
 TEST_P(DEFAULT_RECORD, MatchesTheGoldenBytesInBothByteOrders)
 {
     CAPTURING_MESSENGER sink;
-    EXPECT_EQ(GetParam().write(Setting(ENDIAN_BIG)), HexBytes(GetParam().bigEndian));
-    EXPECT_EQ(GetParam().write(Setting(ENDIAN_LITTLE)), HexBytes(GetParam().littleEndian));
+    ExpectGolden(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, DEFAULT_RECORD,
-    ::testing::Values(GOLDEN_CASE{"trigger", Default<TRIGGER_BLOCK_EKB_NORMAL>(), "00 00 00 00 01 F0 FF FF",
+    ::testing::Values(GOLDEN_CASE{"trigger", Written<TRIGGER_BLOCK_EKB_NORMAL>(), "00 00 00 00 01 F0 FF FF",
                                   "00 00 00 00 01 F0 FF FF"},
-                      GOLDEN_CASE{"pan", Default<PAN_BLOCK_EKB_NORMAL>(), "40 F0 FF FF", "40 F0 FF FF"},
-                      GOLDEN_CASE{"oscillator", Default<OSCILLATOR_BLOCK_EKB_NORMAL>(), "00 00 00 00", "00 00 00 00"},
-                      GOLDEN_CASE{"amplitude", Default<AMPLITUDE_BLOCK_EKB_NORMAL>(),
+                      GOLDEN_CASE{"pan", Written<PAN_BLOCK_EKB_NORMAL>(), "40 F0 FF FF", "40 F0 FF FF"},
+                      GOLDEN_CASE{"oscillator", Written<OSCILLATOR_BLOCK_EKB_NORMAL>(), "00 00 00 00", "00 00 00 00"},
+                      GOLDEN_CASE{"amplitude", Written<AMPLITUDE_BLOCK_EKB_NORMAL>(),
                                   "00 80 80 80 80 80 80 00 00 00 00 00 " + std::string(48, ' ') +
                                       "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF",
                                   "00 80 80 80 80 80 80 00 00 00 00 00 "
                                   "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"},
-                      GOLDEN_CASE{"pitch", Default<PITCH_BLOCK_EKB_NORMAL>(),
+                      GOLDEN_CASE{"pitch", Written<PITCH_BLOCK_EKB_NORMAL>(),
                                   "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 00 00 00 00 00 00 00 00 00 00 "
                                   "FF FF 0F 00 00 00 00 00",
                                   "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 00 00 00 00 00 00 00 00 00 00 "
                                   "FF FF 0F 00 00 00 00 00"},
-                      GOLDEN_CASE{"lfo", Default<LFO_BLOCK_EKB_NORMAL>(),
+                      GOLDEN_CASE{"lfo", Written<LFO_BLOCK_EKB_NORMAL>(),
                                   "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF 61 00 00 00 FF FF",
                                   "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF 61 00 00 00 FF FF"},
-                      GOLDEN_CASE{"filter", Default<FILTER_BLOCK_EKB_NORMAL>(), defaultFilterBE, defaultFilterLE}),
+                      GOLDEN_CASE{"filter", Written<FILTER_BLOCK_EKB_NORMAL>(), defaultFilterBE, defaultFilterLE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Clamps and their notices -----------------------------------------------------------------
-
-// One value set into a default block; the bytes at `offset` and the notice it gives.
-struct CLAMP_CASE {
-    const char* name;
-    std::function<std::vector<unsigned char>()> write;
-    std::size_t offset;
-    std::string bytes;   // big-endian
-    std::string notice;  // "" for none
-};
-
-template <class Block>
-std::function<std::vector<unsigned char>()> With(std::function<void(typename Block::RECORD&)> set)
-{
-    return [set] {
-        Block block;
-        set(block.GetData());
-        return BinOf(block, Setting(ENDIAN_BIG));
-    };
-}
-
-// A filter whose cutoffs are in range (the default 120000 Hz is not), so that a case
-// reports only its own clamp.
-std::function<std::vector<unsigned char>()> WithFilter(std::function<void(UVF_FILTER_BLOCK_EKB_NORMAL&)> set)
-{
-    return With<FILTER_BLOCK_EKB_NORMAL>([set](UVF_FILTER_BLOCK_EKB_NORMAL& r) {
-        r.dcfCutoff = 1000.0;
-        r.dcf2Cutoff = 1000.0;
-        set(r);
-    });
-}
 
 using TRG = TRIGGER_BLOCK_EKB_NORMAL;
 using PAN = PAN_BLOCK_EKB_NORMAL;
@@ -131,22 +64,13 @@ TEST_P(CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
 {
     CAPTURING_MESSENGER sink;
     const std::vector<unsigned char> bytes = GetParam().write();
-    const std::vector<unsigned char> expected = HexBytes(GetParam().bytes);
-    ASSERT_GE(bytes.size(), GetParam().offset + expected.size());
-    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + static_cast<std::ptrdiff_t>(GetParam().offset),
-                                         bytes.begin() + static_cast<std::ptrdiff_t>(GetParam().offset + expected.size())),
-              expected);
-    std::vector<std::string> notices;
+    std::vector<std::string> notices; // the default oscillator's missing waveform aside
     for (const VMSG& message : sink.Messages()) {
         if (message.level == VMSG_NOTICE && message.message.find("waveformNum") == std::string::npos) {
             notices.push_back(message.message);
         }
     }
-    if (std::string(GetParam().notice).empty()) {
-        EXPECT_TRUE(notices.empty()) << (notices.empty() ? "" : notices[0]);
-    } else {
-        EXPECT_EQ(notices, std::vector<std::string>{GetParam().notice});
-    }
+    ExpectClamp(GetParam(), bytes, notices);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,20 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
         CLAMP_CASE{"lfoSampleWave", With<LFO>([](auto& r) { r.pmWaveType = LFO_WAVE_SAMPLE_WAVE; }), 10, "69", ""},
         CLAMP_CASE{"lfoPresetTable", With<LFO>([](auto& r) { r.lfoDepthScalingTable.presetTable = 5; }), 2,
                    "80 05", ""},
-        CLAMP_CASE{"filterOutputMinus77.25", WithFilter([](auto& r) { r.dcfOutputLevel = -77.25; }), 46, "01 32", ""},
-        CLAMP_CASE{"filterOutputMinus77.26", WithFilter([](auto& r) { r.dcfOutputLevel = -77.26; }), 46, "01 31", ""},
-        CLAMP_CASE{"filterOutput18", WithFilter([](auto& r) { r.dcfOutputLevel = 18.0; }), 46, "00 30", ""},
-        CLAMP_CASE{"filterOutput20", WithFilter([](auto& r) { r.dcfOutputLevel = 20.0; }), 46, "00 30",
+        CLAMP_CASE{"filterOutputMinus77.25", WithFilter<FLT>([](auto& r) { r.dcfOutputLevel = -77.25; }), 46, "01 32", ""},
+        CLAMP_CASE{"filterOutputMinus77.26", WithFilter<FLT>([](auto& r) { r.dcfOutputLevel = -77.26; }), 46, "01 31", ""},
+        CLAMP_CASE{"filterOutput18", WithFilter<FLT>([](auto& r) { r.dcfOutputLevel = 18.0; }), 46, "00 30", ""},
+        CLAMP_CASE{"filterOutput20", WithFilter<FLT>([](auto& r) { r.dcfOutputLevel = 20.0; }), 46, "00 30",
                    "dcfOutputLevel: Rounded to the range. (-206..48)"},
-        CLAMP_CASE{"filterInputMinus24", WithFilter([](auto& r) { r.dcfInputLevel = -24.0; }), 45, "04", ""},
-        CLAMP_CASE{"filterInput21", WithFilter([](auto& r) { r.dcfInputLevel = 21.0; }), 45, "03",
+        CLAMP_CASE{"filterInputMinus24", WithFilter<FLT>([](auto& r) { r.dcfInputLevel = -24.0; }), 45, "04", ""},
+        CLAMP_CASE{"filterInput21", WithFilter<FLT>([](auto& r) { r.dcfInputLevel = 21.0; }), 45, "03",
                    "dcfInputLevel: Rounded to the range. (-4..3)"},
-        CLAMP_CASE{"filterResonance0", WithFilter([](auto& r) { r.dcfResonance = 0.0; }), 41,
+        CLAMP_CASE{"filterResonance0", WithFilter<FLT>([](auto& r) { r.dcfResonance = 0.0; }), 41,
                    "20", ""},
-        CLAMP_CASE{"filterResonance42", WithFilter([](auto& r) { r.dcfResonance = 42.0; }), 41,
+        CLAMP_CASE{"filterResonance42", WithFilter<FLT>([](auto& r) { r.dcfResonance = 42.0; }), 41,
                    "FF", "dcfResonance: Rounded to the range. (0..255)"},
-        CLAMP_CASE{"filterGain", WithFilter([](auto& r) { r.dcfGain = -77.625; }), 44, "FF", ""},
-        CLAMP_CASE{"filterCutoffZero", WithFilter([](auto& r) { r.dcfCutoff = 0.0; }), 42, "00 00",
+        CLAMP_CASE{"filterGain", WithFilter<FLT>([](auto& r) { r.dcfGain = -77.625; }), 44, "FF", ""},
+        CLAMP_CASE{"filterCutoffZero", WithFilter<FLT>([](auto& r) { r.dcfCutoff = 0.0; }), 42, "00 00",
                    "dcfCutoff: Rounded to the range. (0..24000)"}),
     [](const auto& info) {
         std::string name = info.param.name;
@@ -229,15 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The default cutoffs (120000 Hz) are above the range: one notice per filter. The other
-// clamp cases above set a cutoff in range or filter these notices out by name.
+// The other clamp cases above set a cutoff in range or filter these notices out by name.
 TEST(FILTER_DEFAULT, ReportsBothCutoffClamps)
 {
-    CAPTURING_MESSENGER sink;
-    FLT block;
-    BinOf(block, Setting(ENDIAN_BIG));
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"dcfCutoff: Rounded to the range. (0..24000)",
-                                                      "dcf2Cutoff: Rounded to the range. (0..24000)"}));
+    ExpectDefaultFilterClampsBothCutoffs<FLT>();
 }
 
 TEST(PITCH_SCALING, TakesTheNearestStep)
@@ -300,20 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OSCILLATOR,
 
 TEST(OSCILLATOR_WRITE, PresetOfAnotherProductFailsAndWritesNothing)
 {
-    CAPTURING_MESSENGER sink;
     OSCILLATOR_BLOCK_EKB_NORMAL block;
     block.GetData().presetWaveformProduct = Preset("P", 300);
-    std::ostringstream stream;
-    try {
-        block.MakeBin(stream, Setting(ENDIAN_BIG, UVF_BINARY_VERSION::LatestVersion(), BIN_TYPE_TGQ2, "Q"));
-        FAIL() << "no error";
-    } catch (const MESSAGE_ERROR& error) {
-        EXPECT_STREQ(error.what(), "presetWaveformProduct: Unknown product.");
-    }
-    EXPECT_TRUE(stream.str().empty());
-    ASSERT_EQ(sink.Messages().size(), 1u);
-    EXPECT_EQ(sink.Messages()[0].level, VMSG_ERROR);
-    EXPECT_EQ(sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
+    ExpectUnknownProductRefused(block, Setting(ENDIAN_BIG, UVF_BINARY_VERSION::LatestVersion(), BIN_TYPE_TGQ2, "Q"));
     EXPECT_EQ(block.GetWaveformType("Q"), 2);
     EXPECT_EQ(block.GetPresetWaveformNum("Q"), -1);
     EXPECT_EQ(block.GetPresetWaveformNum("P"), 300);

@@ -224,34 +224,6 @@ void FillVoice(VSF_VOICE_EKB_NORMAL& voice)
     voice.SetWaveformNumElementOscBlock(0, 1);
 }
 
-void ExpectSameVoice(const VSF_VOICE_EKB_NORMAL& a, const VSF_VOICE_EKB_NORMAL& b)
-{
-    const auto& ca = a.VsfVoiceCommon();
-    const auto& cb = b.VsfVoiceCommon();
-    EXPECT_TRUE(ca.GetData() == cb.GetData());
-    ASSERT_EQ(ca.Elements().size(), cb.Elements().size());
-    for (const auto& [number, element] : ca.Elements()) {
-        const auto& other = cb.VsfVoiceElement(number);
-        EXPECT_TRUE(element->GetData() == other.GetData()) << number;
-        // The EQ block has no UVF text; the seven parameter blocks must match.
-        for (BLOCK_KIND kind : {BLOCK_KIND::Osc, BLOCK_KIND::Trg, BLOCK_KIND::Pan, BLOCK_KIND::Lfo, BLOCK_KIND::Pit,
-                                BLOCK_KIND::Amp, BLOCK_KIND::Flt}) {
-            const auto& mine = element->VsfBlockComposition();
-            const auto& theirs = other.VsfBlockComposition();
-            ASSERT_EQ(mine.HasBlock(kind), theirs.HasBlock(kind));
-            if (mine.HasBlock(kind)) {
-                EXPECT_TRUE(mine.VsfBlock(kind).GetRecord() == theirs.VsfBlock(kind).GetRecord()) << number;
-            }
-        }
-        for (int bank = 0; bank <= MAX_BANK_INDEX; ++bank) {
-            ASSERT_EQ(element->HasElementBank(bank), other.HasElementBank(bank));
-            if (element->HasElementBank(bank)) {
-                EXPECT_TRUE(element->VsfElementBank(bank) == other.VsfElementBank(bank)) << bank;
-            }
-        }
-    }
-}
-
 TEST_F(EKB_NORMAL_VOICE, ReadsBackFromItsOwnText)
 {
     FillVoice(voice);

@@ -1,7 +1,6 @@
 #pragma once
-// What the drum kit and FM types add to the shared type helpers: record casts that fail with
-// "Bad cast." instead of an unchecked downcast, blocks whose SetData checks the record class,
-// and conditions a binary record cannot express.
+// Type blocks whose SetData checks the record class ("Bad cast." through RecordAs,
+// voice/uvf_record.h), and conditions a binary record cannot express.
 
 #include <string>
 
@@ -10,17 +9,7 @@
 #include "crateloom/vsf/types/common/type_reading.h"
 #include "crateloom/vsf/voice/instances.h"
 
-namespace VSF::TYPES {
-
-// The object as T; another class: "Bad cast." (level 4, `code`) and ERRCODE_BAD_CAST.
-template <class T, class Object>
-T& RecordAs(Object& object, std::uint32_t code) {
-    auto* typed = dynamic_cast<T*>(&object);
-    if (typed == nullptr) {
-        LIB::ReportAndThrow(ERRCODE_BAD_CAST, code);
-    }
-    return *typed;
-}
+namespace VSF::TYPE_COMMON {
 
 // A type block whose SetData takes only a record of its own class.
 template <class Base>
@@ -37,9 +26,9 @@ public:
     throw MESSAGE_ERROR(text);
 }
 
-}  // namespace VSF::TYPES
+}  // namespace VSF::TYPE_COMMON
 
 // VSF_BLOCK_INSTANCES (voice/instances.h) for a block read through CHECKED_BLOCK.
 #define VSF_CHECKED_BLOCK_INSTANCES(MODE, KIND, RECORD, N, BLOCK) \
     VSF_BLOCK_INSTANCES(MODE, KIND, RECORD, N, BLOCK);            \
-    MODE template class TYPES::CHECKED_BLOCK<BLOCK_DERIVED<KIND, RECORD, N>>
+    MODE template class TYPE_COMMON::CHECKED_BLOCK<BLOCK_DERIVED<KIND, RECORD, N>>
