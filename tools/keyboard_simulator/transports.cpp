@@ -20,9 +20,10 @@ namespace crateloom::tools {
 
 using namespace connection;
 
-MidiEndpoint::MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket)
-    : keyboard_(keyboard), toProgram_(std::move(toProgram)), maxPacket_(maxPacket),
-      session_(keyboard), thread_([this] { run(); }) {}
+MidiEndpoint::MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket, LinkModel link)
+    : keyboard_(keyboard), toProgram_(std::move(toProgram)), maxPacket_(maxPacket), link_(link),
+      session_(std::make_unique<KeyboardSimulator::Session>(keyboard)), thread_([this] { run(); }),
+      writer_([this] { deliver(); }) {}
 
 MidiEndpoint::~MidiEndpoint() {
     {
@@ -30,52 +31,78 @@ MidiEndpoint::~MidiEndpoint() {
         stopping_ = true;
     }
     wake_.notify_all();
+    link_.lose();
     thread_.join();
+    writer_.join();
 }
 
 void MidiEndpoint::fromProgram(const uint8_t* bytes, size_t length) {
-    std::lock_guard lock(mutex_);
-    for (Bytes& message : assembler_.feed({bytes, length})) inbox_.push_back(std::move(message));
-    wake_.notify_all();
+    if (length > 0) link_.put(ModelledLink::ToKeyboard, Bytes(bytes, bytes + length));
 }
 
 void MidiEndpoint::setActiveSensing(bool on) {
     std::lock_guard lock(mutex_);
     activeSensing_ = on;
+}
+
+void MidiEndpoint::setLinkModel(LinkModel model) {
+    link_.reset(model);
     wake_.notify_all();
+}
+
+bool MidiEndpoint::waitWhileLost() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return stopping_ || !link_.lost(); });
+    return !stopping_;
 }
 
 void MidiEndpoint::run() {
     constexpr auto kSensingInterval = std::chrono::milliseconds(100);
     auto nextSensing = std::chrono::steady_clock::now();
     while (true) {
-        Bytes message;
+        if (link_.lost()) {
+            // An unplugged cable: the keyboard drops the transfer it was in and hears nothing
+            // until the link is back.
+            session_ = std::make_unique<KeyboardSimulator::Session>(keyboard_);
+            assembler_ = {};
+            if (!waitWhileLost()) return;
+        }
+        bool sensing = false;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait_until(lock, nextSensing, [&] { return stopping_ || !inbox_.empty(); });
+            std::lock_guard lock(mutex_);
             if (stopping_) return;
-            if (std::chrono::steady_clock::now() >= nextSensing) {
-                nextSensing = std::chrono::steady_clock::now() + kSensingInterval;
-                if (activeSensing_) {
-                    lock.unlock();
-                    const uint8_t sensing = 0xFE;
-                    toProgram_(&sensing, 1);
-                    continue;
+            sensing = activeSensing_;
+        }
+        if (std::chrono::steady_clock::now() >= nextSensing) {
+            nextSensing = std::chrono::steady_clock::now() + kSensingInterval;
+            if (sensing) link_.put(ModelledLink::ToProgram, Bytes{0xFE});
+        }
+        const auto packet = link_.take(ModelledLink::ToKeyboard, nextSensing);
+        if (!packet) continue;
+        for (const Bytes& message : assembler_.feed(*packet)) {
+            bool drop = false;
+            const auto replies = keyboard_.handleMidi(*session_, message, drop);
+            // On this road a dropped link is an unplugged cable: silence, like a stall.
+            if (drop) continue;
+            for (const Bytes& reply : replies) {
+                const size_t step = maxPacket_ == 0 ? reply.size() : maxPacket_;
+                for (size_t offset = 0; offset < reply.size(); offset += step) {
+                    const auto first = reply.begin() + std::ptrdiff_t(offset);
+                    link_.put(ModelledLink::ToProgram,
+                              Bytes(first, first + std::ptrdiff_t(std::min(step, reply.size() - offset))));
                 }
             }
-            if (inbox_.empty()) continue;
-            message = std::move(inbox_.front());
-            inbox_.pop_front();
         }
-        bool drop = false;
-        const auto replies = keyboard_.handleMidi(session_, message, drop);
-        // On this road a dropped link is an unplugged cable: silence, like a stall.
-        if (drop) continue;
-        for (const Bytes& reply : replies) {
-            const size_t step = maxPacket_ == 0 ? reply.size() : maxPacket_;
-            for (size_t offset = 0; offset < reply.size(); offset += step) {
-                toProgram_(reply.data() + offset, std::min(step, reply.size() - offset));
-            }
+    }
+}
+
+void MidiEndpoint::deliver() {
+    while (true) {
+        const auto packet = link_.take(ModelledLink::ToProgram);
+        if (packet) {
+            toProgram_(packet->data(), packet->size());
+        } else if (!waitWhileLost()) {
+            return;
         }
     }
 }
@@ -162,21 +189,6 @@ void ZfpServer::accept(int fd) {
 }
 
 namespace {
-
-bool readExactly(int fd, uint8_t* bytes, size_t length) {
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::recv(fd, bytes + done, length - done, 0);
-        if (n > 0) {
-            done += size_t(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool writeAll(int fd, const Bytes& bytes) {
     size_t done = 0;
@@ -292,24 +304,100 @@ void MidiSocketServer::serve(Connection& connection) {
     connection.finished = true;
 }
 
+void ZfpServer::setLinkModel(LinkModel model) {
+    std::lock_guard lock(mutex_);
+    linkModel_ = model;
+}
+
+namespace {
+
+// Frames of the Zfp protocol out of the bytes that arrive on a link, however they are cut.
+class FrameAssembler {
+public:
+    explicit FrameAssembler(ModelledLink& link) : link_(link) {}
+
+    // The next request; nothing when the link ends or the bytes are not the protocol.
+    std::optional<Message> next() {
+        if (!need(zfp::kHeaderSize)) return std::nullopt;
+        const auto header = zfp::decodeHeader(
+            std::span<const uint8_t, zfp::kHeaderSize>(pending_.data() + taken_, zfp::kHeaderSize));
+        if (!header) return std::nullopt;
+        taken_ += zfp::kHeaderSize;
+        if (!need(header->bodyLength)) return std::nullopt;
+        const auto body = pending_.begin() + std::ptrdiff_t(taken_);
+        Message request{header->op, header->seq, Bytes(body, body + header->bodyLength)};
+        taken_ += header->bodyLength;
+        return request;
+    }
+
+private:
+    bool need(size_t count) {
+        while (pending_.size() - taken_ < count) {
+            auto more = link_.take(ModelledLink::ToKeyboard);
+            if (!more) return false;
+            if (taken_ == pending_.size()) {
+                pending_ = std::move(*more);
+            } else {
+                pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(taken_));
+                pending_.insert(pending_.end(), more->begin(), more->end());
+            }
+            taken_ = 0;
+        }
+        return true;
+    }
+
+    ModelledLink& link_;
+    Bytes pending_;
+    size_t taken_ = 0;
+};
+
+}  // namespace
+
 void ZfpServer::serve(int fd) {
+    LinkModel model;
+    {
+        std::lock_guard lock(mutex_);
+        model = linkModel_;
+    }
+    ModelledLink link(model);
+    std::thread reader([&] {
+        while (true) {
+            Bytes bytes(256 * 1024);
+            const ssize_t n = ::recv(fd, bytes.data(), bytes.size(), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            bytes.resize(size_t(n));
+            if (!link.put(ModelledLink::ToKeyboard, std::move(bytes))) break;
+        }
+        link.end(ModelledLink::ToKeyboard);
+    });
+    std::thread writer([&] {
+        while (auto bytes = link.take(ModelledLink::ToProgram)) {
+            if (!writeAll(fd, *bytes)) break;
+        }
+    });
     {
         KeyboardSimulator::Session session(keyboard_);
-        while (true) {
-            std::array<uint8_t, zfp::kHeaderSize> headerBytes;
-            if (!readExactly(fd, headerBytes.data(), headerBytes.size())) break;
-            const auto header = zfp::decodeHeader(headerBytes);
-            if (!header) break;  // not the protocol: the keyboard hangs up
-            Message request{header->op, header->seq, Bytes(header->bodyLength)};
-            if (!readExactly(fd, request.body.data(), request.body.size())) break;
-            auto outcome = session.handle(request, zfp::kMaxBody);
-            if (outcome.drop) break;
-            if (outcome.reply && !writeAll(fd, zfp::encode(*outcome.reply))) break;
+        FrameAssembler frames(link);
+        // A request that is not the protocol, and a link that is dropped or lost, end the
+        // conversation; the keyboard hangs up.
+        while (auto request = frames.next()) {
+            auto outcome = session.handle(*request, zfp::kMaxBody);
+            if (outcome.drop) {
+                link.lose();
+                break;
+            }
+            if (outcome.reply && !link.put(ModelledLink::ToProgram, zfp::encode(*outcome.reply))) break;
         }
     }
+    // The replies still on the way are delivered before the connection closes.
+    link.end(ModelledLink::ToProgram);
+    writer.join();
+    ::shutdown(fd, SHUT_RDWR);
+    link.lose();
+    reader.join();
     std::lock_guard lock(mutex_);
     connections_.remove(fd);
-    ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
 }
 

@@ -60,16 +60,12 @@ void BM_ImageBuilding(benchmark::State& state) {
     const auto builder = romGeneratorBuilder();
     size_t bytes = 0;
     for (auto _ : state) {
-        auto images = builder({"ZRD-QT52", &packs, "", false});
+        auto images = builder({"ZRD-QT52", &packs, "", false, disk.root / "voice.rom", disk.root / "wave.rom"});
         if (!images || !images->failedVoices.empty()) {
             state.SkipWithError("the images could not be built");
             break;
         }
-        PackFile::PackInstallFile file{"ZRD-QT52", "/VOICE/Expansion", std::move(images->voiceRom), 0, 0,
-                                       std::move(images->waveRom), images->waveCache, {}, images->packs};
-        const auto written = PackFile::write(file);
-        benchmark::DoNotOptimize(PackFile::read(written));
-        bytes = written.size();
+        bytes = fs::file_size(disk.root / "wave.rom");
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
