@@ -239,6 +239,7 @@ int32_t FileClient::send(ByteSource& source, const std::string& keyboardPath, co
     // Sent and not yet acknowledged, in the order of their offsets; kept until the keyboard has
     // them, so that they can go again.
     std::deque<Piece> pieces;
+    std::vector<Bytes> spare;
     uint64_t produced = 0;  // bytes taken from the source
     uint64_t acked = 0;     // bytes the keyboard holds in order
     uint64_t round = 0;
@@ -257,12 +258,16 @@ int32_t FileClient::send(ByteSource& source, const std::string& keyboardPath, co
             piece.offset = produced;
             piece.length = size_t(std::min<uint64_t>(chunk, size - produced));
             piece.round = round;
-            // The body is the offset followed by the file's bytes, read straight into place.
-            ByteWriter header;
-            header.u64(piece.offset);
-            piece.request.body = header.take();
-            piece.request.body.resize(8 + piece.length);
-            const std::span<uint8_t> data(piece.request.body.data() + 8, piece.length);
+            // The body is the offset followed by the file's bytes, read straight into place, in
+            // the buffer of a piece done with.
+            if (!spare.empty()) {
+                piece.request.body = std::move(spare.back());
+                spare.pop_back();
+            }
+            Bytes& body = piece.request.body;
+            body.resize(8 + piece.length);
+            for (int i = 0; i < 8; ++i) body[size_t(i)] = uint8_t(piece.offset >> (56 - 8 * i));
+            const std::span<uint8_t> data(body.data() + 8, piece.length);
             if (!source.read(data)) return stop(result::kFailure);
             crc = crc32(data, crc);
             produced += piece.length;
@@ -294,7 +299,10 @@ int32_t FileClient::send(ByteSource& source, const std::string& keyboardPath, co
                 }
             }
         }
-        while (!pieces.empty() && pieces.front().offset + pieces.front().length <= acked) pieces.pop_front();
+        while (!pieces.empty() && pieces.front().offset + pieces.front().length <= acked) {
+            spare.push_back(std::move(pieces.front().request.body));
+            pieces.pop_front();
+        }
         if (progress) progress(acked, size);
     }
     ByteWriter end;

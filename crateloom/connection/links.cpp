@@ -161,10 +161,9 @@ std::optional<Message> ZfpLink::receive(Clock::time_point deadline) {
             drop();
             return std::nullopt;
         }
-        const size_t before = pending_.size();
-        pending_.resize(before + kReadSize);
-        const ssize_t n = ::recv(fd_, pending_.data() + before, kReadSize, 0);
-        pending_.resize(before + size_t(std::max<ssize_t>(0, n)));
+        readBuffer_.resize(kReadSize);
+        const ssize_t n = ::recv(fd_, readBuffer_.data(), readBuffer_.size(), 0);
+        if (n > 0) pending_.insert(pending_.end(), readBuffer_.begin(), readBuffer_.begin() + n);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             drop();
             return std::nullopt;

@@ -70,6 +70,7 @@ private:
     bool dropped_ = false;
     Bytes pending_;      // bytes read and not yet taken as frames, from `taken_` on
     size_t taken_ = 0;
+    Bytes readBuffer_;
 };
 
 }  // namespace crateloom::connection

@@ -61,7 +61,7 @@ private:
     bool failed_ = false;
 };
 
-// CRC-32 (IEEE 802.3, reflected, as zlib computes it); `crc` continues an earlier value.
+// CRC-32 (IEEE 802.3, reflected), computed by zlib; `crc` continues an earlier value.
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
 
 // 7-bit packing: each group of up to 7 bytes becomes one byte of their high bits (bit 6 for the
@@ -122,7 +122,7 @@ inline constexpr uint16_t kDefaultPort = 10501;
 // Bodies above this are refused: a peer cannot make the other side allocate without bound.
 inline constexpr size_t kMaxBody = 1u << 20;
 // File data travels in pieces of this size.
-inline constexpr size_t kDataChunk = 64u * 1024u;
+inline constexpr size_t kDataChunk = 256u * 1024u;
 // File data in flight at once unless a setting says otherwise: enough for 100 Mbit/s over a
 // round trip of 100 ms.
 inline constexpr size_t kDefaultWindow = 2u * 1024u * 1024u;

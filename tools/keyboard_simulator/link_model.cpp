@@ -34,10 +34,21 @@ std::variant<LinkModel, std::string> parseLinkModel(const std::string& text) {
 
 ModelledLink::ModelledLink(LinkModel model) : model_(model) {}
 
+template <class Lock>
+void ModelledLink::wait(Queue& queue, Lock& lock, Clock::time_point deadline) {
+    ++queue.waiting;
+    if (deadline == Clock::time_point::max()) {
+        queue.changed.wait(lock);
+    } else {
+        queue.changed.wait_until(lock, deadline);
+    }
+    --queue.waiting;
+}
+
 bool ModelledLink::put(Way way, Bytes bytes) {
     std::unique_lock lock(mutex_);
     Queue& queue = ways_[way];
-    changed_.wait(lock, [&] { return lost_ || queue.ended || queue.bytes < kCapacity; });
+    while (!lost_ && !queue.ended && queue.bytes >= kCapacity) wait(queue, lock);
     if (lost_ || queue.ended) return false;
     carried_ += bytes.size();
     if (model_.lostAfter && carried_ >= *model_.lostAfter) {
@@ -53,7 +64,7 @@ bool ModelledLink::put(Way way, Bytes bytes) {
     queue.lineFreeAt = sent;
     queue.bytes += bytes.size();
     queue.arrivals.push_back({sent + model_.delay, std::move(bytes)});
-    changed_.notify_all();
+    wake(queue);
     return true;
 }
 
@@ -66,11 +77,11 @@ std::optional<Bytes> ModelledLink::take(Way way, Clock::time_point deadline) {
             Bytes bytes = std::move(queue.arrivals.front().bytes);
             queue.arrivals.pop_front();
             queue.bytes -= bytes.size();
-            changed_.notify_all();
+            wake(queue);
             return bytes;
         }
         if ((queue.arrivals.empty() && queue.ended) || now >= deadline) return std::nullopt;
-        changed_.wait_until(lock, queue.arrivals.empty() ? deadline : std::min(queue.arrivals.front().at, deadline));
+        wait(queue, lock, queue.arrivals.empty() ? deadline : std::min(queue.arrivals.front().at, deadline));
     }
     return std::nullopt;
 }
@@ -78,7 +89,7 @@ std::optional<Bytes> ModelledLink::take(Way way, Clock::time_point deadline) {
 void ModelledLink::end(Way way) {
     std::lock_guard lock(mutex_);
     ways_[way].ended = true;
-    changed_.notify_all();
+    wake(ways_[way]);
 }
 
 bool ModelledLink::ended(Way way) const {
@@ -98,8 +109,8 @@ void ModelledLink::loseLocked() {
         queue.arrivals.clear();
         queue.bytes = 0;
         queue.ended = true;
+        wake(queue);
     }
-    changed_.notify_all();
 }
 
 bool ModelledLink::lost() const {
@@ -110,10 +121,15 @@ bool ModelledLink::lost() const {
 void ModelledLink::reset(LinkModel model) {
     std::lock_guard lock(mutex_);
     model_ = model;
-    for (Queue& queue : ways_) queue = Queue{};
+    for (Queue& queue : ways_) {
+        queue.arrivals.clear();
+        queue.bytes = 0;
+        queue.lineFreeAt = {};
+        queue.ended = false;
+        wake(queue);
+    }
     carried_ = 0;
     lost_ = false;
-    changed_.notify_all();
 }
 
 }  // namespace crateloom::tools

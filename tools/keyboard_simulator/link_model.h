@@ -68,7 +68,16 @@ private:
         size_t bytes = 0;
         Clock::time_point lineFreeAt{};  // when the last byte put has left the sending end
         bool ended = false;
+        // The way's sender and taker wait here; woken only when one of them waits.
+        std::condition_variable changed;
+        int waiting = 0;
     };
+    // Waits on the way's condition until `deadline` (or for good).
+    template <class Lock>
+    void wait(Queue& queue, Lock& lock, Clock::time_point deadline = Clock::time_point::max());
+    void wake(Queue& queue) {
+        if (queue.waiting > 0) queue.changed.notify_all();
+    }
 
     void loseLocked();
 
@@ -76,7 +85,6 @@ private:
     static constexpr size_t kCapacity = 4u << 20;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
     LinkModel model_;
     Queue ways_[2];
     uint64_t carried_ = 0;

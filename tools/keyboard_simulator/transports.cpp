@@ -311,45 +311,72 @@ void ZfpServer::setLinkModel(LinkModel model) {
 
 namespace {
 
-// Frames of the Zfp protocol out of the bytes that arrive on a link, however they are cut.
+// Frames of the Zfp protocol out of bytes that come in pieces however they are cut. The source
+// fills a chunk and says how many of its bytes are new (0: the bytes have ended).
 class FrameAssembler {
 public:
-    explicit FrameAssembler(ModelledLink& link) : link_(link) {}
+    using Source = std::function<size_t(Bytes& chunk)>;
+    explicit FrameAssembler(Source source) : source_(std::move(source)) {}
 
-    // The next request; nothing when the link ends or the bytes are not the protocol.
+    // The next request; nothing when the bytes end or are not the protocol.
     std::optional<Message> next() {
-        if (!need(zfp::kHeaderSize)) return std::nullopt;
-        const auto header = zfp::decodeHeader(
-            std::span<const uint8_t, zfp::kHeaderSize>(pending_.data() + taken_, zfp::kHeaderSize));
-        if (!header) return std::nullopt;
-        taken_ += zfp::kHeaderSize;
-        if (!need(header->bodyLength)) return std::nullopt;
-        const auto body = pending_.begin() + std::ptrdiff_t(taken_);
-        Message request{header->op, header->seq, Bytes(body, body + header->bodyLength)};
-        taken_ += header->bodyLength;
+        Bytes header;
+        if (!append(header, zfp::kHeaderSize)) return std::nullopt;
+        const auto decoded = zfp::decodeHeader(std::span<const uint8_t, zfp::kHeaderSize>(header.data(), zfp::kHeaderSize));
+        if (!decoded) return std::nullopt;
+        Message request{decoded->op, decoded->seq, {}};
+        request.body.reserve(decoded->bodyLength);
+        if (!append(request.body, decoded->bodyLength)) return std::nullopt;
         return request;
     }
 
 private:
-    bool need(size_t count) {
-        while (pending_.size() - taken_ < count) {
-            auto more = link_.take(ModelledLink::ToKeyboard);
-            if (!more) return false;
-            if (taken_ == pending_.size()) {
-                pending_ = std::move(*more);
-            } else {
-                pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(taken_));
-                pending_.insert(pending_.end(), more->begin(), more->end());
+    bool append(Bytes& out, size_t count) {
+        while (count > 0) {
+            if (taken_ == valid_) {
+                taken_ = 0;
+                valid_ = source_(chunk_);
+                if (valid_ == 0) return false;
             }
-            taken_ = 0;
+            const size_t step = std::min(count, valid_ - taken_);
+            const auto first = chunk_.begin() + std::ptrdiff_t(taken_);
+            out.insert(out.end(), first, first + std::ptrdiff_t(step));
+            taken_ += step;
+            count -= step;
         }
         return true;
     }
 
-    ModelledLink& link_;
-    Bytes pending_;
+    Source source_;
+    Bytes chunk_;
+    size_t valid_ = 0;
     size_t taken_ = 0;
 };
+
+// One connection's conversation: requests in, replies out, until the bytes end, the keyboard
+// drops the link or a reply cannot go.
+void converse(KeyboardSimulator& keyboard, const FrameAssembler::Source& requests,
+              const std::function<bool(Bytes)>& replies, const std::function<void()>& drop) {
+    KeyboardSimulator::Session session(keyboard);
+    FrameAssembler frames(requests);
+    while (auto request = frames.next()) {
+        auto outcome = session.handle(*request, zfp::kMaxBody);
+        if (outcome.drop) {
+            drop();
+            return;
+        }
+        if (outcome.reply && !replies(zfp::encode(*outcome.reply))) return;
+    }
+}
+
+size_t receiveInto(int fd, Bytes& chunk) {
+    chunk.resize(256 * 1024);
+    while (true) {
+        const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        return size_t(std::max<ssize_t>(0, n));
+    }
+}
 
 }  // namespace
 
@@ -359,45 +386,48 @@ void ZfpServer::serve(int fd) {
         std::lock_guard lock(mutex_);
         model = linkModel_;
     }
-    ModelledLink link(model);
-    std::thread reader([&] {
-        while (true) {
-            Bytes bytes(256 * 1024);
-            const ssize_t n = ::recv(fd, bytes.data(), bytes.size(), 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            bytes.resize(size_t(n));
-            if (!link.put(ModelledLink::ToKeyboard, std::move(bytes))) break;
-        }
-        link.end(ModelledLink::ToKeyboard);
-    });
-    std::thread writer([&] {
-        while (auto bytes = link.take(ModelledLink::ToProgram)) {
-            if (!writeAll(fd, *bytes)) break;
-        }
-    });
-    {
-        KeyboardSimulator::Session session(keyboard_);
-        FrameAssembler frames(link);
-        // A request that is not the protocol, and a link that is dropped or lost, end the
-        // conversation; the keyboard hangs up.
-        while (auto request = frames.next()) {
-            auto outcome = session.handle(*request, zfp::kMaxBody);
-            if (outcome.drop) {
-                link.lose();
-                break;
+    if (model == LinkModel{}) {
+        // The ideal link is the socket itself.
+        converse(
+            keyboard_, [fd](Bytes& chunk) { return receiveInto(fd, chunk); },
+            [fd](const Bytes& reply) { return writeAll(fd, reply); }, [] {});
+    } else {
+        // The socket is read and written on threads of their own, so requests are taken while
+        // replies are still on the way.
+        ModelledLink link(model);
+        std::thread reader([&] {
+            Bytes buffer;
+            while (size_t n = receiveInto(fd, buffer)) {
+                if (!link.put(ModelledLink::ToKeyboard, Bytes(buffer.begin(), buffer.begin() + std::ptrdiff_t(n)))) {
+                    break;
+                }
             }
-            if (outcome.reply && !link.put(ModelledLink::ToProgram, zfp::encode(*outcome.reply))) break;
-        }
+            link.end(ModelledLink::ToKeyboard);
+        });
+        std::thread writer([&] {
+            while (auto bytes = link.take(ModelledLink::ToProgram)) {
+                if (!writeAll(fd, *bytes)) break;
+            }
+        });
+        converse(
+            keyboard_,
+            [&link](Bytes& chunk) {
+                auto bytes = link.take(ModelledLink::ToKeyboard);
+                chunk = bytes ? std::move(*bytes) : Bytes();
+                return chunk.size();
+            },
+            [&link](Bytes reply) { return link.put(ModelledLink::ToProgram, std::move(reply)); },
+            [&link] { link.lose(); });
+        // The replies still on the way are delivered before the connection closes.
+        link.end(ModelledLink::ToProgram);
+        writer.join();
+        ::shutdown(fd, SHUT_RDWR);
+        link.lose();
+        reader.join();
     }
-    // The replies still on the way are delivered before the connection closes.
-    link.end(ModelledLink::ToProgram);
-    writer.join();
-    ::shutdown(fd, SHUT_RDWR);
-    link.lose();
-    reader.join();
     std::lock_guard lock(mutex_);
     connections_.remove(fd);
+    ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
 }
 
