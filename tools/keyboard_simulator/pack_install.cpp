@@ -132,16 +132,18 @@ int32_t PackStaging::apply(const fs::path& packFile, const DriveResolver& resolv
     const fs::path newInfo = scratch_ / kInfoName;
     std::error_code error;
     bool written = true;
-    {
-        // New waves follow the ones kept: the image is added to the wave memory, or replaces it
-        // when the install rebuilds it.
-        std::ofstream waveRom(newInfo / layout::kWaveRomFileName, std::ios::binary | std::ios::trunc);
-        if (records.downloadBase > 0 || records.streamBase > 0) {
-            const fs::path current = *infoFolder / layout::kWaveRomFileName;
-            if (!fs::is_regular_file(current, error)) return result::kOutOfSequence;
-            written = appendFile(current, waveRom);
-        }
-        written = written && appendFile(scratch_ / kWaveImageName, waveRom);
+    // New waves follow the ones kept: the image is added to a copy of the wave memory, or
+    // replaces it when the install rebuilds it.
+    const fs::path newWaveRom = newInfo / layout::kWaveRomFileName;
+    if (records.downloadBase > 0 || records.streamBase > 0) {
+        const fs::path current = *infoFolder / layout::kWaveRomFileName;
+        if (!fs::is_regular_file(current, error)) return result::kOutOfSequence;
+        fs::copy_file(current, newWaveRom, fs::copy_options::overwrite_existing, error);
+        std::ofstream waveRom(newWaveRom, std::ios::binary | std::ios::app);
+        written = !error && appendFile(scratch_ / kWaveImageName, waveRom);
+    } else {
+        fs::rename(scratch_ / kWaveImageName, newWaveRom, error);
+        written = !error;
     }
     fs::rename(scratch_ / kVoiceRomName, newInfo / layout::kVoiceRomFileName, error);
     written = written && !error;

@@ -216,8 +216,9 @@ struct MidiSocketServer::Connection {
 };
 
 MidiSocketServer::MidiSocketServer(KeyboardSimulator& keyboard, std::filesystem::path folder, std::string id,
-                                   std::string deviceName)
+                                   std::string deviceName, LinkModel link)
     : keyboard_(keyboard),
+      link_(link),
       socketPath_(midisocket::socketPath(folder, id)),
       namePath_(midisocket::namePath(folder, id)) {
     namespace fs = std::filesystem;
@@ -286,7 +287,7 @@ void MidiSocketServer::accept(int fd) {
             if (!frame) return;
             std::lock_guard write(connection.writeMutex);
             writeAll(connection.fd, *frame);
-        });
+        }, 0, link_);
     connection.reader = std::thread([this, &connection] { serve(connection); });
 }
 

@@ -87,8 +87,9 @@ private:
 // name go and open connections close.
 class MidiSocketServer {
 public:
+    // Each connection's MIDI passes through a link of `link`'s model.
     MidiSocketServer(KeyboardSimulator& keyboard, std::filesystem::path folder, std::string id,
-                     std::string deviceName);
+                     std::string deviceName, LinkModel link = {});
     ~MidiSocketServer();
     MidiSocketServer(const MidiSocketServer&) = delete;
     MidiSocketServer& operator=(const MidiSocketServer&) = delete;
@@ -102,6 +103,7 @@ private:
     void serve(Connection& connection);
 
     KeyboardSimulator& keyboard_;
+    LinkModel link_;
     std::filesystem::path socketPath_;
     std::filesystem::path namePath_;
     std::mutex mutex_;
