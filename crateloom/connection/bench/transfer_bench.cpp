@@ -1,5 +1,5 @@
 // Throughput of a 50 MB file sent with the file protocol.
-//   Without a link model, next to the raw rate of the same transport (counter ratio_to_raw):
+//   Without a link model, next to the raw rate of the same transport (ratio_to_raw, best_to_best):
 //     Zfp on TCP loopback           vs  a plain socket copy of the same bytes;
 //     System Exclusive in process   vs  the same bytes as raw System Exclusive frames through
 //                                       the MIDI port, assembled on the keyboard's side.
@@ -166,46 +166,63 @@ double secondsOf(F&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+struct SendTimes {
+    double total = 0;    // seconds, all the sends together
+    double best = 1e9;   // seconds, the quickest send
+};
+
 // Sends the file over the link that `makeLink` opens, with the simulator's link as `model`
-// says; the seconds the sends took.
+// says.
 template <class MakeLink>
-double sendFile(benchmark::State& state, MakeLink makeLink, const crateloom::tools::LinkModel& model = {}) {
+SendTimes sendFile(benchmark::State& state, MakeLink makeLink, const crateloom::tools::LinkModel& model = {}) {
     const size_t size = size_t(state.range(0));
     const fs::path file = makeFile(scratch(), size);
     crateloom::tools::SimulatedKeyboard simulated;
     simulated.setLinkModel(model);
-    double seconds = 0;
+    SendTimes times;
     for (auto _ : state) {
         auto link = makeLink(simulated);
         FileClient client(*link, Timing{});
         int32_t code = result::kFailure;
-        seconds += secondsOf([&] { code = client.sendFile(file, "USER:/bench.bin"); });
+        const double seconds = secondsOf([&] { code = client.sendFile(file, "USER:/bench.bin"); });
+        times.total += seconds;
+        times.best = std::min(times.best, seconds);
         if (code != result::kSuccess) {
             state.SkipWithError("send failed");
-            return seconds;
+            return times;
         }
         state.PauseTiming();
         fs::remove(simulated.root() / "USER" / "bench.bin");  // the drive holds one copy
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
-    return seconds;
+    return times;
 }
 
-// The protocol's rate as a fraction of the raw transport's for the same bytes (best of three,
-// timed after the transfers so that they do not count towards the protocol's time).
+// The protocol's rate as a fraction of the raw transport's for the same bytes, timed after the
+// transfers so that they do not count towards the protocol's time. ratio_to_raw sets the
+// protocol's mean against the raw path's best of three; best_to_best sets the quickest of each
+// side against each other (as many raw runs as sends), which load from other work on the
+// machine disturbs far less.
 template <class MakeLink, class RawRun>
 void sendFileAgainstRaw(benchmark::State& state, MakeLink makeLink, RawRun rawRun) {
-    const double protocolSeconds = sendFile(state, makeLink);
-    double rawSeconds = 1e9;
-    for (int i = 0; i < 3; ++i) rawSeconds = std::min(rawSeconds, secondsOf([&] { rawRun(size_t(state.range(0))); }));
-    state.counters["ratio_to_raw"] = (rawSeconds * double(state.iterations())) / protocolSeconds;
+    const SendTimes protocol = sendFile(state, makeLink);
+    const int rawRuns = std::max(3, int(state.iterations()));
+    double rawBestOfThree = 1e9;
+    double rawBest = 1e9;
+    for (int i = 0; i < rawRuns; ++i) {
+        const double seconds = secondsOf([&] { rawRun(size_t(state.range(0))); });
+        if (i < 3) rawBestOfThree = std::min(rawBestOfThree, seconds);
+        rawBest = std::min(rawBest, seconds);
+    }
+    state.counters["ratio_to_raw"] = (rawBestOfThree * double(state.iterations())) / protocol.total;
+    state.counters["best_to_best"] = rawBest / protocol.best;
 }
 
 // The protocol's rate as a fraction of the modelled link's byte rate.
 template <class MakeLink>
 void sendFileOverLink(benchmark::State& state, MakeLink makeLink, const crateloom::tools::LinkModel& model) {
-    const double seconds = sendFile(state, makeLink, model);
+    const double seconds = sendFile(state, makeLink, model).total;
     const double rate = double(state.range(0)) * double(state.iterations()) / seconds;
     state.counters["link_fraction"] = rate / double(model.bytesPerSecond);
 }
