@@ -61,7 +61,8 @@ private:
     bool failed_ = false;
 };
 
-// CRC-32 (IEEE 802.3, reflected), computed by zlib; `crc` continues an earlier value.
+// CRC-32 (IEEE 802.3, reflected, as zlib computes it); `crc` continues an earlier value. Long runs
+// are folded with carry-less multiplication where the processor has it.
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
 
 // 7-bit packing: each group of up to 7 bytes becomes one byte of their high bits (bit 6 for the
