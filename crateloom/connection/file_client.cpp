@@ -1,7 +1,7 @@
 #include "crateloom/connection/file_client.h"
 
 #include <algorithm>
-#include <fstream>
+#include <deque>
 #include <system_error>
 
 namespace crateloom::connection {
@@ -11,9 +11,119 @@ uint32_t nextSequence() {
     return counter.fetch_add(1);
 }
 
+FileSource::FileSource(const std::filesystem::path& path) : in_(path, std::ios::binary) {
+    std::error_code error;
+    size_ = std::filesystem::file_size(path, error);
+    opened_ = !error && in_;
+}
+
+bool FileSource::read(std::span<uint8_t> into) {
+    in_.read(reinterpret_cast<char*>(into.data()), std::streamsize(into.size()));
+    return in_ && size_t(in_.gcount()) == into.size();
+}
+
 namespace {
+
 // Cancellation is noticed within this while a reply is awaited.
-constexpr auto kCancelPoll = std::chrono::milliseconds(50);
+constexpr auto kCancelPoll = std::chrono::milliseconds(10);
+
+// A request of a windowed transfer: a piece sent, or a piece asked for, until its reply is
+// taken.
+struct Piece {
+    Message request;
+    uint64_t offset = 0;
+    size_t length = 0;
+    int attempts = 0;     // how often it went out; 0: it is still to go (again)
+    uint64_t sentAs = 0;  // the order of its last going out among the transfer's messages
+    Clock::time_point sentAt{};
+    uint64_t round = 0;   // (sending) the rewind round it went out in
+    std::optional<Bytes> data;  // (receiving) the bytes that came for it
+};
+
+// The requests of one transfer in flight on a link, and the wait for their replies. A keyboard
+// that answers nothing for the time-out is asked again for the oldest request, with the same
+// sequence number; a second silence ends the transfer.
+class Flight {
+public:
+    Flight(FileLink& link, const Timing& timing, Op op, std::function<bool()> cancelled)
+        : link_(link), timing_(timing), op_(op), cancelled_(std::move(cancelled)) {}
+
+    // Sends a piece that has not gone out yet, under a new sequence number.
+    bool post(Piece& piece) {
+        piece.request.op = uint8_t(op_);
+        piece.request.seq = nextSequence();
+        piece.attempts = 0;
+        return go(piece);
+    }
+
+    // Sends the piece again as it went before: the keyboard answers it from its memory.
+    bool repeat(Piece& piece) { return go(piece); }
+
+    struct Answer {
+        Piece* piece;
+        Bytes body;  // after the result code
+    };
+
+    // The next reply to one of `pieces` still waiting for one, or the app result code that ends
+    // the wait: cancelled, silent, dropped, or a code the keyboard answered.
+    std::variant<Answer, int32_t> await(std::deque<Piece>& pieces) {
+        while (true) {
+            if (cancelled_()) return result::kCancelled;
+            Piece* oldest = nullptr;
+            for (Piece& piece : pieces) {
+                if (waiting(piece)) {
+                    oldest = &piece;
+                    break;
+                }
+            }
+            if (!oldest) return result::kFailure;
+            const auto now = Clock::now();
+            const auto deadline = std::max(lastHeard_, oldest->sentAt) + timing_.replyTimeout;
+            if (now >= deadline) {
+                if (oldest->attempts >= std::max(1, timing_.attempts) || !repeat(*oldest)) {
+                    return result::kNoAnswer;
+                }
+                continue;
+            }
+            const auto reply = link_.receive(std::min(deadline, now + kCancelPoll));
+            if (!reply) {
+                if (link_.dropped()) return result::kNoAnswer;
+                continue;
+            }
+            if (reply->op != replyOp(op_)) continue;
+            // A reply to anything else (an abandoned request, one sent before a rewind) is
+            // passed over.
+            const auto answered = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+                return waiting(piece) && (piece.request.seq & link_.seqMask()) == reply->seq;
+            });
+            if (answered == pieces.end()) continue;
+            lastHeard_ = Clock::now();
+            ByteReader reader(reply->body);
+            const auto code = reader.u32();
+            if (!code) return result::kFailure;
+            if (*code != 0) return int32_t(*code);
+            return Answer{&*answered, reader.rest()};
+        }
+    }
+
+private:
+    static bool waiting(const Piece& piece) { return piece.attempts > 0 && !piece.data; }
+
+    bool go(Piece& piece) {
+        ++piece.attempts;
+        piece.sentAs = ++sent_;
+        piece.sentAt = Clock::now();
+        return link_.send(piece.request);
+    }
+
+    FileLink& link_;
+    const Timing& timing_;
+    Op op_;
+    std::function<bool()> cancelled_;
+    uint64_t sent_ = 0;
+    Clock::time_point lastHeard_{};
+};
+
 }  // namespace
 
 std::variant<Bytes, int32_t> FileClient::transact(Op op, const Bytes& body, bool cancellable) {
@@ -49,12 +159,24 @@ int32_t FileClient::simple(Op op, const Bytes& body) {
 
 int32_t FileClient::abortTransfer() {
     // Best effort: the keyboard drops a half-done file when it hears this or loses the link.
-    Timing shortTiming{timing_.replyTimeout, 1};
+    Timing shortTiming{timing_.replyTimeout, 1, timing_.window};
     std::swap(timing_, shortTiming);
     simple(Op::Abort, {});
     std::swap(timing_, shortTiming);
     return result::kCancelled;
 }
+
+size_t FileClient::window(size_t piece) const {
+    return std::max(timing_.window == 0 ? link_.defaultWindow() : timing_.window, piece);
+}
+
+namespace {
+
+// How a transfer that ended with `code` in mid-flight leaves the keyboard: cancelled or refused
+// by the keyboard, it is told to drop what it holds; a silent or dropped link drops it anyway.
+bool keyboardNeedsAbort(int32_t code) { return code != result::kNoAnswer; }
+
+}  // namespace
 
 WithResult<std::vector<DriveRecord>> FileClient::driveList() {
     auto reply = transact(Op::DriveList, {}, false);
@@ -96,38 +218,92 @@ WithResult<std::vector<EntryRecord>> FileClient::listFolder(const std::string& p
 
 int32_t FileClient::sendFile(const std::filesystem::path& localFile,
                              const std::string& keyboardPath, const Progress& progress) {
-    std::error_code error;
-    const uint64_t size = std::filesystem::file_size(localFile, error);
-    std::ifstream in(localFile, std::ios::binary);
-    if (error || !in) return result::kFailure;
+    FileSource source(localFile);
+    if (!source.opened()) return result::kFailure;
+    return send(source, keyboardPath, progress);
+}
 
+int32_t FileClient::send(ByteSource& source, const std::string& keyboardPath, const Progress& progress) {
+    const uint64_t size = source.size();
     ByteWriter begin;
     begin.text(keyboardPath).u64(size);
     if (int32_t code = simple(Op::SendBegin, begin.bytes()); code != result::kSuccess) return code;
 
     const size_t chunk = std::min(link_.dataChunk(), link_.maxBody() - 8);
+    const uint64_t window = this->window(chunk);
+    Flight flight(link_, timing_, Op::SendData, [this] { return cancelled(); });
+    auto stop = [&](int32_t code) {
+        if (keyboardNeedsAbort(code)) abortTransfer();
+        return code;
+    };
+    // Sent and not yet acknowledged, in the order of their offsets; kept until the keyboard has
+    // them, so that they can go again.
+    std::deque<Piece> pieces;
+    std::vector<Bytes> spare;
+    uint64_t produced = 0;  // bytes taken from the source
+    uint64_t acked = 0;     // bytes the keyboard holds in order
+    uint64_t round = 0;
+    uint64_t rewoundTo = 0;
+    int rewindsThere = 0;
     uint32_t crc = 0;
-    uint64_t offset = 0;
     if (progress) progress(0, size);
-    while (offset < size) {
-        if (cancelled()) return abortTransfer();
-        const size_t length = size_t(std::min<uint64_t>(chunk, size - offset));
-        // The body is the offset followed by the file's bytes, read straight into place.
-        ByteWriter header;
-        header.u64(offset);
-        Bytes body(header.bytes());
-        body.resize(8 + length);
-        if (!in.read(reinterpret_cast<char*>(body.data() + 8), std::streamsize(length))) {
-            abortTransfer();
-            return result::kFailure;
+    while (acked < size) {
+        // Pieces to go again after a rewind first, then new ones while the window has room.
+        for (Piece& piece : pieces) {
+            if (piece.attempts == 0 && !flight.post(piece)) return result::kNoAnswer;
         }
-        crc = crc32(std::span<const uint8_t>(body).subspan(8), crc);
-        auto reply = transact(Op::SendData, body, true);
-        if (auto* code = std::get_if<int32_t>(&reply)) {
-            return *code == result::kCancelled ? abortTransfer() : *code;
+        while (produced < size && (produced - acked < window || pieces.empty())) {
+            if (cancelled()) return stop(result::kCancelled);
+            Piece& piece = pieces.emplace_back();
+            piece.offset = produced;
+            piece.length = size_t(std::min<uint64_t>(chunk, size - produced));
+            piece.round = round;
+            // The body is the offset followed by the file's bytes, read straight into place, in
+            // the buffer of a piece done with.
+            if (!spare.empty()) {
+                piece.request.body = std::move(spare.back());
+                spare.pop_back();
+            }
+            Bytes& body = piece.request.body;
+            body.resize(8 + piece.length);
+            for (int i = 0; i < 8; ++i) body[size_t(i)] = uint8_t(piece.offset >> (56 - 8 * i));
+            const std::span<uint8_t> data(body.data() + 8, piece.length);
+            if (!source.read(data)) return stop(result::kFailure);
+            crc = crc32(data, crc);
+            produced += piece.length;
+            if (!flight.post(piece)) return result::kNoAnswer;
         }
-        offset += length;
-        if (progress) progress(offset, size);
+        auto answer = flight.await(pieces);
+        if (auto* code = std::get_if<int32_t>(&answer)) return stop(*code);
+        Flight::Answer& reply = std::get<Flight::Answer>(answer);
+        ByteReader reader(reply.body);
+        const auto received = reader.u64();
+        if (!received || *received > size) return stop(result::kFailure);
+        acked = std::max(acked, *received);
+        const Piece& piece = *reply.piece;
+        if (*received < piece.offset + piece.length && piece.round == round) {
+            // The keyboard lacks a piece before this one (lost on the way): everything from
+            // where it stands goes again, once for all the replies that say so. A place lost
+            // again and again is a link that does not carry.
+            rewindsThere = *received == rewoundTo ? rewindsThere + 1 : 1;
+            rewoundTo = *received;
+            if (rewindsThere > std::max(1, timing_.attempts)) {
+                abortTransfer();
+                return result::kNoAnswer;
+            }
+            ++round;
+            for (Piece& later : pieces) {
+                if (later.offset + later.length > *received) {
+                    later.attempts = 0;
+                    later.round = round;
+                }
+            }
+        }
+        while (!pieces.empty() && pieces.front().offset + pieces.front().length <= acked) {
+            spare.push_back(std::move(pieces.front().request.body));
+            pieces.pop_front();
+        }
+        if (progress) progress(acked, size);
     }
     ByteWriter end;
     end.u32(crc);
@@ -151,30 +327,55 @@ int32_t FileClient::receiveFile(const std::string& keyboardPath,
         return result::kFailure;
     }
     auto fail = [&](int32_t code) {
+        if (keyboardNeedsAbort(code)) abortTransfer();
         out.close();
         std::error_code ignored;
         std::filesystem::remove(localFile, ignored);
         return code;
     };
 
-    const uint32_t chunk = uint32_t(std::min(link_.dataChunk(), link_.maxBody() - 4));
+    const size_t chunk = std::min(link_.dataChunk(), link_.maxBody() - 4);
+    const uint64_t window = this->window(chunk);
+    Flight flight(link_, timing_, Op::ReceiveData, [this] { return cancelled(); });
+    // Asked for, in the order of their offsets; the front is the next to be written.
+    std::deque<Piece> pieces;
+    uint64_t asked = 0;
+    uint64_t written = 0;
     uint32_t crc = 0;
-    uint64_t offset = 0;
     if (progress) progress(0, *size);
-    while (offset < *size) {
-        if (cancelled()) return fail(abortTransfer());
-        ByteWriter request;
-        request.u64(offset).u32(chunk);
-        auto reply = transact(Op::ReceiveData, request.bytes(), true);
-        if (auto* code = std::get_if<int32_t>(&reply)) {
-            return fail(*code == result::kCancelled ? abortTransfer() : *code);
+    while (written < *size) {
+        while (asked < *size && (asked - written < window || pieces.empty())) {
+            if (cancelled()) return fail(result::kCancelled);
+            Piece& piece = pieces.emplace_back();
+            piece.offset = asked;
+            piece.length = size_t(std::min<uint64_t>(chunk, *size - asked));
+            ByteWriter request;
+            request.u64(piece.offset).u32(uint32_t(piece.length));
+            piece.request.body = request.take();
+            asked += piece.length;
+            if (!flight.post(piece)) return fail(result::kNoAnswer);
         }
-        const Bytes& data = std::get<Bytes>(reply);
-        if (data.empty() || data.size() > *size - offset) return fail(result::kFailure);
-        crc = crc32(data, crc);
-        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-        offset += data.size();
-        if (progress) progress(offset, *size);
+        auto answer = flight.await(pieces);
+        if (auto* code = std::get_if<int32_t>(&answer)) return fail(*code);
+        Flight::Answer& reply = std::get<Flight::Answer>(answer);
+        Piece& piece = *reply.piece;
+        if (reply.body.size() != piece.length) return fail(result::kFailure);
+        piece.data = std::move(reply.body);
+        // Replies come in the order of their requests: one to a later request means the
+        // front's was lost, and it is asked for again at once.
+        Piece& front = pieces.front();
+        if (!front.data && front.sentAs < piece.sentAs && front.attempts < std::max(1, timing_.attempts) &&
+            !flight.repeat(front)) {
+            return fail(result::kNoAnswer);
+        }
+        while (!pieces.empty() && pieces.front().data) {
+            const Bytes& data = *pieces.front().data;
+            crc = crc32(data, crc);
+            out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+            written += data.size();
+            pieces.pop_front();
+        }
+        if (progress) progress(written, *size);
     }
     out.flush();
     if (!out || crc != *expectedCrc) return fail(result::kFailure);

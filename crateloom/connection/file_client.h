@@ -1,15 +1,19 @@
 #pragma once
 
-// The program's side of the file protocol, on any link: one request at a time, each answered
-// before the next goes out (stop-and-wait is the flow control), a reply awaited up to the
-// time-out and the request sent once more before the keyboard counts as silent.
+// The program's side of the file protocol, on any link. Requests other than file data go one at
+// a time, each answered before the next goes out. File data keeps a window of bytes in flight:
+// pieces sent and not yet acknowledged, or pieces asked for ahead, so that a link with a long
+// round trip stays busy. A keyboard that answers nothing for the time-out is asked once more
+// before it counts as silent.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +31,8 @@ public:
     // The largest body one message may carry, and the file data per message.
     virtual size_t maxBody() const = 0;
     virtual size_t dataChunk() const = 0;
+    // The bytes of file data in flight when the caller sets no window.
+    virtual size_t defaultWindow() const = 0;
     // The sequence bits that survive the framing.
     virtual uint32_t seqMask() const = 0;
     // False when the message could not be handed to the link.
@@ -37,12 +43,40 @@ public:
 };
 
 struct Timing {
+    // The keyboard counts as silent when nothing at all comes back for this long while a
+    // request is outstanding.
     std::chrono::milliseconds replyTimeout{5000};
     int attempts = 2;
+    // Bytes of file data in flight at once; 0: the link's default. At least one piece always
+    // goes.
+    size_t window = 0;
 };
 
 // (bytes done, bytes in all)
 using Progress = std::function<void(uint64_t done, uint64_t total)>;
+
+// The bytes of a file to send, produced in order as the transfer asks for them.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t size() const = 0;
+    // Fills `into` with the next bytes; false when they cannot be produced.
+    virtual bool read(std::span<uint8_t> into) = 0;
+};
+
+// A local file as a source.
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(const std::filesystem::path& path);
+    bool opened() const { return opened_; }
+    uint64_t size() const override { return size_; }
+    bool read(std::span<uint8_t> into) override;
+
+private:
+    std::ifstream in_;
+    uint64_t size_ = 0;
+    bool opened_ = false;
+};
 
 template <class T>
 struct WithResult {
@@ -60,6 +94,7 @@ public:
     WithResult<std::vector<EntryRecord>> listFolder(const std::string& path);
     int32_t sendFile(const std::filesystem::path& localFile, const std::string& keyboardPath,
                      const Progress& progress = {});
+    int32_t send(ByteSource& source, const std::string& keyboardPath, const Progress& progress = {});
     // Writes the keyboard's file to `localFile`; on failure nothing is left there.
     int32_t receiveFile(const std::string& keyboardPath, const std::filesystem::path& localFile,
                         const Progress& progress = {});
@@ -75,6 +110,7 @@ private:
     int32_t simple(Op op, const Bytes& body);
     int32_t abortTransfer();
     bool cancelled() const { return cancel_ && cancel_->load(); }
+    size_t window(size_t piece) const;
 
     FileLink& link_;
     Timing timing_;

@@ -20,10 +20,8 @@ FileRoute currentRoute;
 std::mutex operationMutex;
 std::atomic<bool> cancelFlag{false};
 
-std::unique_ptr<FileLink> openLink() {
-    const FileRoute route = InstFileCtrLib::route();
+std::unique_ptr<FileLink> openLink(const FileRoute& route, const ConnectionSettings& settings) {
     if (!route.network) return std::make_unique<SysExLink>(MyMidiPort::getInstance());
-    const auto settings = connectionSettings();
     auto link = std::make_unique<ZfpLink>(route.address, settings.filePort, settings.connectTimeout);
     if (!link->connected()) return nullptr;
     return link;
@@ -34,9 +32,13 @@ template <class R, class F>
 R withClient(R unreachable, F operation) {
     std::lock_guard lock(operationMutex);
     cancelFlag = false;
-    auto link = openLink();
+    const FileRoute route = InstFileCtrLib::route();
+    const ConnectionSettings settings = connectionSettings();
+    auto link = openLink(route, settings);
     if (!link) return unreachable;
-    FileClient client(*link, connectionSettings().file, &cancelFlag);
+    Timing timing = settings.file;
+    timing.window = route.network ? settings.networkWindow : settings.cableWindow;
+    FileClient client(*link, timing, &cancelFlag);
     return operation(client);
 }
 
@@ -60,6 +62,12 @@ int32_t InstFileCtrLib::sendNormalFile(const char* localPath, const char* destPa
     return withClient(result::kNoAnswer, [&](FileClient& client) {
         return client.sendFile(localPath, destPath, progress);
     });
+}
+
+int32_t InstFileCtrLib::sendStream(ByteSource& source, const char* destPath, const Progress& progress) {
+    if (missing(destPath)) return result::kFailure;
+    return withClient(result::kNoAnswer,
+                      [&](FileClient& client) { return client.send(source, destPath, progress); });
 }
 
 DrvInfAryhResult InstFileCtrLib::getDrvInfAryh() {

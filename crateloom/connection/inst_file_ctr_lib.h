@@ -52,6 +52,8 @@ class InstFileCtrLib {
 public:
     static int32_t sendNormalFile(const char* localPath, const char* destPath,
                                   const Progress& progress = {});
+    // A file produced as it is sent, such as the pack install file.
+    static int32_t sendStream(ByteSource& source, const char* destPath, const Progress& progress = {});
     static DrvInfAryhResult getDrvInfAryh();
     static FilInfAryResult getFilInfAry(const char* folderPath);
     static int32_t delFile(const char* path, bool isFile);

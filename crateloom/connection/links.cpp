@@ -132,25 +132,27 @@ bool ZfpLink::send(const Message& message) {
 }
 
 std::optional<Message> ZfpLink::receive(Clock::time_point deadline) {
+    constexpr size_t kReadSize = 256 * 1024;
     while (fd_ >= 0) {
-        if (pending_.size() >= zfp::kHeaderSize) {
-            const auto header =
-                zfp::decodeHeader(std::span<const uint8_t, zfp::kHeaderSize>(pending_.data(),
-                                                                             zfp::kHeaderSize));
+        const std::span<const uint8_t> unread(pending_.data() + taken_, pending_.size() - taken_);
+        if (unread.size() >= zfp::kHeaderSize) {
+            const auto header = zfp::decodeHeader(unread.first<zfp::kHeaderSize>());
             if (!header) {
                 // Not our protocol, or a length we will not hold: the link cannot recover.
                 drop();
                 return std::nullopt;
             }
             const size_t frameSize = zfp::kHeaderSize + header->bodyLength;
-            if (pending_.size() >= frameSize) {
+            if (unread.size() >= frameSize) {
                 Message message{header->op, header->seq,
-                                Bytes(pending_.begin() + zfp::kHeaderSize,
-                                      pending_.begin() + std::ptrdiff_t(frameSize))};
-                pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(frameSize));
+                                Bytes(unread.begin() + zfp::kHeaderSize, unread.begin() + std::ptrdiff_t(frameSize))};
+                taken_ += frameSize;
                 return message;
             }
         }
+        // What is taken goes before more is read, so the buffer holds about one frame and one read.
+        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(taken_));
+        taken_ = 0;
         pollfd waiting{fd_, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, remainingMs(deadline));
         if (ready == 0) return std::nullopt;
@@ -159,11 +161,10 @@ std::optional<Message> ZfpLink::receive(Clock::time_point deadline) {
             drop();
             return std::nullopt;
         }
-        uint8_t buffer[64 * 1024];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            pending_.insert(pending_.end(), buffer, buffer + n);
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        readBuffer_.resize(kReadSize);
+        const ssize_t n = ::recv(fd_, readBuffer_.data(), readBuffer_.size(), 0);
+        if (n > 0) pending_.insert(pending_.end(), readBuffer_.begin(), readBuffer_.begin() + n);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             drop();
             return std::nullopt;
         }

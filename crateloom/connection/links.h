@@ -25,7 +25,8 @@ public:
     SysExLink& operator=(const SysExLink&) = delete;
 
     size_t maxBody() const override { return sysex::kMaxBody; }
-    size_t dataChunk() const override { return 512; }
+    size_t dataChunk() const override { return sysex::kDataChunk; }
+    size_t defaultWindow() const override { return sysex::kDefaultWindow; }
     uint32_t seqMask() const override { return sysex::kSeqMask; }
     bool send(const Message& message) override;
     std::optional<Message> receive(Clock::time_point deadline) override;
@@ -56,6 +57,7 @@ public:
 
     size_t maxBody() const override { return zfp::kMaxBody; }
     size_t dataChunk() const override { return zfp::kDataChunk; }
+    size_t defaultWindow() const override { return zfp::kDefaultWindow; }
     uint32_t seqMask() const override { return 0xFFFFFFFFu; }
     bool send(const Message& message) override;
     std::optional<Message> receive(Clock::time_point deadline) override;
@@ -66,7 +68,9 @@ private:
 
     int fd_ = -1;
     bool dropped_ = false;
-    Bytes pending_;  // bytes read but not yet a whole frame
+    Bytes pending_;      // bytes read and not yet taken as frames, from `taken_` on
+    size_t taken_ = 0;
+    Bytes readBuffer_;
 };
 
 }  // namespace crateloom::connection

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "crateloom/connection/file_client.h"
+#include "crateloom/connection/wire.h"
 
 namespace crateloom::connection {
 
@@ -17,6 +18,10 @@ struct ConnectionSettings {
     // A keyboard that sent active sensing and then falls silent this long counts as gone.
     std::chrono::milliseconds activeSensingTimeout{1000};
     uint16_t filePort = zfp::kDefaultPort;
+    // Bytes of file data in flight at once (`file.window` is not used): on TCP, and in System
+    // Exclusive.
+    size_t networkWindow = zfp::kDefaultWindow;
+    size_t cableWindow = sysex::kDefaultWindow;
 };
 
 ConnectionSettings connectionSettings();

@@ -2,6 +2,12 @@
 
 #include <cctype>
 
+#include <zlib.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace crateloom::connection {
 
 ByteWriter& ByteWriter::u8(uint8_t value) {
@@ -72,44 +78,61 @@ Bytes ByteReader::rest() {
 }
 
 namespace {
-// Slicing by eight: table k gives the CRC of a byte followed by k zero bytes, so eight input
-// bytes are folded in with eight look-ups.
-constexpr std::array<std::array<uint32_t, 256>, 8> makeCrcTables() {
-    std::array<std::array<uint32_t, 256>, 8> tables{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        tables[0][i] = c;
-    }
-    for (size_t k = 1; k < 8; ++k) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
-        }
-    }
-    return tables;
-}
-constexpr auto kCrcTables = makeCrcTables();
 
-uint32_t littleEndian32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
+#if defined(__x86_64__)
+// One lane times x^k (the two halves of `by`), added to the next 16 bytes.
+__attribute__((target("pclmul"))) __m128i fold(__m128i lane, __m128i by, __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, by, 0x11), _mm_clmulepi64_si128(lane, by, 0x00)),
+                         next);
 }
+
+// Folds 16-byte blocks with carry-less multiplication, four lanes at a time, and reduces the
+// result to 32 bits (Barrett), all in the bit-reflected domain of the IEEE polynomial. `state`
+// is the inverted CRC; `length` is at least 64 and a multiple of 16.
+__attribute__((target("pclmul,sse4.1"))) uint32_t foldCrc(const uint8_t* bytes, size_t length, uint32_t state) {
+    // x^(4*128+64), x^(4*128), x^(128+64), x^128, x^96 mod P (reflected); P' and mu.
+    const __m128i fold4 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i fold1 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i fold64 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    auto load = [](const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+
+    __m128i lanes[4] = {_mm_xor_si128(load(bytes), _mm_cvtsi32_si128(int(state))), load(bytes + 16), load(bytes + 32),
+                        load(bytes + 48)};
+    bytes += 64;
+    length -= 64;
+    for (; length >= 64; bytes += 64, length -= 64) {
+        for (int i = 0; i < 4; ++i) lanes[i] = fold(lanes[i], fold4, load(bytes + 16 * i));
+    }
+    __m128i x = lanes[0];
+    for (int i = 1; i < 4; ++i) x = fold(x, fold1, lanes[i]);
+    for (; length >= 16; bytes += 16, length -= 16) x = fold(x, fold1, load(bytes));
+
+    // 128 bits to 64, then to 32 with Barrett's reduction.
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold1, 0x10));
+    x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), fold64, 0x00), _mm_srli_si128(x, 4));
+    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10), low32);
+    t = _mm_clmulepi64_si128(t, barrett, 0x00);
+    return uint32_t(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
+}
+
+const bool kCanFold = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+#endif
+
 }  // namespace
 
+// A file's CRC is taken on every transfer on both sides: long runs are folded with carry-less
+// multiplication where the processor has it, and the rest is left to zlib.
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc) {
-    const auto& t = kCrcTables;
-    crc = ~crc;
-    const uint8_t* p = bytes.data();
-    size_t left = bytes.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        const uint32_t one = littleEndian32(p) ^ crc;
-        const uint32_t two = littleEndian32(p + 4);
-        crc = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^
-              t[4][one >> 24] ^ t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^
-              t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24];
+#if defined(__x86_64__)
+    if (kCanFold && bytes.size() >= 64) {
+        const size_t folded = bytes.size() & ~size_t(15);
+        crc = ~foldCrc(bytes.data(), folded, ~crc);
+        bytes = bytes.subspan(folded);
     }
-    for (; left > 0; ++p, --left) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+#endif
+    return uint32_t(::crc32_z(crc, bytes.data(), bytes.size()));
 }
 
 Bytes pack7(std::span<const uint8_t> bytes) {

@@ -61,7 +61,8 @@ private:
     bool failed_ = false;
 };
 
-// CRC-32 (IEEE 802.3, reflected, as zlib computes it); `crc` continues an earlier value.
+// CRC-32 (IEEE 802.3, reflected, as zlib computes it); `crc` continues an earlier value. Long runs
+// are folded with carry-less multiplication where the processor has it.
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
 
 // 7-bit packing: each group of up to 7 bytes becomes one byte of their high bits (bit 6 for the
@@ -98,6 +99,10 @@ inline constexpr uint32_t kSeqMask = 0x3FFF;
 inline constexpr size_t kMaxMessage = 1024;
 // The largest body one message carries.
 inline constexpr size_t kMaxBody = 889;  // unpackedCapacity(kMaxMessage - kOverhead)
+// File data per message: as much as a body holds beside the offset.
+inline constexpr size_t kDataChunk = kMaxBody - 8;
+// File data in flight at once unless a setting says otherwise.
+inline constexpr size_t kDefaultWindow = 32u * 1024u;
 
 Bytes encode(const Message& message);
 // True when the bytes are a file-protocol message (whatever their integrity).
@@ -118,7 +123,10 @@ inline constexpr uint16_t kDefaultPort = 10501;
 // Bodies above this are refused: a peer cannot make the other side allocate without bound.
 inline constexpr size_t kMaxBody = 1u << 20;
 // File data travels in pieces of this size.
-inline constexpr size_t kDataChunk = 64u * 1024u;
+inline constexpr size_t kDataChunk = 256u * 1024u;
+// File data in flight at once unless a setting says otherwise: enough for 100 Mbit/s over a
+// round trip of 100 ms.
+inline constexpr size_t kDefaultWindow = 2u * 1024u * 1024u;
 
 struct Header {
     uint8_t op = 0;

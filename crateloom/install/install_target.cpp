@@ -130,6 +130,61 @@ bool writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
     return bool(out);
 }
 
+// The pack install file produced as the transfer takes it: the records' bytes from memory, the
+// two images read from their files piece by piece, so the file is never whole anywhere on
+// this side.
+class PackFileSource : public crateloom::connection::ByteSource {
+public:
+    PackFileSource(std::vector<PackFile::Piece> pieces, const PackFile::PackRecords& records,
+                   const fs::path& voiceRomFile, const fs::path& waveRomFile)
+        : pieces_(std::move(pieces)),
+          voiceRom_(voiceRomFile, std::ios::binary),
+          waveRom_(waveRomFile, std::ios::binary),
+          voiceRomSize_(records.voiceRomSize),
+          waveRomSize_(records.waveRomSize) {
+        for (const PackFile::Piece& piece : pieces_) size_ += sizeOf(piece);
+    }
+
+    uint64_t size() const override { return size_; }
+
+    bool read(std::span<uint8_t> into) override {
+        while (!into.empty()) {
+            if (piece_ >= pieces_.size()) return false;
+            const PackFile::Piece& piece = pieces_[piece_];
+            const size_t step = size_t(std::min<uint64_t>(into.size(), sizeOf(piece) - at_));
+            if (const auto* bytes = std::get_if<PackFile::Bytes>(&piece)) {
+                std::copy_n(bytes->begin() + std::ptrdiff_t(at_), step, into.begin());
+            } else {
+                std::ifstream& image = std::get<PackFile::Image>(piece) == PackFile::Image::Voice ? voiceRom_ : waveRom_;
+                image.read(reinterpret_cast<char*>(into.data()), std::streamsize(step));
+                if (!image || size_t(image.gcount()) != step) return false;
+            }
+            into = into.subspan(step);
+            at_ += step;
+            if (at_ == sizeOf(piece)) {
+                ++piece_;
+                at_ = 0;
+            }
+        }
+        return true;
+    }
+
+private:
+    uint64_t sizeOf(const PackFile::Piece& piece) const {
+        if (const auto* bytes = std::get_if<PackFile::Bytes>(&piece)) return bytes->size();
+        return std::get<PackFile::Image>(piece) == PackFile::Image::Voice ? voiceRomSize_ : waveRomSize_;
+    }
+
+    std::vector<PackFile::Piece> pieces_;
+    std::ifstream voiceRom_;
+    std::ifstream waveRom_;
+    uint64_t voiceRomSize_;
+    uint64_t waveRomSize_;
+    uint64_t size_ = 0;
+    size_t piece_ = 0;
+    uint64_t at_ = 0;
+};
+
 // One pack's UVF files. Packs of one name (the "INCLUDED_VOICES" of several styles, a kept pack
 // and a new one of the same name) are one folder on the keyboard, so they are installed as one
 // pack.
@@ -230,7 +285,8 @@ public:
           modelName_(std::move(modelName)),
           staging_(staging) {}
 
-    // Builds the pack file into the staging folder; every wave is read from `waveFolder`.
+    // Builds the images into the staging folder and lays the pack file out; every wave is read
+    // from `waveFolder`.
     ResultCode prepare(const std::vector<PackSource>& sources, const fs::path& waveFolder, bool rebuild) {
         const auto waves = std::make_shared<FolderStreamFactory>(waveFolder);
         std::vector<LoadedPack> packs;
@@ -244,6 +300,7 @@ public:
             // Nothing to keep: the expansion voice memory is emptied.
             images.waveCache = kEmptyWaveCache;
             images.waveOffsets = PackFile::writeWaveOffsets({});
+            if (!writeFile(voiceRomFile(), {}) || !writeFile(waveRomFile(), {})) return fail("cannot write the images");
         } else {
             std::string currentCache;
             if (!rebuild) {
@@ -251,24 +308,34 @@ public:
                 if (!cache) return cache.error();
                 currentCache = std::move(*cache);
             }
-            auto built = voiceImageBuilder()({modelName_, &packs, currentCache, rebuild});
+            auto built = voiceImageBuilder()({modelName_, &packs, currentCache, rebuild, voiceRomFile(), waveRomFile()});
             if (!built) return fail(built.error());
             if (!built->failedVoices.empty()) return fail("voices failed to build");
             images = std::move(*built);
         }
-        PackFile::PackInstallFile file{modelName_, voiceRootOf(modelName_), std::move(images.voiceRom),
-                                       images.downloadBase, images.streamBase, std::move(images.waveRom),
-                                       std::move(images.waveCache), {}, std::move(images.packs)};
-        sideFiles_ = {{PackFile::kXpidFileName, PackFile::writeXpid(file.packs)},
+        std::error_code voiceError;
+        std::error_code waveError;
+        records_ = {modelName_,
+                    voiceRootOf(modelName_),
+                    fs::file_size(voiceRomFile(), voiceError),
+                    images.downloadBase,
+                    images.streamBase,
+                    fs::file_size(waveRomFile(), waveError),
+                    std::move(images.waveCache),
+                    {},
+                    std::move(images.packs)};
+        if (voiceError || waveError) return fail("the images cannot be read");
+        sideFiles_ = {{PackFile::kXpidFileName, PackFile::writeXpid(records_.packs)},
                       {PackFile::kWaveOffsetFileName, std::move(images.waveOffsets)}};
         for (const auto& [name, bytes] : sideFiles_) {
-            file.sideFiles.push_back({name, bytes.size(), crateloom::connection::crc32(bytes)});
+            records_.sideFiles.push_back({name, bytes.size(), crateloom::connection::crc32(bytes)});
             if (!writeFile(staging_ / name, bytes)) return fail("cannot write " + name);
         }
-        const PackFile::Bytes bytes = PackFile::write(file);
         // What the keyboard will refuse is refused here, before anything is sent.
-        if (auto check = PackFile::read(bytes); !check) return fail(check.error().message);
-        if (!writeFile(staging_ / PackFile::kFileName, bytes)) return fail("cannot write the pack file");
+        if (auto fault = PackFile::contentFault(records_)) return fail(fault->message);
+        auto pieces = PackFile::layOut(records_);
+        if (!pieces) return fail(pieces.error().message);
+        pieces_ = std::move(*pieces);
         return kSuccess;
     }
 
@@ -277,7 +344,7 @@ public:
         InstFileCtrLib::makeFolder(packFolder_.c_str());
         ResultCode code = kSuccess;
         for (const auto& side : sideFiles_) {
-            if ((code = send(side.first, {})) != kSuccess) return cleanUp(code);
+            if ((code = send(side.first)) != kSuccess) return cleanUp(code);
             if (cancelRequested) return cleanUp(kCancelled);
         }
         crateloom::connection::Progress reportProgress;
@@ -287,9 +354,11 @@ public:
                 last = done;
             };
         }
-        if ((code = send(PackFile::kFileName, reportProgress)) != kSuccess) return cleanUp(code);
-        if (cancelRequested) return cleanUp(kCancelled);
+        // The pack file is produced as it goes out.
+        PackFileSource source(std::move(pieces_), records_, voiceRomFile(), waveRomFile());
         const std::string packFile = keyboardPath(PackFile::kFileName);
+        code = checked(InstFileCtrLib::sendStream(source, packFile.c_str(), reportProgress));
+        if (code != kSuccess) return cleanUp(code);
         code = ResultCode(InstFileCtrLib::installPack(packFile.c_str()));
         return code == kSuccess ? kSuccess : cleanUp(code);
     }
@@ -302,14 +371,18 @@ private:
         return kFailure;
     }
     std::string keyboardPath(const std::string& name) const { return packFolder_ + "/" + name; }
-    ResultCode send(const std::string& name, const crateloom::connection::Progress& progress) {
-        const fs::path local = staging_ / name;
-        const std::string destination = keyboardPath(name);
-        const int32_t code = InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str(), progress);
-        // The connection layer clears its flag when an operation starts: a cancel that came just
-        // before is still seen here.
+    fs::path voiceRomFile() const { return staging_ / "voice.rom"; }
+    fs::path waveRomFile() const { return staging_ / "wave.rom"; }
+    // The connection layer clears its flag when an operation starts: a cancel that came just
+    // before is still seen here.
+    static ResultCode checked(int32_t code) {
         if (code == result::kSuccess && cancelRequested) return kCancelled;
         return ResultCode(code);
+    }
+    ResultCode send(const std::string& name) {
+        const fs::path local = staging_ / name;
+        const std::string destination = keyboardPath(name);
+        return checked(InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str()));
     }
     // Removes what was sent so far; the keyboard never installed it.
     ResultCode cleanUp(ResultCode code) {
@@ -326,6 +399,8 @@ private:
     std::string packFolder_;
     std::string modelName_;
     fs::path staging_;
+    PackFile::PackRecords records_;
+    std::vector<PackFile::Piece> pieces_;
     std::vector<std::pair<std::string, PackFile::Bytes>> sideFiles_;
     std::string error_;
 };

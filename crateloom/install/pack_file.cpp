@@ -143,54 +143,42 @@ void describeSideFiles(IO& io, std::vector<SideFile>& sides) {
 }
 
 template <class IO>
-void describeWaveRom(IO& io, PackInstallFile& file) {
-    io.u64(file.downloadBase);
-    io.u64(file.streamBase);
-    io.tail(file.waveRom);
+void describeWaveBases(IO& io, PackRecords& records) {
+    io.u64(records.downloadBase);
+    io.u64(records.streamBase);
 }
+constexpr size_t kWaveBasesSize = 16;
 
-// The chunks in their fixed order; PACK repeats once per pack.
+// The chunks in their fixed order; PACK repeats once per pack. VROM and the image part of WROM
+// stream; every other chunk is held whole.
+constexpr uint32_t kFixedChunks[] = {kHeaderId, kVoiceRomId, kWaveRomId, kWaveCacheId, kSideFilesId};
+
 template <class IO>
-void describeFixedChunks(IO& io, uint32_t id, PackInstallFile& file) {
+void describeHeldChunk(IO& io, uint32_t id, PackRecords& records, Header& header) {
     switch (id) {
-        case kVoiceRomId: io.tail(file.voiceRom); break;
-        case kWaveRomId: describeWaveRom(io, file); break;
-        case kWaveCacheId: io.tail(file.waveCache); break;
-        case kSideFilesId: describeSideFiles(io, file.sideFiles); break;
+        case kHeaderId: describe(io, header); break;
+        case kWaveCacheId: io.tail(records.waveCache); break;
+        case kSideFilesId: describeSideFiles(io, records.sideFiles); break;
+        case kPackId: describe(io, records.packs.emplace_back()); break;
         default: break;
     }
 }
-constexpr uint32_t kFixedChunks[] = {kHeaderId, kVoiceRomId, kWaveRomId, kWaveCacheId, kSideFilesId};
+
+void appendChunkHeader(Bytes& out, uint32_t id, uint64_t size) {
+    Writer header;
+    header.u32(id);
+    header.u32(uint32_t(size));
+    const Bytes bytes = header.take();
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
 void appendChunk(Bytes& out, uint32_t id, const Bytes& payload) {
-    Writer chunk;
-    chunk.u32(id);
-    chunk.u32(uint32_t(payload.size()));
-    chunk.tail(payload);
-    const Bytes bytes = chunk.take();
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    appendChunkHeader(out, id, payload.size());
+    out.insert(out.end(), payload.begin(), payload.end());
 }
 
 tl::unexpected<Error> failure(uint64_t offset, std::string message) {
     return tl::unexpected(Error{offset, std::move(message)});
-}
-
-// The checks beyond the layout: names usable on the keyboard, voices inside the voice ROM.
-std::optional<std::string> contentFault(const PackInstallFile& file) {
-    if (file.voiceRoot.empty() || file.voiceRoot.front() != '/') return "voice root is not a folder path";
-    for (const Pack& pack : file.packs) {
-        if (!isPlainName(pack.name)) return "pack name \"" + pack.name + "\" is not a plain name";
-        for (const Item& item : pack.items) {
-            if (!isPlainName(item.name)) return "voice name \"" + item.name + "\" is not a plain name";
-            if (uint64_t(item.offset) + item.size > file.voiceRom.size()) {
-                return "voice \"" + item.name + "\" lies outside the voice-ROM image";
-            }
-        }
-    }
-    for (const SideFile& side : file.sideFiles) {
-        if (!isPlainName(side.name)) return "side file name is not a plain name";
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -220,79 +208,267 @@ Bytes writeWaveOffsets(const std::vector<WaveSpan>& spans) {
     return out.take();
 }
 
-Bytes write(const PackInstallFile& input) {
-    PackInstallFile file = input;
-    Bytes chunks;
-    for (uint32_t id : kFixedChunks) {
-        Writer payload;
-        if (id == kHeaderId) {
-            Header header{kFormatVersion, file.modelName, file.voiceRoot, uint32_t(file.packs.size())};
-            describe(payload, header);
-        } else {
-            describeFixedChunks(payload, id, file);
+PackRecords recordsOf(const PackInstallFile& file) {
+    return {file.modelName, file.voiceRoot,  file.voiceRom.size(), file.downloadBase, file.streamBase,
+            file.waveRom.size(), file.waveCache, file.sideFiles,   file.packs};
+}
+
+std::optional<Error> contentFault(const PackRecords& records) {
+    auto fault = [](std::string message) { return Error{0, std::move(message)}; };
+    if (records.voiceRoot.empty() || records.voiceRoot.front() != '/') return fault("voice root is not a folder path");
+    for (const Pack& pack : records.packs) {
+        if (!isPlainName(pack.name)) return fault("pack name \"" + pack.name + "\" is not a plain name");
+        for (const Item& item : pack.items) {
+            if (!isPlainName(item.name)) return fault("voice name \"" + item.name + "\" is not a plain name");
+            if (uint64_t(item.offset) + item.size > records.voiceRomSize) {
+                return fault("voice \"" + item.name + "\" lies outside the voice-ROM image");
+            }
         }
-        appendChunk(chunks, id, payload.take());
     }
-    for (Pack& pack : file.packs) {
+    for (const SideFile& side : records.sideFiles) {
+        if (!isPlainName(side.name)) return fault("side file name is not a plain name");
+    }
+    return std::nullopt;
+}
+
+tl::expected<std::vector<Piece>, Error> layOut(const PackRecords& input) {
+    PackRecords records = input;
+    Header header{kFormatVersion, records.modelName, records.voiceRoot, uint32_t(records.packs.size())};
+    auto held = [&](uint32_t id) {
+        Writer payload;
+        describeHeldChunk(payload, id, records, header);
+        return payload.take();
+    };
+    std::vector<Bytes> tail;
+    for (uint32_t id : {kWaveCacheId, kSideFilesId}) tail.push_back(held(id));
+    for (Pack& pack : records.packs) {
         Writer payload;
         describe(payload, pack);
-        appendChunk(chunks, kPackId, payload.take());
+        tail.push_back(payload.take());
     }
+    const Bytes head = held(kHeaderId);
+
+    uint64_t size = (8 + head.size()) + (8 + records.voiceRomSize) + (8 + kWaveBasesSize + records.waveRomSize);
+    for (const Bytes& payload : tail) {
+        if (payload.size() > kMaxHeldChunk) return failure(0, "a record chunk is over the size a reader holds");
+        size += 8 + payload.size();
+    }
+    if (records.packs.size() > UINT32_MAX || size > UINT32_MAX ||
+        records.waveRomSize + kWaveBasesSize > UINT32_MAX || head.size() > kMaxHeldChunk) {
+        return failure(0, "the file is over the 4 GiB its sizes can say");
+    }
+
+    std::vector<Piece> pieces;
+    Bytes bytes;
+    appendChunkHeader(bytes, kFileId, size);
+    appendChunk(bytes, kHeaderId, head);
+    appendChunkHeader(bytes, kVoiceRomId, records.voiceRomSize);
+    pieces.emplace_back(std::move(bytes));
+    pieces.emplace_back(Image::Voice);
+    bytes.clear();
+    appendChunkHeader(bytes, kWaveRomId, kWaveBasesSize + records.waveRomSize);
+    Writer bases;
+    describeWaveBases(bases, records);
+    const Bytes basesBytes = bases.take();
+    bytes.insert(bytes.end(), basesBytes.begin(), basesBytes.end());
+    pieces.emplace_back(std::move(bytes));
+    pieces.emplace_back(Image::Wave);
+    bytes.clear();
+    appendChunk(bytes, kWaveCacheId, tail[0]);
+    appendChunk(bytes, kSideFilesId, tail[1]);
+    for (size_t i = 2; i < tail.size(); ++i) appendChunk(bytes, kPackId, tail[i]);
+    pieces.emplace_back(std::move(bytes));
+    return pieces;
+}
+
+bool StreamReader::fail(uint64_t offset, std::string message) {
+    if (!error_) error_ = Error{offset, std::move(message)};
+    return false;
+}
+
+bool StreamReader::feed(std::span<const uint8_t> bytes) {
+    while (!error_ && !bytes.empty()) {
+        if (state_ == State::Done) return fail(offset_, "bytes after the end of the file");
+        if (state_ == State::Streaming) {
+            const auto piece = bytes.first(size_t(std::min<uint64_t>(streamLeft_, bytes.size())));
+            if (!images_(streaming_, piece)) return fail(offset_, "the image's bytes could not be taken");
+            bytes = bytes.subspan(piece.size());
+            offset_ += piece.size();
+            streamLeft_ -= piece.size();
+            if (streamLeft_ == 0) chunkDone();
+            continue;
+        }
+        const size_t take = std::min(need_ - held_.size(), bytes.size());
+        held_.insert(held_.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(take));
+        bytes = bytes.subspan(take);
+        offset_ += take;
+        if (held_.size() == need_) complete();
+    }
+    return !error_;
+}
+
+void StreamReader::complete() {
+    switch (state_) {
+        case State::FileHeader: {
+            Reader reader(held_, 0);
+            uint32_t id = 0;
+            uint32_t size = 0;
+            reader.u32(id);
+            reader.u32(size);
+            if (id != kFileId) {
+                fail(0, "not a pack install file");
+                return;
+            }
+            fileEnd_ = 8 + uint64_t(size);
+            // The file's own header counts as a chunk done: what follows is its first chunk.
+            chunkIndex_ = size_t(-1);
+            chunkDone();
+            return;
+        }
+        case State::ChunkHeader: chunkHeader(); return;
+        case State::WaveBases: {
+            Reader reader(held_, chunkStart_ + 8);
+            describeWaveBases(reader, records_);
+            held_.clear();
+            state_ = State::Streaming;
+            streaming_ = Image::Wave;
+            streamLeft_ = records_.waveRomSize;
+            if (streamLeft_ == 0) chunkDone();
+            return;
+        }
+        case State::Held: {
+            Reader payload(held_, chunkStart_ + 8);
+            Header header;
+            describeHeldChunk(payload, chunkId_, records_, header);
+            if (!payload.failed() && !payload.done()) payload.fail("bytes left over in chunk");
+            if (payload.failed()) {
+                fail(payload.error().offset, payload.error().message);
+                return;
+            }
+            if (chunkId_ == kHeaderId) {
+                if (header.version != kFormatVersion) {
+                    fail(chunkStart_ + 8, "unknown format version " + std::to_string(header.version));
+                    return;
+                }
+                records_.modelName = header.modelName;
+                records_.voiceRoot = header.voiceRoot;
+                packCount_ = header.packCount;
+            }
+            chunkDone();
+            return;
+        }
+        case State::Streaming:
+        case State::Done: return;
+    }
+}
+
+void StreamReader::chunkHeader() {
+    Reader head(held_, offset_ - 8);
+    uint32_t size = 0;
+    head.u32(chunkId_);
+    head.u32(size);
+    held_.clear();
+    chunkStart_ = offset_ - 8;
+    if (size > fileEnd_ - offset_) {
+        fail(chunkStart_, "chunk runs past the end of the file");
+        return;
+    }
+    const uint32_t expected = chunkIndex_ < std::size(kFixedChunks) ? kFixedChunks[chunkIndex_] : kPackId;
+    if (chunkId_ != expected) {
+        fail(chunkStart_, "chunk out of order");
+        return;
+    }
+    if (chunkId_ == kPackId && records_.packs.size() >= packCount_) {
+        fail(chunkStart_, "more packs than the header announces");
+        return;
+    }
+    if (chunkId_ == kVoiceRomId) {
+        records_.voiceRomSize = size;
+        state_ = State::Streaming;
+        streaming_ = Image::Voice;
+        streamLeft_ = size;
+        if (size == 0) chunkDone();
+    } else if (chunkId_ == kWaveRomId) {
+        if (size < kWaveBasesSize) {
+            fail(offset_, "field past the end of its chunk");
+            return;
+        }
+        records_.waveRomSize = size - kWaveBasesSize;
+        state_ = State::WaveBases;
+        need_ = kWaveBasesSize;
+    } else {
+        if (size > kMaxHeldChunk) {
+            fail(chunkStart_, "chunk over the size a reader holds");
+            return;
+        }
+        state_ = State::Held;
+        need_ = size;
+        held_.reserve(size);
+        if (size == 0) complete();
+    }
+}
+
+void StreamReader::chunkDone() {
+    ++chunkIndex_;
+    held_.clear();
+    if (offset_ == fileEnd_) {
+        state_ = State::Done;
+    } else if (fileEnd_ - offset_ < 8) {
+        fail(offset_, "chunk runs past the end of the file");
+    } else {
+        state_ = State::ChunkHeader;
+        need_ = 8;
+    }
+}
+
+tl::expected<PackRecords, Error> StreamReader::finish() {
+    if (!error_) {
+        if (state_ == State::FileHeader) {
+            fail(0, "not a pack install file");
+        } else if (state_ != State::Done) {
+            fail(offset_, "file ends before its end");
+        } else if (chunkIndex_ < std::size(kFixedChunks) || records_.packs.size() != packCount_) {
+            fail(offset_, "file ends before its last chunk");
+        } else if (auto fault = contentFault(records_)) {
+            error_ = *fault;
+        }
+    }
+    if (error_) return tl::unexpected(*error_);
+    return records_;
+}
+
+Bytes write(const PackInstallFile& file) {
+    const auto pieces = layOut(recordsOf(file));
     Bytes out;
-    appendChunk(out, kFileId, chunks);
+    if (!pieces) return out;
+    for (const Piece& piece : *pieces) {
+        if (const Bytes* bytes = std::get_if<Bytes>(&piece)) {
+            out.insert(out.end(), bytes->begin(), bytes->end());
+        } else {
+            const Bytes& image = std::get<Image>(piece) == Image::Voice ? file.voiceRom : file.waveRom;
+            out.insert(out.end(), image.begin(), image.end());
+        }
+    }
     return out;
 }
 
 tl::expected<PackInstallFile, Error> read(std::span<const uint8_t> bytes) {
-    Reader outer(bytes, 0);
-    uint32_t fileId = 0;
-    uint32_t fileSize = 0;
-    outer.u32(fileId);
-    outer.u32(fileSize);
-    if (outer.failed() || fileId != kFileId) return failure(0, "not a pack install file");
-    if (uint64_t(fileSize) != bytes.size() - 8) return failure(4, "file size does not match its header");
-
     PackInstallFile file;
-    Header header;
-    size_t offset = 8;
-    size_t chunkIndex = 0;
-    while (offset < bytes.size()) {
-        Reader head(bytes.subspan(offset), offset);
-        uint32_t id = 0;
-        uint32_t size = 0;
-        head.u32(id);
-        head.u32(size);
-        if (head.failed() || size > bytes.size() - offset - 8) {
-            return failure(offset, "chunk runs past the end of the file");
-        }
-        const uint32_t expected =
-            chunkIndex < std::size(kFixedChunks) ? kFixedChunks[chunkIndex] : kPackId;
-        if (id != expected) return failure(offset, "chunk out of order");
-        if (id == kPackId && file.packs.size() >= header.packCount) {
-            return failure(offset, "more packs than the header announces");
-        }
-        Reader payload(bytes.subspan(offset + 8, size), offset + 8);
-        if (id == kHeaderId) {
-            describe(payload, header);
-        } else if (id == kPackId) {
-            describe(payload, file.packs.emplace_back());
-        } else {
-            describeFixedChunks(payload, id, file);
-        }
-        if (!payload.failed() && !payload.done()) payload.fail("bytes left over in chunk");
-        if (payload.failed()) return tl::unexpected(payload.error());
-        if (id == kHeaderId && header.version != kFormatVersion) {
-            return failure(offset + 8, "unknown format version " + std::to_string(header.version));
-        }
-        offset += 8 + size;
-        ++chunkIndex;
-    }
-    if (chunkIndex < std::size(kFixedChunks) || file.packs.size() != header.packCount) {
-        return failure(bytes.size(), "file ends before its last chunk");
-    }
-    file.modelName = header.modelName;
-    file.voiceRoot = header.voiceRoot;
-    if (auto fault = contentFault(file)) return failure(0, *fault);
+    StreamReader reader([&](Image image, std::span<const uint8_t> piece) {
+        Bytes& into = image == Image::Voice ? file.voiceRom : file.waveRom;
+        into.insert(into.end(), piece.begin(), piece.end());
+        return true;
+    });
+    reader.feed(bytes);
+    auto records = reader.finish();
+    if (!records) return tl::unexpected(records.error());
+    file.modelName = std::move(records->modelName);
+    file.voiceRoot = std::move(records->voiceRoot);
+    file.downloadBase = records->downloadBase;
+    file.streamBase = records->streamBase;
+    file.waveCache = std::move(records->waveCache);
+    file.sideFiles = std::move(records->sideFiles);
+    file.packs = std::move(records->packs);
     return file;
 }
 

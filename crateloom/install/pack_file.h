@@ -6,8 +6,11 @@
 // (used by the keyboard simulator and the tests) share one description of every record.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -74,13 +77,81 @@ struct PackInstallFile {
     bool operator==(const PackInstallFile&) const = default;
 };
 
+// Everything of a pack install file but the bytes of its two images, which stream past: their
+// sizes stand in for them.
+struct PackRecords {
+    std::string modelName;
+    std::string voiceRoot;
+    uint64_t voiceRomSize = 0;
+    uint64_t downloadBase = 0;
+    uint64_t streamBase = 0;
+    uint64_t waveRomSize = 0;
+    std::string waveCache;
+    std::vector<SideFile> sideFiles;
+    std::vector<Pack> packs;
+    bool operator==(const PackRecords&) const = default;
+};
+PackRecords recordsOf(const PackInstallFile& file);
+
 struct Error {
     uint64_t offset = 0;  // where in the file the fault was found
     std::string message;
 };
 
+// The records and chunks the reader holds whole are at most this size; the images stream.
+inline constexpr uint32_t kMaxHeldChunk = 16u << 20;
+
+// The file in order as pieces: bytes made from the records, and the places where an image's
+// bytes go, which the writer takes from wherever it keeps them. Refused when a size does not
+// fit its 32-bit field.
+enum class Image { Voice, Wave };
+using Piece = std::variant<Bytes, Image>;
+tl::expected<std::vector<Piece>, Error> layOut(const PackRecords& records);
+
+// What a reader refuses beyond the layout: names not usable on the keyboard, voices outside the
+// voice-ROM image, held chunks over kMaxHeldChunk. Checked before a file is sent.
+std::optional<Error> contentFault(const PackRecords& records);
+
+// Takes a pack install file apart as its bytes come, in pieces of any size: the records are
+// kept and the images' bytes handed on as they pass, so no image is ever held. Every check of
+// read() is made; a file that fails one is refused from that byte on.
+class StreamReader {
+public:
+    // Takes the next bytes of an image; false stops the reading.
+    using ImageBytes = std::function<bool(Image image, std::span<const uint8_t> bytes)>;
+    explicit StreamReader(ImageBytes images) : images_(std::move(images)) {}
+
+    // False once the file is refused (see error()).
+    bool feed(std::span<const uint8_t> bytes);
+    // After the last byte: the records, or why the file is refused.
+    tl::expected<PackRecords, Error> finish();
+
+private:
+    enum class State { FileHeader, ChunkHeader, Held, WaveBases, Streaming, Done };
+    void complete();
+    void chunkHeader();
+    void chunkDone();
+    bool fail(uint64_t offset, std::string message);
+
+    ImageBytes images_;
+    State state_ = State::FileHeader;
+    Bytes held_;          // the bytes of what is being read whole
+    size_t need_ = 8;     // how many bytes it takes
+    uint64_t offset_ = 0;  // bytes taken so far
+    uint64_t fileEnd_ = 0;
+    uint64_t chunkStart_ = 0;
+    uint32_t chunkId_ = 0;
+    size_t chunkIndex_ = 0;
+    uint64_t streamLeft_ = 0;
+    Image streaming_ = Image::Voice;
+    uint32_t packCount_ = 0;
+    PackRecords records_;
+    std::optional<Error> error_;
+};
+
+// The whole file in memory: written from the records and both images, read back with every
+// check of the stream reader.
 Bytes write(const PackInstallFile& file);
-// Every size and range is checked; a file that fails any check is refused as a whole.
 tl::expected<PackInstallFile, Error> read(std::span<const uint8_t> bytes);
 
 // The side files. XPID.bin: the packs in install order (u32 count, then per pack u32 number from

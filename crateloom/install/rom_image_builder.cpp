@@ -1,5 +1,6 @@
 // The default image builder: the ROM generator configured from the connected model.
 
+#include <fstream>
 #include <sstream>
 
 #include "crateloom/install/voice_images.h"
@@ -11,29 +12,43 @@
 namespace Application {
 namespace {
 
-uint32_t readU32(const std::string& image, size_t at, VSF::ENDIAN_TYPE endian) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t byte = uint8_t(image[at + (endian == VSF::ENDIAN_LITTLE ? 3 - i : i)]);
-        value = value << 8 | byte;
+// Reads 32-bit fields of an image file in place.
+class ImageFields {
+public:
+    ImageFields(const std::filesystem::path& file, VSF::ENDIAN_TYPE endian) : in_(file, std::ios::binary), endian_(endian) {
+        std::error_code error;
+        size_ = std::filesystem::file_size(file, error);
+        if (error) size_ = 0;
     }
-    return value;
-}
+    uint64_t size() const { return size_; }
+    uint32_t u32(uint64_t at) {
+        uint8_t bytes[4] = {};
+        in_.clear();
+        in_.seekg(std::streamoff(at));
+        in_.read(reinterpret_cast<char*>(bytes), 4);
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value = value << 8 | bytes[endian_ == VSF::ENDIAN_LITTLE ? 3 - i : i];
+        return value;
+    }
+
+private:
+    std::ifstream in_;
+    VSF::ENDIAN_TYPE endian_;
+    uint64_t size_ = 0;
+};
 
 // Each voice's record in the voice image: the voice area holds one offset per voice with a
 // common, in the order the voices were added, and the records end where the waveform area
 // begins.
-tl::expected<std::vector<std::pair<uint32_t, uint32_t>>, std::string> voiceRecords(const std::string& image,
-                                                                                   size_t count,
-                                                                                   VSF::ENDIAN_TYPE endian) {
+tl::expected<std::vector<std::pair<uint32_t, uint32_t>>, std::string> voiceRecords(ImageFields image, size_t count) {
     if (image.size() < 48) return tl::unexpected(std::string("voice image without a header"));
-    const uint32_t waveformArea = readU32(image, 32, endian);
-    const uint32_t voiceArea = readU32(image, 44, endian);
+    const uint32_t waveformArea = image.u32(32);
+    const uint32_t voiceArea = image.u32(44);
     if (voiceArea > image.size() || waveformArea > image.size() || (image.size() - voiceArea) / 4 < count) {
         return tl::unexpected(std::string("voice image areas out of range"));
     }
     std::vector<uint32_t> starts;
-    for (size_t i = 0; i < count; ++i) starts.push_back(readU32(image, voiceArea + 4 * i, endian));
+    for (size_t i = 0; i < count; ++i) starts.push_back(image.u32(voiceArea + 4 * i));
     starts.push_back(waveformArea);
     std::vector<std::pair<uint32_t, uint32_t>> records;
     for (size_t i = 0; i < count; ++i) {
@@ -70,9 +85,16 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
             }
         }
         const VSF::WAVEROM_OFFSET_SET offsets = generator.InstalledWaveCache().getTotalWaveByteSize();
-        std::ostringstream voiceOut;
-        std::ostringstream waveOut;
-        const auto built = generator.MakeRom(voiceOut, waveOut, offsets, false);
+        VSF::VSF_ROMGENERATOR::BUILD_RESULT built;
+        {
+            std::ofstream voiceOut(request.voiceRomFile, std::ios::binary | std::ios::trunc);
+            std::ofstream waveOut(request.waveRomFile, std::ios::binary | std::ios::trunc);
+            if (!voiceOut || !waveOut) return tl::unexpected(std::string("the images cannot be written"));
+            built = generator.MakeRom(voiceOut, waveOut, offsets, false);
+            voiceOut.close();
+            waveOut.close();
+            if (!voiceOut || !waveOut) return tl::unexpected(std::string("the images cannot be written"));
+        }
         for (const VSF::VSF_VOICE* failed : built.failedVoices) {
             for (const LoadedPack& pack : *request.packs) {
                 for (const LoadedVoice& loaded : pack.voices) {
@@ -84,15 +106,15 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
             if (images.failedVoices.empty()) images.failedVoices.push_back("(build)");
             return images;
         }
-        const std::string voiceImage = voiceOut.str();
-        const std::string waveImage = waveOut.str();
-        const auto records = voiceRecords(voiceImage, withCommon.size(), generator.BinarySetting().endian);
+        const auto records =
+            voiceRecords(ImageFields(request.voiceRomFile, generator.BinarySetting().endian), withCommon.size());
         if (!records) return tl::unexpected(records.error());
 
-        images.voiceRom.assign(voiceImage.begin(), voiceImage.end());
         images.downloadBase = offsets.download;
         images.streamBase = offsets.stream;
-        images.waveRom.assign(waveImage.begin(), waveImage.end());
+        std::error_code error;
+        const uint64_t waveImageSize = std::filesystem::file_size(request.waveRomFile, error);
+        if (error) return tl::unexpected(std::string("the wave image cannot be read"));
         std::vector<PackFile::WaveSpan> spans;
         size_t next = 0;
         for (const LoadedPack& pack : *request.packs) {
@@ -109,7 +131,7 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
         }
         // The pack-by-pack split of wave memory is not known to the generator: one span holds
         // this install's waves.
-        spans.push_back({offsets.download, images.waveRom.size()});
+        spans.push_back({offsets.download, waveImageSize});
         images.waveOffsets = PackFile::writeWaveOffsets(spans);
 
         std::ostringstream cache;

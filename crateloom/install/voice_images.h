@@ -3,8 +3,10 @@
 // The step of an install that turns loaded voices into the keyboard's voice-ROM and wave-ROM
 // images: the ROM generator's work, configured from the connected model. The pipeline hands it
 // the voices of every pack (new and kept) and the keyboard's wave cache, and checks what comes
-// back before anything is sent.
+// back before anything is sent. The images go into files, never into memory: a wave image is as
+// large as the waves of the install.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,13 +38,14 @@ struct VoiceImageRequest {
     // The keyboard's WaveRomCache.xml as it is now ("" when it has none, or for a rebuild).
     std::string waveCache;
     bool rebuild = false;  // defragmentation: the wave memory is laid out afresh
+    // Where the builder writes the two images (each file made anew).
+    std::filesystem::path voiceRomFile;
+    std::filesystem::path waveRomFile;
 };
 
 struct VoiceImages {
-    PackFile::Bytes voiceRom;
     uint64_t downloadBase = 0;  // where the wave image's areas begin in wave memory
     uint64_t streamBase = 0;
-    PackFile::Bytes waveRom;
     std::string waveCache;
     std::vector<PackFile::Pack> packs;  // every voice's place in the voice-ROM image
     PackFile::Bytes waveOffsets;        // VoiceWaveOffsetAddress.bin

@@ -48,7 +48,7 @@ std::optional<Operation> operationNamed(const std::string& name) {
 namespace {
 
 // The kind a request counts as; nothing for one that goes on with an operation begun before
-// (transfer data and end, a listing's later batches) and for abort.
+// (transfer data and end, a listing's later batches).
 std::optional<Operation> operationOf(const Message& request) {
     switch (Op(request.op)) {
         case Op::DriveList: return Operation::DriveList;
@@ -68,6 +68,7 @@ std::optional<Operation> operationOf(const Message& request) {
         case Op::ModelName: return Operation::ModelName;
         case Op::ModelVersion: return Operation::ModelVersion;
         case Op::SerialNumber: return Operation::SerialNumber;
+        case Op::Abort: return Operation::Abort;
         default: return std::nullopt;
     }
 }
@@ -82,6 +83,45 @@ std::vector<SimulatedDrive> KeyboardSimulator::defaultDrives() {
 KeyboardSimulator::KeyboardSimulator(Options options) : options_(std::move(options)) {
     for (const auto& drive : options_.drives) fs::create_directories(options_.root / drive.folder);
     fs::create_directories(options_.root / ".incoming");
+}
+
+KeyboardSimulator::~KeyboardSimulator() = default;
+
+fs::path KeyboardSimulator::scratchFolder() {
+    std::lock_guard lock(mutex_);
+    return options_.root / ".incoming" / std::to_string(nextTemp_++);
+}
+
+void KeyboardSimulator::keepStaged(const fs::path& file, std::unique_ptr<PackStaging> staging) {
+    std::error_code sizeError;
+    std::error_code timeError;
+    Staged staged{std::move(staging), fs::file_size(file, sizeError), fs::last_write_time(file, timeError)};
+    std::lock_guard lock(mutex_);
+    staged_.erase(file);
+    if (!sizeError && !timeError && staged.staging) staged_.emplace(file, std::move(staged));
+}
+
+std::unique_ptr<PackStaging> KeyboardSimulator::takeStaged(const fs::path& file) {
+    std::lock_guard lock(mutex_);
+    auto found = staged_.find(file);
+    if (found == staged_.end()) return nullptr;
+    Staged staged = std::move(found->second);
+    staged_.erase(found);
+    // A file changed since it arrived (written on the drive directly) is taken apart again.
+    std::error_code sizeError;
+    std::error_code timeError;
+    const bool same = fs::file_size(file, sizeError) == staged.size &&
+                      fs::last_write_time(file, timeError) == staged.written;
+    if (!same || sizeError || timeError) return nullptr;
+    return std::move(staged.staging);
+}
+
+void KeyboardSimulator::forgetStagedBelow(const fs::path& path) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(staged_, [&](const auto& entry) {
+        const auto mismatch = std::mismatch(path.begin(), path.end(), entry.first.begin(), entry.first.end());
+        return mismatch.first == path.end();
+    });
 }
 
 void KeyboardSimulator::setFault(Fault fault, int afterDataMessages) {
@@ -194,14 +234,23 @@ uint64_t KeyboardSimulator::usedBytes(const SimulatedDrive& drive) const {
     return used;
 }
 
-KeyboardSimulator::Session::~Session() { dropUpload(); }
+KeyboardSimulator::Session::~Session() {
+    dropUpload();
+    dropDownload();
+}
 
 void KeyboardSimulator::Session::dropUpload() {
+    uploadPack_.reset();
     if (!uploadTarget_) return;
     upload_.close();
     std::error_code ignored;
     fs::remove(uploadTemp_, ignored);
     uploadTarget_.reset();
+}
+
+void KeyboardSimulator::Session::dropDownload() {
+    downloadSource_.reset();
+    download_.close();
 }
 
 KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Message& request,
@@ -215,16 +264,20 @@ KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Mes
         return {std::nullopt, fault == Fault::Drop};
     }
     // A repeated request (its reply was lost) is answered again, not done again.
-    if (lastOp_ != request.op || lastSeq_ != request.seq) {
+    const uint8_t op = uint8_t(request.op | kReplyBit);
+    auto remembered = std::find_if(replies_.rbegin(), replies_.rend(), [&](const Message& reply) {
+        return reply.op == op && reply.seq == request.seq;
+    });
+    if (remembered == replies_.rend()) {
         const Behaviour behaviour = kind ? keyboard_.scripted(*kind) : Behaviour{};
         if (behaviour.withhold) return {};
         keyboard_.pause(behaviour.delay);
-        lastReply_ = behaviour.code ? replyBody(*behaviour.code) : run(request, maxBody);
-        lastOp_ = request.op;
-        lastSeq_ = request.seq;
+        replies_.push_back({op, request.seq, behaviour.code ? replyBody(*behaviour.code) : run(request, maxBody)});
+        if (replies_.size() > kRememberedReplies) replies_.pop_front();
+        remembered = replies_.rbegin();
     }
     if (fault == Fault::LoseOneReply) return {};
-    return {Message{uint8_t(request.op | kReplyBit), request.seq, lastReply_}, false};
+    return {*remembered, false};
 }
 
 namespace {
@@ -248,8 +301,7 @@ Bytes KeyboardSimulator::Session::run(const Message& request, size_t maxBody) {
             return replyBody(result::kSuccess);
         case Op::Abort:
             dropUpload();
-            downloadSource_.reset();
-            download_.close();
+            dropDownload();
             return replyBody(result::kSuccess);
         default:
             break;
@@ -316,6 +368,7 @@ Bytes KeyboardSimulator::Session::run(const Message& request, size_t maxBody) {
             if (auto* code = std::get_if<int32_t>(&target)) return replyBody(*code);
             if (!isFile) return replyBody(result::kFailure);
             const fs::path& local = std::get<fs::path>(target);
+            keyboard_.forgetStagedBelow(local);
             std::lock_guard lock(keyboard_.mutex_);
             if (*isFile) {
                 if (!fs::is_regular_file(local, error)) return replyBody(result::kFileNotFound);
@@ -348,16 +401,20 @@ Bytes KeyboardSimulator::Session::run(const Message& request, size_t maxBody) {
             if (auto* code = std::get_if<int32_t>(&target)) return replyBody(*code);
             const fs::path& local = std::get<fs::path>(target);
             if (!fs::is_regular_file(local, error)) return replyBody(result::kFileNotFound);
+            // A pack install file is applied; any other file is only taken note of. One that came
+            // by a transfer was taken apart on arrival.
+            auto staging = keyboard_.takeStaged(local);
+            if (!staging) {
+                Bytes head(4);
+                std::ifstream(local, std::ios::binary).read(reinterpret_cast<char*>(head.data()), 4);
+                if (looksLikePackFile(head)) staging = stagePackFile(local, keyboard_.scratchFolder());
+            }
             std::lock_guard lock(keyboard_.mutex_);
-            // A pack install file is applied; any other file is only taken note of.
-            Bytes head(4);
-            std::ifstream(local, std::ios::binary).read(reinterpret_cast<char*>(head.data()), 4);
-            if (looksLikePackFile(head)) {
+            if (staging) {
                 const std::string drive = keyboard_.driveOf(*text)->path;
-                const int32_t code = applyPackFile(local, options.root / ".incoming",
-                                                   [&](const std::string& below) {
-                                                       return keyboard_.localPath(drive + below);
-                                                   });
+                const int32_t code = staging->apply(local, [&](const std::string& below) {
+                    return keyboard_.localPath(drive + below);
+                });
                 if (code != result::kSuccess) return replyBody(code);
             }
             keyboard_.installed_.push_back(*text);
@@ -385,10 +442,9 @@ Bytes KeyboardSimulator::Session::sendBegin(ByteReader& reader) {
         const SimulatedDrive& drive = *keyboard_.driveOf(*text);
         const uint64_t used = keyboard_.usedBytes(drive);
         if (used + *size > drive.capacity) return replyBody(result::kStorageFull);
-        uploadTemp_ = keyboard_.options_.root / ".incoming" /
-                      std::to_string(keyboard_.nextTemp_++);
     }
     dropUpload();
+    uploadTemp_ = keyboard_.scratchFolder();
     upload_ = std::ofstream(uploadTemp_, std::ios::binary | std::ios::trunc);
     if (!upload_) return replyBody(result::kFailure);
     uploadTarget_ = local;
@@ -398,18 +454,27 @@ Bytes KeyboardSimulator::Session::sendBegin(ByteReader& reader) {
     return replyBody(result::kSuccess);
 }
 
+// Pieces are taken in order of their offsets. A piece after a gap (one before it was lost on the
+// way) is not taken, and one the keyboard holds already is not written twice; either way the
+// reply says how far the keyboard has the file, and the program sends again from there.
 Bytes KeyboardSimulator::Session::sendData(ByteReader& reader) {
     const auto offset = reader.u64();
     if (!offset || !uploadTarget_) return replyBody(result::kOutOfSequence);
-    const auto data = reader.restView();
-    if (*offset != uploadDone_ || data.size() > uploadSize_ - uploadDone_) {
-        return replyBody(result::kOutOfSequence);
+    auto data = reader.restView();
+    if (*offset + data.size() > uploadSize_) return replyBody(result::kOutOfSequence);
+    if (*offset <= uploadDone_ && *offset + data.size() > uploadDone_) {
+        data = data.subspan(size_t(uploadDone_ - *offset));
+        upload_.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        if (!upload_) return replyBody(result::kFailure);
+        // A pack install file is taken apart as it comes; one it refuses is refused at install.
+        if (uploadDone_ == 0 && looksLikePackFile(data)) uploadPack_ = std::make_unique<PackStaging>(keyboard_.scratchFolder());
+        if (uploadPack_ && !uploadPack_->feed(data)) uploadPack_.reset();
+        uploadCrc_ = crc32(data, uploadCrc_);
+        uploadDone_ += data.size();
     }
-    upload_.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    if (!upload_) return replyBody(result::kFailure);
-    uploadCrc_ = crc32(data, uploadCrc_);
-    uploadDone_ += data.size();
-    return replyBody(result::kSuccess);
+    ByteWriter writer;
+    writer.u32(result::kSuccess).u64(uploadDone_);
+    return writer.take();
 }
 
 Bytes KeyboardSimulator::Session::sendEnd(ByteReader& reader) {
@@ -425,7 +490,12 @@ Bytes KeyboardSimulator::Session::sendEnd(ByteReader& reader) {
     }
     upload_.close();
     std::error_code error;
+    keyboard_.forgetStagedBelow(*uploadTarget_);
     fs::rename(uploadTemp_, *uploadTarget_, error);
+    if (!error && uploadPack_ && uploadPack_->finish() == result::kSuccess) {
+        keyboard_.keepStaged(*uploadTarget_, std::move(uploadPack_));
+    }
+    uploadPack_.reset();
     uploadTarget_.reset();
     return replyBody(error ? result::kFailure : result::kSuccess);
 }
@@ -438,26 +508,29 @@ Bytes KeyboardSimulator::Session::receiveBegin(ByteReader& reader) {
     const fs::path& local = std::get<fs::path>(source);
     std::error_code error;
     if (!fs::is_regular_file(local, error)) return replyBody(result::kFileNotFound);
-    std::ifstream in(local, std::ios::binary);
-    const Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto content = fileCrc(local);
+    if (!content) return replyBody(result::kFailure);
+    dropDownload();
     downloadSource_ = local;
     download_ = std::ifstream(local, std::ios::binary);
+    downloadSize_ = content->first;
     ByteWriter writer;
-    writer.u32(0).u64(content.size()).u32(crc32(content));
+    writer.u32(0).u64(content->first).u32(content->second);
     return writer.take();
 }
 
+// The piece asked for, whole: as many bytes as asked, or up to the end of the file.
 Bytes KeyboardSimulator::Session::receiveData(ByteReader& reader, size_t maxBody) {
     const auto offset = reader.u64();
     const auto max = reader.u32();
-    if (!offset || !max || !downloadSource_) return replyBody(result::kOutOfSequence);
+    if (!offset || !max || !downloadSource_ || *offset >= downloadSize_) return replyBody(result::kOutOfSequence);
+    const size_t length = size_t(std::min<uint64_t>({*max, maxBody - 4, downloadSize_ - *offset}));
+    Bytes body(4 + length);
     download_.clear();
     download_.seekg(std::streamoff(*offset));
-    Bytes data(std::min<size_t>(*max, maxBody - 4));
-    download_.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
-    data.resize(size_t(std::max<std::streamsize>(0, download_.gcount())));
-    if (data.empty()) return replyBody(result::kOutOfSequence);
-    return replyBody(result::kSuccess, data);
+    download_.read(reinterpret_cast<char*>(body.data() + 4), std::streamsize(length));
+    if (size_t(download_.gcount()) != length) return replyBody(result::kFailure);
+    return body;  // result 0, then the data
 }
 
 std::vector<Bytes> KeyboardSimulator::handleMidi(Session& session, std::span<const uint8_t> message,

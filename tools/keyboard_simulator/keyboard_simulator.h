@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "crateloom/connection/file_protocol.h"
+#include "tools/keyboard_simulator/pack_install.h"
 
 namespace crateloom::tools {
 
@@ -57,7 +59,7 @@ enum class Fault { None, Stall, Drop, LoseOneReply };
 // fetched in batches count once, by their first request.
 enum class Operation : uint8_t {
     DriveList, Listing, Send, Receive, Delete, MakeFolder, Install, MsdModeOff,
-    Identity, ModelName, ModelVersion, SerialNumber,
+    Identity, ModelName, ModelVersion, SerialNumber, Abort,
 };
 
 struct OperationName {
@@ -72,6 +74,7 @@ inline constexpr std::array kOperationNames{
     OperationName{Operation::Install, "install"},          OperationName{Operation::MsdModeOff, "msd-mode-off"},
     OperationName{Operation::Identity, "identity"},        OperationName{Operation::ModelName, "model-name"},
     OperationName{Operation::ModelVersion, "model-version"}, OperationName{Operation::SerialNumber, "serial-number"},
+    OperationName{Operation::Abort, "abort"},
 };
 inline constexpr size_t kOperationCount = kOperationNames.size();
 
@@ -111,6 +114,7 @@ public:
     static std::vector<SimulatedDrive> defaultDrives();
 
     explicit KeyboardSimulator(Options options);
+    ~KeyboardSimulator();
 
     const Options& options() const { return options_; }
     // The local file behind a keyboard path; nothing when the path is not one of ours.
@@ -134,14 +138,17 @@ public:
     // Requests of one kind seen, scripted or not.
     int requestCount(Operation operation) const { return counts_[size_t(operation)]; }
 
-    // One link's conversation: an upload or download in progress, and the last reply for
-    // answering a repeated request without doing it twice.
+    // One link's conversation: an upload or download in progress, and the keyboard's memory of
+    // its last replies, so that a repeated request is answered without being done twice.
     class Session {
     public:
         struct Outcome {
             std::optional<Message> reply;
             bool drop = false;
         };
+        // Replies remembered; a window of file data never holds more pieces than this.
+        static constexpr size_t kRememberedReplies = 64;
+
         explicit Session(KeyboardSimulator& keyboard) : keyboard_(keyboard) {}
         ~Session();
         Session(const Session&) = delete;
@@ -157,21 +164,23 @@ public:
         Bytes receiveBegin(connection::ByteReader& reader);
         Bytes receiveData(connection::ByteReader& reader, size_t maxBody);
         void dropUpload();
+        void dropDownload();
 
         KeyboardSimulator& keyboard_;
-        std::optional<uint8_t> lastOp_;
-        uint32_t lastSeq_ = 0;
-        Bytes lastReply_;
+        std::deque<Message> replies_;  // the last ones, newest at the back
         // Upload in progress.
         std::optional<std::filesystem::path> uploadTarget_;
         std::filesystem::path uploadTemp_;
         std::ofstream upload_;
         uint64_t uploadSize_ = 0;
-        uint64_t uploadDone_ = 0;
+        uint64_t uploadDone_ = 0;  // bytes taken in order
         uint32_t uploadCrc_ = 0;
+        // A pack install file is taken apart as it arrives.
+        std::unique_ptr<PackStaging> uploadPack_;
         // Download in progress.
         std::optional<std::filesystem::path> downloadSource_;
         std::ifstream download_;
+        uint64_t downloadSize_ = 0;
     };
 
     // The keyboard's answers to one complete MIDI message from the program (identity reply,
@@ -190,6 +199,18 @@ private:
     // The behaviour scripted for the next request of the kind (used up when scripted singly).
     Behaviour scripted(Operation operation);
     void pause(std::chrono::milliseconds delay);
+    // A fresh scratch folder of the keyboard's own.
+    std::filesystem::path scratchFolder();
+    // Pack files taken apart on arrival, by their local path; forgotten when the file changes.
+    void keepStaged(const std::filesystem::path& file, std::unique_ptr<PackStaging> staging);
+    std::unique_ptr<PackStaging> takeStaged(const std::filesystem::path& file);
+    void forgetStagedBelow(const std::filesystem::path& path);
+
+    struct Staged {
+        std::unique_ptr<PackStaging> staging;
+        uint64_t size = 0;
+        std::filesystem::file_time_type written;
+    };
 
     struct Script {
         std::deque<Behaviour> next;
@@ -211,6 +232,7 @@ private:
     int dataMessages_ = 0;
     std::vector<std::string> installed_;
     uint64_t nextTemp_ = 0;
+    std::map<std::filesystem::path, Staged> staged_;
 };
 
 }  // namespace crateloom::tools

@@ -43,6 +43,11 @@ options:
                            keyboard 1: identity and the file protocol in System Exclusive
   --midi-sockets <folder>  give every keyboard a local MIDI socket <folder>/keyboard-<n>.midi
                            and its device name in <folder>/keyboard-<n>.name (see README.md)
+  --tcp-link <model>       the link each TCP connection passes through, and
+  --midi-link <model>      the link of each MIDI road (socket connection, RTP-MIDI session):
+                           delay=<ms one way>,rate=<bytes per second>,lost-after=<bytes>, each
+                           part optional (no delay, no limit, never lost by default)
+  --capacity <MiB>         the size of each drive (64)
   --help                   this text
 
 models: %s
@@ -96,6 +101,9 @@ struct Arguments {
     std::string bind = "127.0.0.1";
     std::string inviter;
     fs::path midiSockets;
+    LinkModel tcpLink;
+    LinkModel midiLink;
+    uint64_t capacity = 64u << 20;
 };
 
 std::optional<int32_t> integer(const std::string& text) {
@@ -164,6 +172,14 @@ std::variant<Arguments, std::monostate, std::string> parseArguments(int argc, ch
             arguments.inviter = value;
         } else if (option == "--midi-sockets") {
             arguments.midiSockets = value;
+        } else if (option == "--tcp-link" || option == "--midi-link") {
+            auto model = parseLinkModel(value);
+            if (auto* error = std::get_if<std::string>(&model)) return option + ": " + *error;
+            (option == "--tcp-link" ? arguments.tcpLink : arguments.midiLink) = std::get<LinkModel>(model);
+        } else if (option == "--capacity") {
+            const auto mebibytes = integer(value);
+            if (!mebibytes || *mebibytes <= 0) return "no capacity \"" + value + "\"";
+            arguments.capacity = uint64_t(*mebibytes) << 20;
         } else {
             return "no option " + option;
         }
@@ -197,7 +213,8 @@ uint8_t receiveFromSession(const uint8_t* bytes, int length) {
 }
 
 // One command from stdin; the line to answer it with.
-std::string runCommand(const std::string& line, std::vector<Keyboard>& keyboards, const fs::path& midiFolder) {
+std::string runCommand(const std::string& line, std::vector<Keyboard>& keyboards, const Arguments& arguments) {
+    const fs::path& midiFolder = arguments.midiSockets;
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
@@ -241,7 +258,7 @@ std::string runCommand(const std::string& line, std::vector<Keyboard>& keyboards
         keyboard.midi.reset();
         if (verb == "plug") {
             keyboard.midi = std::make_unique<MidiSocketServer>(*keyboard.simulator, midiFolder, keyboard.id,
-                                                               keyboard.spec.deviceName);
+                                                               keyboard.spec.deviceName, arguments.midiLink);
             if (!keyboard.midi->listening()) return "ERROR the MIDI socket does not open";
         }
     } else {
@@ -251,7 +268,7 @@ std::string runCommand(const std::string& line, std::vector<Keyboard>& keyboards
 }
 
 // Reads commands until stdin closes or a signal ends the program.
-void serveCommands(std::vector<Keyboard>& keyboards, const fs::path& midiFolder) {
+void serveCommands(std::vector<Keyboard>& keyboards, const Arguments& arguments) {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -275,7 +292,7 @@ void serveCommands(std::vector<Keyboard>& keyboards, const fs::path& midiFolder)
             pending.erase(0, end + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.empty()) continue;
-            std::printf("%s\n", runCommand(line, keyboards, midiFolder).c_str());
+            std::printf("%s\n", runCommand(line, keyboards, arguments).c_str());
             std::fflush(stdout);
         }
     }
@@ -315,16 +332,18 @@ int main(int argc, char** argv) {
         options.model = spec.model;
         options.version = spec.version;
         options.serialNumber = spec.serial;
+        for (SimulatedDrive& drive : options.drives) drive.capacity = arguments.capacity;
         keyboard.simulator = std::make_unique<KeyboardSimulator>(std::move(options));
         const uint16_t port = i == 0 ? uint16_t(arguments.port) : 0;
         keyboard.server = std::make_unique<ZfpServer>(*keyboard.simulator, port, arguments.bind);
+        keyboard.server->setLinkModel(arguments.tcpLink);
         if (!keyboard.server->listening()) {
             std::fprintf(stderr, "keyboard-simulator: cannot listen on %s:%u\n", arguments.bind.c_str(), port);
             return 1;
         }
         if (!arguments.midiSockets.empty()) {
             keyboard.midi = std::make_unique<MidiSocketServer>(*keyboard.simulator, arguments.midiSockets,
-                                                               keyboard.id, spec.deviceName);
+                                                               keyboard.id, spec.deviceName, arguments.midiLink);
             if (!keyboard.midi->listening()) {
                 std::fprintf(stderr, "keyboard-simulator: cannot open the MIDI socket in %s\n",
                              arguments.midiSockets.c_str());
@@ -343,10 +362,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "keyboard-simulator: the RTP-MIDI session does not start\n");
             return 1;
         }
-        endpoint = std::make_unique<MidiEndpoint>(*keyboards.front().simulator,
-                                                  [handle](const uint8_t* bytes, size_t length) {
-                                                      rmidi_PutMidiEvent(handle, bytes, int(length));
-                                                  });
+        endpoint = std::make_unique<MidiEndpoint>(
+            *keyboards.front().simulator,
+            [handle](const uint8_t* bytes, size_t length) { rmidi_PutMidiEvent(handle, bytes, int(length)); }, 0,
+            arguments.midiLink);
         networkEndpoint = endpoint.get();
     }
 
@@ -360,7 +379,7 @@ int main(int argc, char** argv) {
     std::printf("READY %u\n", unsigned(keyboards.front().server->port()));
     std::fflush(stdout);
 
-    serveCommands(keyboards, arguments.midiSockets);
+    serveCommands(keyboards, arguments);
 
     for (Keyboard& keyboard : keyboards) keyboard.simulator->interruptWaits();
     networkEndpoint = nullptr;

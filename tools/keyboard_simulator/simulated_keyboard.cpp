@@ -45,6 +45,11 @@ SimulatedKeyboard::~SimulatedKeyboard() {
     fs::remove_all(root_, ignored);
 }
 
+void SimulatedKeyboard::setLinkModel(LinkModel model) {
+    midi_->setLinkModel(model);
+    server_->setLinkModel(model);
+}
+
 void SimulatedKeyboard::put(const std::string& keyboardPath, const std::string& content) {
     const auto local = keyboard_->localPath(keyboardPath);
     if (!local) return;

@@ -21,6 +21,8 @@ public:
 
     KeyboardSimulator& keyboard() { return *keyboard_; }
     MidiEndpoint& midi() { return *midi_; }
+    // The link on both roads from now on (TCP: for the connections made after).
+    void setLinkModel(LinkModel model);
     uint16_t tcpPort() const { return server_->port(); }
     const std::filesystem::path& root() const { return root_; }
     // Writes a file onto the keyboard's drive directly, creating its folders.

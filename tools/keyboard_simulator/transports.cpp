@@ -20,9 +20,10 @@ namespace crateloom::tools {
 
 using namespace connection;
 
-MidiEndpoint::MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket)
-    : keyboard_(keyboard), toProgram_(std::move(toProgram)), maxPacket_(maxPacket),
-      session_(keyboard), thread_([this] { run(); }) {}
+MidiEndpoint::MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket, LinkModel link)
+    : keyboard_(keyboard), toProgram_(std::move(toProgram)), maxPacket_(maxPacket), link_(link),
+      session_(std::make_unique<KeyboardSimulator::Session>(keyboard)), thread_([this] { run(); }),
+      writer_([this] { deliver(); }) {}
 
 MidiEndpoint::~MidiEndpoint() {
     {
@@ -30,52 +31,78 @@ MidiEndpoint::~MidiEndpoint() {
         stopping_ = true;
     }
     wake_.notify_all();
+    link_.lose();
     thread_.join();
+    writer_.join();
 }
 
 void MidiEndpoint::fromProgram(const uint8_t* bytes, size_t length) {
-    std::lock_guard lock(mutex_);
-    for (Bytes& message : assembler_.feed({bytes, length})) inbox_.push_back(std::move(message));
-    wake_.notify_all();
+    if (length > 0) link_.put(ModelledLink::ToKeyboard, Bytes(bytes, bytes + length));
 }
 
 void MidiEndpoint::setActiveSensing(bool on) {
     std::lock_guard lock(mutex_);
     activeSensing_ = on;
+}
+
+void MidiEndpoint::setLinkModel(LinkModel model) {
+    link_.reset(model);
     wake_.notify_all();
+}
+
+bool MidiEndpoint::waitWhileLost() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return stopping_ || !link_.lost(); });
+    return !stopping_;
 }
 
 void MidiEndpoint::run() {
     constexpr auto kSensingInterval = std::chrono::milliseconds(100);
     auto nextSensing = std::chrono::steady_clock::now();
     while (true) {
-        Bytes message;
+        if (link_.lost()) {
+            // An unplugged cable: the keyboard drops the transfer it was in and hears nothing
+            // until the link is back.
+            session_ = std::make_unique<KeyboardSimulator::Session>(keyboard_);
+            assembler_ = {};
+            if (!waitWhileLost()) return;
+        }
+        bool sensing = false;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait_until(lock, nextSensing, [&] { return stopping_ || !inbox_.empty(); });
+            std::lock_guard lock(mutex_);
             if (stopping_) return;
-            if (std::chrono::steady_clock::now() >= nextSensing) {
-                nextSensing = std::chrono::steady_clock::now() + kSensingInterval;
-                if (activeSensing_) {
-                    lock.unlock();
-                    const uint8_t sensing = 0xFE;
-                    toProgram_(&sensing, 1);
-                    continue;
+            sensing = activeSensing_;
+        }
+        if (std::chrono::steady_clock::now() >= nextSensing) {
+            nextSensing = std::chrono::steady_clock::now() + kSensingInterval;
+            if (sensing) link_.put(ModelledLink::ToProgram, Bytes{0xFE});
+        }
+        const auto packet = link_.take(ModelledLink::ToKeyboard, nextSensing);
+        if (!packet) continue;
+        for (const Bytes& message : assembler_.feed(*packet)) {
+            bool drop = false;
+            const auto replies = keyboard_.handleMidi(*session_, message, drop);
+            // On this road a dropped link is an unplugged cable: silence, like a stall.
+            if (drop) continue;
+            for (const Bytes& reply : replies) {
+                const size_t step = maxPacket_ == 0 ? reply.size() : maxPacket_;
+                for (size_t offset = 0; offset < reply.size(); offset += step) {
+                    const auto first = reply.begin() + std::ptrdiff_t(offset);
+                    link_.put(ModelledLink::ToProgram,
+                              Bytes(first, first + std::ptrdiff_t(std::min(step, reply.size() - offset))));
                 }
             }
-            if (inbox_.empty()) continue;
-            message = std::move(inbox_.front());
-            inbox_.pop_front();
         }
-        bool drop = false;
-        const auto replies = keyboard_.handleMidi(session_, message, drop);
-        // On this road a dropped link is an unplugged cable: silence, like a stall.
-        if (drop) continue;
-        for (const Bytes& reply : replies) {
-            const size_t step = maxPacket_ == 0 ? reply.size() : maxPacket_;
-            for (size_t offset = 0; offset < reply.size(); offset += step) {
-                toProgram_(reply.data() + offset, std::min(step, reply.size() - offset));
-            }
+    }
+}
+
+void MidiEndpoint::deliver() {
+    while (true) {
+        const auto packet = link_.take(ModelledLink::ToProgram);
+        if (packet) {
+            toProgram_(packet->data(), packet->size());
+        } else if (!waitWhileLost()) {
+            return;
         }
     }
 }
@@ -163,21 +190,6 @@ void ZfpServer::accept(int fd) {
 
 namespace {
 
-bool readExactly(int fd, uint8_t* bytes, size_t length) {
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::recv(fd, bytes + done, length - done, 0);
-        if (n > 0) {
-            done += size_t(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool writeAll(int fd, const Bytes& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -204,8 +216,9 @@ struct MidiSocketServer::Connection {
 };
 
 MidiSocketServer::MidiSocketServer(KeyboardSimulator& keyboard, std::filesystem::path folder, std::string id,
-                                   std::string deviceName)
+                                   std::string deviceName, LinkModel link)
     : keyboard_(keyboard),
+      link_(link),
       socketPath_(midisocket::socketPath(folder, id)),
       namePath_(midisocket::namePath(folder, id)) {
     namespace fs = std::filesystem;
@@ -274,7 +287,7 @@ void MidiSocketServer::accept(int fd) {
             if (!frame) return;
             std::lock_guard write(connection.writeMutex);
             writeAll(connection.fd, *frame);
-        });
+        }, 0, link_);
     connection.reader = std::thread([this, &connection] { serve(connection); });
 }
 
@@ -292,20 +305,126 @@ void MidiSocketServer::serve(Connection& connection) {
     connection.finished = true;
 }
 
-void ZfpServer::serve(int fd) {
-    {
-        KeyboardSimulator::Session session(keyboard_);
-        while (true) {
-            std::array<uint8_t, zfp::kHeaderSize> headerBytes;
-            if (!readExactly(fd, headerBytes.data(), headerBytes.size())) break;
-            const auto header = zfp::decodeHeader(headerBytes);
-            if (!header) break;  // not the protocol: the keyboard hangs up
-            Message request{header->op, header->seq, Bytes(header->bodyLength)};
-            if (!readExactly(fd, request.body.data(), request.body.size())) break;
-            auto outcome = session.handle(request, zfp::kMaxBody);
-            if (outcome.drop) break;
-            if (outcome.reply && !writeAll(fd, zfp::encode(*outcome.reply))) break;
+void ZfpServer::setLinkModel(LinkModel model) {
+    std::lock_guard lock(mutex_);
+    linkModel_ = model;
+}
+
+namespace {
+
+// Frames of the Zfp protocol out of bytes that come in pieces however they are cut. The source
+// fills a chunk and says how many of its bytes are new (0: the bytes have ended).
+class FrameAssembler {
+public:
+    using Source = std::function<size_t(Bytes& chunk)>;
+    explicit FrameAssembler(Source source) : source_(std::move(source)) {}
+
+    // The next request; nothing when the bytes end or are not the protocol.
+    std::optional<Message> next() {
+        Bytes header;
+        if (!append(header, zfp::kHeaderSize)) return std::nullopt;
+        const auto decoded = zfp::decodeHeader(std::span<const uint8_t, zfp::kHeaderSize>(header.data(), zfp::kHeaderSize));
+        if (!decoded) return std::nullopt;
+        Message request{decoded->op, decoded->seq, {}};
+        request.body.reserve(decoded->bodyLength);
+        if (!append(request.body, decoded->bodyLength)) return std::nullopt;
+        return request;
+    }
+
+private:
+    bool append(Bytes& out, size_t count) {
+        while (count > 0) {
+            if (taken_ == valid_) {
+                taken_ = 0;
+                valid_ = source_(chunk_);
+                if (valid_ == 0) return false;
+            }
+            const size_t step = std::min(count, valid_ - taken_);
+            const auto first = chunk_.begin() + std::ptrdiff_t(taken_);
+            out.insert(out.end(), first, first + std::ptrdiff_t(step));
+            taken_ += step;
+            count -= step;
         }
+        return true;
+    }
+
+    Source source_;
+    Bytes chunk_;
+    size_t valid_ = 0;
+    size_t taken_ = 0;
+};
+
+// One connection's conversation: requests in, replies out, until the bytes end, the keyboard
+// drops the link or a reply cannot go.
+void converse(KeyboardSimulator& keyboard, const FrameAssembler::Source& requests,
+              const std::function<bool(Bytes)>& replies, const std::function<void()>& drop) {
+    KeyboardSimulator::Session session(keyboard);
+    FrameAssembler frames(requests);
+    while (auto request = frames.next()) {
+        auto outcome = session.handle(*request, zfp::kMaxBody);
+        if (outcome.drop) {
+            drop();
+            return;
+        }
+        if (outcome.reply && !replies(zfp::encode(*outcome.reply))) return;
+    }
+}
+
+size_t receiveInto(int fd, Bytes& chunk) {
+    chunk.resize(256 * 1024);
+    while (true) {
+        const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        return size_t(std::max<ssize_t>(0, n));
+    }
+}
+
+}  // namespace
+
+void ZfpServer::serve(int fd) {
+    LinkModel model;
+    {
+        std::lock_guard lock(mutex_);
+        model = linkModel_;
+    }
+    if (model == LinkModel{}) {
+        // The ideal link is the socket itself.
+        converse(
+            keyboard_, [fd](Bytes& chunk) { return receiveInto(fd, chunk); },
+            [fd](const Bytes& reply) { return writeAll(fd, reply); }, [] {});
+    } else {
+        // The socket is read and written on threads of their own, so requests are taken while
+        // replies are still on the way.
+        ModelledLink link(model);
+        std::thread reader([&] {
+            Bytes buffer;
+            while (size_t n = receiveInto(fd, buffer)) {
+                if (!link.put(ModelledLink::ToKeyboard, Bytes(buffer.begin(), buffer.begin() + std::ptrdiff_t(n)))) {
+                    break;
+                }
+            }
+            link.end(ModelledLink::ToKeyboard);
+        });
+        std::thread writer([&] {
+            while (auto bytes = link.take(ModelledLink::ToProgram)) {
+                if (!writeAll(fd, *bytes)) break;
+            }
+        });
+        converse(
+            keyboard_,
+            [&link](Bytes& chunk) {
+                auto bytes = link.take(ModelledLink::ToKeyboard);
+                chunk = bytes ? std::move(*bytes) : Bytes();
+                return chunk.size();
+            },
+            [&link](Bytes reply) { return link.put(ModelledLink::ToProgram, std::move(reply)); },
+            [&link] { link.lose(); });
+        // The replies still on the way are delivered before the connection closes.
+        link.end(ModelledLink::ToProgram);
+        writer.join();
+        ::shutdown(fd, SHUT_RDWR);
+        link.lose();
+        reader.join();
     }
     std::lock_guard lock(mutex_);
     connections_.remove(fd);

@@ -14,39 +14,47 @@
 
 #include "crateloom/connection/midi_port.h"
 #include "tools/keyboard_simulator/keyboard_simulator.h"
+#include "tools/keyboard_simulator/link_model.h"
 
 namespace crateloom::tools {
 
 // Takes the MIDI the program sends and answers on a thread of its own, as a cable keyboard
-// does. Replies go to `toProgram` in packets of at most `maxPacket` bytes (0: whole messages).
+// does; both ways pass through a modelled link. Replies go to `toProgram` in packets of at most
+// `maxPacket` bytes (0: whole messages), on a thread of the endpoint's.
 class MidiEndpoint {
 public:
     using Output = std::function<void(const uint8_t* bytes, size_t length)>;
 
-    MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket = 0);
+    MidiEndpoint(KeyboardSimulator& keyboard, Output toProgram, size_t maxPacket = 0, LinkModel link = {});
     ~MidiEndpoint();
     MidiEndpoint(const MidiEndpoint&) = delete;
     MidiEndpoint& operator=(const MidiEndpoint&) = delete;
 
-    // MIDI bytes from the program; any thread.
+    // MIDI bytes from the program; any thread. Waits while the link holds what it can.
     void fromProgram(const uint8_t* bytes, size_t length);
     // Sends active sensing (FE) every 100 ms while on, as many keyboards do.
     void setActiveSensing(bool on);
+    // A fresh link under this model from now on; a lost link is plugged in again.
+    void setLinkModel(LinkModel model);
 
 private:
     void run();
+    void deliver();
+    // Waits while the link is lost; false when the endpoint stops.
+    bool waitWhileLost();
 
     KeyboardSimulator& keyboard_;
     Output toProgram_;
     size_t maxPacket_;
-    KeyboardSimulator::Session session_;
+    ModelledLink link_;
+    std::unique_ptr<KeyboardSimulator::Session> session_;
     connection::SysExAssembler assembler_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Bytes> inbox_;
     bool stopping_ = false;
     bool activeSensing_ = false;
     std::thread thread_;
+    std::thread writer_;
 };
 
 // A listening socket served on a thread of its own: each connection it accepts goes to the
@@ -79,8 +87,9 @@ private:
 // name go and open connections close.
 class MidiSocketServer {
 public:
+    // Each connection's MIDI passes through a link of `link`'s model.
     MidiSocketServer(KeyboardSimulator& keyboard, std::filesystem::path folder, std::string id,
-                     std::string deviceName);
+                     std::string deviceName, LinkModel link = {});
     ~MidiSocketServer();
     MidiSocketServer(const MidiSocketServer&) = delete;
     MidiSocketServer& operator=(const MidiSocketServer&) = delete;
@@ -94,6 +103,7 @@ private:
     void serve(Connection& connection);
 
     KeyboardSimulator& keyboard_;
+    LinkModel link_;
     std::filesystem::path socketPath_;
     std::filesystem::path namePath_;
     std::mutex mutex_;
@@ -102,7 +112,9 @@ private:
     Listener listener_;
 };
 
-// Serves the Zfp file protocol on TCP. Each connection has its own session.
+// Serves the Zfp file protocol on TCP. Each connection has its own session and its own modelled
+// link: the socket is read and written on threads of their own, so requests are taken while
+// replies are still on the way.
 class ZfpServer {
 public:
     // Port 0 takes any free port; see port(). Listens on 127.0.0.1 unless told an address.
@@ -115,6 +127,8 @@ public:
     bool listening() const { return listener_.listening(); }
     uint16_t port() const { return port_; }
     void stop();
+    // The link each connection from now on passes through (each counts its own bytes).
+    void setLinkModel(LinkModel model);
 
 private:
     void accept(int fd);
@@ -122,6 +136,7 @@ private:
 
     KeyboardSimulator& keyboard_;
     uint16_t port_ = 0;
+    LinkModel linkModel_;  // under mutex_
     std::mutex mutex_;
     std::list<int> connections_;
     std::list<std::thread> workers_;

@@ -1,8 +1,12 @@
-// Throughput of a file sent with the file protocol, next to the raw rate of the same transport,
-// and their ratio (the counter ratio_to_raw of the protocol benchmarks):
-//   Zfp on TCP loopback           vs  a plain socket copy of the same bytes;
-//   System Exclusive in process   vs  the same bytes as raw System Exclusive frames through
-//                                     the MIDI port, assembled on the keyboard's side.
+// Throughput of a 50 MB file sent with the file protocol.
+//   Without a link model, next to the raw rate of the same transport (ratio_to_raw, best_to_best):
+//     Zfp on TCP loopback           vs  a plain socket copy of the same bytes;
+//     System Exclusive in process   vs  the same bytes as raw System Exclusive frames through
+//                                       the MIDI port, assembled on the keyboard's side.
+//   Over the simulator's link model, as a fraction of the link's byte rate (link_fraction):
+//     Zfp at 100 Mbit/s with a one-way delay of 1, 5 and 20 ms;
+//     System Exclusive at 1 MB/s with 1 ms, where frame_fraction is the share of the rate the
+//     file's bytes can have at most inside full data messages (7-bit packing and framing).
 // The keyboard side is the simulator, which writes the file to its drive folder.
 #include <benchmark/benchmark.h>
 
@@ -118,7 +122,7 @@ public:
     }
 
     void run(size_t size) {
-        const size_t frames = (size + 511) / 512;
+        const size_t frames = (size + sysex::kDataChunk - 1) / sysex::kDataChunk;
         {
             std::lock_guard lock(mutex_);
             assembled_ = 0;
@@ -145,8 +149,8 @@ private:
         }
     }
 
-    // One data message's worth: 512 bytes of file and the offset.
-    const Bytes frame_ = sysex::encode({uint8_t(Op::SendData), 1, Bytes(512 + 8, 0x5A)});
+    // One data message's worth: a piece of the file and its offset.
+    const Bytes frame_ = sysex::encode({uint8_t(Op::SendData), 1, Bytes(sysex::kMaxBody, 0x5A)});
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Bytes> inbox_;
@@ -162,44 +166,84 @@ double secondsOf(F&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Sends the file over the link that `makeLink` opens, then times the raw transport for the
-// same bytes (best of three) and reports the protocol's rate as a fraction of the raw rate.
-template <class MakeLink, class RawRun>
-void sendFileAgainstRaw(benchmark::State& state, MakeLink makeLink, RawRun rawRun) {
+struct SendTimes {
+    double total = 0;    // seconds, all the sends together
+    double best = 1e9;   // seconds, the quickest send
+};
+
+// Sends the file over the link that `makeLink` opens, with the simulator's link as `model`
+// says.
+template <class MakeLink>
+SendTimes sendFile(benchmark::State& state, MakeLink makeLink, const crateloom::tools::LinkModel& model = {}) {
     const size_t size = size_t(state.range(0));
     const fs::path file = makeFile(scratch(), size);
     crateloom::tools::SimulatedKeyboard simulated;
-    double protocolSeconds = 0;
+    simulated.setLinkModel(model);
+    SendTimes times;
     for (auto _ : state) {
         auto link = makeLink(simulated);
         FileClient client(*link, Timing{});
         int32_t code = result::kFailure;
-        protocolSeconds += secondsOf([&] { code = client.sendFile(file, "USER:/bench.bin"); });
+        const double seconds = secondsOf([&] { code = client.sendFile(file, "USER:/bench.bin"); });
+        times.total += seconds;
+        times.best = std::min(times.best, seconds);
         if (code != result::kSuccess) {
             state.SkipWithError("send failed");
-            return;
+            return times;
         }
         state.PauseTiming();
         fs::remove(simulated.root() / "USER" / "bench.bin");  // the drive holds one copy
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
-    // After the timed loop, so the raw runs do not count towards the protocol's time.
-    double rawSeconds = 1e9;
-    for (int i = 0; i < 3; ++i) rawSeconds = std::min(rawSeconds, secondsOf([&] { rawRun(size); }));
-    state.counters["ratio_to_raw"] = (rawSeconds * double(state.iterations())) / protocolSeconds;
+    return times;
+}
+
+// The protocol's rate as a fraction of the raw transport's for the same bytes, timed after the
+// transfers so that they do not count towards the protocol's time. ratio_to_raw sets the
+// protocol's mean against the raw path's best of three; best_to_best sets the quickest of each
+// side against each other (as many raw runs as sends), which load from other work on the
+// machine disturbs far less.
+template <class MakeLink, class RawRun>
+void sendFileAgainstRaw(benchmark::State& state, MakeLink makeLink, RawRun rawRun) {
+    const SendTimes protocol = sendFile(state, makeLink);
+    const int rawRuns = std::max(3, int(state.iterations()));
+    double rawBestOfThree = 1e9;
+    double rawBest = 1e9;
+    for (int i = 0; i < rawRuns; ++i) {
+        const double seconds = secondsOf([&] { rawRun(size_t(state.range(0))); });
+        if (i < 3) rawBestOfThree = std::min(rawBestOfThree, seconds);
+        rawBest = std::min(rawBest, seconds);
+    }
+    state.counters["ratio_to_raw"] = (rawBestOfThree * double(state.iterations())) / protocol.total;
+    state.counters["best_to_best"] = rawBest / protocol.best;
+}
+
+// The protocol's rate as a fraction of the modelled link's byte rate.
+template <class MakeLink>
+void sendFileOverLink(benchmark::State& state, MakeLink makeLink, const crateloom::tools::LinkModel& model) {
+    const double seconds = sendFile(state, makeLink, model).total;
+    const double rate = double(state.range(0)) * double(state.iterations()) / seconds;
+    state.counters["link_fraction"] = rate / double(model.bytesPerSecond);
+}
+
+std::unique_ptr<FileLink> zfpLink(crateloom::tools::SimulatedKeyboard& simulated) {
+    return std::make_unique<ZfpLink>("127.0.0.1", simulated.tcpPort(), std::chrono::seconds(2));
+}
+
+std::unique_ptr<FileLink> sysExLink(crateloom::tools::SimulatedKeyboard&) {
+    return std::make_unique<SysExLink>(MyMidiPort::getInstance());
 }
 
 void BM_ZfpSendFile(benchmark::State& state) {
     RawTcpCopy raw;
     const std::vector<uint8_t> payload(size_t(state.range(0)), 0x5A);
-    sendFileAgainstRaw(
-        state,
-        [](crateloom::tools::SimulatedKeyboard& simulated) {
-            return std::make_unique<ZfpLink>("127.0.0.1", simulated.tcpPort(),
-                                             std::chrono::seconds(2));
-        },
-        [&](size_t) { raw.run(payload); });
+    sendFileAgainstRaw(state, zfpLink, [&](size_t) { raw.run(payload); });
+}
+
+// Argument 1: the one-way delay in milliseconds.
+void BM_ZfpSendFileAt100Mbit(benchmark::State& state) {
+    sendFileOverLink(state, zfpLink, {std::chrono::milliseconds(state.range(1)), 100'000'000 / 8, {}});
 }
 
 void BM_RawTcpCopy(benchmark::State& state) {
@@ -210,16 +254,18 @@ void BM_RawTcpCopy(benchmark::State& state) {
 }
 
 void BM_SysExSendFile(benchmark::State& state) {
-    sendFileAgainstRaw(
-        state,
-        [](crateloom::tools::SimulatedKeyboard&) {
-            return std::make_unique<SysExLink>(MyMidiPort::getInstance());
-        },
-        // Timed after the transfers: the raw path takes the MIDI port's out function over.
-        [](size_t size) {
-            RawSysExFrames raw;
-            raw.run(size);
-        });
+    sendFileAgainstRaw(state, sysExLink,
+                       // Timed after the transfers: the raw path takes the MIDI port's out function over.
+                       [](size_t size) {
+                           RawSysExFrames raw;
+                           raw.run(size);
+                       });
+}
+
+void BM_SysExSendFileAt1MBps(benchmark::State& state) {
+    sendFileOverLink(state, sysExLink, {std::chrono::milliseconds(1), 1'000'000, {}});
+    const double dataMessage = double(sysex::encode({uint8_t(Op::SendData), 0, Bytes(sysex::kMaxBody, 0)}).size());
+    state.counters["frame_fraction"] = double(sysex::kDataChunk) / dataMessage;
 }
 
 void BM_RawSysExFrames(benchmark::State& state) {
@@ -232,7 +278,14 @@ constexpr int64_t kFileSize = 50 * 1000 * 1000;
 
 BENCHMARK(BM_ZfpSendFile)->Arg(kFileSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawTcpCopy)->Arg(kFileSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The modelled links take seconds (TCP) to about a minute (System Exclusive) per file.
+BENCHMARK(BM_ZfpSendFileAt100Mbit)
+    ->ArgsProduct({{kFileSize}, {1, 5, 20}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SysExSendFile)->Arg(kFileSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawSysExFrames)->Arg(kFileSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SysExSendFileAt1MBps)->Arg(kFileSize)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

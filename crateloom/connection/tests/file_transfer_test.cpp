@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "crateloom/connection/display_text.h"
 #include "crateloom/connection/inst_file_ctr_lib.h"
@@ -14,6 +15,9 @@ namespace fs = std::filesystem;
 using tools::Fault;
 
 enum class Road { Cable, Network };
+
+// File data one message carries on the road.
+size_t pieceOf(Road road) { return road == Road::Cable ? sysex::kDataChunk : zfp::kDataChunk; }
 
 std::string contentOfSize(size_t size) {
     std::string content(size, '\0');
@@ -48,18 +52,22 @@ protected:
     tools::KeyboardSimulator& keyboard() { return simulated->keyboard(); }
 
     void restartWithDriveCapacity(uint64_t capacity) {
-        const Road road = InstFileCtrLib::route().network ? Road::Network : Road::Cable;
+        const Road current = road();
         TearDown();
-        useRoad(road, capacity);
+        useRoad(current, capacity);
     }
 
-    std::string localFile(const std::string& name, const std::string& content) {
+    std::string localFile(const std::string& name, const std::string& content) const {
         const fs::path path = local / name;
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
     }
 
     bool incomingIsEmpty() const { return fs::is_empty(simulated->root() / ".incoming"); }
+
+    Road road() const { return InstFileCtrLib::route().network ? Road::Network : Road::Cable; }
+    // A file of `pieces` full pieces of the road and a part of one.
+    size_t piecesOfFile(int pieces) const { return size_t(pieces) * pieceOf(road()) + 17; }
 
     std::unique_ptr<tools::SimulatedKeyboard> simulated;
     fs::path local;
@@ -111,7 +119,7 @@ TEST_P(FileTransferTest, ListingAFolderThatIsNotThereAnswersFolderNotFound) {
 }
 
 TEST_P(FileTransferTest, SendReceiveAndDeleteWithProgress) {
-    const std::string content = contentOfSize(200 * 1000 + 17);
+    const std::string content = contentOfSize(std::max<size_t>(200 * 1000 + 17, piecesOfFile(3)));
     const std::string source = localFile("My.sty", content);
     ASSERT_EQ(InstFileCtrLib::makeFolder("USER:/STYLE"), result::kSuccess);
 
@@ -180,7 +188,10 @@ TEST_P(FileTransferTest, CodeReportedByTheKeyboardIsReturned) {
 }
 
 TEST_P(FileTransferTest, CancelInMidTransferLeavesNothingBehind) {
-    const std::string content = contentOfSize(300 * 1000);
+    // More than the window holds twice over, so the cancel comes while pieces are still to go.
+    const auto settings = connectionSettings();
+    const size_t window = road() == Road::Network ? settings.networkWindow : settings.cableWindow;
+    const std::string content = contentOfSize(std::max<size_t>(300 * 1000, 3 * window));
     const std::string source = localFile("big.bin", content);
     const auto cancelHalfway = [](uint64_t done, uint64_t total) {
         if (done > total / 2) InstFileCtrLib::cancel();
@@ -262,6 +273,108 @@ INSTANTIATE_TEST_SUITE_P(Roads, FileTransferTest, ::testing::Values(Road::Cable,
                              return info.param == Road::Cable ? "SysEx" : "Zfp";
                          });
 
+// Several pieces in flight at once over a link with a delay each way.
+class WindowTest : public RoadFixture, public ::testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override {
+        useRoad(GetParam());
+        ConnectionSettings settings = connectionSettings();
+        settings.networkWindow = 4 * zfp::kDataChunk;
+        settings.cableWindow = 4 * sysex::kDataChunk;
+        setConnectionSettings(settings);
+        simulated->setLinkModel(delayed());
+    }
+    static tools::LinkModel delayed() { return {std::chrono::milliseconds(2), 0, {}}; }
+
+    // Ten pieces and a part: more than two windows.
+    std::string content() const { return contentOfSize(piecesOfFile(10)); }
+    int32_t send(const std::string& content, const Progress& progress = {}) {
+        return InstFileCtrLib::sendNormalFile(localFile("sent.bin", content).c_str(), "USER:/w.bin", progress);
+    }
+    int32_t receive(const Progress& progress = {}) {
+        return InstFileCtrLib::receiveFile("USER:/w.bin", copy().c_str(), progress);
+    }
+    std::string copy() const { return (local / "copy.bin").string(); }
+    std::optional<std::string> copied() const {
+        if (!fs::exists(copy())) return std::nullopt;
+        std::ifstream in(copy(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // What the keyboard does on its own threads (a lost cable) is waited for; the limit only
+    // guards against a hang.
+    template <class Condition>
+    static bool eventually(Condition condition) {
+        for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return condition();
+    }
+};
+
+TEST_P(WindowTest, FilesSentAndReceivedArriveWhole) {
+    const std::string sent = content();
+
+    ASSERT_EQ(send(sent), result::kSuccess);
+    EXPECT_EQ(simulated->read("USER:/w.bin"), sent);
+    ASSERT_EQ(receive(), result::kSuccess);
+    EXPECT_EQ(copied(), sent);
+}
+
+TEST_P(WindowTest, CancelInMidWindowSendsAbortAndLeavesNothing) {
+    const std::string sent = content();
+    const auto cancelHalfway = [](uint64_t done, uint64_t total) {
+        if (done > total / 2) InstFileCtrLib::cancel();
+    };
+
+    EXPECT_EQ(send(sent, cancelHalfway), result::kCancelled);
+    EXPECT_EQ(keyboard().requestCount(tools::Operation::Abort), 1);
+    EXPECT_FALSE(simulated->read("USER:/w.bin"));
+    EXPECT_TRUE(incomingIsEmpty());
+
+    simulated->put("USER:/w.bin", sent);
+    EXPECT_EQ(receive(cancelHalfway), result::kCancelled);
+    EXPECT_EQ(keyboard().requestCount(tools::Operation::Abort), 2);
+    EXPECT_FALSE(copied());
+}
+
+TEST_P(WindowTest, LostLinkInMidWindowGivesNoAnswerAndWritesNothing) {
+    // On the cable a lost link is silence: the wait for it is kept short.
+    ConnectionSettings settings = connectionSettings();
+    settings.file.replyTimeout = std::chrono::milliseconds(300);
+    setConnectionSettings(settings);
+    const std::string sent = content();
+    tools::LinkModel losing = delayed();
+    losing.lostAfter = sent.size() / 2;
+
+    simulated->setLinkModel(losing);
+    EXPECT_EQ(send(sent), result::kNoAnswer);
+    EXPECT_FALSE(simulated->read("USER:/w.bin"));
+    EXPECT_TRUE(eventually([&] { return incomingIsEmpty(); }));
+
+    simulated->setLinkModel(delayed());
+    simulated->put("USER:/w.bin", sent);
+    simulated->setLinkModel(losing);
+    EXPECT_EQ(receive(), result::kNoAnswer);
+    EXPECT_FALSE(copied());
+}
+
+TEST_P(WindowTest, ReplyLostInMidWindowIsRecovered) {
+    const std::string sent = content();
+
+    // The reply to the sixth piece is lost; the pieces after it are in flight already.
+    keyboard().setFault(Fault::LoseOneReply, 5);
+    ASSERT_EQ(send(sent), result::kSuccess);
+    EXPECT_EQ(simulated->read("USER:/w.bin"), sent);
+
+    keyboard().setFault(Fault::LoseOneReply, 5);
+    ASSERT_EQ(receive(), result::kSuccess);
+    EXPECT_EQ(copied(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WindowTest, ::testing::Values(Road::Cable, Road::Network),
+                         [](const auto& info) { return info.param == Road::Cable ? "SysEx" : "Zfp"; });
+
 // A keyboard that stops answering or drops the link, at once or in mid-transfer: the operation
 // ends with the no-answer code after the time-out, and leaves no partial file.
 struct FaultCase {
@@ -283,7 +396,7 @@ protected:
 };
 
 TEST_P(FileTransferFaultTest, SendEndsWithNoAnswer) {
-    const std::string source = localFile("big.bin", contentOfSize(100 * 1000));
+    const std::string source = localFile("big.bin", contentOfSize(std::max<size_t>(100 * 1000, piecesOfFile(6))));
     keyboard().setFault(GetParam().fault, GetParam().afterDataMessages);
 
     EXPECT_EQ(InstFileCtrLib::sendNormalFile(source.c_str(), "USER:/big.bin"), result::kNoAnswer);
@@ -291,7 +404,7 @@ TEST_P(FileTransferFaultTest, SendEndsWithNoAnswer) {
 }
 
 TEST_P(FileTransferFaultTest, ReceiveEndsWithNoAnswer) {
-    simulated->put("USER:/big.bin", contentOfSize(100 * 1000));
+    simulated->put("USER:/big.bin", contentOfSize(std::max<size_t>(100 * 1000, piecesOfFile(6))));
     keyboard().setFault(GetParam().fault, GetParam().afterDataMessages);
     const std::string copy = (local / "copy.bin").string();
 

@@ -14,6 +14,31 @@ TEST(Crc32Test, MatchesTheStandardCheckValue) {
     EXPECT_EQ(crc32(std::span(text).subspan(4), crc32(std::span(text).first(4))), 0xCBF43926u);
 }
 
+// Bit by bit, as the polynomial defines it: the reference for the folded long runs.
+uint32_t bitwiseCrc32(std::span<const uint8_t> bytes) {
+    uint32_t crc = ~0u;
+    for (uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+// Lengths around the folding's 64- and 16-byte steps, and a split inside a run.
+class Crc32LengthTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(Crc32LengthTest, LongRunsMatchTheBitwiseDefinition) {
+    Bytes bytes(GetParam());
+    uint32_t seed = 12345;
+    for (uint8_t& byte : bytes) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    const uint32_t expected = bitwiseCrc32(bytes);
+    EXPECT_EQ(crc32(bytes), expected);
+    const size_t split = bytes.size() / 3;
+    EXPECT_EQ(crc32(std::span(bytes).subspan(split), crc32(std::span(bytes).first(split))), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Crc32LengthTest, ::testing::Values(63, 64, 65, 79, 80, 127, 128, 200, 4099, 70000));
+
 struct PackCase {
     const char* name;
     Bytes plain;

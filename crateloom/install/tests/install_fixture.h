@@ -160,17 +160,22 @@ inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
         VoiceImages images;
         images.downloadBase = request.rebuild ? 0 : downloadSizeOf(request.waveCache);
         std::set<std::string> waves = request.rebuild ? std::set<std::string>() : cachedWaves(request.waveCache);
+        std::ofstream voiceRom(request.voiceRomFile, std::ios::binary | std::ios::trunc);
+        std::ofstream waveRom(request.waveRomFile, std::ios::binary | std::ios::trunc);
+        uint64_t voiceRomSize = 0;
+        uint64_t waveRomSize = 0;
         std::vector<PackFile::WaveSpan> spans;
         for (LoadedPack& pack : *request.packs) {
             PackFile::Pack entry{pack.packName, {}};
-            const uint64_t waveStart = images.downloadBase + images.waveRom.size();
+            const uint64_t waveStart = images.downloadBase + waveRomSize;
             for (LoadedVoice& loaded : pack.voices) {
                 if (std::find(failing.begin(), failing.end(), loaded.name) != failing.end()) {
                     images.failedVoices.push_back(loaded.name);
                 }
                 const std::string image = loaded.name + ":" + std::to_string(loaded.voice->Waveforms().size());
-                entry.items.push_back({loaded.name, uint32_t(images.voiceRom.size()), uint32_t(image.size())});
-                images.voiceRom.insert(images.voiceRom.end(), image.begin(), image.end());
+                entry.items.push_back({loaded.name, uint32_t(voiceRomSize), uint32_t(image.size())});
+                voiceRom << image;
+                voiceRomSize += image.size();
                 for (const auto& [number, waveform] : loaded.voice->Waveforms()) {
                     for (const auto& [k, keybank] : waveform->Keybanks()) {
                         const VSF::SAMPLE* sample = keybank->FindSample(0);
@@ -179,17 +184,19 @@ inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
                             pack.streams->CreateIStream(sample->GetData().waveFilePath),
                             [&](std::istream* stream) { pack.streams->DestroyIStream(stream); });
                         if (!in || !*in) return tl::unexpected(std::string("wave missing"));
-                        images.waveRom.insert(images.waveRom.end(), std::istreambuf_iterator<char>(*in),
-                                              std::istreambuf_iterator<char>());
+                        const std::string wave((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+                        waveRom << wave;
+                        waveRomSize += wave.size();
                     }
                 }
             }
-            spans.push_back({waveStart, images.downloadBase + images.waveRom.size() - waveStart});
+            spans.push_back({waveStart, images.downloadBase + waveRomSize - waveStart});
             images.packs.push_back(std::move(entry));
         }
+        if (!voiceRom || !waveRom) return tl::unexpected(std::string("images not written"));
         std::ostringstream cache;
         cache << std::hex << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<waves><totalwavesize><download>"
-              << images.downloadBase + images.waveRom.size() << "</download><stream>0</stream></totalwavesize>";
+              << images.downloadBase + waveRomSize << "</download><stream>0</stream></totalwavesize>";
         for (const std::string& wave : waves) cache << "<wave>" << wave << "</wave>";
         cache << "</waves>\n";
         images.waveCache = cache.str();

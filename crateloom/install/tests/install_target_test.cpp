@@ -447,8 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ResultCode(result::kFailure), {}, 0}),
     [](const auto& info) { return info.param.name; });
 
-// Interruptions of the pack file's transfer: the earlier content stays usable.
-enum class Interruption { Cancel, DroppedLink, KeyboardError };
+// Interruptions of the pack file's transfer: the earlier content stays as it was, byte for byte.
+enum class Interruption { Cancel, DroppedLink, KeyboardError, LinkLostAtByte };
 
 struct InterruptionCase {
     const char* name;
@@ -474,6 +474,21 @@ protected:
         setVoiceImageBuilder({});
         disconnect();
     }
+
+    // Every file of the expansion drive with its bytes, but the ones an install stages in the
+    // system folder (a link that is gone leaves them until the next install).
+    std::map<std::string, std::string> expansionDrive() {
+        std::map<std::string, std::string> files;
+        const fs::path drive = *simulated->keyboard().localPath("I:/");
+        const std::set<fs::path> staged = {fs::path("SYSTEM") / PackFile::kFileName,
+                                           fs::path("SYSTEM") / PackFile::kXpidFileName,
+                                           fs::path("SYSTEM") / PackFile::kWaveOffsetFileName};
+        for (const auto& entry : fs::recursive_directory_iterator(drive)) {
+            const fs::path name = fs::relative(entry.path(), drive);
+            if (entry.is_regular_file() && !staged.contains(name)) files[name.string()] = readText(entry.path());
+        }
+        return files;
+    }
 };
 
 TEST_P(InterruptedInstallTest, LeavesTheInstalledContentAndTheWaveCacheAsTheyWere) {
@@ -487,12 +502,21 @@ TEST_P(InterruptedInstallTest, LeavesTheInstalledContentAndTheWaveCacheAsTheyWer
     const auto cachePath = std::string("I:") + layout::kVoiceInfoFolder + "/" + layout::kWaveRomCacheFileName;
     const auto cache = simulated->read(cachePath);
     ASSERT_TRUE(cache);
+    const auto before = expansionDrive();
+    if (GetParam().interruption == Interruption::LinkLostAtByte) {
+        // Far beyond what the install sends before the pack file, well inside the pack file.
+        simulated->setLinkModel({{}, 0, 64 * 1024});
+    }
 
     // A pack large enough to take many messages on either road.
     writeVoicePack(root / "Brass", waves, "Brass-wave", 4, 200 * 1024);
     InstallTarget second;
     bool interrupted = false;
+    uint64_t packFileSize = 0;
+    uint64_t packFileSent = 0;
     second.setProgressReporter([&](uint64_t total, uint64_t sent, uint64_t, double) {
+        packFileSize = total;
+        packFileSent = sent;
         if (interrupted || sent * 4 < total) return;
         interrupted = true;
         if (GetParam().interruption == Interruption::Cancel) second.cancelSend();
@@ -504,11 +528,18 @@ TEST_P(InterruptedInstallTest, LeavesTheInstalledContentAndTheWaveCacheAsTheyWer
     const ResultCode code = second.sendPackInstallData(
         "B", root.string(), {{"Brass", (root / "Brass").string()}},
         {writeKeptPack(local / "kept", "Strings", "Strings-wave", 2)}, "", local.string(), "", kModel);
-    EXPECT_TRUE(interrupted);
+    if (GetParam().interruption == Interruption::LinkLostAtByte) {
+        EXPECT_GT(packFileSize, 0u);
+        EXPECT_LT(packFileSent, packFileSize);
+    } else {
+        EXPECT_TRUE(interrupted);
+    }
     EXPECT_EQ(code, GetParam().expected);
 
     simulated->keyboard().clearFaults();
     simulated->keyboard().replyWithError(0);
+    simulated->setLinkModel({});
+    EXPECT_EQ(expansionDrive(), before);
     const auto list = InstallTarget::getInstrumentVoiceData(kModel);
     ASSERT_EQ(list.resultCode, 0u);
     ASSERT_EQ(list.packs.size(), 2u);
@@ -526,7 +557,10 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptionCase{"DroppedNetwork", Road::Network, Interruption::DroppedLink, ResultCode(result::kNoAnswer)},
         InterruptionCase{"DroppedCable", Road::Cable, Interruption::DroppedLink, ResultCode(result::kNoAnswer)},
         InterruptionCase{"StorageFull", Road::Network, Interruption::KeyboardError,
-                         ResultCode(result::kStorageFull)}),
+                         ResultCode(result::kStorageFull)},
+        InterruptionCase{"NetworkLostAtByte", Road::Network, Interruption::LinkLostAtByte,
+                         ResultCode(result::kNoAnswer)},
+        InterruptionCase{"CableLostAtByte", Road::Cable, Interruption::LinkLostAtByte, ResultCode(result::kNoAnswer)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_P(InstallTest, DefragmentationRebuildsFromTheGivenPacksOnly) {

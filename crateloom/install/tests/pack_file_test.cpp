@@ -53,6 +53,69 @@ TEST(PackFileTest, EmptyInstallHasNoPacks) {
     EXPECT_TRUE(read->voiceRom.empty());
 }
 
+// Feeds the file to a stream reader in pieces of `piece` bytes; the records, or the error, and
+// the images as they were handed on.
+struct Streamed {
+    tl::expected<PackRecords, Error> records;
+    Bytes voiceRom;
+    Bytes waveRom;
+};
+
+Streamed stream(const Bytes& bytes, size_t piece) {
+    Bytes voiceRom;
+    Bytes waveRom;
+    StreamReader reader([&](Image image, std::span<const uint8_t> part) {
+        Bytes& into = image == Image::Voice ? voiceRom : waveRom;
+        into.insert(into.end(), part.begin(), part.end());
+        return true;
+    });
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        if (!reader.feed(std::span(bytes).subspan(at, std::min(piece, bytes.size() - at)))) break;
+    }
+    auto records = reader.finish();
+    return {std::move(records), std::move(voiceRom), std::move(waveRom)};
+}
+
+class PackFileStreamTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PackFileStreamTest, ReadsTheSameWhateverThePiecesItComesIn) {
+    const Streamed read = stream(write(sample()), GetParam());
+
+    ASSERT_TRUE(read.records) << read.records.error().message;
+    EXPECT_EQ(*read.records, recordsOf(sample()));
+    EXPECT_EQ(read.voiceRom, sample().voiceRom);
+    EXPECT_EQ(read.waveRom, sample().waveRom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PackFileStreamTest, ::testing::Values(1, 3, 8, 17, 4096));
+
+TEST(PackFileTest, LayOutLeavesThePlacesOfTheImagesToTheWriter) {
+    const auto pieces = layOut(recordsOf(sample()));
+    ASSERT_TRUE(pieces);
+    Bytes joined;
+    std::vector<Image> images;
+    for (const Piece& piece : *pieces) {
+        if (const Bytes* bytes = std::get_if<Bytes>(&piece)) {
+            joined.insert(joined.end(), bytes->begin(), bytes->end());
+        } else {
+            images.push_back(std::get<Image>(piece));
+            const Bytes& image = images.back() == Image::Voice ? sample().voiceRom : sample().waveRom;
+            joined.insert(joined.end(), image.begin(), image.end());
+        }
+    }
+    EXPECT_EQ(images, (std::vector<Image>{Image::Voice, Image::Wave}));
+    EXPECT_EQ(joined, write(sample()));
+}
+
+TEST(PackFileTest, AFileOverWhatItsSizesCanSayIsNotLaidOut) {
+    PackRecords records = recordsOf(sample());
+    records.waveRomSize = uint64_t(5) << 30;
+    EXPECT_FALSE(layOut(records));
+    records = recordsOf(sample());
+    records.waveCache = std::string(kMaxHeldChunk + 1, 'x');
+    EXPECT_FALSE(layOut(records));
+}
+
 TEST(PackFileTest, SideFileFormatsAreCountedLists) {
     const Bytes xpid = writeXpid({{"A", {}}, {"BC", {}}});
     EXPECT_EQ(xpid, (Bytes{0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 'A', 0, 0, 0, 2, 0, 2, 'B', 'C'}));
@@ -93,6 +156,8 @@ TEST_P(PackFileDamageTest, IsRefused) {
     ASSERT_FALSE(read);
     EXPECT_FALSE(read.error().message.empty());
     EXPECT_LE(read.error().offset, bytes.size());
+    // Taken in pieces as they come, it is refused alike.
+    EXPECT_FALSE(stream(bytes, 5).records);
 }
 
 PackInstallFile withPack(Pack pack) {

@@ -290,7 +290,7 @@ TEST_F(CountTest, EachKindIsCountedOncePerOperation) {
     EXPECT_EQ(counts, (std::map<std::string, int>{{"drive-list", 0}, {"listing", 1}, {"send", 1}, {"receive", 0},
                                                   {"delete", 0}, {"make-folder", 0}, {"install", 0},
                                                   {"msd-mode-off", 1}, {"identity", 1}, {"model-name", 1},
-                                                  {"model-version", 1}, {"serial-number", 1}}));
+                                                  {"model-version", 1}, {"serial-number", 1}, {"abort", 0}}));
     EXPECT_GT(simulated.keyboard().requestCount(), 10);
 }
 
