@@ -36,8 +36,8 @@ struct CapacityCorrection {
 };
 
 struct PresetLists {
-    const Node& (*normalRoot)();
-    const Node& (*drumRoot)();
+    const Node* (*normalRoot)();
+    const Node* (*drumRoot)();
     const VoiceInfo* (*voiceInfo)(std::uint8_t, std::uint8_t, std::uint8_t);
 };
 
@@ -602,12 +602,12 @@ public:
 
     const Node& getPresetNormalTreeRoot() const override
     {
-        return table_.presets != nullptr ? table_.presets->normalRoot() : DirEntry::__;
+        return table_.presets != nullptr ? *table_.presets->normalRoot() : DirEntry::__;
     }
 
     const Node& getPresetDrumTreeRoot() const override
     {
-        return table_.presets != nullptr ? table_.presets->drumRoot() : DirEntry::__;
+        return table_.presets != nullptr ? *table_.presets->drumRoot() : DirEntry::__;
     }
 
     const VoiceInfo* getPresetVoiceInfo(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program) const override

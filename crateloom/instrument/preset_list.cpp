@@ -1,17 +1,15 @@
 #include "crateloom/instrument/preset_list.h"
 
-#include <map>
+#include "crateloom/instrument/preset_list_build.h"
 
 namespace Instrument::ModelSpec {
-
-const Node DirEntry::__{};
 
 namespace PresetElementSearch::detail {
 
 ElementSearchResult findPresetElement_Maristel5(const ElementStatus&)
 {
-    // The Maristel5 catalogue is empty, so no waveform (and none above the preset set's last
-    // number in any case) has a preset element.
+    // No Maristel5 waveform has a known preset element yet (and none above the preset set's last
+    // number ever will).
     return {};
 }
 
@@ -19,19 +17,56 @@ ElementSearchResult findPresetElement_Maristel5(const ElementStatus&)
 
 namespace detail {
 
-namespace {
-using AddressTable = std::map<std::uint32_t, const VoiceInfo*>;
-
-const VoiceInfo* findVoice(const AddressTable& table, std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)
+VoiceInfo presetVoice(std::string_view name, std::string_view uvfPath,
+                      std::span<const PresetElementText> elements)
 {
-    const auto found = table.find(presetAddressKey(bankMsb, bankLsb, program));
-    return found == table.end() ? nullptr : found->second;
+    const auto labels = [elements] {
+        std::vector<std::pair<std::string, std::size_t>> built;
+        built.reserve(elements.size());
+        for (const PresetElementText& element : elements) {
+            built.emplace_back(std::string(element.label), element.index);
+        }
+        return built;
+    };
+    // Members are built in order: name, path, then the element vector.
+    return VoiceInfo{std::string(name), std::string(uvfPath), labels()};
 }
 
-// The catalogues are empty until the preset lists are loaded.
-const AddressTable corvaneAddresses;
-const AddressTable corvane2Addresses;
-const AddressTable maristel5Addresses;
+PresetAddressTable presetAddressTable(std::span<const PresetAddress> addresses)
+{
+    PresetAddressTable table;
+    for (const PresetAddress& address : addresses) {
+        table.emplace_hint(table.end(), address);
+    }
+    return table;
+}
+
+const VoiceInfo* findPresetVoice(const PresetAddressTable& table, std::uint8_t bankMsb,
+                                 std::uint8_t bankLsb, std::uint8_t program)
+{
+    const unsigned key = presetAddressKey(bankMsb, bankLsb, program);
+    const auto found = table.lower_bound(key);
+    return found != table.end() && found->first == key ? found->second : nullptr;
+}
+
+Node presetLeaf(std::initializer_list<const VoiceInfo*> voices)
+{
+    return Node{{}, std::vector<const VoiceInfo*>(voices)};
+}
+
+Node presetFolder(std::initializer_list<PresetFolderEntry> entries)
+{
+    Node folder;
+    for (const PresetFolderEntry& entry : entries) {
+        folder.children.push_back(DirEntry{std::string(entry.name), entry.node});
+    }
+    return folder;
+}
+
+namespace {
+// The Corvane and Corvane2 lists are not built yet: they answer as lists that hold nothing.
+const PresetAddressTable corvaneAddresses;
+const PresetAddressTable corvane2Addresses;
 } // namespace
 
 namespace Corvane {
@@ -44,28 +79,18 @@ const Node node_NormalVoice{};
 const Node node_DrumVoice{};
 } // namespace Corvane2
 
-const Node node_EKB_LEGACY{};
-const Node node_DRUM_KIT{};
-
-const Node& getPresetNormalTreeRoot_Corvane() { return Corvane::node_EKB_LEGACY; }
-const Node& getPresetDrumTreeRoot_Corvane() { return Corvane::node_DRUM_KIT; }
+const Node* getPresetNormalTreeRoot_Corvane() { return &Corvane::node_EKB_LEGACY; }
+const Node* getPresetDrumTreeRoot_Corvane() { return &Corvane::node_DRUM_KIT; }
 const VoiceInfo* getPresetVoiceInfo_Corvane(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)
 {
-    return findVoice(corvaneAddresses, bankMsb, bankLsb, program);
+    return findPresetVoice(corvaneAddresses, bankMsb, bankLsb, program);
 }
 
-const Node& getPresetNormalTreeRoot_Corvane2() { return Corvane2::node_NormalVoice; }
-const Node& getPresetDrumTreeRoot_Corvane2() { return Corvane2::node_DrumVoice; }
+const Node* getPresetNormalTreeRoot_Corvane2() { return &Corvane2::node_NormalVoice; }
+const Node* getPresetDrumTreeRoot_Corvane2() { return &Corvane2::node_DrumVoice; }
 const VoiceInfo* getPresetVoiceInfo_Corvane2(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)
 {
-    return findVoice(corvane2Addresses, bankMsb, bankLsb, program);
-}
-
-const Node& getPresetNormalTreeRoot_Maristel5() { return node_EKB_LEGACY; }
-const Node& getPresetDrumTreeRoot_Maristel5() { return node_DRUM_KIT; }
-const VoiceInfo* getPresetVoiceInfo_Maristel5(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)
-{
-    return findVoice(maristel5Addresses, bankMsb, bankLsb, program);
+    return findPresetVoice(corvane2Addresses, bankMsb, bankLsb, program);
 }
 
 } // namespace detail

@@ -1,42 +1,42 @@
 #pragma once
-// Types of the preset voice lists that some keyboard models carry: the folder tree of preset
-// voices, one preset voice, and the search for the preset element that uses a waveform.
-// The catalogues themselves are empty here; the access functions answer as for a model whose
-// list holds nothing.
+// Types of the preset voice lists that some keyboard models carry: one preset voice, the folder
+// trees of preset voices, and the search for the preset element that uses a waveform. Each list is
+// constant data built before main() and never changed, so any thread may read it without a lock.
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Instrument::ModelSpec {
 
 struct Node;
 
-// One element of a preset voice: the waveform it plays and how it uses it.
-struct PresetElementInfo {
-    int waveformNumber = 0;
-    int usage = 0;
-};
-
-// One preset voice of a keyboard.
+// One preset voice of a keyboard. Records are static objects that are never copied or moved;
+// the folder trees and the address tables point at them.
 struct VoiceInfo {
     std::string name;
+    // Relative, "/"-separated: the folders of the voice's leaf, then the name and ".uvf".
     std::string uvfPath;
-    std::vector<PresetElementInfo> elements;
+    // (label, element index) per element in element order; the index equals the position.
+    std::vector<std::pair<std::string, std::size_t>> elements;
 };
 
-// A named child folder of the preset tree.
+// A named child folder of a preset tree.
 struct DirEntry {
     std::string name;
-    const Node* node = nullptr;
+    const Node* node = nullptr; // never null in a tree; not owned
 
-    // The empty tree that models without a preset list answer.
+    // The empty folder that models without a preset list answer.
     static const Node __;
 };
 
-// A folder of the preset tree: its child folders and its voices.
+// A folder of a preset tree: either child folders or voices, in display order. It owns its
+// entries but neither the child folders nor the voices.
 struct Node {
-    std::vector<DirEntry> children;
+    std::list<DirEntry> children;
     std::vector<const VoiceInfo*> voices;
 };
 
@@ -89,16 +89,18 @@ extern const Node node_DrumVoice;
 extern const Node node_EKB_LEGACY; // Maristel5 normal voices
 extern const Node node_DRUM_KIT;   // Maristel5 drum kits
 
-const Node& getPresetNormalTreeRoot_Corvane();
-const Node& getPresetDrumTreeRoot_Corvane();
+// Each list's roots, the same address on every call, and its voice at an address (null where
+// there is none; numbers above 127 find nothing).
+const Node* getPresetNormalTreeRoot_Corvane();
+const Node* getPresetDrumTreeRoot_Corvane();
 const VoiceInfo* getPresetVoiceInfo_Corvane(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program);
 
-const Node& getPresetNormalTreeRoot_Corvane2();
-const Node& getPresetDrumTreeRoot_Corvane2();
+const Node* getPresetNormalTreeRoot_Corvane2();
+const Node* getPresetDrumTreeRoot_Corvane2();
 const VoiceInfo* getPresetVoiceInfo_Corvane2(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program);
 
-const Node& getPresetNormalTreeRoot_Maristel5();
-const Node& getPresetDrumTreeRoot_Maristel5();
+const Node* getPresetNormalTreeRoot_Maristel5();
+const Node* getPresetDrumTreeRoot_Maristel5();
 const VoiceInfo* getPresetVoiceInfo_Maristel5(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program);
 
 } // namespace detail

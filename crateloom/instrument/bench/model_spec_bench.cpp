@@ -1,5 +1,6 @@
 // Costs of the look-ups that run once per pack or per voice during an install: finding a model
-// by name, parsing an identity reply, the ZRD-QK16 effect-table walks and an icon look-up.
+// by name, parsing an identity reply, the ZRD-QK16 effect-table walks, an icon look-up and a
+// Maristel5 preset voice look-up.
 
 #include <benchmark/benchmark.h>
 
@@ -64,5 +65,15 @@ void BM_IconLookUpByExtension(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IconLookUpByExtension);
+
+void BM_PresetVoiceLookUp(benchmark::State& state)
+{
+    // One search of the 1624-key address table, a key that is there and one that is not.
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MARISTEL5_76::spec().getPresetVoiceInfo(104, 20, 87));
+        benchmark::DoNotOptimize(MARISTEL5_76::spec().getPresetVoiceInfo(0, 2, 0));
+    }
+}
+BENCHMARK(BM_PresetVoiceLookUp);
 
 } // namespace

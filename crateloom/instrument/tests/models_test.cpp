@@ -386,7 +386,8 @@ TEST(PresetLists, ModelsWithListsAnswerTheirOwnTrees)
     EXPECT_EQ(&Corvane2::spec().getPresetDrumTreeRoot(), &detail::Corvane2::node_DrumVoice);
     EXPECT_EQ(&MARISTEL5_76::spec().getPresetNormalTreeRoot(), &detail::node_EKB_LEGACY);
     EXPECT_EQ(&MARISTEL5_61::spec().getPresetDrumTreeRoot(), &detail::node_DRUM_KIT);
-    // The catalogues are empty: no address holds a voice and no waveform has an element.
+    // The Corvane2 list holds no voice yet, and the element search finds nothing above the
+    // preset waveform set.
     EXPECT_EQ(Corvane2::spec().getPresetVoiceInfo(0, 112, 0), nullptr);
     EXPECT_EQ(MARISTEL5_61::spec().findPresetElement({4044, 0}), PresetElementSearch::ElementSearchResult{});
 }
