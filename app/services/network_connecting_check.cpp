@@ -5,11 +5,12 @@
 namespace app::services {
 
 NetworkAlert networkAlertFor(std::optional<int> lastStatusCode) {
+    using l10n::Key;
     if (lastStatusCode == 503) {
-        return {NetworkAlert::Kind::serverMaintenance, "notConnectServerMaintenance",
-                "notConnectServerMaintenanceMessage"};
+        return {NetworkAlert::Kind::serverMaintenance, Key::notConnectServerMaintenance,
+                Key::notConnectServerMaintenanceMessage};
     }
-    return {NetworkAlert::Kind::noInternet, "notConnectInternet", "notConnectInternetMessage"};
+    return {NetworkAlert::Kind::noInternet, Key::notConnectInternet, Key::notConnectInternetMessage};
 }
 
 NetworkConnectingCheck::NetworkConnectingCheck()

@@ -7,21 +7,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
+#include "app/l10n/l10n.h"
 #include "app/model/instruments.h"
 #include "app/model/responses.h"
 #include "app/services/search_core.h"
 
 namespace app::services {
 
-// What the user is told when the check fails: the texts' L10n getter names.
+// What the user is told when the check fails: the main and the sub message of the alert.
 struct NetworkAlert {
     enum class Kind { serverMaintenance, noInternet };
     Kind kind;
-    std::string_view mainMessage;  // "notConnectServerMaintenance" / "notConnectInternet"
-    std::string_view subMessage;
+    l10n::Key mainMessage;
+    l10n::Key subMessage;
     bool operator==(const NetworkAlert&) const = default;
 };
 

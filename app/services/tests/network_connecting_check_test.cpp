@@ -10,14 +10,24 @@ namespace {
 using tools::Behaviour;
 using Kind = NetworkAlert::Kind;
 
+// The English texts of the alert, as the user reads them.
 TEST(NetworkAlertTest, MaintenanceOnlyFor503) {
-    EXPECT_EQ(networkAlertFor(503),
-              (NetworkAlert{Kind::serverMaintenance, "notConnectServerMaintenance",
-                            "notConnectServerMaintenanceMessage"}));
+    const l10n::L10nEn english;
+    auto texts = [&](std::optional<int> status) {
+        const auto alert = networkAlertFor(status);
+        return std::pair(english.text(alert.mainMessage).toStdString(),
+                         english.text(alert.subMessage).toStdString());
+    };
+    EXPECT_EQ(networkAlertFor(503).kind, Kind::serverMaintenance);
+    EXPECT_EQ(texts(503), std::pair(std::string("FAILED TO CONNECT TO THE SERVER"),
+                                    std::string("PLEASE TRY AGAIN LATER.")));
     for (const std::optional<int> status : {std::optional(500), std::optional(404),
                                             std::optional(204), std::optional<int>()}) {
-        EXPECT_EQ(networkAlertFor(status),
-                  (NetworkAlert{Kind::noInternet, "notConnectInternet", "notConnectInternetMessage"}));
+        EXPECT_EQ(networkAlertFor(status).kind, Kind::noInternet);
+        EXPECT_EQ(texts(status),
+                  std::pair(std::string("CONNECT TO THE INTERNET"),
+                            std::string("YOU NEED TO CONNECT TO THE INTERNET TO USE THIS APP'S "
+                                        "FUNCTIONS.")));
     }
 }
 
