@@ -60,7 +60,8 @@ Answer httpGet(quint16 port, const std::string& target, const std::string& extra
 
 std::vector<std::string> idsIn(const QByteArray& page) {
     std::vector<std::string> ids;
-    for (const auto& item : json::parse(page.toStdString()).at("results")) {
+    const json answer = json::parse(page.toStdString());
+    for (const auto& item : answer.at("results")) {
         ids.push_back(item.at("productid").get<std::string>());
     }
     return ids;
