@@ -1,0 +1,367 @@
+#include "app/services/http_client.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
+
+#include "app/services/clock.h"
+#include "engine/main_thread.h"
+
+namespace app::services {
+namespace {
+
+using Clock = engine::SteadyClock;
+
+// QNetworkAccessManager holds what it reads in a buffer of its own; this much is enough to keep
+// a transfer going while the layer writes or appends it.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+
+bool accepts(StatusRule rule, int status) {
+    return rule == StatusRule::exactly200 ? status == 200 : status >= 200 && status <= 299;
+}
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString originOfUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https")  ? 443
+                            : scheme == QLatin1String("http") ? 80
+                                                              : -1;
+    if (!url.isValid() || defaultPort < 0 || url.host().isEmpty()) return {};
+    QString host = url.host().toLower();
+    if (host.contains(u':')) host = u'[' + host + u']';
+    return scheme + QLatin1String("://") + host + u':' + QString::number(url.port(defaultPort));
+}
+
+std::string text(const QUrl& url) {
+    return url.toString(QUrl::RemoveUserInfo).toStdString();
+}
+
+// The request as it goes on the wire, or HttpError(refused) when the layer will not send it.
+QNetworkRequest prepareRequest(const HttpOptions& options, const std::string& urlText) {
+    const QUrl url(QString::fromStdString(urlText), QUrl::StrictMode);
+    const QString origin = originOfUrl(url);
+    if (origin.isEmpty()) {
+        throw HttpError(HttpError::Kind::refused, "not an absolute http(s) URL: \"" + urlText + "\"");
+    }
+    // Qt drops segments of dots from the path it sends, even percent-encoded ones, so such a
+    // request would reach another resource than the one asked for.
+    if (url.adjusted(QUrl::NormalizePathSegments).path() != url.path()) {
+        throw HttpError(HttpError::Kind::refused,
+                        "the path of " + urlText +
+                            " has a segment made of dots alone, which would change the path; "
+                            "it is not sent");
+    }
+    const bool secretOrigin = std::find(options.apiKeyOrigins.begin(), options.apiKeyOrigins.end(),
+                                        origin.toStdString()) != options.apiKeyOrigins.end();
+    if (secretOrigin && url.scheme().toLower() == QLatin1String("http") &&
+        !isLoopbackHost(url.host())) {
+        throw HttpError(HttpError::Kind::refused,
+                        "refusing plain http to " + origin.toStdString() +
+                            ": the content server's addresses must use https (plain http only "
+                            "to a loopback address)");
+    }
+
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : options.headers) {
+        request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    }
+    if (secretOrigin && options.apiKey) {
+        request.setRawHeader("x-api-key", QByteArray::fromStdString(*options.apiKey));
+    }
+    // A redirect would carry the headers, the secret among them, to whatever host it names; a
+    // 3xx answer is refused by the status rule instead.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(0);  // time-outs are the layer's own, on the services' clock
+    return request;
+}
+
+// One request from start to end. The reply's connections own it; it completes its task once
+// and lets the reply go.
+class Exchange : public std::enable_shared_from_this<Exchange> {
+public:
+    struct Sink {
+        std::optional<std::int64_t> bodyLimit;  // memory: the cap
+        QString filePath;                       // non-empty: stream into this file
+    };
+
+    Exchange(std::shared_ptr<const HttpOptions> options, std::string url, Sink sink,
+             CancellationToken token)
+        : options_(std::move(options)), url_(std::move(url)), sink_(std::move(sink)),
+          token_(std::move(token)) {}
+
+    Task<HttpResponse> start() {
+        auto task = completer_.task();
+        if (token_.isCancelled()) {
+            completer_.fail(Cancelled());
+            return task;
+        }
+        QNetworkRequest request;
+        try {
+            request = prepareRequest(*options_, url_);
+        } catch (const HttpError&) {
+            completer_.fail(std::current_exception());
+            return task;
+        }
+        reply_ = networkAccessManager().get(request);
+        reply_->setReadBufferSize(kReadBufferSize);
+        auto self = shared_from_this();
+        connections_ = {
+            QObject::connect(reply_, &QNetworkReply::requestSent, reply_,
+                             [self] {
+                                 self->requestWritten_ = true;
+                                 self->noteActivity();
+                             }),
+            QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_,
+                             [self] {
+                                 self->noteActivity();
+                                 self->readHead();
+                             }),
+            QObject::connect(reply_, &QNetworkReply::readyRead, reply_,
+                             [self] {
+                                 self->noteActivity();
+                                 self->readBody();
+                             }),
+            QObject::connect(reply_, &QNetworkReply::finished, reply_, [self] { self->finish(); }),
+        };
+
+        lastActivity_ = now();
+        armTimeout();
+        std::weak_ptr<Exchange> weak = self;
+        cancellation_ = token_.onCancel([weak] {
+            engine::postToMainThread([weak] {
+                if (auto exchange = weak.lock()) exchange->fail(std::make_exception_ptr(Cancelled()));
+            });
+        });
+        return task;
+    }
+
+private:
+    std::optional<HttpDuration> currentLimit() const {
+        return requestWritten_ ? options_->receiveTimeout : options_->connectTimeout;
+    }
+
+    void noteActivity() {
+        lastActivity_ = now();
+        armTimeout();
+    }
+
+    // At most one check waits on the clock, unless a shorter limit needs an earlier one; a check
+    // that finds activity since it was set sets the next.
+    void armTimeout() {
+        const auto limit = currentLimit();
+        if (done_ || !limit) return;
+        const auto due = lastActivity_ + *limit;
+        if (armedDue_ && *armedDue_ <= due) return;
+        armedDue_ = due;
+        std::weak_ptr<Exchange> weak = shared_from_this();
+        scheduler()->scheduleAfter(due - now(), [weak, due] {
+            if (auto exchange = weak.lock()) exchange->checkTimeout(due);
+        });
+    }
+
+    void checkTimeout(Clock::time_point due) {
+        if (armedDue_ == due) armedDue_.reset();
+        const auto limit = currentLimit();
+        if (done_ || !limit) return;
+        if (now() - lastActivity_ < *limit) {
+            armTimeout();
+            return;
+        }
+        const std::string phase = requestWritten_ ? "no answer from " : "could not send to ";
+        fail(std::make_exception_ptr(
+            HttpError(HttpError::Kind::timeout, phase + originOfUrl(reply_->url()).toStdString() +
+                                                    " within " + std::to_string(limit->count()) +
+                                                    " ms (" + text(reply_->url()) + ")")));
+    }
+
+    void readHead() {
+        if (done_ || status_) return;
+        const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) return;
+        status_ = status.toInt();
+        if (!accepts(options_->statusRule, *status_)) {
+            fail(std::make_exception_ptr(HttpError(
+                HttpError::Kind::status,
+                "HTTP status " + std::to_string(*status_) + " from " + text(reply_->url()), status_)));
+            return;
+        }
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (sink_.bodyLimit && length.isValid() && length.toLongLong() > *sink_.bodyLimit) {
+            failTooLarge();
+            return;
+        }
+        if (!sink_.filePath.isEmpty()) openFile();
+    }
+
+    void openFile() {
+        QDir().mkpath(QFileInfo(sink_.filePath).absolutePath());
+        file_ = std::make_unique<QSaveFile>(sink_.filePath);
+        if (!file_->open(QIODevice::WriteOnly)) failFile();
+    }
+
+    void readBody() {
+        readHead();
+        if (done_ || !status_) return;
+        const QByteArray chunk = reply_->readAll();
+        if (file_) {
+            if (file_->write(chunk) != chunk.size()) failFile();
+            return;
+        }
+        if (sink_.bodyLimit && body_.size() + chunk.size() > *sink_.bodyLimit) {
+            failTooLarge();
+            return;
+        }
+        body_.append(chunk);
+    }
+
+    void finish() {
+        readBody();
+        if (done_) return;
+        if (reply_->error() != QNetworkReply::NoError || !status_) {
+            fail(std::make_exception_ptr(HttpError(
+                HttpError::Kind::connection,
+                reply_->errorString().toStdString() + " (" + text(reply_->url()) + ")")));
+            return;
+        }
+        if (file_ && !file_->commit()) {
+            failFile();
+            return;
+        }
+        done_ = true;
+        completer_.complete(HttpResponse{*status_, std::move(body_)});
+        reply_->deleteLater();
+    }
+
+    void failTooLarge() {
+        fail(std::make_exception_ptr(HttpError(
+            HttpError::Kind::bodyTooLarge, "the body from " + text(reply_->url()) +
+                                               " is larger than " +
+                                               std::to_string(*sink_.bodyLimit) + " bytes")));
+    }
+
+    void failFile() {
+        fail(std::make_exception_ptr(
+            HttpError(HttpError::Kind::file, "cannot write " + sink_.filePath.toStdString() + ": " +
+                                                 file_->errorString().toStdString())));
+    }
+
+    void fail(std::exception_ptr error) {
+        if (done_) return;
+        done_ = true;
+        auto self = shared_from_this();  // the reply's connections may go inside abort()
+        file_.reset();                   // not committed: the target stays as it was
+        body_.clear();
+        if (QNetworkReply* reply = reply_) {
+            for (const auto& connection : connections_) QObject::disconnect(connection);
+            // Aborting inside one of the reply's own signals (a refused status) makes Qt report
+            // its error twice; the abort waits for the event loop.
+            QMetaObject::invokeMethod(
+                reply, [reply] { reply->abort(); reply->deleteLater(); }, Qt::QueuedConnection);
+        }
+        completer_.fail(std::move(error));
+    }
+
+    std::shared_ptr<const HttpOptions> options_;
+    std::string url_;
+    Sink sink_;
+    CancellationToken token_;
+    Completer<HttpResponse> completer_;
+    QPointer<QNetworkReply> reply_;
+    std::vector<QMetaObject::Connection> connections_;
+    reactive::Subscription cancellation_;
+    std::unique_ptr<QSaveFile> file_;
+    QByteArray body_;
+    std::optional<int> status_;
+    bool done_ = false;
+    bool requestWritten_ = false;
+    Clock::time_point lastActivity_{};
+    std::optional<Clock::time_point> armedDue_;
+};
+
+Task<model::Json> parseJson(Task<HttpResponse> reply) {
+    const HttpResponse response = co_await reply;
+    try {
+        co_return model::Json::parse(response.body.constBegin(), response.body.constEnd());
+    } catch (const model::Json::parse_error& e) {
+        throw BadReply(std::string("the reply is not JSON: ") + e.what());
+    }
+}
+
+Task<int> statusOf(Task<HttpResponse> reply) {
+    co_return (co_await reply).status;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(HttpOptions options)
+    : options_(std::make_shared<const HttpOptions>(std::move(options))) {}
+
+Task<HttpResponse> HttpClient::get(std::string url, CancellationToken token,
+                                   std::optional<std::int64_t> bodyLimit) const {
+    auto exchange = std::make_shared<Exchange>(options_, std::move(url),
+                                               Exchange::Sink{bodyLimit, {}}, std::move(token));
+    return exchange->start();
+}
+
+Task<model::Json> HttpClient::getJson(std::string url, CancellationToken token) const {
+    return parseJson(get(std::move(url), std::move(token), options_->jsonBodyLimit));
+}
+
+Task<int> HttpClient::download(std::string url, std::string filePath,
+                               CancellationToken token) const {
+    auto exchange = std::make_shared<Exchange>(
+        options_, std::move(url), Exchange::Sink{std::nullopt, QString::fromStdString(filePath)},
+        std::move(token));
+    return statusOf(exchange->start());
+}
+
+QNetworkAccessManager& networkAccessManager() {
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+std::string encodePathSegment(std::string_view segment) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr std::string_view kSubDelimiters = "!$&'()*+,;=";
+    const bool dotsAlone = !segment.empty() && segment.find_first_not_of('.') == std::string_view::npos;
+    std::string encoded;
+    encoded.reserve(segment.size());
+    for (const char c : segment) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                          (byte >= '0' && byte <= '9') || c == '-' || c == '_' || c == '~' ||
+                          (c == '.' && !dotsAlone) || kSubDelimiters.find(c) != std::string_view::npos;
+        if (kept) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string originOf(std::string_view url) {
+    return originOfUrl(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())),
+                            QUrl::StrictMode))
+        .toStdString();
+}
+
+}  // namespace app::services

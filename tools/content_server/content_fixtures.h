@@ -1,0 +1,59 @@
+#pragma once
+
+// The answers of the local content server, made from fixture files and held catalogues; no
+// sockets here. A request target (path as sent, percent-encoded) goes in, a status, a content
+// type and a body come out.
+
+#include <QByteArray>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crateloom::tools {
+
+struct ContentAnswer {
+    int status = 200;
+    std::string contentType = "application/json";
+    QByteArray body;
+};
+
+// The content kinds of the catalogue, as the paths name them.
+inline constexpr std::string_view kContentKinds[] = {"style", "voice", "multipad", "song"};
+
+// The folder of fixtures in this repository.
+std::string defaultContentFixtures();
+
+// Catalogue styles with these names, ids "S0", "S1", ... in that order, all for the ZRD-QT52,
+// with every key a style record needs (for setCatalogue).
+nlohmann::json sampleStyles(const std::vector<std::string>& names);
+
+// Percent-decodes one path segment ("%7C" to "|"); a malformed escape stays as it is.
+std::string decodePathSegment(std::string_view segment);
+
+class ContentFixtures {
+public:
+    // Reads the catalogues of `folder`/catalogue/<kind>.json (a missing one is empty); the
+    // other files are read when asked for.
+    ContentFixtures(std::string folder, int pageSize);
+
+    // The answer to a GET of `target`; `origin` ("http://127.0.0.1:<port>") replaces "{origin}"
+    // in download answers.
+    ContentAnswer answer(std::string_view target, const std::string& origin) const;
+
+    void setCatalogue(const std::string& kind, nlohmann::json items);
+    void setPageSize(int pageSize);
+
+private:
+    ContentAnswer listPage(const std::string& kind, const std::vector<std::string>& filters,
+                           const std::string& page) const;
+    ContentAnswer file(const std::string& relativePath, const std::string& contentType) const;
+    ContentAnswer archive(const std::string& name) const;
+
+    std::string folder_;
+    int pageSize_;
+    std::map<std::string, nlohmann::json, std::less<>> catalogues_;
+};
+
+}  // namespace crateloom::tools
