@@ -163,15 +163,6 @@ TEST_F(WaveRomTest, RefusedWaveIsNotRegistered)
     EXPECT_EQ(writer.NextAddress(), 256u);
 }
 
-// A QTWV wave compressed with WXC: frames `loopStart` ... `loopEnd` loop, `data` the blocks.
-std::string CompressedWave(std::uint32_t loopStartFrame, std::uint32_t loopEndFrame, const std::string& data)
-{
-    const std::string apcp = "WXCC" + Be32(64) + std::string(8, '\0') + Be32(0) + Be32(64) + std::string(12, '\0');
-    const std::string wxc1 = std::string(4, '\0') + Be16(0) + Be32(loopStartFrame) + Be32(loopEndFrame) +
-                             std::string(2, '\0') + std::string(12, '\0') + std::string(40, '\0') + data;
-    return Form("QTWV", Chunk("APCp", apcp) + Chunk("WXC1", wxc1));
-}
-
 TEST_F(WaveRomTest, Tgq2CopiesCompressedDataAsTheFileHoldsIt)
 {
     std::string data;
@@ -195,6 +186,31 @@ TEST_F(WaveRomTest, NandRefusesACompressedLoopOfFewerThanFiveFrames)
     factory.files["d.qw"] = CompressedWave(0, 4, std::string(160, 'x'));
     EXPECT_TRUE(writer.Add("d.qw", "", factory, WAVEROM::LOOP_MODE_LOOP));
     EXPECT_EQ(writer.GetRegisteredWaveDataSize("d.qw", ""), 80u);
+}
+
+TEST_F(WaveRomTest, NandRefusesAWaveWhoseLoopRunsPastItsData)
+{
+    // About a hundred bytes whose loop end frame would have sized gigabytes of zeros.
+    factory.files["c.qw"] = CompressedWave(0, 0x0FFFFFFF, std::string(32, 'x'));
+    CAPTURING_MESSENGER messages;
+    WAVEROM_TGQ3_NAND writer;
+    EXPECT_FALSE(writer.Add("c.qw", "", factory, WAVEROM::LOOP_MODE_LOOP));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Loop end frame 268435455 lies past the compressed data. (c.qw)"});
+    EXPECT_EQ(writer.AreaByteSizes(), (WAVEROM_OFFSET_SET{0, 0}));
+    EXPECT_EQ(Image(writer).size(), 16u);
+}
+
+TEST_F(WaveRomTest, SizeEstimatesFromSampleFieldsDoNotWrap)
+{
+    UVF_SAMPLE sample;
+    sample.waveType = WAVE_TYPE_WXC;
+    sample.loopStartFrame = 0;
+    sample.loopEndFrame = 0x0FFFFFFF; // 2^32 samples, which 32 bits would make 0
+    EXPECT_EQ(WAVEROM_TGQ3_NAND::GetWaveByteSize(sample, true), std::uint64_t{1} << 33);
+    sample.waveType = WAVE_TYPE_LINEAR16;
+    sample.sampleSize = -4;
+    EXPECT_EQ(WAVEROM_TGQ2::GetWaveByteSize(sample), 8u);
+    EXPECT_EQ(WAVEROM_TGX1::GetWaveByteSize(sample), 0u);
 }
 
 // ---- TGQ3 -------------------------------------------------------------------------------------
