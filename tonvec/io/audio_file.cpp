@@ -47,9 +47,13 @@ uint16_t ReadU16(const unsigned char* p, bool big_endian) {
   return static_cast<uint16_t>(big_endian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
 }
 
-// Walks the RIFF (or big-endian RIFX) WAVE chunks up to "fmt ". Anything else, MP3 and
-// other containers libsndfile would also open, is not a WAV file here.
-std::optional<WavFormat> ReadWavFormat(std::FILE* file) {
+// Walks every chunk of a RIFF (or big-endian RIFX) WAVE file and returns the "fmt " fields.
+// libsndfile never returns from some files whose chunks claim more bytes than the file holds
+// (a LIST chunk among them), so a file reaches it only when each chunk lies inside the file.
+// The data chunk alone may run past the end, as in a file cut short or written by a stream
+// that never learnt its length; the walk ends there. The RIFF size is not checked: common
+// writers get it wrong. MP3 and every other container is not a WAV file here.
+std::optional<WavFormat> WalkWavChunks(std::FILE* file, uint64_t length) {
   std::array<unsigned char, 12> riff{};
   if (std::fread(riff.data(), 1, riff.size(), file) != riff.size()) {
     return std::nullopt;
@@ -58,28 +62,44 @@ std::optional<WavFormat> ReadWavFormat(std::FILE* file) {
   if ((!big_endian && std::memcmp(riff.data(), "RIFF", 4) != 0) || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
     return std::nullopt;
   }
+  std::optional<WavFormat> format;
+  bool has_data = false;
+  uint64_t position = riff.size();
   std::array<unsigned char, 8> chunk{};
-  while (std::fread(chunk.data(), 1, chunk.size(), file) == chunk.size()) {
-    const uint32_t size = ReadU32(chunk.data() + 4, big_endian);
-    if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
+  while (position + chunk.size() <= length) {
+    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0 ||
+        std::fread(chunk.data(), 1, chunk.size(), file) != chunk.size()) {
+      return std::nullopt;
+    }
+    const uint64_t size = ReadU32(chunk.data() + 4, big_endian);
+    const uint64_t end = position + chunk.size() + size;
+    if (std::memcmp(chunk.data(), "data", 4) == 0) {
+      has_data = true;
+      if (end >= length) {
+        break;
+      }
+    } else if (end > length) {
+      return std::nullopt;
+    }
+    if (std::memcmp(chunk.data(), "fmt ", 4) == 0 && !format) {
       std::array<unsigned char, 16> fields{};
       if (size < fields.size() || std::fread(fields.data(), 1, fields.size(), file) != fields.size()) {
         return std::nullopt;
       }
-      WavFormat format;
-      format.channels = ReadU16(fields.data() + 2, big_endian);
-      format.sample_rate = ReadU32(fields.data() + 4, big_endian);
-      format.block_align = ReadU16(fields.data() + 12, big_endian);
-      format.bits_per_sample = ReadU16(fields.data() + 14, big_endian);
-      return format;
+      format = WavFormat{ReadU16(fields.data() + 2, big_endian), ReadU32(fields.data() + 4, big_endian),
+                         ReadU16(fields.data() + 12, big_endian), ReadU16(fields.data() + 14, big_endian)};
     }
-    // Chunks are padded to an even size.
-    const off_t skip = static_cast<off_t>(size) + (size & 1);
-    if (fseeko(file, skip, SEEK_CUR) != 0) {
-      return std::nullopt;
+    position = end;
+    // A chunk of odd size is followed by a zero pad byte; some writers leave it out.
+    if (size % 2 != 0 && position < length && fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
+        std::fgetc(file) == 0) {
+      ++position;
     }
   }
-  return std::nullopt;
+  if (!has_data) {
+    return std::nullopt;
+  }
+  return format;
 }
 
 bool IsAcceptable(const WavFormat& format) {
@@ -130,7 +150,12 @@ tl::expected<AudioFile, TonvecErrorCode> AudioFile::Open(const std::string& path
   if (!impl->file) {
     return refuse();
   }
-  const std::optional<WavFormat> format = ReadWavFormat(impl->file.get());
+  struct stat status {};
+  if (fstat(fileno(impl->file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return refuse();
+  }
+  const auto length = static_cast<uint64_t>(status.st_size);
+  const std::optional<WavFormat> format = WalkWavChunks(impl->file.get(), length);
   if (!format || !IsAcceptable(*format) || fseeko(impl->file.get(), 0, SEEK_SET) != 0) {
     return refuse();
   }
@@ -152,10 +177,7 @@ tl::expected<AudioFile, TonvecErrorCode> AudioFile::Open(const std::string& path
   if (channels != 1) {
     LFLOG_WARN << "Multi-channel audio file will be converted to mono.";
   }
-  struct stat status {};
-  if (fstat(fileno(impl->file.get()), &status) == 0 && status.st_size > 0) {
-    impl->frames_in_file = static_cast<uint64_t>(status.st_size) / format->block_align;
-  }
+  impl->frames_in_file = length / format->block_align;
   impl->info = AudioFileInfo{channels, static_cast<uint64_t>(sf_info.samplerate), format->bits_per_sample,
                              static_cast<uint64_t>(std::max<sf_count_t>(sf_info.frames, 0))};
   LFLOG_INFO << fmt::format("Opened audio file '{}' successfully.", path);
