@@ -5,6 +5,7 @@
 #include "crateloom/install/voice_images.h"
 #include "crateloom/install/vsf_facade.h"
 #include "crateloom/instrument/registry.h"
+#include "crateloom/rom/byte_stream.h"
 #include "crateloom/rom/rom_generator.h"
 #include "crateloom/vsf/xml_stream.h"
 
@@ -71,7 +72,8 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
         }
         const VSF::WAVEROM_OFFSET_SET offsets = generator.InstalledWaveCache().getTotalWaveByteSize();
         std::ostringstream voiceOut;
-        std::ostringstream waveOut;
+        // The wave image can be large: it is written straight into its place.
+        VSF::BYTE_VECTOR_OSTREAM waveOut(images.waveRom);
         const auto built = generator.MakeRom(voiceOut, waveOut, offsets, false);
         for (const VSF::VSF_VOICE* failed : built.failedVoices) {
             for (const LoadedPack& pack : *request.packs) {
@@ -85,14 +87,12 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
             return images;
         }
         const std::string voiceImage = voiceOut.str();
-        const std::string waveImage = waveOut.str();
         const auto records = voiceRecords(voiceImage, withCommon.size(), generator.BinarySetting().endian);
         if (!records) return tl::unexpected(records.error());
 
         images.voiceRom.assign(voiceImage.begin(), voiceImage.end());
         images.downloadBase = offsets.download;
         images.streamBase = offsets.stream;
-        images.waveRom.assign(waveImage.begin(), waveImage.end());
         std::vector<PackFile::WaveSpan> spans;
         size_t next = 0;
         for (const LoadedPack& pack : *request.packs) {

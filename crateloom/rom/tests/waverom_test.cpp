@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crateloom/rom/byte_stream.h"
 #include "crateloom/rom/tests/wave_builder.h"
 #include "crateloom/rom/waverom.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
@@ -130,6 +131,47 @@ TEST_F(WaveRomTest, Tgq2LoopIsFollowedByItsFirstFourSamples)
     EXPECT_EQ(Words(image, 512, 2000), L16(Ramp(2000)));
     EXPECT_EQ(Words(image, 512 + 4000, 4), L16({1001, 1002, 1003, 1004}));
     EXPECT_EQ(Words(image, 512 + 4008, 8), std::string(16, '\0'));
+}
+
+// Every writer seeks: back to fill in headers, and to the end to lay down zeros. Into a byte
+// vector the image is the one a string stream gets.
+TEST_F(WaveRomTest, ImagesGoIntoAByteVectorUnchanged)
+{
+    factory.files["a.aif"] = LoopedL16(Ramp(3000), 1000, 3000);
+    factory.files["b.aif"] = LoopedL16(Ramp(100), 10, 90);
+    const std::vector<std::unique_ptr<WAVEROM>> writers = [] {
+        std::vector<std::unique_ptr<WAVEROM>> list;
+        list.push_back(std::make_unique<WAVEROM_TGQ2>());
+        list.push_back(std::make_unique<WAVEROM_TGQ3>());
+        list.push_back(std::make_unique<WAVEROM_TGX1>());
+        list.push_back(std::make_unique<WAVEROM_TGQ3_NAND>());
+        return list;
+    }();
+    for (const auto& writer : writers) {
+        ASSERT_TRUE(writer->Add("a.aif", "", factory, WAVEROM::LOOP_MODE_LOOP));
+        ASSERT_TRUE(writer->Add("b.aif", "", factory, WAVEROM::LOOP_MODE_LOOP));
+        const std::string expected = Image(*writer);
+        std::vector<std::uint8_t> bytes{1, 2, 3};
+        BYTE_VECTOR_OSTREAM out(bytes);
+        EXPECT_EQ(writer->MakeROM(out), bytesReturned);
+        EXPECT_TRUE(out.good());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    }
+}
+
+TEST(ByteVectorStreamTest, SeeksWithinWhatIsWrittenOnly)
+{
+    std::vector<std::uint8_t> bytes;
+    BYTE_VECTOR_OSTREAM out(bytes);
+    out << "abcdef";
+    out.seekp(2);
+    out.put('X');
+    EXPECT_EQ(out.tellp(), 3);
+    out.seekp(0, std::ios::end);
+    out << "g";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abXdefg");
+    out.seekp(100);
+    EXPECT_TRUE(out.fail());
 }
 
 TEST_F(WaveRomTest, Tgq2SwapsTheBytesOfEightBitWaves)
