@@ -257,7 +257,7 @@ void ReassignUserWaveformNumber(VSF_VOICE& voice, int& next, const VOICE_TYPE_SU
     }
     std::deque<COPY_PRM> moves;
     for (const auto& [old, target] : users) {
-        const auto known = std::find_if(moves.begin(), moves.end(), [old](const COPY_PRM& m) { return m.from == old; });
+        const auto known = std::find_if(moves.begin(), moves.end(), [from = old](const COPY_PRM& m) { return m.from == from; });
         int number;
         if (known != moves.end()) {
             number = known->to;

@@ -205,8 +205,10 @@ private:
     void WriteArea(std::ostream& stream, const REGISTRY& waves, std::uint64_t areaBytes);
     void WriteWave(std::ostream& stream, std::istream& file, const WAVE_FILE_INFO& info) const;
 
-    std::uint32_t pageByteSize_ = 4096;
-    std::uint32_t streamUnitWords_ = 2048;
+    static constexpr std::uint32_t pageByteSize_ = 4096;
+    static constexpr std::uint32_t streamUnitWords_ = 2048;
+    // Stream allotments are whole multiples of 2048 words, so the stream area ends on a page.
+    static_assert(2 * streamUnitWords_ % pageByteSize_ == 0);
     REGISTRY streamWaves_;
     REGISTRY downloadWaves_;
     std::uint64_t streamNext_ = 0;
