@@ -649,11 +649,11 @@ std::uint64_t WAVEROM_TGQ3::MakeROM(std::ostream& stream)
         const std::uint64_t bytes = 2 * GetWaveDataSize(*info);
         std::istream* file = Reopen(key, *info);
         try {
-            written = WriteAllotment(stream, written, start, bytes, [&] {
+            written = WriteAllotment(stream, written, start, bytes, [&, wave = info] {
                 if (file == nullptr) {
                     throw MESSAGE_ERROR("Wave file cannot be opened.");
                 }
-                WriteTgq3Wave(stream, *file, *info, bytes / 2, false);
+                WriteTgq3Wave(stream, *file, *wave, bytes / 2, false);
             });
         } catch (const std::exception& error) {
             written = start + bytes;
@@ -864,7 +864,9 @@ void WAVEROM_TGX1::WriteWave(std::ostream& stream, std::istream& file, const WAV
         const std::uint64_t n = LIB::GetSampleCountInFile_WaveROM_TGQC(p.format, static_cast<std::uint64_t>(at.dataBytes));
         const auto b = static_cast<std::int64_t>(LIB::GetSampleBytes_WaveROM(p.format, n));
         WAVE_READER reader(file, p.format, b, b);
-        WAVE_WRITER::PutWave_Deprecated(stream, reader, address, 2 * words, 0, ENDIAN_BIG, true, false);
+        // An 8-bit chunk is stored two samples to the word, as its allotment counts them; one
+        // sample to the word would run into the next wave.
+        WAVE_WRITER::PutWave_Deprecated(stream, reader, address, 2 * words, 0, ENDIAN_BIG, false, false);
         return;
     }
     const auto end = static_cast<std::int64_t>(LIB::GetSampleBytes_WaveROM(p.format, p.loopEndPoint));
@@ -1026,11 +1028,11 @@ void WAVEROM_TGQ3_NAND::WriteArea(std::ostream& stream, const REGISTRY& waves, s
         const std::uint64_t bytes = 2 * GetExtendedWaveDataSize(*info);
         std::istream* file = Reopen(key, *info);
         try {
-            written = WriteAllotment(stream, written, start, bytes, [&] {
+            written = WriteAllotment(stream, written, start, bytes, [&, wave = info] {
                 if (file == nullptr) {
                     throw MESSAGE_ERROR("Wave file cannot be opened.");
                 }
-                WriteWave(stream, *file, *info);
+                WriteWave(stream, *file, *wave);
             });
         } catch (const std::exception& error) {
             written = start + bytes;

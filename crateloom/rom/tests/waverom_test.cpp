@@ -408,6 +408,26 @@ TEST_F(WaveRomTest, WaveThatCannotBeReopenedLeavesZerosAndIsNotCached)
 
 // ---- TGX1 -------------------------------------------------------------------------------------
 
+TEST_F(WaveRomTest, Tgx1StoresAnEightBitChunkTwoSamplesToTheWord)
+{
+    std::string samples;
+    for (int i = 1; i <= 64; ++i) {
+        samples += static_cast<char>(i);
+    }
+    const std::string apcp = "TGQC" + Be32(64) + std::string(8, '\0') + Be32(0) + Be32(64) + std::string(12, '\0');
+    factory.files["q.qw"] = Form("QTWV", Chunk("TGQC", std::string{3, 0, 0, 0}) + Chunk("APCp", apcp) +
+                                             Chunk("QL08", std::string(4, '\0') + samples));
+    WAVEROM_TGX1 writer;
+    ASSERT_TRUE(writer.Add("q.qw", "", factory, WAVEROM::LOOP_MODE_ONE_SHOT));
+    ASSERT_EQ(writer.GetRegisteredWaveDataSize("q.qw", ""), 34u);
+    const std::string image = Image(writer);
+    // The allotment is the image's end: one sample per word would have run 68 bytes past it.
+    EXPECT_EQ(image.size(), bytesReturned);
+    EXPECT_EQ(image.size(), 512u + 68u);
+    EXPECT_EQ(image.substr(512, 64), samples);
+    EXPECT_EQ(image.substr(576), std::string(4, '\0'));
+}
+
 TEST_F(WaveRomTest, Tgx1CompletesTheLoopEndFrame)
 {
     factory.files["a.aif"] = LoopedL16(Ramp(40), 17, 40);
