@@ -77,6 +77,9 @@ tl::expected<void, ROM_ERROR> CheckLoopInsideData(const WAVE_PROPERTY& p)
         }
         return {};
     }
+    if (p.dataBytes == 0) {
+        return Fail(ROM_ERROR::CONTENT, "Wave file holds no sample data.");
+    }
     if (p.loopStartPoint > p.loopEndPoint || LIB::GetSampleBytes_WaveROM(p.format, p.loopEndPoint) > p.dataBytes) {
         return Fail(ROM_ERROR::CONTENT, "Loop " + std::to_string(p.loopStartPoint) + " .. " +
                                             std::to_string(p.loopEndPoint) + " lies past the sample data.");

@@ -478,6 +478,9 @@ std::uint64_t WAVEROM_TGQ2::MakeROM(std::ostream& stream, ENDIAN_TYPE endian)
         }
         info->factory->DestroyIStream(file);
     }
+    // The image spans at least the header area, also when no wave could be written, so that
+    // the length the header states is the stream's.
+    LIB::StretchSeekp(CODE, stream, static_cast<std::streamoff>(WAVEROM_HEADER_BYTE_SIZE));
     stream.seekp(0, std::ios::end);
     const std::int64_t length = stream ? static_cast<std::int64_t>(stream.tellp()) : -1;
     if (length < 0) {

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Loop fields that reach past the data would size the wave from nothing.
         REFUSED_CASE{"LoopEndFramePastTheData", CompressedWave(0, 0x0FFFFFFF, std::string(32, 'x')),
                      ROM_ERROR::CONTENT},
-        REFUSED_CASE{"LoopStartFrameAfterTheEnd", CompressedWave(3, 1, std::string(64, 'x')), ROM_ERROR::CONTENT}),
+        REFUSED_CASE{"LoopStartFrameAfterTheEnd", CompressedWave(3, 1, std::string(64, 'x')), ROM_ERROR::CONTENT},
+        REFUSED_CASE{"NoSampleData", Form("AIFF", Comm(1, 100, 16) + Inst(60, 1)), ROM_ERROR::CONTENT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveFileTest, CompressedWaveTakesFramesAndPredictorFromItsRecord)
