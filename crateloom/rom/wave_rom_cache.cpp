@@ -32,8 +32,7 @@ std::string Key(const WaveFileCache& entry)
     return entry.packkey.empty() ? entry.wavekey : entry.packkey + "/" + entry.wavekey;
 }
 
-// Documents that a later program writes keep a version of this form; anything larger than this
-// is no version at all.
+// The largest version value (major x 100 + minor x 10) a document may state.
 constexpr std::int64_t LARGEST_VERSION = 0x7FFFFFFF;
 
 enum class VERSION_ERROR { INVALID, OUT_OF_RANGE };
