@@ -47,12 +47,65 @@ uint16_t ReadU16(const unsigned char* p, bool big_endian) {
   return static_cast<uint16_t>(big_endian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
 }
 
-// Walks every chunk of a RIFF (or big-endian RIFX) WAVE file and returns the "fmt " fields.
-// libsndfile never returns from some files whose chunks claim more bytes than the file holds
-// (a LIST chunk among them), so a file reaches it only when each chunk lies inside the file.
-// The data chunk alone may run past the end, as in a file cut short or written by a stream
-// that never learnt its length; the walk ends there. The RIFF size is not checked: common
-// writers get it wrong. MP3 and every other container is not a WAV file here.
+// What a walk over chunks does after one chunk.
+enum class Step { Next, Stop, Refuse };
+
+// Walks the chunks from `begin` to `end`, handing `visit` each id, the position of its data
+// and its declared size; a chunk that runs past `end` (unless `visit` stops at it) refuses the
+// walk. A chunk of odd size is followed by a zero pad byte; some writers leave it out. True when
+// `visit` stopped the walk, or the chunks ended at `end` (the last pad byte may be missing), or,
+// unless `exact`, fewer bytes than a chunk header are left.
+template <class Visit>
+bool WalkChunks(std::FILE* file, uint64_t begin, uint64_t end, bool big_endian, bool exact, Visit&& visit) {
+  uint64_t position = begin;
+  std::array<unsigned char, 8> header{};
+  while (position + header.size() <= end) {
+    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0 ||
+        std::fread(header.data(), 1, header.size(), file) != header.size()) {
+      return false;
+    }
+    const uint64_t size = ReadU32(header.data() + 4, big_endian);
+    const Step step = visit(header.data(), position + header.size(), size);
+    if (step != Step::Next) {
+      return step == Step::Stop;
+    }
+    position += header.size() + size;
+    if (position > end) {
+      return false;
+    }
+    if (size % 2 != 0 && position < end && fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
+        std::fgetc(file) == 0) {
+      ++position;
+    }
+  }
+  return position == end || !exact;
+}
+
+bool IsFourCc(const unsigned char* id) {
+  return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// A LIST chunk (a list type, then sub-chunks) or an INFO chunk (sub-chunks alone): libsndfile
+// loops forever on some sub-chunk sizes, so every sub-chunk must be named and lie inside it.
+bool IsWellFormedList(std::FILE* file, uint64_t begin, uint64_t end, bool with_type, bool big_endian) {
+  if (with_type) {
+    std::array<unsigned char, 4> type{};
+    if (begin + type.size() > end || fseeko(file, static_cast<off_t>(begin), SEEK_SET) != 0 ||
+        std::fread(type.data(), 1, type.size(), file) != type.size() || !IsFourCc(type.data())) {
+      return false;
+    }
+    begin += type.size();
+  }
+  return WalkChunks(file, begin, end, big_endian, true,
+                    [](const unsigned char* id, uint64_t, uint64_t) { return IsFourCc(id) ? Step::Next : Step::Refuse; });
+}
+
+// Walks every chunk of a RIFF (or big-endian RIFX) WAVE file, and the sub-chunks of its lists,
+// and returns the "fmt " fields. libsndfile never returns from some files whose chunks claim
+// more bytes than they hold, so a file reaches it only when each chunk lies inside the file.
+// The data chunk alone may run past the end, as in a file cut short or written by a stream that
+// never learnt its length; the walk ends there. The RIFF size is not checked: common writers get
+// it wrong. MP3 and every other container is not a WAV file here.
 std::optional<WavFormat> WalkWavChunks(std::FILE* file, uint64_t length) {
   std::array<unsigned char, 12> riff{};
   if (std::fread(riff.data(), 1, riff.size(), file) != riff.size()) {
@@ -64,39 +117,31 @@ std::optional<WavFormat> WalkWavChunks(std::FILE* file, uint64_t length) {
   }
   std::optional<WavFormat> format;
   bool has_data = false;
-  uint64_t position = riff.size();
-  std::array<unsigned char, 8> chunk{};
-  while (position + chunk.size() <= length) {
-    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0 ||
-        std::fread(chunk.data(), 1, chunk.size(), file) != chunk.size()) {
-      return std::nullopt;
-    }
-    const uint64_t size = ReadU32(chunk.data() + 4, big_endian);
-    const uint64_t end = position + chunk.size() + size;
-    if (std::memcmp(chunk.data(), "data", 4) == 0) {
+  const auto visit = [&](const unsigned char* id, uint64_t start, uint64_t size) {
+    if (std::memcmp(id, "data", 4) == 0) {
       has_data = true;
-      if (end >= length) {
-        break;
-      }
-    } else if (end > length) {
-      return std::nullopt;
+      return start + size >= length ? Step::Stop : Step::Next;
     }
-    if (std::memcmp(chunk.data(), "fmt ", 4) == 0 && !format) {
+    if (start + size > length) {
+      return Step::Refuse;
+    }
+    const bool list = std::memcmp(id, "LIST", 4) == 0;
+    if ((list || std::memcmp(id, "INFO", 4) == 0) && !IsWellFormedList(file, start, start + size, list, big_endian)) {
+      return Step::Refuse;
+    }
+    if (std::memcmp(id, "fmt ", 4) == 0 && !format) {
       std::array<unsigned char, 16> fields{};
-      if (size < fields.size() || std::fread(fields.data(), 1, fields.size(), file) != fields.size()) {
-        return std::nullopt;
+      if (size < fields.size() || fseeko(file, static_cast<off_t>(start), SEEK_SET) != 0 ||
+          std::fread(fields.data(), 1, fields.size(), file) != fields.size()) {
+        return Step::Refuse;
       }
       format = WavFormat{ReadU16(fields.data() + 2, big_endian), ReadU32(fields.data() + 4, big_endian),
                          ReadU16(fields.data() + 12, big_endian), ReadU16(fields.data() + 14, big_endian)};
     }
-    position = end;
-    // A chunk of odd size is followed by a zero pad byte; some writers leave it out.
-    if (size % 2 != 0 && position < length && fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
-        std::fgetc(file) == 0) {
-      ++position;
-    }
-  }
-  if (!has_data) {
+    return Step::Next;
+  };
+  // Bytes too few for a chunk header may trail the last chunk.
+  if (!WalkChunks(file, riff.size(), length, big_endian, false, visit) || !has_data) {
     return std::nullopt;
   }
   return format;

@@ -218,6 +218,17 @@ const RefusedCase kRefused[] = {
     // 52 bytes on which libsndfile never returns: a LIST chunk claiming nearly 4 GiB.
     {"ListChunkPastTheEnd",
      [] { return WavOfChunks({MonoFormat(), {"LIST", 0xFFFF0000, {0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0xFF, 0xFF, 0xFF}}}); }},
+    // A LIST chunk that fits, but whose sub-chunk size makes libsndfile's count wrap around.
+    {"ListWithAnUnnamedSubChunk",
+     [] {
+       return WavOfChunks({MonoFormat(), {"LIST", 16, {0, 'R', 'F', 'O', 0xF8, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}},
+                           {"data", 4, {0, 0, 0, 0}}});
+     }},
+    {"ListSubChunkPastTheList",
+     [] {
+       return WavOfChunks({MonoFormat(), {"LIST", 12, {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 100, 0, 0, 0}},
+                           {"data", 4, {0, 0, 0, 0}}});
+     }},
     {"ChunkAfterTheDataPastTheEnd",
      [] { return WavOfChunks({MonoFormat(), {"data", 4, {0, 0, 0, 0}}, {"LIST", 100, {'I', 'N', 'F', 'O'}}}); }},
     {"FormatChunkPastTheEnd", [] { return WavOfChunks({{"fmt ", 0xFFFFFFF0, MonoFormat().bytes}}); }},
@@ -251,8 +262,9 @@ TEST_F(AudioFileTest, RefusesMissingPathAndDirectory) {
 TEST_F(AudioFileTest, ChunksAroundTheDataThatFitAreTaken) {
   // An odd LIST chunk with its pad byte, the data, and a chunk after the data.
   auto file = AudioFile::Open(WriteBytes(
-      "chunks.wav", WavOfChunks({MonoFormat(), {"LIST", 5, {'I', 'N', 'F', 'O', 'x', 0}}, {"data", 4, {0, 64, 0, 192}},
-                                 {"id3 ", 2, {1, 2}}})));
+      "chunks.wav",
+      WavOfChunks({MonoFormat(), {"LIST", 13, {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 1, 0, 0, 0, 'x', 0}},
+                   {"data", 4, {0, 64, 0, 192}}, {"id3 ", 2, {1, 2}}})));
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->ReadFrames(2), (std::vector<float>{0.5f, -0.5f}));
 }
