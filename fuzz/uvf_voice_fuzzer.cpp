@@ -1,5 +1,5 @@
 // A UVF voice document as a content pack brings it: loaded through the voice factory, written
-// as the binary voice image, and written back as UVF.
+// as its binary record, and written back as UVF.
 
 #include <new>
 #include <sstream>
@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream image;
     std::uint32_t reported = 0;
     if (!Refused([&] { reported = voice->MakeBin(image, setting); })) {
-        FUZZ_CHECK(reported == image.str().size());
+        // 0: the voice has no binary record (no element to write), which the voice image
+        // refuses; otherwise the record is exactly the bytes written.
+        FUZZ_CHECK(reported == 0 || reported == image.str().size());
     }
     std::ostringstream text;
     Refused([&] { voice->Output(text); });
