@@ -30,18 +30,24 @@ if(CRATELOOM_BUILD_TESTS)
     crateloom_warnings(crateloom_qt_test_pch)
 endif()
 
-# crateloom_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+# crateloom_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [ISOLATED])
 # One GoogleTest executable; its cases are discovered by ctest. QT: the test builds against Qt
 # (directly or through a library of ours). Qt tests run offscreen; paths a test needs are best
-# passed as compile definitions.
+# passed as compile definitions. ISOLATED (with QT): the whole program runs with the user's home,
+# config, data and cache folders in a temporary folder (engine/testing/temporary_user_folders.h).
 function(crateloom_add_test name)
     if(NOT CRATELOOM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;ISOLATED" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     crateloom_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(ARG_ISOLATED)
+        set(test_main crateloom_isolated_test_main)
+    else()
+        set(test_main GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${test_main})
     if(ARG_QT)
         target_precompile_headers(${name} REUSE_FROM crateloom_qt_test_pch)
     else()

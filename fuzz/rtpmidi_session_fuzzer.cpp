@@ -1,6 +1,7 @@
 // Session control datagrams from the network ('I''N', 'Y''I', 'Y''O', 'B''Y', 'C''K', 'R''S'):
 // each read by its reader, then a run of them through a listening slot's decision, the slot's
-// state (waiting for an invitation, inviting, connected, an expected host) taken from the input.
+// state (waiting for an invitation, inviting, connected, an expected host) and the milliseconds
+// before each datagram (so that half invitations expire) taken from the input.
 // A decision's reply fits its buffer, and a session starts only with the expected host.
 
 #include <cstring>
@@ -27,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     slot.invite_value = input.U32();
     std::strcpy(slot.name, "Crateloom");
 
+    uint32_t now = 0;
     while (!input.Empty()) {
         const bool fromKeyboard = input.Flag();
         const bool onDataSocket = input.Flag();
+        now += input.U16();
         const std::span<const std::uint8_t> datagram = input.Piece();
 
         // The readers on their own.
@@ -46,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         rtp_midi_ses_decision decision;
         const netc_endpoint& from = fromKeyboard ? keyboard : stranger;
-        rtp_midi_ses_HandleControl(&slot, onDataSocket, datagram.data(), datagram.size(), from, &decision);
+        rtp_midi_ses_HandleControl(&slot, onDataSocket, datagram.data(), datagram.size(), from, now, &decision);
         FUZZ_CHECK(decision.reply_length <= sizeof decision.reply);
         FUZZ_CHECK(decision.delay_ms <= RTP_MIDI_SES_MAX_DELAY_MS);
         if (decision.start != RTP_MIDI_SES_START_NONE && slot.has_expected) {

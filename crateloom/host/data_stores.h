@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "crateloom/host/reactive.h"
+#include "engine/reactive.h"
 #include "engine/channels.h"
 #include "engine/value.h"
 

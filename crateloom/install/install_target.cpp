@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -40,10 +41,6 @@ const char kEmptyWaveCache[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<waves><totalwavesize><download>0</download><stream>0</stream></totalwavesize></waves>\n";
 
-bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // "/VOICE/Expansion/" as a folder below the drive: "/VOICE/Expansion".
 std::string folderBelowDrive(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -77,7 +74,8 @@ InstalledList listPacks(const std::string& folder) {
     if (listing.resultCode != result::kSuccess) return {ResultCode(listing.resultCode), {}};
     InstalledList out{kSuccess, {}};
     for (const auto& entry : listing.fileInfos) {
-        if (!entry.isFolder() || endsWith(entry.rawName, layout::kInstallNowSuffix)) continue;
+        // The install-now folders are packs like any other: the UI app finds its marker among them.
+        if (!entry.isFolder()) continue;
         const std::string packPath = root + "/" + entry.rawName;
         const auto items = InstFileCtrLib::getFilInfAry(packPath.c_str());
         if (items.resultCode != result::kSuccess) return {ResultCode(items.resultCode), {}};
@@ -132,38 +130,57 @@ bool writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
     return bool(out);
 }
 
-// One pack's UVF files and the folder its waves must lie in.
+// One pack's UVF files. Packs of one name (the "INCLUDED_VOICES" of several styles, a kept pack
+// and a new one of the same name) are one folder on the keyboard, so they are installed as one
+// pack.
 struct PackSource {
     std::string packName;
-    fs::path folder;
     std::vector<fs::path> uvfFiles;
 };
 
-// Wave paths are relative to their own pack's folder, so the pack key that prefixes them in the
-// wave cache names the pack: two packs' "waves/a.wav" are two waves.
-std::string packKeyOf(const std::string& packName) { return std::string(VsfFacade::kPackKey) + "/" + packName; }
+void addPackSource(std::vector<PackSource>& sources, const std::string& packName, std::vector<fs::path> files) {
+    auto same = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.packName == packName; });
+    if (same == sources.end()) {
+        sources.push_back({packName, std::move(files)});
+    } else {
+        same->uvfFiles.insert(same->uvfFiles.end(), files.begin(), files.end());
+    }
+}
 
-tl::expected<LoadedPack, std::string> loadPack(const PackSource& source) {
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The voices of a pack, read with the fixed pack key; their waves open inside `waves` only.
+tl::expected<LoadedPack, std::string> loadPack(const PackSource& source,
+                                               const std::shared_ptr<FolderStreamFactory>& waves) {
     if (!PackFile::isPlainName(source.packName)) {
         return tl::unexpected("pack name \"" + source.packName + "\" is not a plain name");
     }
     if (source.uvfFiles.empty()) return tl::unexpected("pack \"" + source.packName + "\" has no UVF files");
-    LoadedPack pack{source.packName, std::make_shared<PackStreamFactory>(source.folder), {}};
-    std::set<std::string> names;
+    LoadedPack pack{source.packName, waves, {}};
+    std::map<std::string, fs::path> names;
     for (const fs::path& file : source.uvfFiles) {
         const std::string name = file.stem().string();
-        if (!names.insert(name).second) return tl::unexpected("voice \"" + name + "\" appears twice");
+        if (auto [earlier, added] = names.emplace(name, file); !added) {
+            // Two styles that include one voice bring the same file twice: it is one voice.
+            if (readAll(earlier->second) == readAll(file)) continue;
+            return tl::unexpected("two different voices \"" + name + "\" in pack \"" + source.packName + "\"");
+        }
         std::ifstream in(file, std::ios::binary);
         std::unique_ptr<VSF::VSF_VOICE> voice;
         try {
-            voice = VsfFacade::createVoiceData(in, *pack.streams, packKeyOf(source.packName));
+            voice = VsfFacade::createVoiceData(in, *pack.streams, VsfFacade::kPackKey);
         } catch (const std::exception& error) {
             return tl::unexpected("voice \"" + file.string() + "\": " + error.what());
         } catch (...) {
             return tl::unexpected("voice \"" + file.string() + "\" cannot be read");
         }
         if (!voice) return tl::unexpected("voice \"" + file.string() + "\" cannot be read");
-        if (auto outside = waveOutsidePack(*voice, source.folder)) {
+        if (auto outside = waveOutsideFolder(*voice, waves->folder())) {
             return tl::unexpected("voice \"" + file.string() + "\": " + *outside);
         }
         pack.voices.push_back({name, std::move(voice)});
@@ -213,11 +230,12 @@ public:
           modelName_(std::move(modelName)),
           staging_(staging) {}
 
-    // Builds the pack file into the staging folder.
-    ResultCode prepare(const std::vector<PackSource>& sources, bool rebuild) {
+    // Builds the pack file into the staging folder; every wave is read from `waveFolder`.
+    ResultCode prepare(const std::vector<PackSource>& sources, const fs::path& waveFolder, bool rebuild) {
+        const auto waves = std::make_shared<FolderStreamFactory>(waveFolder);
         std::vector<LoadedPack> packs;
         for (const PackSource& source : sources) {
-            auto pack = loadPack(source);
+            auto pack = loadPack(source, waves);
             if (!pack) return fail(pack.error());
             packs.push_back(std::move(*pack));
         }
@@ -333,14 +351,23 @@ ResultCode sendContentFiles(const fs::path& root, const std::string& folderName,
     return cancelRequested ? kCancelled : kSuccess;
 }
 
-void makeInstallNowFolders(const std::string& drivePrefix, const std::string& modelName) {
+void makeVoiceInstallNowFolder(const std::string& drivePrefix, const std::string& modelName) {
     const std::string voiceFolder =
         drivePrefix + voiceRootOf(modelName) + "/" + layout::kVoiceInstallNowFolder;
     InstFileCtrLib::makeFolder(voiceFolder.c_str());
+}
+
+void makeInstallNowFolders(const std::string& drivePrefix, const std::string& modelName) {
+    makeVoiceInstallNowFolder(drivePrefix, modelName);
     for (const auto& content : layout::kContentFolders) {
         const std::string folder = drivePrefix + content.keyboardFolder + "/" + content.installNowFolder;
         InstFileCtrLib::makeFolder(folder.c_str());
     }
+}
+
+// Where the waves of an install or a rebuild lie; none without a root.
+fs::path waveFolderOf(const std::string& root) {
+    return root.empty() ? fs::path() : fs::path(root) / layout::kWaveFolder;
 }
 
 bool hasContentFiles(const fs::path& root) {
@@ -350,6 +377,11 @@ bool hasContentFiles(const fs::path& root) {
 
 }  // namespace
 
+ResultCode InstallTarget::fail(std::string reason, ResultCode code) {
+    failureReason_ = std::move(reason);
+    return code;
+}
+
 ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolderName,
                                               const std::string& newInstallContentsRootPath,
                                               const VoicePackList& newVoicePacks,
@@ -357,9 +389,12 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
                                               const std::string& destPath, const std::string& tempPath,
                                               const std::string& driveName, const std::string& modelName) {
     cancelRequested = false;
+    failureReason_.clear();
     const fs::path root(newInstallContentsRootPath);
     const bool content = !newInstallContentsRootPath.empty() && hasContentFiles(root);
-    if (content && !PackFile::isPlainName(newInstallFolderName)) return kFailure;
+    if (content && !PackFile::isPlainName(newInstallFolderName)) {
+        return fail("install folder name \"" + newInstallFolderName + "\" is not a plain name");
+    }
 
     Drive drive;
     std::string packFolder;
@@ -376,19 +411,19 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
 
     std::vector<PackSource> sources;
     for (const auto& [packName, dataPath] : newVoicePacks) {
-        sources.push_back({packName, dataPath, filesIn(dataPath, layout::kUvfExtension)});
+        addPackSource(sources, packName, filesIn(dataPath, layout::kUvfExtension));
     }
     for (const InstalledVoicePack& pack : installedVoicePacks) {
-        PackSource source{pack.packName, pack.dataPath, {}};
+        std::vector<fs::path> files;
         for (const std::string& voice : pack.voices) {
             // An installed pack that cannot be taken over fails the install.
-            if (!PackFile::isPlainName(voice)) return kFailure;
-            const auto files = filesIn(fs::path(pack.dataPath) / voice / layout::kCarriedVoiceFolder,
+            if (!PackFile::isPlainName(voice)) return fail("kept voice \"" + voice + "\" is not a plain name");
+            const auto found = filesIn(fs::path(pack.dataPath) / voice / layout::kCarriedVoiceFolder,
                                        layout::kUvfExtension);
-            if (files.empty()) return kFailure;
-            source.uvfFiles.insert(source.uvfFiles.end(), files.begin(), files.end());
+            if (found.empty()) return fail("kept voice \"" + voice + "\" has no UVF files");
+            files.insert(files.end(), found.begin(), found.end());
         }
-        sources.push_back(std::move(source));
+        addPackSource(sources, pack.packName, std::move(files));
     }
 
     StagingFolder staging(tempPath);
@@ -397,7 +432,10 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
     const bool withVoices = !sources.empty();
     if (withVoices) {
         // Every voice is built before anything is sent.
-        if (ResultCode code = voices.prepare(sources, false); code != kSuccess) return code;
+        if (ResultCode code = voices.prepare(sources, waveFolderOf(newInstallContentsRootPath), false);
+            code != kSuccess) {
+            return fail(voices.error(), code);
+        }
     }
     if (cancelRequested) return kCancelled;
     if (content) {
@@ -428,19 +466,25 @@ InstalledList InstallTarget::getInstrumentSongData(const std::string&) {
 ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoicePackList& voicePacks,
                                         const std::string& modelName, const std::string& tempPath) {
     cancelRequested = false;
+    failureReason_.clear();
     std::vector<PackSource> sources;
     for (const auto& [packName, dataPath] : voicePacks) {
-        const fs::path folder = fs::path(defragRootPath) / dataPath;
-        sources.push_back({packName, folder, filesIn(folder, layout::kUvfExtension)});
+        addPackSource(sources, packName, filesIn(fs::path(defragRootPath) / dataPath, layout::kUvfExtension));
     }
     const Drive drive = expansionDrive();
     if (drive.code != kSuccess) return drive.code;
     StagingFolder staging(tempPath);
     if (staging.path().empty()) return kFailure;
     VoiceInstall voices(progress_, drive.prefix, drive.prefix + layout::kSystemFolder, modelName, staging.path());
-    if (ResultCode code = voices.prepare(sources, true); code != kSuccess) return code;
+    if (ResultCode code = voices.prepare(sources, waveFolderOf(defragRootPath), true); code != kSuccess) {
+        return fail(voices.error(), code);
+    }
     if (cancelRequested) return kCancelled;
-    return voices.sendAndInstall();
+    if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return code;
+    // The rebuilt memory holds only what this program put there: the marker says so, as after
+    // an install, also when the marker pack itself had no voice to carry.
+    makeVoiceInstallNowFolder(drive.prefix, modelName);
+    return kSuccess;
 }
 
 std::string InstallTarget::getWaveRomCache(const std::string& tempPath, const std::string& driveName) {

@@ -51,7 +51,9 @@ public:
     void setProgressReporter(ProgressReporter reporter) { progress_ = std::move(reporter); }
 
     // With a destination path the drive is "<driveName>:" and the pack file goes into that
-    // folder; without one the expansion drive of the keyboard's drive list is used.
+    // folder; without one the expansion drive of the keyboard's drive list is used. Every wave a
+    // voice names is read from "<newInstallContentsRootPath>/UVF-Waves"; packs of one name are
+    // installed as one pack.
     ResultCode sendPackInstallData(const std::string& newInstallFolderName,
                                    const std::string& newInstallContentsRootPath,
                                    const VoicePackList& newVoicePacks,
@@ -64,7 +66,8 @@ public:
     static InstalledList getInstrumentMultiPadData(const std::string& modelName);
     static InstalledList getInstrumentSongData(const std::string& modelName);
 
-    // Rebuilds the expansion voice memory from exactly these packs (none: it is emptied).
+    // Rebuilds the expansion voice memory from exactly these packs (none: it is emptied), with
+    // the waves of "<defragRootPath>/UVF-Waves"; the voice install-now folder is made again.
     ResultCode executeDefrag(std::string defragRootPath, const VoicePackList& voicePacks,
                              const std::string& modelName, const std::string& tempPath);
 
@@ -75,8 +78,15 @@ public:
     // Stops the running install or defragmentation on another thread; it then answers 1.
     void cancelSend();
 
+    // Why the last install or defragmentation of this object refused its voices ("" when it did
+    // not): a voice that cannot be read, a wave path that leaves the wave folder, and the like.
+    const std::string& failureReason() const { return failureReason_; }
+
 private:
+    ResultCode fail(std::string reason, ResultCode code = 6);
+
     ProgressReporter progress_;
+    std::string failureReason_;
 };
 
 }  // namespace Application

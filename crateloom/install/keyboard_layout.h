@@ -16,8 +16,8 @@ inline constexpr char kWaveRomCacheFileName[] = "WaveRomCache.xml";
 inline constexpr char kVoiceRomFileName[] = "VoiceROM.bin";
 inline constexpr char kWaveRomFileName[] = "WaveROM.bin";
 
-// Created after an install so the keyboard takes the new content in at once.
-inline constexpr char kInstallNowSuffix[] = "_INSTALL_NOW";
+// Made after an install (the voice one after a defragmentation too) so the keyboard takes the new
+// content in at once; listed as packs, they tell the UI app that it filled the expansion memory.
 inline constexpr char kVoiceInstallNowFolder[] = "VOICE_INSTALL_NOW";
 
 // A kind of content that is installed as plain files: from the local subfolder into
@@ -35,6 +35,9 @@ inline constexpr std::array kContentFolders{kStyle, kMultiPad, kSong};
 
 // The UVF files of a carried voice lie in "<installed data path>/<voice id>/UVF-Voice".
 inline constexpr char kCarriedVoiceFolder[] = "UVF-Voice";
+// The wave files of every voice of an install lie in this subfolder of the contents root (of the
+// defragmentation root for a rebuild); UVF files name them relative to it.
+inline constexpr char kWaveFolder[] = "UVF-Waves";
 inline constexpr char kUvfExtension[] = ".uvf";
 
 }  // namespace Application::KeyboardLayout

@@ -48,9 +48,9 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
     namespace spec = Instrument::ModelSpec;
     const std::string& model = request.modelName;
     if (!spec::available(model)) return tl::unexpected("no keyboard model \"" + model + "\"");
-    // The generator's own streams serve only its cache documents; waves open through each
-    // voice's pack streams.
-    PackStreamFactory streams(std::filesystem::temp_directory_path());
+    // The generator's own streams serve only its cache documents; waves open through the streams
+    // each voice was read with, inside the install's wave folder.
+    FolderStreamFactory streams(std::filesystem::temp_directory_path());
     try {
         VSF::VSF_ROMGENERATOR generator(streams, spec::binType(model), uint8_t(spec::tgWaveChipNumber(model)),
                                         spec::uvfVersion(model), spec::vsfModelName(model));

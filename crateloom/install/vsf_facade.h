@@ -2,7 +2,7 @@
 
 // The install pipeline's one way into the voice library: voices are read through the factory
 // with a fixed pack key and the pipeline's own fix-ups for old files, and every file a voice
-// names is opened only from inside its pack's own folder.
+// names is opened only from inside the install's wave folder.
 
 #include <filesystem>
 #include <istream>
@@ -19,7 +19,9 @@ namespace Application {
 
 class VsfFacade {
 public:
-    // The pack key of every voice the pipeline loads.
+    // The pack key of every voice the pipeline loads: a wave is known by its path in the wave
+    // folder alone, so two packs naming one wave share it in wave memory and in the keyboard's
+    // wave cache.
     static constexpr const char* kPackKey = "ExpansionPack";
 
     // The loaded voice, or null when the stream holds no voice the library can read.
@@ -37,21 +39,22 @@ public:
 tl::expected<std::filesystem::path, std::string> pathInsideFolder(const std::filesystem::path& folder,
                                                                    const std::string& relative);
 
-// The first wave file path of the voice that does not lie inside the pack folder, with the
-// reason; nothing when every path does.
-std::optional<std::string> waveOutsidePack(const VSF::VSF_VOICE& voice,
-                                           const std::filesystem::path& packFolder);
+// The first wave file path of the voice that does not lie inside the folder, with the reason;
+// nothing when every path does.
+std::optional<std::string> waveOutsideFolder(const VSF::VSF_VOICE& voice,
+                                             const std::filesystem::path& waveFolder);
 
-// Streams for the voice library, opened inside one pack folder only.
-class PackStreamFactory final : public VSF::IOSTREAM_FACTORY {
+// Streams for the voice library, opened inside one folder only.
+class FolderStreamFactory final : public VSF::IOSTREAM_FACTORY {
 public:
-    explicit PackStreamFactory(std::filesystem::path packFolder) : folder_(std::move(packFolder)) {}
+    explicit FolderStreamFactory(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    const std::filesystem::path& folder() const { return folder_; }
 
     std::istream* CreateIStream(const std::string& path) override;
     void DestroyIStream(std::istream* stream) override { delete stream; }
     std::ostream* CreateOStream() override;
     void DestroyOStream(std::ostream* stream) override { delete stream; }
-    // The pipeline never writes into a pack folder.
+    // The pipeline never writes into the folder.
     std::iostream* CreateIOStream(const std::string&) override { return nullptr; }
     void DestroyIOStream(std::iostream* stream) override { delete stream; }
     VSF::XML_STREAM_READER* CreateXMLStreamReader(std::istream& stream) override;

@@ -21,6 +21,9 @@ constexpr uint8_t kPtRr = 201;
 constexpr uint8_t kPtSdes = 202;
 constexpr uint8_t kPtBye = 203;
 constexpr uint8_t kPtApp = 204;
+// Shortest datagram each socket can use: an RTP header, and an RTCP header with its SSRC. No
+// session packet of either flavour is shorter, so shorter ones are dropped on receipt.
+constexpr uint32_t kRtcpMinBytes = 8;
 
 enum session_state_t : uint8_t { SESSION_FREE = 0, SESSION_CREATING = 1, SESSION_OPEN = 2,
                                  SESSION_CLOSING = 3 };
@@ -36,10 +39,15 @@ struct rtp_timer {
 
 struct rtp_session;
 
-// Tells the socket callback which session and which socket a datagram belongs to.
+// Tells the socket callback which session and which socket a datagram belongs to, and holds
+// that socket's event ring. The owner reads a socket until it is empty on each of its events, so
+// when the ring is full, an event still to come reads the datagram that could not post one. A
+// ring shared by both sockets could be full of the other socket's events.
 struct socket_tag {
-    rtp_session* session;
-    int32_t event;
+    rtp_session* session = nullptr;
+    int32_t event = 0;
+    rtp_event_msg ring[RTP_SOCKET_RING];
+    std::atomic<unsigned> cursor{0};
 };
 
 struct rtp_session {
@@ -62,8 +70,6 @@ struct rtp_session {
     int rtp_sock = -1;
     int rtcp_sock = -1;
     socket_tag tags[2];
-    rtp_event_msg socket_ring[RTP_SOCKET_RING];
-    std::atomic<unsigned> socket_cursor{0};
     std::atomic<uint32_t> socket_overflow{0};
     std::atomic<uint32_t> rtp_overflow{0};
     rtp_timer timers[2];
@@ -140,8 +146,8 @@ void socket_callback(int, const netc_event* event, void* user)
         }
         return;
     }
-    if (!rtp_event_PostRing(s->socket_ring, RTP_SOCKET_RING, s->socket_cursor, s->mailbox,
-                            tag->event, s->index, -2)) {
+    if (!rtp_event_PostRing(tag->ring, RTP_SOCKET_RING, tag->cursor, s->mailbox, tag->event,
+                            s->index, -2)) {
         s->socket_overflow.fetch_add(1);
     }
 }
@@ -449,6 +455,7 @@ int open_socket(rtp_session& s, uint16_t port, int event_tag)
     netc_sock_request request;
     request.local = s.local;
     request.local.port = port;
+    request.min_length = event_tag == 0 ? static_cast<uint32_t>(RTP_HEADER_BYTES) : kRtcpMinBytes;
     netc_callbacks callbacks;
     callbacks.callback = socket_callback;
     callbacks.user = &s.tags[event_tag];
@@ -610,14 +617,17 @@ int rtp_CreateSession(const rtp_session_request* request, rtp_session_request* a
     s.last_seq_sent = static_cast<uint16_t>(s.initial_seq - 1);
     s.sent_packets = 0;
     s.sent_octets = 0;
-    s.tags[0] = socket_tag{&s, RTP_EVENT_RTP};
-    s.tags[1] = socket_tag{&s, RTP_EVENT_RTCP};
-    s.socket_cursor = 0;
+    for (int i = 0; i < 2; ++i) {
+        socket_tag& tag = s.tags[i];
+        tag.session = &s;
+        tag.event = i == 0 ? RTP_EVENT_RTP : RTP_EVENT_RTCP;
+        tag.cursor = 0;
+        for (rtp_event_msg& m : tag.ring) {
+            rtp_event_ReleaseRing(&m);
+        }
+    }
     s.socket_overflow = 0;
     s.rtp_overflow = 0;
-    for (rtp_event_msg& m : s.socket_ring) {
-        rtp_event_ReleaseRing(&m);
-    }
     for (rtp_timer& t : s.timers) {
         t.event_index = 0;
         t.overflow = 0;
@@ -966,7 +976,7 @@ int rtp_ProcessRtcp(int index, const uint8_t* bytes, size_t length, const netc_e
         }
         return RTP_ERR_UNKNOWN_PACKET;
     };
-    if (length < 8 || length % 4 != 0 || (bytes[0] & 0xC0) != 0x80 ||
+    if (length < kRtcpMinBytes || length % 4 != 0 || (bytes[0] & 0xC0) != 0x80 ||
         (bytes[1] != kPtSr && bytes[1] != kPtRr)) {
         return unknown();
     }

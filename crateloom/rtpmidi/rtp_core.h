@@ -13,7 +13,7 @@
 
 inline constexpr int RTP_MAX_SESSIONS = 4;
 inline constexpr int RTP_MAX_MEMBERS = 3;
-inline constexpr int RTP_SOCKET_RING = 32;
+inline constexpr int RTP_SOCKET_RING = 32;  // event messages per socket
 inline constexpr int RTP_TIMER_RING = 4;
 inline constexpr size_t RTP_HEADER_BYTES = 12;
 inline constexpr size_t RTP_RTCP_BUFFER = 1200;

@@ -42,6 +42,24 @@ constexpr uint32_t rtp_midi_clock_NextVeltraneOffset(uint32_t d, uint32_t packet
     return (d & ~31u) - (d >> 5) + rtp_midi_shifted_step(d, e, 5);
 }
 
+// Play-out time of a message that the peer stamped `sender_time` and that arrived at `now`.
+// Messages play in list order, so one placed far ahead would hold back every message behind
+// it: a time further ahead than the receive delay plus a second (a wild timestamp) is taken as
+// `now`, and so is every time before the clock offset is known (the peer's clock has not been
+// learnt yet). Either way the message plays at once, in arrival order. `clock_rate` is in
+// timestamp units per second.
+constexpr uint32_t rtp_midi_clock_PlayoutTime(uint32_t sender_time, uint32_t offset,
+                                              uint32_t recv_delay, uint32_t clock_rate,
+                                              uint32_t now, bool offset_known)
+{
+    if (!offset_known) {
+        return now;
+    }
+    const uint32_t time = sender_time + offset + recv_delay;
+    const int64_t ahead = static_cast<int32_t>(time - now);
+    return ahead > static_cast<int64_t>(recv_delay) + clock_rate ? now : time;
+}
+
 // 2, 4, 8 ... 4096 ms, then 5000 ms for good.
 constexpr uint32_t rtp_midi_clock_NextSyncInterval(uint32_t interval)
 {

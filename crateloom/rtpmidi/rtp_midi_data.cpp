@@ -204,9 +204,12 @@ int send_locked(rtp_midi_session* s)
     return 0;
 }
 
-uint32_t playout_time(const rtp_midi_session* s, uint32_t sender_time)
+// The receive-delay function leaves its first form once it has taken a clock sample.
+uint32_t playout_time(const rtp_midi_session* s, uint32_t sender_time, uint32_t now)
 {
-    return sender_time + s->clock_offset + s->recv_delay;
+    const bool offset_known = s->delay_fn != s->receiver->first_delay;
+    return rtp_midi_clock_PlayoutTime(sender_time, s->clock_offset, s->recv_delay, s->clock_rate,
+                                      now, offset_known);
 }
 
 int report_status(rtp_midi_session* s, int status)
@@ -244,7 +247,7 @@ void drop_new(rtp_midi_midi_msg* msg)
 }
 
 int parse_midi_list(rtp_midi_session* s, const rtp_midi_payload_frame& frame,
-                    const rtp_recv_record& rec)
+                    const rtp_recv_record& rec, uint32_t now)
 {
     const uint8_t* list = frame.list;
     const size_t length = frame.len;
@@ -334,7 +337,7 @@ int parse_midi_list(rtp_midi_session* s, const rtp_midi_payload_frame& frame,
             msg.kind = rtp_midi_GetMidiMsgType(head, last);
             running = 0;
         }
-        msg.time = playout_time(s, time + rec.timestamp);
+        msg.time = playout_time(s, time + rec.timestamp, now);
         msg.seqnum = rec.seq;
         if (s->receiver->reserve(s, &msg) != 0) {
             report_once();
@@ -355,14 +358,14 @@ int parse_midi_list(rtp_midi_session* s, const rtp_midi_payload_frame& frame,
 }
 
 int recover(rtp_midi_session* s, const rtp_midi_payload_frame& frame, const rtp_recv_record& rec,
-            bool* accept)
+            uint32_t now, bool* accept)
 {
     rtp_midi_err_list errors;
     rtp_midi_err_list_Initialize(&errors);
     rtp_midi_rjrs_context request;
     request.journal = &frame;
     request.seqnum = static_cast<uint16_t>(rec.seq - 1);
-    request.time = playout_time(s, rec.timestamp);
+    request.time = playout_time(s, rec.timestamp, now);
     request.clock_rate = s->clock_rate;
     request.pool = &s->recv_sysex_pool;
     request.destination = &s->recv_list;
@@ -463,8 +466,11 @@ int rtp_midi_session_RecvDataUdp(rtp_midi_session* s, int id)
     if (id != s->rtp_id) {
         return RTP_MIDI_ERR_ARGUMENT;
     }
+    // Every waiting datagram, not five: one whose event was lost to a full event ring would
+    // otherwise wait for a later datagram and be read in its place. The bound keeps a flood
+    // from holding the event task for good.
     int last = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < NETC_RING_MAX_ENTRIES; ++i) {
         rtp_recv_record rec;
         const int got = rtp_RecvData(s->rtp_id, &rec);
         if (got == 0 || got == RTP_WARN_SEQUENCE) {
@@ -502,11 +508,12 @@ int rtp_midi_member_ParsePayloadUdp(rtp_midi_session* s, const rtp_recv_record* 
         return framed;
     }
     const bool chapters = frame.j != 0 && (frame.jy != 0 || frame.ja != 0);
+    const uint32_t now = rtp_midi_Now(s);
     bool accept = true;
     if (s->recv_state.load() == RTP_MIDI_RECV_STARTED) {
         if (chapters) {
             rtp_midi_rjrs_SetCheckpointSeqnum(&s->receiver_journal, frame.checkpoint);
-            recover(s, frame, *rec, &accept);
+            recover(s, frame, *rec, now, &accept);
         } else {
             rtp_midi_rjrs_SetCheckpointSeqnum(&s->receiver_journal, rec->seq);
         }
@@ -534,7 +541,7 @@ int rtp_midi_member_ParsePayloadUdp(rtp_midi_session* s, const rtp_recv_record* 
             } else if (static_cast<int16_t>(frame.checkpoint - s->last_seq) >= 2) {
                 rtp_midi_Report(s, RTP_MIDI_EV_LOSS_UNRECOVERED);
             } else {
-                recover(s, frame, *rec, &accept);
+                recover(s, frame, *rec, now, &accept);
             }
         } else {
             if (d != 1) {
@@ -553,7 +560,7 @@ int rtp_midi_member_ParsePayloadUdp(rtp_midi_session* s, const rtp_recv_record* 
     if (frame.len == 0) {
         return 0;
     }
-    const int parsed = parse_midi_list(s, frame, *rec);
+    const int parsed = parse_midi_list(s, frame, *rec, now);
     if (parsed != 0 && parsed != RTP_MIDI_ERR_DISCARDED) {
         report_status(s, parsed);
     }

@@ -252,20 +252,24 @@ void rtp_midi_evt_RecvData(rtp_event_msg* msg)
     }
 }
 
+// Reads every waiting RTCP datagram, for the reason given at the data port's receive function.
 void rtp_midi_evt_RecvRtcp(rtp_event_msg* msg)
 {
-    rtp_midi_session* s = rtp_midi_FindSession(msg->id);
-    if (s == nullptr) {
-        return;
-    }
-    int member = -1;
-    const int result = rtp_RecvRTCP(s->rtp_id, nullptr, 0, &member);
-    if (result < 0 || member != s->member_id) {
-        return;
-    }
-    rtp_member info;
-    if (rtp_GetMemberInfo(s->rtp_id, s->member_id, &info, 1) == 1 && info.peer_report_valid) {
-        s->sender->after_rtcp(s);
+    for (size_t i = 0; i < NETC_RING_MAX_ENTRIES; ++i) {
+        rtp_midi_session* s = rtp_midi_FindSession(msg->id);
+        if (s == nullptr) {
+            return;
+        }
+        int member = -1;
+        const int result = rtp_RecvRTCP(s->rtp_id, nullptr, 0, &member);
+        if (result == RTP_NO_DATA || result == RTP_ERR_ARGUMENT || result == RTP_ERR_NOT_OPEN) {
+            return;
+        }
+        rtp_member info;
+        if (result >= 0 && member == s->member_id &&
+            rtp_GetMemberInfo(s->rtp_id, s->member_id, &info, 1) == 1 && info.peer_report_valid) {
+            s->sender->after_rtcp(s);
+        }
     }
 }
 

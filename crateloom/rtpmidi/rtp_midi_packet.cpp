@@ -14,6 +14,16 @@ uint8_t letter(uint16_t command, int which)
     return static_cast<uint8_t>(which == 0 ? command >> 8 : command & 0xFF);
 }
 
+uint32_t high_half(uint64_t value)
+{
+    return static_cast<uint32_t>(value >> 32);
+}
+
+uint32_t low_half(uint64_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+
 }  // namespace
 
 uint16_t rtp_midi_ctrl_Command(const uint8_t* bytes, size_t length)
@@ -80,8 +90,10 @@ int rtp_midi_ctrl_WriteBy(uint8_t* out, size_t size, uint32_t ssrc)
 int rtp_midi_ctrl_WriteCk(uint8_t* out, size_t size, const rtp_midi_clock& clock)
 {
     return rtp_midi_Pack(out, size, "scclccccllllll", RTP_MIDI_CTRL_SIGNATURE, 'C', 'K',
-                         clock.ssrc, clock.count, 0u, 0u, 0u, 0u, clock.timestamps[0], 0u,
-                         clock.timestamps[1], 0u, clock.timestamps[2]);
+                         clock.ssrc, clock.count, 0u, 0u, 0u, high_half(clock.timestamps[0]),
+                         low_half(clock.timestamps[0]), high_half(clock.timestamps[1]),
+                         low_half(clock.timestamps[1]), high_half(clock.timestamps[2]),
+                         low_half(clock.timestamps[2]));
 }
 
 int rtp_midi_ctrl_ReadCk(const uint8_t* bytes, size_t length, rtp_midi_clock* out)
@@ -92,10 +104,35 @@ int rtp_midi_ctrl_ReadCk(const uint8_t* bytes, size_t length, rtp_midi_clock* ou
     uint16_t signature;
     uint8_t a, b, pad1, pad2, pad3;
     uint32_t high[3];
+    uint32_t low[3];
     const int n = rtp_midi_Unpack(bytes, length, "scclccccllllll", &signature, &a, &b, &out->ssrc,
-                                  &out->count, &pad1, &pad2, &pad3, &high[0], &out->timestamps[0],
-                                  &high[1], &out->timestamps[1], &high[2], &out->timestamps[2]);
-    return n < 0 ? n : 0;
+                                  &out->count, &pad1, &pad2, &pad3, &high[0], &low[0], &high[1],
+                                  &low[1], &high[2], &low[2]);
+    if (n < 0) {
+        return n;
+    }
+    for (int i = 0; i < 3; ++i) {
+        out->timestamps[i] = static_cast<uint64_t>(high[i]) << 32 | low[i];
+    }
+    return 0;
+}
+
+bool rtp_midi_clock_Step(const rtp_midi_clock& received, uint32_t own_ssrc, uint32_t now,
+                         rtp_midi_clock_step* out)
+{
+    *out = rtp_midi_clock_step{};
+    if (received.count > 2) {
+        return false;
+    }
+    out->sample = now - low_half(received.timestamps[received.count]);
+    if (received.count < 2) {
+        out->answer_due = true;
+        out->answer = received;
+        out->answer.ssrc = own_ssrc;
+        out->answer.count = static_cast<uint8_t>(received.count + 1);
+        out->answer.timestamps[received.count + 1] = now;
+    }
+    return true;
 }
 
 int rtp_midi_ctrl_WriteRs(uint8_t* out, size_t size, uint32_t ssrc, uint16_t seq)

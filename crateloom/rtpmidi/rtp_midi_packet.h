@@ -73,7 +73,7 @@ int rtp_midi_ctrl_WriteOk(uint8_t* out, size_t size, uint32_t token, uint32_t ss
 // +---------------------------------------------------------------+
 int rtp_midi_ctrl_WriteBy(uint8_t* out, size_t size, uint32_t ssrc);
 
-// 'C''K' clock exchange (timestamps in the low half of each 64-bit field):
+// 'C''K' clock exchange:
 // +-------------------------------+---------------+---------------+
 // |           0xFFFF              |      'C'      |      'K'      |
 // |                              SSRC                             |
@@ -82,13 +82,28 @@ int rtp_midi_ctrl_WriteBy(uint8_t* out, size_t size, uint32_t ssrc);
 // |                  timestamp 2 (64 bits)                        |
 // |                  timestamp 3 (64 bits)                        |
 // +---------------------------------------------------------------+
+// This side's timestamps are its 32-bit RTP timestamps in the low half, the high half 0. A peer
+// may count in all 64 bits (many count from an epoch): its fields are kept whole.
 struct rtp_midi_clock {
     uint32_t ssrc = 0;
     uint8_t count = 0;
-    uint32_t timestamps[3] = {};
+    uint64_t timestamps[3] = {};
 };
 int rtp_midi_ctrl_WriteCk(uint8_t* out, size_t size, const rtp_midi_clock& clock);
 int rtp_midi_ctrl_ReadCk(const uint8_t* bytes, size_t length, rtp_midi_clock* out);
+
+// What this side does with a received 'C''K'. Counts 0 and 1 are answered with a copy of the
+// packet in which the SSRC is ours, the count one higher and the next timestamp `now`; the peer's
+// own timestamps go back exactly as they came. The sample is `now` minus the peer's latest
+// timestamp, modulo 2^32, the width of the RTP timestamps it is later added to.
+struct rtp_midi_clock_step {
+    bool answer_due = false;
+    rtp_midi_clock answer;
+    uint32_t sample = 0;
+};
+// False for a count other than 0, 1 or 2: the packet is ignored.
+bool rtp_midi_clock_Step(const rtp_midi_clock& received, uint32_t own_ssrc, uint32_t now,
+                         rtp_midi_clock_step* out);
 
 // 'R''S' receiver feedback:
 // +-------------------------------+---------------+---------------+

@@ -119,6 +119,7 @@ int open_one(rtp_midi_ses_slot& slot, int index, uint16_t port)
     netc_sock_request request;
     request.local.family = NETC_FAMILY_IPV4;
     request.local.port = port;
+    request.min_length = RTP_MIDI_IN_MIN_BYTES;  // no invitation or answer is shorter
     netc_callbacks callbacks;
     callbacks.callback = callback_udp;
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -175,28 +176,34 @@ void close_session(rtp_midi_ses_slot& slot, int index)
     open_sockets(slot, index);
 }
 
+// Takes every datagram waiting on the socket, not only the one that the message announced: a
+// message that could not be posted must not leave an entry behind that every later read would
+// return in place of the newest datagram. The bound keeps a flood from holding the task.
 void handle_datagram(int index, int sock)
 {
     rtp_midi_ses_slot& slot = g.slots[index];
-    if (slot.peer.state != RTP_MIDI_SES_LISTENING ||
-        (sock != slot.ctrl_sock && sock != slot.data_sock)) {
-        return;
-    }
-    const uint8_t* data = nullptr;
-    size_t length = 0;
-    netc_endpoint from;
-    if (netc_recvUdpWithBuf(sock, &data, &length, &from) < 0) {
-        return;
-    }
-    rtp_midi_ses_decision decision;
-    const bool on_data = sock == slot.data_sock;
-    rtp_midi_ses_HandleControl(&slot.peer, on_data, data, length, from, &decision);
-    if (decision.reply_length > 0) {
-        netc_sendUdp(decision.reply_on_data_socket ? slot.data_sock : slot.ctrl_sock,
-                     decision.reply, decision.reply_length, &decision.reply_to, 0);
-    }
-    if (decision.start != RTP_MIDI_SES_START_NONE) {
-        post(index, decision.start, static_cast<int32_t>(decision.delay_ms));
+    for (size_t i = 0; i < NETC_RING_MAX_ENTRIES; ++i) {
+        if (slot.peer.state != RTP_MIDI_SES_LISTENING ||
+            (sock != slot.ctrl_sock && sock != slot.data_sock)) {
+            return;
+        }
+        const uint8_t* data = nullptr;
+        size_t length = 0;
+        netc_endpoint from;
+        if (netc_recvUdpWithBuf(sock, &data, &length, &from) < 0) {
+            return;
+        }
+        rtp_midi_ses_decision decision;
+        const bool on_data = sock == slot.data_sock;
+        rtp_midi_ses_HandleControl(&slot.peer, on_data, data, length, from, rtp_md_get_tick(),
+                                   &decision);
+        if (decision.reply_length > 0) {
+            netc_sendUdp(decision.reply_on_data_socket ? slot.data_sock : slot.ctrl_sock,
+                         decision.reply, decision.reply_length, &decision.reply_to, 0);
+        }
+        if (decision.start != RTP_MIDI_SES_START_NONE) {
+            post(index, decision.start, static_cast<int32_t>(decision.delay_ms));
+        }
     }
 }
 
@@ -321,7 +328,7 @@ const char* rtp_midi_ses_StateName(int state)
 
 void rtp_midi_ses_HandleControl(rtp_midi_ses_peer_state* slot, bool on_data_socket,
                                 const uint8_t* bytes, size_t length, const netc_endpoint& from,
-                                rtp_midi_ses_decision* out)
+                                uint32_t now_ms, rtp_midi_ses_decision* out)
 {
     *out = rtp_midi_ses_decision{};
     if (slot->state != RTP_MIDI_SES_LISTENING) {
@@ -343,13 +350,15 @@ void rtp_midi_ses_HandleControl(rtp_midi_ses_peer_state* slot, bool on_data_sock
             out->reply_on_data_socket = on_data_socket;
             out->reply_to = from;
         }
-        if (on_data_socket) {
-            slot->peer_data = from;
-            slot->in_flags |= 2;
-        } else {
-            slot->peer_ctrl = from;
-            slot->in_flags |= 1;
+        const int half = on_data_socket ? 1 : 0;
+        const int other = 1 - half;
+        if ((slot->in_flags & (1 << other)) != 0 &&
+            now_ms - slot->in_at[other] > RTP_MIDI_SES_HALF_INVITATION_MS) {
+            slot->in_flags &= ~(1 << other);  // a half of an invitation given up long ago
         }
+        (on_data_socket ? slot->peer_data : slot->peer_ctrl) = from;
+        slot->in_flags |= 1 << half;
+        slot->in_at[half] = now_ms;
         if (slot->in_flags == 3) {
             out->start = RTP_MIDI_SES_START_APPLE;
             out->delay_ms = 10;

@@ -13,6 +13,10 @@
 inline constexpr int RTP_MIDI_SES_SLOTS = 4;
 inline constexpr size_t RTP_MIDI_SES_NAME_BYTES = 64;
 inline constexpr uint32_t RTP_MIDI_SES_MAX_DELAY_MS = 1000;
+// How long one half of an AppleMND invitation ('I''N' on one port) waits for the other. A standard
+// initiator re-sends each half once a second, up to 12 times; an older half belongs to an
+// invitation that has been given up.
+inline constexpr uint32_t RTP_MIDI_SES_HALF_INVITATION_MS = 12000;
 
 // The slot state machine, declared once: states, events and the allowed transitions.
 //
@@ -58,6 +62,7 @@ const char* rtp_midi_ses_StateName(int state);
 struct rtp_midi_ses_peer_state {
     int state = RTP_MIDI_SES_FREE;
     int in_flags = 0;  // bit 0: 'I''N' on the control port, bit 1: on the data port
+    uint32_t in_at[2] = {};  // tick of the latest 'I''N' on each port
     uint32_t ssrc = 0;
     netc_endpoint peer_ctrl;
     netc_endpoint peer_data;
@@ -82,10 +87,10 @@ struct rtp_midi_ses_decision {
 };
 
 // Bytes in, decision out: what a listening slot does with one datagram that arrived on its
-// control or data socket from `from`.
+// control or data socket from `from`, at tick `now_ms`.
 void rtp_midi_ses_HandleControl(rtp_midi_ses_peer_state* slot, bool on_data_socket,
                                 const uint8_t* bytes, size_t length, const netc_endpoint& from,
-                                rtp_midi_ses_decision* out);
+                                uint32_t now_ms, rtp_midi_ses_decision* out);
 
 int rtp_midi_ses_InitModule();
 int rtp_midi_ses_TermModule();

@@ -102,18 +102,15 @@ void rtp_midi_RecvUnknownRtpAppleMND(int session, const uint8_t* bytes, size_t l
     if (rtp_GetCurrentTimestamp(s->rtp_id, &now) != 0) {
         return;
     }
-    uint32_t sample = now - clock.timestamps[clock.count];
-    if (clock.count < 2) {
-        rtp_midi_clock answer = clock;
-        answer.ssrc = own_ssrc(s);
-        answer.count = static_cast<uint8_t>(clock.count + 1);
-        answer.timestamps[clock.count + 1] = now;
+    rtp_midi_clock_step step;
+    rtp_midi_clock_Step(clock, own_ssrc(s), now, &step);
+    if (step.answer_due) {
         uint8_t packet[RTP_MIDI_CK_BYTES];
-        if (rtp_midi_ctrl_WriteCk(packet, sizeof packet, answer) > 0) {
+        if (rtp_midi_ctrl_WriteCk(packet, sizeof packet, step.answer) > 0) {
             rtp_SendRawFrom(s->rtp_id, false, packet, sizeof packet, from);
         }
     }
-    rtp_midi_member_UpdateRecvDelayOffset(s, sample);
+    rtp_midi_member_UpdateRecvDelayOffset(s, step.sample);
     if (s->send_state.load() != RTP_MIDI_SEND_STOPPED) {
         s->peer_deadline = rtp_md_get_tick() + s->peer_timeout;
     }

@@ -48,6 +48,7 @@ struct sock_slot {
     size_t read = 0;   // oldest entry not yet released
     size_t write = 0;  // where the marker lies
     bool handed_out = false;
+    size_t min_length = 1;
     pthread_mutex_t mutex;
     sem_t handshake;
     netc_callbacks callbacks;
@@ -227,6 +228,9 @@ void receive_one(int id, sock_slot& slot)
     if (n < 0) {
         return;
     }
+    if (static_cast<size_t>(n) < slot.min_length) {
+        return;  // nothing of this socket can use it; the ring is left as it was
+    }
     netc_event event{NETC_EVENT_DATAGRAM, 0};
     if ((msg.msg_flags & MSG_TRUNC) != 0) {
         // Larger than any packet of the stack: never hand out a cut-off datagram.
@@ -391,7 +395,8 @@ int netc_endModule()
 int netc_createSock(const netc_sock_request* request, const netc_callbacks* callbacks)
 {
     if (request == nullptr || callbacks == nullptr || request->kind != 0 ||
-        request->local.port == 0 || (callbacks->mask & NETC_EVENT_MASK_RECEIVE) == 0 ||
+        request->local.port == 0 || request->min_length > NETC_MAX_DATAGRAM ||
+        (callbacks->mask & NETC_EVENT_MASK_RECEIVE) == 0 ||
         callbacks->callback == nullptr) {
         return NETC_ERR_ARGUMENT;
     }
@@ -466,6 +471,7 @@ int netc_createSock(const netc_sock_request* request, const netc_callbacks* call
     slot.family = family;
     slot.read = slot.write = 0;
     slot.handed_out = false;
+    slot.min_length = request->min_length > 0 ? request->min_length : 1;
     entry_at(slot, 0)->next = kMarker;
     slot.callbacks = *callbacks;
     slot.state = SLOT_NEW;

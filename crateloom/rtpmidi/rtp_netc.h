@@ -13,6 +13,9 @@ inline constexpr int NETC_FAMILY_IPV6 = 6;
 inline constexpr int NETC_MAX_SOCKETS = 16;
 inline constexpr size_t NETC_RING_BYTES = 16384;
 inline constexpr size_t NETC_MAX_DATAGRAM = 1500;
+// More datagrams than a receive ring can hold at once (an entry takes at least 44 bytes): a
+// reader that reads this many times has emptied the ring of everything that was in it.
+inline constexpr size_t NETC_RING_MAX_ENTRIES = NETC_RING_BYTES / 44 + 1;
 inline constexpr uint32_t NETC_EVENT_MASK_RECEIVE = 0x40;
 inline constexpr int32_t NETC_EVENT_DATAGRAM = 5;
 
@@ -29,6 +32,10 @@ struct netc_endpoint {
 struct netc_sock_request {
     int32_t kind = 0;  // 0 = UDP, the only kind
     netc_endpoint local;
+    // The shortest datagram that whoever reads this socket can use. Shorter ones, an empty one
+    // included, are dropped on receipt and never reach the ring or the callback: an entry that
+    // nobody takes would shift every later read by one. 0 counts as 1.
+    uint32_t min_length = 1;
 };
 
 // Receive event: kind 5; value = datagram length, or NETC_ERR_NO_RESOURCE when the ring was

@@ -28,6 +28,52 @@ std::optional<SimulatedModel> findModel(const std::string& name) {
     return std::nullopt;
 }
 
+// The table is indexed by the operation.
+static_assert([] {
+    for (size_t i = 0; i < kOperationCount; ++i) {
+        if (size_t(kOperationNames[i].operation) != i) return false;
+    }
+    return true;
+}());
+
+const char* nameOf(Operation operation) { return kOperationNames[size_t(operation)].name; }
+
+std::optional<Operation> operationNamed(const std::string& name) {
+    for (const auto& entry : kOperationNames) {
+        if (name == entry.name) return entry.operation;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The kind a request counts as; nothing for one that goes on with an operation begun before
+// (transfer data and end, a listing's later batches) and for abort.
+std::optional<Operation> operationOf(const Message& request) {
+    switch (Op(request.op)) {
+        case Op::DriveList: return Operation::DriveList;
+        case Op::ListFolder: {
+            ByteReader reader(request.body);
+            reader.text();
+            const auto first = reader.u32();
+            if (first && *first > 0) return std::nullopt;
+            return Operation::Listing;
+        }
+        case Op::SendBegin: return Operation::Send;
+        case Op::ReceiveBegin: return Operation::Receive;
+        case Op::Delete: return Operation::Delete;
+        case Op::MakeFolder: return Operation::MakeFolder;
+        case Op::Install: return Operation::Install;
+        case Op::MsdModeOff: return Operation::MsdModeOff;
+        case Op::ModelName: return Operation::ModelName;
+        case Op::ModelVersion: return Operation::ModelVersion;
+        case Op::SerialNumber: return Operation::SerialNumber;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::vector<SimulatedDrive> KeyboardSimulator::defaultDrives() {
     return {{0x55, 0x00, "USER", "USER:", "USER", 64u << 20},
             {kDriveTypeExpansion, 0x01, "EXPANSION", "I:", "EXPANSION", 64u << 20}};
@@ -43,6 +89,48 @@ void KeyboardSimulator::setFault(Fault fault, int afterDataMessages) {
     fault_ = fault;
     faultAfter_ = afterDataMessages;
     dataMessages_ = 0;
+}
+
+void KeyboardSimulator::script(Operation operation, Behaviour behaviour, Calls calls) {
+    std::lock_guard lock(scriptMutex_);
+    Script& script = scripts_[size_t(operation)];
+    if (calls == Calls::Next) {
+        script.next.push_back(behaviour);
+    } else {
+        script.every = behaviour;
+    }
+}
+
+void KeyboardSimulator::clearScripts() {
+    std::lock_guard lock(scriptMutex_);
+    scripts_ = {};
+}
+
+Behaviour KeyboardSimulator::scripted(Operation operation) {
+    std::lock_guard lock(scriptMutex_);
+    Script& script = scripts_[size_t(operation)];
+    if (!script.next.empty()) {
+        Behaviour behaviour = script.next.front();
+        script.next.pop_front();
+        return behaviour;
+    }
+    return script.every.value_or(Behaviour{});
+}
+
+void KeyboardSimulator::pause(std::chrono::milliseconds delay) {
+    if (delay <= std::chrono::milliseconds(0)) return;
+    if (options_.wait) return options_.wait(delay);
+    std::unique_lock lock(scriptMutex_);
+    const uint64_t generation = waitGeneration_;
+    waitWake_.wait_for(lock, delay, [&] { return waitGeneration_ != generation; });
+}
+
+void KeyboardSimulator::interruptWaits() {
+    {
+        std::lock_guard lock(scriptMutex_);
+        ++waitGeneration_;
+    }
+    waitWake_.notify_all();
 }
 
 std::vector<std::string> KeyboardSimulator::installedPacks() const {
@@ -119,6 +207,8 @@ void KeyboardSimulator::Session::dropUpload() {
 KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Message& request,
                                                                       size_t maxBody) {
     ++keyboard_.requests_;
+    const auto kind = operationOf(request);
+    if (kind) keyboard_.count(*kind);
     const auto fault = keyboard_.faultFor(request);
     if (fault == Fault::Stall || fault == Fault::Drop) {
         if (fault == Fault::Drop) dropUpload();
@@ -126,7 +216,10 @@ KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Mes
     }
     // A repeated request (its reply was lost) is answered again, not done again.
     if (lastOp_ != request.op || lastSeq_ != request.seq) {
-        lastReply_ = run(request, maxBody);
+        const Behaviour behaviour = kind ? keyboard_.scripted(*kind) : Behaviour{};
+        if (behaviour.withhold) return {};
+        keyboard_.pause(behaviour.delay);
+        lastReply_ = behaviour.code ? replyBody(*behaviour.code) : run(request, maxBody);
         lastOp_ = request.op;
         lastSeq_ = request.seq;
     }
@@ -371,11 +464,15 @@ std::vector<Bytes> KeyboardSimulator::handleMidi(Session& session, std::span<con
                                                  bool& drop) {
     drop = false;
     if (isIdentityRequest(message)) {
+        count(Operation::Identity);
         Message probe{};  // the identity exchange stalls and drops with the rest
         if (auto fault = faultFor(probe)) {
             drop = *fault == Fault::Drop;
             return {};
         }  // a lost reply is lost here too
+        const Behaviour behaviour = scripted(Operation::Identity);
+        if (behaviour.withhold) return {};
+        pause(behaviour.delay);
         return {identityReply(options_.model.familyLow, options_.model.familyHigh,
                               options_.model.memberCode, {1, 0, 0, 0})};
     }

@@ -3,10 +3,15 @@
 // A keyboard for tests: it answers the identity request and the model queries as a chosen model,
 // keeps its drives in folders of the local file system, and serves the file protocol over the
 // same roads the program uses. It can be told to stall, to drop the link, or to answer every file
-// operation with an error code.
+// operation with an error code; each kind of operation can be scripted with its own result code
+// and reply delay, and is counted.
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,6 +53,48 @@ struct SimulatedDrive {
 // request is done but its reply is lost, once.
 enum class Fault { None, Stall, Drop, LoseOneReply };
 
+// The kinds of request a test can script and count. A transfer (send, receive) and a listing
+// fetched in batches count once, by their first request.
+enum class Operation : uint8_t {
+    DriveList, Listing, Send, Receive, Delete, MakeFolder, Install, MsdModeOff,
+    Identity, ModelName, ModelVersion, SerialNumber,
+};
+
+struct OperationName {
+    Operation operation;
+    const char* name;  // as the simulator program's commands and counts write it
+};
+
+inline constexpr std::array kOperationNames{
+    OperationName{Operation::DriveList, "drive-list"},     OperationName{Operation::Listing, "listing"},
+    OperationName{Operation::Send, "send"},                OperationName{Operation::Receive, "receive"},
+    OperationName{Operation::Delete, "delete"},            OperationName{Operation::MakeFolder, "make-folder"},
+    OperationName{Operation::Install, "install"},          OperationName{Operation::MsdModeOff, "msd-mode-off"},
+    OperationName{Operation::Identity, "identity"},        OperationName{Operation::ModelName, "model-name"},
+    OperationName{Operation::ModelVersion, "model-version"}, OperationName{Operation::SerialNumber, "serial-number"},
+};
+inline constexpr size_t kOperationCount = kOperationNames.size();
+
+const char* nameOf(Operation operation);
+std::optional<Operation> operationNamed(const std::string& name);
+
+// How the keyboard answers a scripted request. A code is answered instead of doing the work (the
+// identity reply has none: a code there is not used); a delay holds the reply back that long;
+// a withheld request is neither done nor answered.
+struct Behaviour {
+    std::optional<int32_t> code;
+    std::chrono::milliseconds delay{0};
+    bool withhold = false;
+
+    static Behaviour answering(int32_t code) { return {code, {}, false}; }
+    static Behaviour delayedBy(std::chrono::milliseconds delay) { return {{}, delay, false}; }
+    static Behaviour withheld() { return {{}, {}, true}; }
+};
+
+// Next: the next request of the kind (several queue up in order). Every: every request of the
+// kind from now on, once the ones scripted singly are used up.
+enum class Calls { Next, Every };
+
 class KeyboardSimulator {
 public:
     struct Options {
@@ -56,6 +103,9 @@ public:
         std::string version = "1.10";
         std::string serialNumber = "123";
         std::vector<SimulatedDrive> drives = defaultDrives();
+        // How a scripted delay is waited for; by default on the clock, cut short by
+        // interruptWaits(). Tests give their own to decide when a delayed reply goes.
+        std::function<void(std::chrono::milliseconds)> wait = {};
     };
     // A user drive "USER:" and the expansion drive "I:" (type 66), 64 MiB each.
     static std::vector<SimulatedDrive> defaultDrives();
@@ -72,10 +122,17 @@ public:
     void setFault(Fault fault, int afterDataMessages = 0);
     void clearFaults() { setFault(Fault::None); }
 
+    void script(Operation operation, Behaviour behaviour, Calls calls = Calls::Next);
+    void clearScripts();
+    // Ends the scripted delays being waited for now; their replies go at once.
+    void interruptWaits();
+
     bool msdMode() const { return msdMode_; }
     std::vector<std::string> installedPacks() const;
     // Requests seen, for tests that check that nothing was asked.
     int requestCount() const { return requests_; }
+    // Requests of one kind seen, scripted or not.
+    int requestCount(Operation operation) const { return counts_[size_t(operation)]; }
 
     // One link's conversation: an upload or download in progress, and the last reply for
     // answering a repeated request without doing it twice.
@@ -129,11 +186,25 @@ private:
     const SimulatedDrive* driveOf(const std::string& keyboardPath) const;
     uint64_t usedBytes(const SimulatedDrive& drive) const;
     std::optional<Fault> faultFor(const Message& request);
+    void count(Operation operation) { ++counts_[size_t(operation)]; }
+    // The behaviour scripted for the next request of the kind (used up when scripted singly).
+    Behaviour scripted(Operation operation);
+    void pause(std::chrono::milliseconds delay);
+
+    struct Script {
+        std::deque<Behaviour> next;
+        std::optional<Behaviour> every;
+    };
 
     Options options_;
     std::atomic<int32_t> errorCode_{0};
     std::atomic<bool> msdMode_{false};
     std::atomic<int> requests_{0};
+    std::array<std::atomic<int>, kOperationCount> counts_{};
+    std::mutex scriptMutex_;  // scripts_, waitGeneration_
+    std::array<Script, kOperationCount> scripts_;
+    std::condition_variable waitWake_;
+    uint64_t waitGeneration_ = 0;
     mutable std::mutex mutex_;  // the drives, the fault, the installed list
     Fault fault_ = Fault::None;
     int faultAfter_ = 0;

@@ -97,12 +97,8 @@ int32_t applyPackFile(const fs::path& packFile, const fs::path& scratchFolder,
         return result::kStorageFull;
     }
 
-    // Keep what is in the voice root but not a pack (the install-now folder).
-    for (const auto& entry : fs::directory_iterator(*voiceRoot, error)) {
-        if (entry.path().filename().string().ends_with(layout::kInstallNowSuffix)) {
-            fs::rename(entry.path(), newRoot / entry.path().filename(), error);
-        }
-    }
+    // Every folder of the voice root is replaced, the install-now folder with the packs: one the
+    // file does not carry is gone, and the program makes it anew after the install.
     fs::remove_all(*voiceRoot, error);
     fs::create_directories(voiceRoot->parent_path(), error);
     fs::rename(newRoot, *voiceRoot, error);

@@ -36,6 +36,7 @@ SimulatedKeyboard::SimulatedKeyboard(SimulatedModel model, size_t maxMidiPacket,
 }
 
 SimulatedKeyboard::~SimulatedKeyboard() {
+    keyboard_->interruptWaits();
     connection::MyMidiPort::getInstance().init({});
     server_.reset();
     midi_.reset();

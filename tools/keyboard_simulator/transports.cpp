@@ -8,7 +8,13 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "tools/keyboard_simulator/midi_socket.h"
 
 namespace crateloom::tools {
 
@@ -74,6 +80,41 @@ void MidiEndpoint::run() {
     }
 }
 
+bool Listener::start(int listenFd, std::function<void(int fd)> onAccept) {
+    if (::pipe2(wakePipe_, O_CLOEXEC) != 0) {
+        ::close(listenFd);
+        return false;
+    }
+    listenFd_ = listenFd;
+    onAccept_ = std::move(onAccept);
+    thread_ = std::thread([this] { loop(); });
+    return true;
+}
+
+void Listener::stop() {
+    if (listenFd_ < 0) return;
+    const char byte = 0;
+    [[maybe_unused]] auto written = ::write(wakePipe_[1], &byte, 1);
+    thread_.join();
+    ::close(listenFd_);
+    ::close(wakePipe_[0]);
+    ::close(wakePipe_[1]);
+    listenFd_ = -1;
+}
+
+void Listener::loop() {
+    while (true) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) return;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) onAccept_(fd);
+    }
+}
+
 ZfpServer::ZfpServer(KeyboardSimulator& keyboard, uint16_t port, const std::string& bindAddress)
     : keyboard_(keyboard) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -87,14 +128,12 @@ ZfpServer::ZfpServer(KeyboardSimulator& keyboard, uint16_t port, const std::stri
     if (::inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1 ||
         ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 8) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(wakePipe_, O_CLOEXEC) != 0) {
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(fd);
         return;
     }
-    listenFd_ = fd;
     port_ = ntohs(address.sin_port);
-    acceptThread_ = std::thread([this] { acceptLoop(); });
+    listener_.start(fd, [this](int accepted) { accept(accepted); });
 }
 
 ZfpServer::~ZfpServer() { stop(); }
@@ -102,39 +141,24 @@ ZfpServer::~ZfpServer() { stop(); }
 void ZfpServer::stop() {
     {
         std::lock_guard lock(mutex_);
-        if (stopped_ || listenFd_ < 0) return;
+        if (stopped_ || !listener_.listening()) return;
         stopped_ = true;
         for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
     }
-    const char byte = 0;
-    [[maybe_unused]] auto written = ::write(wakePipe_[1], &byte, 1);
-    acceptThread_.join();
+    listener_.stop();
     for (auto& worker : workers_) worker.join();
-    ::close(listenFd_);
-    ::close(wakePipe_[0]);
-    ::close(wakePipe_[1]);
 }
 
-void ZfpServer::acceptLoop() {
-    while (true) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (fds[1].revents) return;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        std::lock_guard lock(mutex_);
-        if (stopped_) {
-            ::close(fd);
-            return;
-        }
-        connections_.push_back(fd);
-        workers_.emplace_back([this, fd] { serve(fd); });
+void ZfpServer::accept(int fd) {
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::lock_guard lock(mutex_);
+    if (stopped_) {
+        ::close(fd);
+        return;
     }
+    connections_.push_back(fd);
+    workers_.emplace_back([this, fd] { serve(fd); });
 }
 
 namespace {
@@ -170,6 +194,103 @@ bool writeAll(int fd, const Bytes& bytes) {
 }
 
 }  // namespace
+
+struct MidiSocketServer::Connection {
+    int fd = -1;
+    std::mutex writeMutex;
+    std::unique_ptr<MidiEndpoint> endpoint;
+    std::thread reader;
+    std::atomic<bool> finished{false};
+};
+
+MidiSocketServer::MidiSocketServer(KeyboardSimulator& keyboard, std::filesystem::path folder, std::string id,
+                                   std::string deviceName)
+    : keyboard_(keyboard),
+      socketPath_(midisocket::socketPath(folder, id)),
+      namePath_(midisocket::namePath(folder, id)) {
+    namespace fs = std::filesystem;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = socketPath_.string();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (path.size() >= sizeof address.sun_path || error) return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    // The name is in place before the socket appears, so a listing never sees one without it.
+    const fs::path nameDraft = namePath_.string() + ".draft";
+    std::ofstream(nameDraft, std::ios::binary | std::ios::trunc) << deviceName;
+    fs::rename(nameDraft, namePath_, error);
+    if (error) return;
+    if (fs::is_socket(socketPath_, error)) fs::remove(socketPath_, error);  // left by a run that died
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)) {
+        ::close(fd);
+    } else if (fd >= 0 && listener_.start(fd, [this](int accepted) { accept(accepted); })) {
+        return;
+    }
+    fs::remove(socketPath_, error);
+    fs::remove(namePath_, error);
+}
+
+MidiSocketServer::~MidiSocketServer() {
+    std::error_code ignored;
+    if (!listener_.listening()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        // Gone from the folder first, then the cables are pulled.
+        std::filesystem::remove(socketPath_, ignored);
+        for (Connection& connection : connections_) ::shutdown(connection.fd, SHUT_RDWR);
+    }
+    keyboard_.interruptWaits();
+    listener_.stop();
+    for (Connection& connection : connections_) {
+        connection.reader.join();
+        connection.endpoint.reset();
+        ::close(connection.fd);
+    }
+    std::filesystem::remove(namePath_, ignored);
+}
+
+void MidiSocketServer::accept(int fd) {
+    std::lock_guard lock(mutex_);
+    if (stopped_) {
+        ::close(fd);
+        return;
+    }
+    // Cables pulled by the other side are put away.
+    connections_.remove_if([](Connection& done) {
+        if (!done.finished) return false;
+        done.reader.join();
+        done.endpoint.reset();
+        ::close(done.fd);
+        return true;
+    });
+    Connection& connection = connections_.emplace_back();
+    connection.fd = fd;
+    connection.endpoint =
+        std::make_unique<MidiEndpoint>(keyboard_, [&connection](const uint8_t* bytes, size_t length) {
+            const auto frame = midisocket::encodeFrame({bytes, length});
+            if (!frame) return;
+            std::lock_guard write(connection.writeMutex);
+            writeAll(connection.fd, *frame);
+        });
+    connection.reader = std::thread([this, &connection] { serve(connection); });
+}
+
+void MidiSocketServer::serve(Connection& connection) {
+    midisocket::FrameReader frames;
+    uint8_t bytes[4096];
+    while (true) {
+        const ssize_t n = ::recv(connection.fd, bytes, sizeof bytes, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (const auto& packet : frames.feed({bytes, size_t(n)})) {
+            connection.endpoint->fromProgram(packet.data(), packet.size());
+        }
+    }
+    connection.finished = true;
+}
 
 void ZfpServer::serve(int fd) {
     {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <thread>
 
 #include "crateloom/host/data_stores.h"
 #include "crateloom/host/native_to_host.h"
+#include "engine/testing/manual_scheduler.h"
 #include "engine/testing/qt_test_support.h"
 
 namespace crateloom {
@@ -12,40 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using engine::testing::drainEvents;
+using engine::testing::ManualScheduler;
 using engine::testing::waitUntil;
-
-// Virtual time: tasks run only when the test advances the clock.
-class ManualScheduler : public engine::Scheduler {
-public:
-    engine::SteadyClock::time_point now() const override { return now_; }
-    void schedule(engine::Task task) override { scheduleAfter({}, std::move(task)); }
-    void scheduleAfter(engine::SteadyClock::duration delay, engine::Task task) override {
-        std::lock_guard lock(mutex_);
-        tasks_.emplace(std::make_pair(now_ + delay, order_++), std::move(task));
-    }
-
-    void advance(engine::SteadyClock::duration by) {
-        const auto target = now_ + by;
-        for (;;) {
-            engine::Task task;
-            {
-                std::lock_guard lock(mutex_);
-                if (tasks_.empty() || tasks_.begin()->first.first > target) break;
-                now_ = std::max(now_, tasks_.begin()->first.first);
-                task = std::move(tasks_.begin()->second);
-                tasks_.erase(tasks_.begin());
-            }
-            task();
-        }
-        now_ = target;
-    }
-
-private:
-    std::mutex mutex_;
-    engine::SteadyClock::time_point now_{};
-    uint64_t order_ = 0;
-    std::map<std::pair<engine::SteadyClock::time_point, uint64_t>, engine::Task> tasks_;
-};
 
 Bytes bytesOf(int n) { return Bytes{static_cast<uint8_t>(n)}; }
 

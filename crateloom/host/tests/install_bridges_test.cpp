@@ -109,10 +109,11 @@ protected:
         data.set_newinstallcontentsrootpath(root.string());
         data.set_modelname(kModel);
         if (!voicePack.empty()) {
-            Application::Testing::writeVoicePack(local / voicePack, 2, 64 * 1024);
+            const fs::path folder = root / voicePack / "UVF-Voice";
+            Application::Testing::writeVoicePack(folder, root / "UVF-Waves", voicePack, 2, 64 * 1024);
             auto* pack = data.add_newinstallvoicepackdata();
             pack->set_packname(voicePack);
-            pack->set_newinstalldatapath((local / voicePack).string());
+            pack->set_newinstalldatapath(folder.string());
         }
         return Value(encode(data));
     }
@@ -134,15 +135,23 @@ TEST_F(ControllerFixture, StylesMultiPadsAndSongsInstallListAndDelete) {
 
     EXPECT_EQ(call("sendPackInstallData", installRequest(root)).value, code(0));
 
-    for (const auto& [method, item] : {std::pair{"getInstalledStyleList", "Pop.sty"},
-                                       std::pair{"getInstalledMultiPadList", "Hits.pad"},
-                                       std::pair{"getInstalledSongList", "Tune.mid"}}) {
+    // pack name -> item names, as listed
+    auto packsOf = [](const ContentsInfoListWithResultCode& installed) {
+        std::map<std::string, std::vector<std::string>> packs;
+        for (const auto& pack : installed.contentsinfolist()) {
+            auto& items = packs[pack.packname()];
+            for (const auto& item : pack.contentsinfolist()) items.push_back(item.contentsname());
+        }
+        return packs;
+    };
+    using Packs = std::map<std::string, std::vector<std::string>>;
+    for (const auto& [method, item, marker] :
+         {std::tuple{"getInstalledStyleList", "Pop.sty", "STYLE_INSTALL_NOW"},
+          std::tuple{"getInstalledMultiPadList", "Hits.pad", "MULTI PAD_INSTALL_NOW"},
+          std::tuple{"getInstalledSongList", "Tune.mid", "SONG_INSTALL_NOW"}}) {
         const auto installed = list(method);
         EXPECT_EQ(installed.resultcode(), 0u) << method;
-        ASSERT_EQ(installed.contentsinfolist_size(), 1) << method;
-        EXPECT_EQ(installed.contentsinfolist(0).packname(), "MyContent");
-        ASSERT_EQ(installed.contentsinfolist(0).contentsinfolist_size(), 1);
-        EXPECT_EQ(installed.contentsinfolist(0).contentsinfolist(0).contentsname(), item);
+        EXPECT_EQ(packsOf(installed), (Packs{{"MyContent", {item}}, {marker, {}}})) << method;
     }
 
     EXPECT_EQ(call("deleteFile", mapOf({{"targetFilePath", Value("I:/STYLE/MyContent")}, {"isFile", Value(false)}}))
@@ -150,7 +159,7 @@ TEST_F(ControllerFixture, StylesMultiPadsAndSongsInstallListAndDelete) {
               code(0));
     const auto styles = list("getInstalledStyleList");
     EXPECT_EQ(styles.resultcode(), 0u);
-    EXPECT_EQ(styles.contentsinfolist_size(), 0);
+    EXPECT_EQ(packsOf(styles), (Packs{{"STYLE_INSTALL_NOW", {}}}));
     EXPECT_EQ(call("deleteFile", mapOf({{"targetFilePath", Value("I:/SONG/MyContent/Tune.mid")},
                                          {"isFile", Value(true)}}))
                   .value,
@@ -159,12 +168,15 @@ TEST_F(ControllerFixture, StylesMultiPadsAndSongsInstallListAndDelete) {
 }
 
 TEST_F(ControllerFixture, VoicePackInstallReportsProgressAndTheWaveCacheCanBeFetched) {
-    EXPECT_EQ(call("sendPackInstallData", installRequest("", "Strings")).value, code(0));
+    EXPECT_EQ(call("sendPackInstallData", installRequest(local / "content", "Strings")).value, code(0));
 
+    // The pack, and the install-now folder the UI app looks for.
     const auto voices = list("getInstalledVoiceList");
-    ASSERT_EQ(voices.contentsinfolist_size(), 1);
+    ASSERT_EQ(voices.contentsinfolist_size(), 2);
     EXPECT_EQ(voices.contentsinfolist(0).packname(), "Strings");
     EXPECT_EQ(voices.contentsinfolist(0).contentsinfolist_size(), 2);
+    EXPECT_EQ(voices.contentsinfolist(1).packname(), "VOICE_INSTALL_NOW");
+    EXPECT_EQ(voices.contentsinfolist(1).contentsinfolist_size(), 0);
 
     BridgeProgressInfo progress;
     const auto bytes = progressStore->current().progressInfoData;
@@ -184,22 +196,26 @@ TEST_F(ControllerFixture, VoicePackInstallReportsProgressAndTheWaveCacheCanBeFet
 }
 
 TEST_F(ControllerFixture, DefragmentationWithNothingToKeepEmptiesTheVoiceMemory) {
-    ASSERT_EQ(call("sendPackInstallData", installRequest("", "Strings")).value, code(0));
+    ASSERT_EQ(call("sendPackInstallData", installRequest(local / "content", "Strings")).value, code(0));
     // What the UI app sends when there is no pack to keep: no root, no packs.
     DefragData nothing;
     nothing.set_modelname(kModel);
     EXPECT_EQ(call("executeDefrag", Value(encode(nothing))).value, code(0));
     const auto voices = list("getInstalledVoiceList");
     EXPECT_EQ(voices.resultcode(), 0u);
-    EXPECT_EQ(voices.contentsinfolist_size(), 0);
+    ASSERT_EQ(voices.contentsinfolist_size(), 1);
+    EXPECT_EQ(voices.contentsinfolist(0).packname(), "VOICE_INSTALL_NOW");
+    EXPECT_EQ(voices.contentsinfolist(0).contentsinfolist_size(), 0);
 
+    // Laid out as the UI app downloads the kept voices again.
+    const fs::path defrag = local / "temp_defrag";
     DefragData data;
-    data.set_defragrootpath(local.string());
+    data.set_defragrootpath(defrag.string());
     data.set_modelname(kModel);
-    Application::Testing::writeVoicePack(local / "Brass", 1);
+    Application::Testing::writeVoicePack(defrag / "Brass" / "UVF-Voice", defrag / "UVF-Waves", "Brass", 1);
     auto* pack = data.add_defragvoicepackdata();
     pack->set_packname("Brass");
-    pack->set_defragdatapath("Brass");
+    pack->set_defragdatapath((defrag / "Brass" / "UVF-Voice").string());
     EXPECT_EQ(call("executeDefrag", Value(encode(data))).value, code(0));
     EXPECT_EQ(list("getInstalledVoiceList").contentsinfolist(0).packname(), "Brass");
 }
@@ -373,10 +389,11 @@ protected:
 
 TEST_F(CableFixture, CancelIsAnsweredWhileAnInstallWaitsOnSendMidiMessage) {
     const fs::path local = tools::makeTemporaryFolder("cable-local");
-    Application::Testing::writeVoicePack(local / "Strings", 1);
+    Application::Testing::writeVoicePack(local / "Strings", local / "UVF-Waves", "Strings", 1);
     Application::setVoiceImageBuilder(Application::Testing::standInBuilder());
     ContentsInstallData data;
     data.set_modelname(kModel);
+    data.set_newinstallcontentsrootpath(local.string());
     auto* pack = data.add_newinstallvoicepackdata();
     pack->set_packname("Strings");
     pack->set_newinstalldatapath((local / "Strings").string());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <csignal>
 #include <sys/socket.h>
@@ -146,6 +147,9 @@ TEST(ProgramTest, StartsHeadlessAndStaysUp) {
     QProcess program;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program writes into the test's temporary user folders, never the real ones.
+    ASSERT_TRUE(environment.value("XDG_DATA_HOME").startsWith(QDir::tempPath()));
+    ASSERT_TRUE(environment.value("HOME").startsWith(QDir::tempPath()));
     program.setProcessEnvironment(environment);
     program.start(CRATELOOM_PROGRAM_PATH, QStringList());
     ASSERT_TRUE(program.waitForStarted());

@@ -17,25 +17,29 @@ constexpr int kVoices = 50;
 constexpr size_t kWaveBytes = 64 * 1024;
 constexpr int kModelLimit = 128;  // programs per bank
 
+// A contents root as the UI app stages it: the pack's UVF files in their folder, the waves in
+// the root's UVF-Waves.
 struct PackOnDisk {
-    PackOnDisk() : folder(crateloom::tools::makeTemporaryFolder("bench-pack")) {
+    PackOnDisk() : root(crateloom::tools::makeTemporaryFolder("bench-pack")), folder(root / "Bench") {
         const int samples = int(kWaveBytes / 2);
         for (int i = 0; i < kVoices; ++i) {
-            const std::string wave = "waves/wave" + std::to_string(i) + ".aif";
-            writeText(folder / wave, VSF::TEST::LoopedL16(VSF::TEST::Ramp(samples, i + 1), 0, uint32_t(samples)));
+            const std::string wave = "wave" + std::to_string(i) + ".aif";
+            writeText(waves() / wave, VSF::TEST::LoopedL16(VSF::TEST::Ramp(samples, i + 1), 0, uint32_t(samples)));
             writeText(folder / ("Voice" + std::to_string(i) + ".uvf"),
                       drumKitVoiceDocument(wave, i % kModelLimit, samples));
         }
     }
-    ~PackOnDisk() { fs::remove_all(folder); }
+    ~PackOnDisk() { fs::remove_all(root); }
+    fs::path waves() const { return root / KeyboardLayout::kWaveFolder; }
+    fs::path root;
     fs::path folder;
 };
 
-LoadedPack load(const fs::path& folder) {
-    LoadedPack pack{"Bench", std::make_shared<PackStreamFactory>(folder), {}};
+LoadedPack load(const PackOnDisk& disk) {
+    LoadedPack pack{"Bench", std::make_shared<FolderStreamFactory>(disk.waves()), {}};
     for (int i = 0; i < kVoices; ++i) {
         const std::string name = "Voice" + std::to_string(i);
-        std::ifstream in(folder / (name + ".uvf"), std::ios::binary);
+        std::ifstream in(disk.folder / (name + ".uvf"), std::ios::binary);
         pack.voices.push_back({name, VsfFacade::createVoiceData(in, *pack.streams, VsfFacade::kPackKey)});
     }
     return pack;
@@ -44,7 +48,7 @@ LoadedPack load(const fs::path& folder) {
 void BM_Conversion(benchmark::State& state) {
     (void)testVoiceRegistered;
     PackOnDisk pack;
-    for (auto _ : state) benchmark::DoNotOptimize(load(pack.folder));
+    for (auto _ : state) benchmark::DoNotOptimize(load(pack));
     state.SetItemsProcessed(state.iterations() * kVoices);
 }
 BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond);
@@ -52,7 +56,7 @@ BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond);
 void BM_ImageBuilding(benchmark::State& state) {
     PackOnDisk disk;
     std::vector<LoadedPack> packs;
-    packs.push_back(load(disk.folder));
+    packs.push_back(load(disk));
     const auto builder = romGeneratorBuilder();
     size_t bytes = 0;
     for (auto _ : state) {
@@ -85,7 +89,7 @@ void BM_WholeInstallOverTcp(benchmark::State& state) {
         fs::remove(*cache);
         state.ResumeTiming();
         InstallTarget target;
-        const auto code = target.sendPackInstallData("Bench", "", {{"Bench", disk.folder.string()}}, {}, "",
+        const auto code = target.sendPackInstallData("Bench", disk.root.string(), {{"Bench", disk.folder.string()}}, {}, "",
                                                      keyboard.local.string(), "", "ZRD-QT52");
         if (code != 0) state.SkipWithError("install failed");
     }

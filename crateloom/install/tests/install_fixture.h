@@ -7,6 +7,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -54,7 +55,7 @@ inline std::string readText(const fs::path& path) {
 
 // The UVF text of a voice with one element whose sample plays `wavePath`, marked as `version`.
 inline std::string voiceDocument(const std::string& wavePath, const std::string& version = "1.13") {
-    PackStreamFactory files(fs::temp_directory_path());
+    FolderStreamFactory files(fs::temp_directory_path());
     VSF::TEST::TEST_VOICE voice(files);
     VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
     voice.EnsureVoiceSet().monoPoly = 0;
@@ -74,7 +75,7 @@ inline std::string voiceDocument(const std::string& wavePath, const std::string&
 // The UVF text of an FM voice (a real voice type, without waves) with one element, on `program`.
 inline std::string fmVoiceDocument(int program) {
     VSF::RegisterVoiceTypes();
-    PackStreamFactory files(fs::temp_directory_path());
+    FolderStreamFactory files(fs::temp_directory_path());
     VSF::VSF_VOICE_FM voice(files);
     VSF::FACTORY::CreateUVFBlock(&voice, 0, "test");
     voice.VsfVoiceCommon().CreateVoiceElement();
@@ -87,7 +88,7 @@ inline std::string fmVoiceDocument(int program) {
 // The UVF text of a drum kit voice (a real voice type) with one element playing `wavePath`.
 inline std::string drumKitVoiceDocument(const std::string& wavePath, int program, int sampleCount) {
     VSF::RegisterVoiceTypes();
-    PackStreamFactory files(fs::temp_directory_path());
+    FolderStreamFactory files(fs::temp_directory_path());
     VSF::VSF_VOICE_DRUM_KIT voice(files);
     VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
     voice.EnsureInformation().voicePcNum = uint8_t(program);
@@ -101,23 +102,26 @@ inline std::string drumKitVoiceDocument(const std::string& wavePath, int program
     return out.str();
 }
 
-// A voice pack folder: `voices` UVF files, each playing a wave file of `waveBytes` bytes.
-inline void writeVoicePack(const fs::path& folder, int voices, size_t waveBytes = 256) {
+// A new voice pack as the UI app stages it: `voices` UVF files in `packFolder`, the i-th playing
+// the wave "<waveStem><i>.wav" of `waveBytes` bytes, written into `waveFolder` (the contents
+// root's UVF-Waves).
+inline void writeVoicePack(const fs::path& packFolder, const fs::path& waveFolder, const std::string& waveStem,
+                           int voices, size_t waveBytes = 256) {
     for (int i = 0; i < voices; ++i) {
-        const std::string wave = "waves/wave" + std::to_string(i) + ".wav";
-        writeText(folder / wave, std::string(waveBytes, char('a' + i % 26)));
-        writeText(folder / ("Voice" + std::to_string(i) + ".uvf"), voiceDocument(wave));
+        const std::string wave = waveStem + std::to_string(i) + ".wav";
+        writeText(waveFolder / wave, std::string(waveBytes, char('a' + i % 26)));
+        writeText(packFolder / ("Voice" + std::to_string(i) + ".uvf"), voiceDocument(wave));
     }
 }
 
-// An installed pack as the UI app downloads it again to keep it: one folder per voice id, its
-// waves in the pack folder.
-inline InstalledVoicePack writeKeptPack(const fs::path& folder, const std::string& name, int voices) {
+// An installed pack as the UI app downloads it again to keep it: one folder per voice id with
+// its UVF file only; the waves it names ("<waveStem><i>.wav") are on the keyboard already.
+inline InstalledVoicePack writeKeptPack(const fs::path& folder, const std::string& name, const std::string& waveStem,
+                                        int voices) {
     InstalledVoicePack pack{name, folder.string(), {}};
     for (int i = 0; i < voices; ++i) {
         const std::string id = "Voice" + std::to_string(i);
-        const std::string wave = "waves/wave" + std::to_string(i) + ".wav";
-        writeText(folder / wave, std::string(256, char('a' + i % 26)));
+        const std::string wave = waveStem + std::to_string(i) + ".wav";
         writeText(folder / id / KeyboardLayout::kCarriedVoiceFolder / (id + ".uvf"), voiceDocument(wave));
         pack.voices.push_back(id);
     }
@@ -135,13 +139,27 @@ inline uint64_t downloadSizeOf(const std::string& cache) {
     return value;
 }
 
+// The wave names a stand-in cache lists.
+inline std::set<std::string> cachedWaves(const std::string& cache) {
+    std::set<std::string> names;
+    const std::string open = "<wave>";
+    for (size_t at = cache.find(open); at != std::string::npos; at = cache.find(open, at + 1)) {
+        const size_t first = at + open.size();
+        names.insert(cache.substr(first, cache.find('<', first) - first));
+    }
+    return names;
+}
+
 // A stand-in for the ROM generator: each voice's image is its name and its wave count, and the
-// waves are the wave files' bytes read through the pack's own streams, added after the waves the
-// keyboard's cache counts. Voices named in `failing` are reported as failed.
+// waves are the wave files' bytes read through the voice's streams, added after the waves the
+// keyboard's cache counts. Waves are known by their path: one the cache lists, or one added
+// already, is not read again (a rebuild reads every wave). Voices named in `failing` are reported
+// as failed.
 inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
     return [failing](const VoiceImageRequest& request) -> tl::expected<VoiceImages, std::string> {
         VoiceImages images;
         images.downloadBase = request.rebuild ? 0 : downloadSizeOf(request.waveCache);
+        std::set<std::string> waves = request.rebuild ? std::set<std::string>() : cachedWaves(request.waveCache);
         std::vector<PackFile::WaveSpan> spans;
         for (LoadedPack& pack : *request.packs) {
             PackFile::Pack entry{pack.packName, {}};
@@ -156,12 +174,13 @@ inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
                 for (const auto& [number, waveform] : loaded.voice->Waveforms()) {
                     for (const auto& [k, keybank] : waveform->Keybanks()) {
                         const VSF::SAMPLE* sample = keybank->FindSample(0);
-                        if (!sample) continue;
-                        std::istream* in = pack.streams->CreateIStream(sample->GetData().waveFilePath);
+                        if (!sample || !waves.insert(sample->GetData().waveFilePath).second) continue;
+                        std::unique_ptr<std::istream, std::function<void(std::istream*)>> in(
+                            pack.streams->CreateIStream(sample->GetData().waveFilePath),
+                            [&](std::istream* stream) { pack.streams->DestroyIStream(stream); });
                         if (!in || !*in) return tl::unexpected(std::string("wave missing"));
                         images.waveRom.insert(images.waveRom.end(), std::istreambuf_iterator<char>(*in),
                                               std::istreambuf_iterator<char>());
-                        pack.streams->DestroyIStream(in);
                     }
                 }
             }
@@ -170,7 +189,9 @@ inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
         }
         std::ostringstream cache;
         cache << std::hex << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<waves><totalwavesize><download>"
-              << images.downloadBase + images.waveRom.size() << "</download><stream>0</stream></totalwavesize></waves>\n";
+              << images.downloadBase + images.waveRom.size() << "</download><stream>0</stream></totalwavesize>";
+        for (const std::string& wave : waves) cache << "<wave>" << wave << "</wave>";
+        cache << "</waves>\n";
         images.waveCache = cache.str();
         images.waveOffsets = PackFile::writeWaveOffsets(spans);
         return images;

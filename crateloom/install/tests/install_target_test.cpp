@@ -33,18 +33,22 @@ protected:
         disconnect();
     }
 
-    ResultCode install(const VoicePackList& newPacks, const std::vector<InstalledVoicePack>& kept = {},
-                       const std::string& root = "") {
-        return target.sendPackInstallData("MyContent", root, newPacks, kept, "", temp.string(), "", kModel);
+    // An install as the queue road stages it: every wave in "<root>/UVF-Waves".
+    ResultCode install(const VoicePackList& newPacks, const std::vector<InstalledVoicePack>& kept = {}) {
+        return target.sendPackInstallData("MyContent", root().string(), newPacks, kept, "", temp.string(), "",
+                                          kModel);
     }
-    // A new voice pack of `voices` voices in its own local folder.
+    fs::path root() const { return local / "content"; }
+    fs::path waves() const { return root() / layout::kWaveFolder; }
+    // A new voice pack of `voices` voices; its waves "<name>-wave<i>.wav" go into the wave folder.
     std::pair<std::string, std::string> voicePack(const std::string& name, int voices, size_t waveBytes = 256) {
-        const fs::path folder = local / "packs" / name;
-        writeVoicePack(folder, voices, waveBytes);
+        const fs::path folder = root() / name / "UVF-Voice";
+        writeVoicePack(folder, waves(), name + "-wave", voices, waveBytes);
         return {name, folder.string()};
     }
+    // An installed pack downloaded again to be kept: UVF files only, as the UI app fetches them.
     InstalledVoicePack keptPack(const std::string& name, int voices) {
-        return writeKeptPack(local / "kept" / name, name, voices);
+        return writeKeptPack(local / "kept" / name, name, name + "-wave", voices);
     }
 
     // pack name -> item names
@@ -84,27 +88,41 @@ protected:
 using Items = std::vector<std::string>;
 using Packs = std::map<std::string, Items>;
 
-TEST_P(InstallTest, StylesMultiPadsAndSongsGoIntoTheirFoldersAndAreListed) {
-    const fs::path root = local / "content";
-    writeText(root / "UVF-Style" / "Pop.sty", "style");
-    writeText(root / "UVF-Style" / "Rock.sty", "style2");
-    writeText(root / "MultiPad" / "Hits.pad", "pad");
-    writeText(root / "Song" / "Tune.mid", "song");
+// What every install leaves in the expansion voice folder besides the packs.
+const Packs::value_type kVoiceMarker{"VOICE_INSTALL_NOW", {}};
 
-    ASSERT_EQ(install({}, {}, root.string()), 0u);
+TEST_P(InstallTest, StylesMultiPadsAndSongsGoIntoTheirFoldersAndAreListed) {
+    writeText(root() / "UVF-Style" / "Pop.sty", "style");
+    writeText(root() / "UVF-Style" / "Rock.sty", "style2");
+    writeText(root() / "MultiPad" / "Hits.pad", "pad");
+    writeText(root() / "Song" / "Tune.mid", "song");
+
+    ASSERT_EQ(install({}), 0u);
 
     EXPECT_EQ(simulated->read("I:/STYLE/MyContent/Pop.sty"), "style");
-    EXPECT_EQ(listed(InstallTarget::getInstrumentStyleData(kModel)), (Packs{{"MyContent", {"Pop.sty", "Rock.sty"}}}));
-    EXPECT_EQ(listed(InstallTarget::getInstrumentMultiPadData(kModel)), (Packs{{"MyContent", {"Hits.pad"}}}));
-    EXPECT_EQ(listed(InstallTarget::getInstrumentSongData(kModel)), (Packs{{"MyContent", {"Tune.mid"}}}));
+    // The install-now folders are listed as packs like any other folder.
+    EXPECT_EQ(listed(InstallTarget::getInstrumentStyleData(kModel)),
+              (Packs{{"MyContent", {"Pop.sty", "Rock.sty"}}, {"STYLE_INSTALL_NOW", {}}}));
+    EXPECT_EQ(listed(InstallTarget::getInstrumentMultiPadData(kModel)),
+              (Packs{{"MULTI PAD_INSTALL_NOW", {}}, {"MyContent", {"Hits.pad"}}}));
+    EXPECT_EQ(listed(InstallTarget::getInstrumentSongData(kModel)),
+              (Packs{{"MyContent", {"Tune.mid"}}, {"SONG_INSTALL_NOW", {}}}));
     const auto styles = InstallTarget::getInstrumentStyleData(kModel);
     EXPECT_EQ(styles.packs[0].pack.second, "I:/STYLE/MyContent");
     EXPECT_EQ(styles.packs[0].items[0].path, "I:/STYLE/MyContent/Pop.sty");
-    // The install-now folders exist and are not listed as packs.
-    for (const char* folder : {"I:/STYLE/STYLE_INSTALL_NOW", "I:/MULTI PAD/MULTI PAD_INSTALL_NOW",
-                               "I:/SONG/SONG_INSTALL_NOW"}) {
-        EXPECT_TRUE(fs::is_directory(*simulated->keyboard().localPath(folder))) << folder;
-    }
+}
+
+TEST_P(InstallTest, InstallNowFoldersAreListedWithTheirItems) {
+    // An install-now of a style puts its file into the folder "INSTALL_NOW"; one that a keyboard
+    // holds in the marker folder itself is an item of that pack.
+    simulated->put("I:/STYLE/STYLE_INSTALL_NOW/Kept.sty", "style");
+    writeText(root() / "UVF-Style" / "Pop.sty", "style");
+    ASSERT_EQ(target.sendPackInstallData("INSTALL_NOW", root().string(), {}, {}, "", temp.string(), "", kModel), 0u);
+
+    const auto styles = InstallTarget::getInstrumentStyleData(kModel);
+    EXPECT_EQ(listed(styles), (Packs{{"INSTALL_NOW", {"Pop.sty"}}, {"STYLE_INSTALL_NOW", {"Kept.sty"}}}));
+    EXPECT_EQ(styles.packs[1].pack.second, "I:/STYLE/STYLE_INSTALL_NOW");
+    EXPECT_EQ(styles.packs[1].items[0].path, "I:/STYLE/STYLE_INSTALL_NOW/Kept.sty");
 }
 
 TEST_P(InstallTest, ListOfAFolderTheKeyboardLacksAnswers40) {
@@ -122,7 +140,7 @@ TEST_P(InstallTest, VoicePacksAreInstalledThroughThePackFileWithProgress) {
 
     ASSERT_EQ(install({voicePack("Strings", 3)}), 0u);
 
-    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0", "Voice1", "Voice2"}}}));
+    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0", "Voice1", "Voice2"}}, kVoiceMarker}));
     EXPECT_EQ(downloadSizeOf(waveCache()), 3u * 256u);
     EXPECT_EQ(waveRom().size(), 3u * 256u);
     ASSERT_FALSE(progress.empty());
@@ -136,24 +154,23 @@ TEST_P(InstallTest, KeptPacksStayAndNewWavesFollowTheInstalledOnes) {
     ASSERT_EQ(install({voicePack("Strings", 2)}), 0u);
     const std::string firstWaves = waveRom();
 
+    // The kept pack comes without its waves: the keyboard's cache has them.
     ASSERT_EQ(install({voicePack("Brass", 1)}, {keptPack("Strings", 2)}), 0u);
 
-    EXPECT_EQ(voices(), (Packs{{"Brass", {"Voice0"}}, {"Strings", {"Voice0", "Voice1"}}}));
-    // The stand-in adds every wave it is given after the cached end; what matters here is that
-    // the waves already on the keyboard stay where they were.
-    EXPECT_EQ(waveRom().substr(0, firstWaves.size()), firstWaves);
+    EXPECT_EQ(voices(), (Packs{{"Brass", {"Voice0"}}, {"Strings", {"Voice0", "Voice1"}}, kVoiceMarker}));
+    EXPECT_EQ(waveRom(), firstWaves + std::string(256, 'a'));
     EXPECT_EQ(downloadSizeOf(waveCache()), waveRom().size());
 }
 
 TEST_P(InstallTest, TheRomGeneratorBuildsTheImagesOfRealVoices) {
     setVoiceImageBuilder({});
-    const fs::path pack = local / "packs" / "Synths";
+    const fs::path pack = root() / "Synths";
     writeText(pack / "Bell.uvf", fmVoiceDocument(0));
     writeText(pack / "Pad.uvf", fmVoiceDocument(1));
 
     ASSERT_EQ(install({{"Synths", pack.string()}}), 0u);
 
-    EXPECT_EQ(voices(), (Packs{{"Synths", {"Bell", "Pad"}}}));
+    EXPECT_EQ(voices(), (Packs{{"Synths", {"Bell", "Pad"}}, kVoiceMarker}));
     const auto image = simulated->read(std::string("I:") + layout::kVoiceInfoFolder + "/" + layout::kVoiceRomFileName);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->rfind("ZOD VPRM ", 0), 0u);
@@ -168,34 +185,89 @@ TEST_P(InstallTest, TheRomGeneratorBuildsTheImagesOfRealVoices) {
 TEST_P(InstallTest, TheRomGeneratorAddsOnlyWavesTheKeyboardLacks) {
     setVoiceImageBuilder({});
     using namespace VSF::TEST;
-    const fs::path pack = local / "packs" / "Drums";
-    writeText(pack / "waves" / "kick.aif", LoopedL16(Ramp(3000), 0, 3000));
-    writeText(pack / "Kit.uvf", drumKitVoiceDocument("waves/kick.aif", 0, 3000));
+    // Two packs name one wave: it is stored once.
+    writeText(waves() / "kick.aif", LoopedL16(Ramp(3000), 0, 3000));
+    writeText(root() / "Drums" / "Kit.uvf", drumKitVoiceDocument("kick.aif", 0, 3000));
+    writeText(root() / "More" / "Kit2.uvf", drumKitVoiceDocument("kick.aif", 1, 3000));
 
-    ASSERT_EQ(install({{"Drums", pack.string()}}), 0u);
+    ASSERT_EQ(install({{"Drums", (root() / "Drums").string()}}), 0u);
+    const std::string oneKick = waveRom();
+    ASSERT_EQ(target.executeDefrag(root().string(), {{"Drums", "Drums"}, {"More", "More"}}, kModel, temp.string()),
+              0u);
+    EXPECT_TRUE(waveRom() == oneKick);
     const std::string cache = waveCache();
-    const size_t waves = waveRom().size();
     EXPECT_NE(cache.find("kick.aif"), std::string::npos);
-    EXPECT_GT(waves, 3000u * 2u);
+    EXPECT_GT(oneKick.size(), 3000u * 2u);
 
-    // Kept and installed again: its wave is in the cache, so no wave is added.
+    // Kept and installed again without its wave file, as the UI app fetches kept voices: the
+    // wave is known by its path in the keyboard's cache, so nothing is read or added.
+    fs::remove_all(root());
     const fs::path kept = local / "kept" / "Drums";
-    writeText(kept / "waves" / "kick.aif", LoopedL16(Ramp(3000), 0, 3000));
-    writeText(kept / "Kit" / layout::kCarriedVoiceFolder / "Kit.uvf", drumKitVoiceDocument("waves/kick.aif", 0, 3000));
-    ASSERT_EQ(install({}, {{"Drums", kept.string(), {"Kit"}}}), 0u);
-    EXPECT_EQ(voices(), (Packs{{"Drums", {"Kit"}}}));
+    writeText(kept / "Kit" / layout::kCarriedVoiceFolder / "Kit.uvf", drumKitVoiceDocument("kick.aif", 0, 3000));
+    writeText(kept / "Kit2" / layout::kCarriedVoiceFolder / "Kit2.uvf", drumKitVoiceDocument("kick.aif", 1, 3000));
+    ASSERT_EQ(install({}, {{"Drums", kept.string(), {"Kit", "Kit2"}}}), 0u);
+    EXPECT_EQ(voices(), (Packs{{"Drums", {"Kit", "Kit2"}}, kVoiceMarker}));
     EXPECT_EQ(waveCache(), cache);
-    EXPECT_LT(waveRom().size(), waves + 3000u * 2u);
+    // Only an empty image's header follows what was there.
+    EXPECT_TRUE(waveRom().starts_with(oneKick));
+    EXPECT_LT(waveRom().size(), oneKick.size() + 3000u);
+}
+
+// The install-now road, then a queue install that carries its voice: the voice and its wave stay,
+// and the install-now folder is listed with it.
+TEST_P(InstallTest, AnInstallNowVoiceIsListedAndStaysThroughAQueueInstallThatCarriesIt) {
+    setVoiceImageBuilder({});
+    using namespace VSF::TEST;
+    const fs::path item = local / "voice" / "1001";
+    writeText(item / layout::kWaveFolder / "kick.aif", LoopedL16(Ramp(3000), 0, 3000));
+    const fs::path installNow = item / "VOICE_INSTALL_NOW" / "UVF-Voice";
+    writeText(installNow / "Kit.uvf", drumKitVoiceDocument("kick.aif", 0, 3000));
+    ASSERT_EQ(target.sendPackInstallData("", item.string(), {{"VOICE_INSTALL_NOW", installNow.string()}}, {}, "",
+                                         temp.string(), "", kModel),
+              0u);
+    ASSERT_EQ(voices(), (Packs{{"VOICE_INSTALL_NOW", {"Kit"}}}));
+    const std::string firstWaves = waveRom();
+
+    // The queue install: the carried voice's UVF file only, a queued voice with its own wave.
+    const fs::path carried = local / "installedVoices" / "VOICE_INSTALL_NOW";
+    writeText(carried / "Kit" / layout::kCarriedVoiceFolder / "Kit.uvf", drumKitVoiceDocument("kick.aif", 0, 3000));
+    writeText(waves() / "snare.aif", LoopedL16(Ramp(3000, 2), 0, 3000));
+    writeText(root() / "MyContent" / "UVF-Voice" / "Snare.uvf", drumKitVoiceDocument("snare.aif", 1, 3000));
+    writeText(root() / "Song" / "Tune.mid", "song");
+    ASSERT_EQ(install({{"VOICE_MyContent", (root() / "MyContent" / "UVF-Voice").string()}},
+                      {{"VOICE_INSTALL_NOW", carried.string() + "/", {"Kit"}}}),
+              0u);
+
+    EXPECT_EQ(voices(), (Packs{{"VOICE_INSTALL_NOW", {"Kit"}}, {"VOICE_MyContent", {"Snare"}}}));
+    // One image of one wave follows the first: snare's, not kick's again.
+    EXPECT_TRUE(waveRom().starts_with(firstWaves));
+    EXPECT_EQ(waveRom().size(), 2 * firstWaves.size());
+    const std::string cache = waveCache();
+    EXPECT_EQ(cache.find("kick.aif"), cache.rfind("kick.aif"));
+    EXPECT_NE(cache.find("snare.aif"), std::string::npos);
+}
+
+TEST_P(InstallTest, AnInstallNowFolderThePackFileDoesNotCarryIsReplacedByAnEmptyOne) {
+    const fs::path item = local / "voice" / "1001";
+    writeVoicePack(item / "VOICE_INSTALL_NOW" / "UVF-Voice", item / layout::kWaveFolder, "solo-", 1);
+    ASSERT_EQ(target.sendPackInstallData("", item.string(),
+                                         {{"VOICE_INSTALL_NOW", (item / "VOICE_INSTALL_NOW" / "UVF-Voice").string()}},
+                                         {}, "", temp.string(), "", kModel),
+              0u);
+    ASSERT_EQ(voices(), (Packs{{"VOICE_INSTALL_NOW", {"Voice0"}}}));
+
+    ASSERT_EQ(install({voicePack("Strings", 1)}), 0u);
+
+    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0"}}, kVoiceMarker}));
 }
 
 TEST_P(InstallTest, VoicesTheRomGeneratorRefusesFailTheInstallAndNothingIsSent) {
     setVoiceImageBuilder({});
-    const fs::path root = local / "content";
-    writeText(root / "UVF-Style" / "Pop.sty", "style");
+    writeText(root() / "UVF-Style" / "Pop.sty", "style");
     const int before = simulated->keyboard().requestCount();
 
     // The test voice type is no voice type the generator knows.
-    EXPECT_EQ(install({voicePack("Strings", 1)}, {}, root.string()), uint32_t(result::kFailure));
+    EXPECT_EQ(install({voicePack("Strings", 1)}), uint32_t(result::kFailure));
 
     // Only the drive list and the wave cache were asked for; no style went out ahead of the
     // failing voices.
@@ -210,19 +282,23 @@ TEST_P(InstallTest, FailedVoicesFailTheInstallAndKeepTheKeyboard) {
 
     EXPECT_EQ(install({voicePack("Brass", 2)}, {keptPack("Strings", 2)}), uint32_t(result::kFailure));
 
-    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0", "Voice1"}}}));
+    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0", "Voice1"}}, kVoiceMarker}));
     EXPECT_EQ(waveCache(), cache);
     expectNothingStaged();
 }
 
-// Voice packs that name files out of their folder, or cannot be read, fail with 6 before
-// anything is sent.
-struct SpoiledPackCase {
+// Wave paths are resolved in the contents root's UVF-Waves and nowhere else; packs that name a
+// wave out of it, or cannot be read, fail with 6 and the reason before anything is sent.
+struct PackContentCase {
     const char* name;
-    std::function<void(const fs::path& packFolder)> spoil;
+    std::function<void(const fs::path& pack, const fs::path& waves)> arrange;
+    ResultCode expected;
+    const char* reason;  // a part of the failure reason; "" when the install succeeds
 };
 
-class SpoiledPackTest : public ::testing::TestWithParam<SpoiledPackCase>, protected KeyboardFixture {
+// A table of cases against a keyboard on the network road, with the stand-in image builder.
+template <class Case>
+class StandInTest : public ::testing::TestWithParam<Case>, protected KeyboardFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testVoiceRegistered);
@@ -235,40 +311,140 @@ protected:
     }
 };
 
-TEST_P(SpoiledPackTest, IsRefusedBeforeAnythingIsSent) {
-    const fs::path pack = local / "pack";
-    writeVoicePack(pack, 2);
-    writeText(local / "outside.wav", "secret");
-    GetParam().spoil(pack);
+class PackContentTest : public StandInTest<PackContentCase> {};
+
+TEST_P(PackContentTest, WavesAreReadFromTheWaveFolderOnly) {
+    const fs::path root = local / "content";
+    const fs::path pack = root / "Pack" / "UVF-Voice";
+    const fs::path waves = root / layout::kWaveFolder;
+    writeVoicePack(pack, waves, "w", 1);
+    writeText(root / "outside.wav", "secret");
+    writeText(waves / "sub" / "deep.wav", "deep");
+    GetParam().arrange(pack, waves);
     const int before = simulated->keyboard().requestCount();
 
     InstallTarget target;
-    EXPECT_EQ(target.sendPackInstallData("X", "", {{"Pack", pack.string()}}, {}, "", local.string(), "", kModel),
-              uint32_t(result::kFailure));
-    EXPECT_LE(simulated->keyboard().requestCount() - before, 1);  // the drive list at most
-    EXPECT_FALSE(simulated->read("I:/SYSTEM/" + std::string(PackFile::kFileName)));
+    EXPECT_EQ(target.sendPackInstallData("X", root.string(), {{"Pack", pack.string()}}, {}, "", local.string(), "",
+                                         kModel),
+              GetParam().expected);
+
+    const std::string reason = GetParam().reason;
+    if (reason.empty()) {
+        EXPECT_EQ(target.failureReason(), "");
+        EXPECT_TRUE(simulated->read("I:/SYSTEM/DO_NOT_DELETE/WaveROM.bin"));
+    } else {
+        EXPECT_NE(target.failureReason().find(reason), std::string::npos) << target.failureReason();
+        EXPECT_LE(simulated->keyboard().requestCount() - before, 2);  // the drive list, the wave cache
+        EXPECT_FALSE(simulated->read("I:/SYSTEM/" + std::string(PackFile::kFileName)));
+    }
+}
+
+void voiceNaming(const fs::path& pack, const std::string& wave) {
+    writeText(pack / "Voice1.uvf", voiceDocument(wave));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Packs, SpoiledPackTest,
+    Packs, PackContentTest,
     ::testing::Values(
-        SpoiledPackCase{"WaveUpAndOut",
-                        [](const fs::path& p) { writeText(p / "Voice1.uvf", voiceDocument("../outside.wav")); }},
-        SpoiledPackCase{"WaveAbsolute",
-                        [](const fs::path& p) {
-                            writeText(p / "Voice1.uvf", voiceDocument((p.parent_path() / "outside.wav").string()));
-                        }},
-        SpoiledPackCase{"WaveThroughALinkOut",
-                        [](const fs::path& p) {
-                            fs::create_directory_symlink(p.parent_path(), p / "up");
-                            writeText(p / "Voice1.uvf", voiceDocument("up/outside.wav"));
-                        }},
-        SpoiledPackCase{"NotAVoice", [](const fs::path& p) { writeText(p / "Voice1.uvf", "<nothing/>"); }},
-        SpoiledPackCase{"NoVoices",
-                        [](const fs::path& p) {
-                            fs::remove(p / "Voice0.uvf");
-                            fs::remove(p / "Voice1.uvf");
-                        }}),
+        PackContentCase{"WaveInTheWaveFolder", [](const fs::path&, const fs::path&) {}, 0, ""},
+        PackContentCase{"WaveInASubfolder", [](const fs::path& p, const fs::path&) { voiceNaming(p, "sub/deep.wav"); },
+                        0, ""},
+        PackContentCase{"LinkInsideTheWaveFolder",
+                        [](const fs::path& p, const fs::path& w) {
+                            fs::create_directory_symlink(w / "sub", w / "alias");
+                            voiceNaming(p, "alias/deep.wav");
+                        },
+                        0, ""},
+        PackContentCase{"WaveBesideTheVoiceIsNotRead",
+                        [](const fs::path& p, const fs::path&) {
+                            writeText(p / "beside.wav", "beside");
+                            voiceNaming(p, "beside.wav");
+                        },
+                        ResultCode(result::kFailure), "wave missing"},
+        PackContentCase{"WaveUpAndOut", [](const fs::path& p, const fs::path&) { voiceNaming(p, "../outside.wav"); },
+                        ResultCode(result::kFailure), "leads out of"},
+        PackContentCase{"ParentInTheMiddle",
+                        [](const fs::path& p, const fs::path&) { voiceNaming(p, "sub/../../outside.wav"); },
+                        ResultCode(result::kFailure), "leads out of"},
+        PackContentCase{"WaveAbsolute",
+                        [](const fs::path& p, const fs::path& w) {
+                            voiceNaming(p, (w.parent_path() / "outside.wav").string());
+                        },
+                        ResultCode(result::kFailure), "is an absolute path"},
+        PackContentCase{"WaveThroughALinkOut",
+                        [](const fs::path& p, const fs::path& w) {
+                            fs::create_directory_symlink(w.parent_path(), w / "up");
+                            voiceNaming(p, "up/outside.wav");
+                        },
+                        ResultCode(result::kFailure), "leads out of"},
+        PackContentCase{"NotAVoice", [](const fs::path& p, const fs::path&) { writeText(p / "Voice1.uvf", "<nothing/>"); },
+                        ResultCode(result::kFailure), "cannot be read"},
+        PackContentCase{"NoVoices", [](const fs::path& p, const fs::path&) { fs::remove(p / "Voice0.uvf"); },
+                        ResultCode(result::kFailure), "has no UVF files"}),
+    [](const auto& info) { return info.param.name; });
+
+// Several new packs of one name, as a queue of styles that each bring voices makes them: they
+// are installed side by side as one pack, a voice both bring is installed once, and two
+// different voices of one name are refused.
+struct SameNameCase {
+    const char* name;
+    std::vector<std::string> firstVoices;   // "<voice>:<wave>"
+    std::vector<std::string> secondVoices;
+    ResultCode expected;
+    Items listed;
+    size_t waveBytes;
+};
+
+class SameNamePacksTest : public StandInTest<SameNameCase> {
+protected:
+    // A style's included voices, staged the way the queue job stages them.
+    std::string stylePack(const std::string& style, const std::vector<std::string>& voices) {
+        const fs::path folder = local / "style" / style / "INCLUDED_VOICES" / "UVF-Voice";
+        for (const std::string& voice : voices) {
+            const std::string name = voice.substr(0, voice.find(':'));
+            const std::string wave = voice.substr(voice.find(':') + 1);
+            writeText(local / "all" / layout::kWaveFolder / wave, std::string(100, 'w'));
+            writeText(folder / (name + ".uvf"), voiceDocument(wave));
+        }
+        return folder.string();
+    }
+};
+
+TEST_P(SameNamePacksTest, InstallSideBySideOrAreRefused) {
+    const auto& param = GetParam();
+    VoicePackList packs{{"INCLUDED_VOICES", stylePack("101", param.firstVoices)},
+                        {"INCLUDED_VOICES", stylePack("102", param.secondVoices)}};
+    InstallTarget target;
+    EXPECT_EQ(target.sendPackInstallData("Queue", (local / "all").string(), packs, {}, "", local.string(), "", kModel),
+              param.expected);
+
+    const auto list = InstallTarget::getInstrumentVoiceData(kModel);
+    if (param.expected == 0) {
+        ASSERT_EQ(list.packs.size(), 2u);
+        EXPECT_EQ(list.packs[0].pack.first, "INCLUDED_VOICES");
+        Items items;
+        for (const auto& item : list.packs[0].items) items.push_back(item.name);
+        EXPECT_EQ(items, param.listed);
+        const auto xpid = simulated->read("I:/SYSTEM/DO_NOT_DELETE/" + std::string(PackFile::kXpidFileName));
+        ASSERT_TRUE(xpid);
+        EXPECT_EQ(xpid->substr(0, 4), std::string("\0\0\0\1", 4));  // one pack
+    } else {
+        EXPECT_NE(target.failureReason().find("two different voices \"Piano\""), std::string::npos)
+            << target.failureReason();
+        EXPECT_EQ(list.resultCode, uint32_t(result::kFolderNotFound));
+    }
+    EXPECT_EQ(simulated->read("I:/SYSTEM/DO_NOT_DELETE/WaveROM.bin").value_or("").size(), param.waveBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameNamePacksTest,
+    ::testing::Values(
+        SameNameCase{"DifferentVoices", {"Piano:piano.wav"}, {"Organ:organ.wav"}, 0, {"Organ", "Piano"}, 200},
+        SameNameCase{"OneVoiceInBoth", {"Piano:piano.wav"}, {"Piano:piano.wav", "Organ:organ.wav"}, 0,
+                     {"Organ", "Piano"}, 200},
+        SameNameCase{"SharedWave", {"Piano:piano.wav"}, {"Bright:piano.wav"}, 0, {"Bright", "Piano"}, 100},
+        SameNameCase{"TwoVoicesOfOneName", {"Piano:piano.wav"}, {"Piano:other.wav"},
+                     ResultCode(result::kFailure), {}, 0}),
     [](const auto& info) { return info.param.name; });
 
 // Interruptions of the pack file's transfer: the earlier content stays usable.
@@ -301,9 +477,11 @@ protected:
 };
 
 TEST_P(InterruptedInstallTest, LeavesTheInstalledContentAndTheWaveCacheAsTheyWere) {
-    writeVoicePack(local / "Strings", 2);
+    const fs::path root = local / "content";
+    const fs::path waves = root / layout::kWaveFolder;
+    writeVoicePack(root / "Strings", waves, "Strings-wave", 2);
     InstallTarget first;
-    ASSERT_EQ(first.sendPackInstallData("A", "", {{"Strings", (local / "Strings").string()}}, {}, "",
+    ASSERT_EQ(first.sendPackInstallData("A", root.string(), {{"Strings", (root / "Strings").string()}}, {}, "",
                                         local.string(), "", kModel),
               0u);
     const auto cachePath = std::string("I:") + layout::kVoiceInfoFolder + "/" + layout::kWaveRomCacheFileName;
@@ -311,7 +489,7 @@ TEST_P(InterruptedInstallTest, LeavesTheInstalledContentAndTheWaveCacheAsTheyWer
     ASSERT_TRUE(cache);
 
     // A pack large enough to take many messages on either road.
-    writeVoicePack(local / "Brass", 4, 200 * 1024);
+    writeVoicePack(root / "Brass", waves, "Brass-wave", 4, 200 * 1024);
     InstallTarget second;
     bool interrupted = false;
     second.setProgressReporter([&](uint64_t total, uint64_t sent, uint64_t, double) {
@@ -324,8 +502,8 @@ TEST_P(InterruptedInstallTest, LeavesTheInstalledContentAndTheWaveCacheAsTheyWer
         }
     });
     const ResultCode code = second.sendPackInstallData(
-        "B", "", {{"Brass", (local / "Brass").string()}},
-        {writeKeptPack(local / "kept", "Strings", 2)}, "", local.string(), "", kModel);
+        "B", root.string(), {{"Brass", (root / "Brass").string()}},
+        {writeKeptPack(local / "kept", "Strings", "Strings-wave", 2)}, "", local.string(), "", kModel);
     EXPECT_TRUE(interrupted);
     EXPECT_EQ(code, GetParam().expected);
 
@@ -333,8 +511,9 @@ TEST_P(InterruptedInstallTest, LeavesTheInstalledContentAndTheWaveCacheAsTheyWer
     simulated->keyboard().replyWithError(0);
     const auto list = InstallTarget::getInstrumentVoiceData(kModel);
     ASSERT_EQ(list.resultCode, 0u);
-    ASSERT_EQ(list.packs.size(), 1u);
+    ASSERT_EQ(list.packs.size(), 2u);
     EXPECT_EQ(list.packs[0].pack.first, "Strings");
+    EXPECT_EQ(list.packs[1].pack.first, "VOICE_INSTALL_NOW");
     EXPECT_EQ(simulated->read(cachePath), cache);
     EXPECT_EQ(simulated->keyboard().installedPacks().size(), 1u);
 }
@@ -354,16 +533,21 @@ TEST_P(InstallTest, DefragmentationRebuildsFromTheGivenPacksOnly) {
     ASSERT_EQ(install({voicePack("Strings", 2)}), 0u);
     ASSERT_EQ(install({voicePack("Brass", 1)}, {keptPack("Strings", 2)}), 0u);
 
-    const fs::path root = local / "defrag";
-    writeVoicePack(root / "Brass", 1);
-    ASSERT_EQ(target.executeDefrag(root.string(), {{"Brass", "Brass"}}, kModel, temp.string()), 0u);
+    // Laid out as the UI app downloads it again: each pack's UVF files in its own folder, the
+    // waves of all of them in the root's UVF-Waves.
+    const fs::path defrag = local / "defrag";
+    writeVoicePack(defrag / "Brass" / "UVF-Voice", defrag / layout::kWaveFolder, "Brass-wave", 1);
+    ASSERT_EQ(target.executeDefrag(defrag.string(), {{"Brass", (defrag / "Brass" / "UVF-Voice").string()}}, kModel,
+                                   temp.string()),
+              0u);
 
-    EXPECT_EQ(voices(), (Packs{{"Brass", {"Voice0"}}}));
+    // The marker is made again: the memory holds only what this program put there.
+    EXPECT_EQ(voices(), (Packs{{"Brass", {"Voice0"}}, kVoiceMarker}));
     EXPECT_EQ(downloadSizeOf(waveCache()), 256u);
     EXPECT_EQ(waveRom().size(), 256u);
 
     ASSERT_EQ(target.executeDefrag("", {}, kModel, temp.string()), 0u);
-    EXPECT_TRUE(voices().empty());
+    EXPECT_EQ(voices(), (Packs{kVoiceMarker}));
     EXPECT_EQ(downloadSizeOf(waveCache()), 0u);
     expectNothingStaged();
 }
@@ -381,21 +565,20 @@ TEST_P(InstallTest, WaveCacheIsFetchedIntoTheTemporaryFolder) {
 }
 
 TEST_P(InstallTest, ADestinationPathNamesTheDriveAndTheFolderOfThePackFile) {
-    ASSERT_EQ(target.sendPackInstallData("X", "", {voicePack("Strings", 1)}, {}, "I:/SYSTEM", temp.string(), "I",
-                                         kModel),
+    ASSERT_EQ(target.sendPackInstallData("X", root().string(), {voicePack("Strings", 1)}, {}, "I:/SYSTEM",
+                                         temp.string(), "I", kModel),
               0u);
-    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0"}}}));
+    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0"}}, kVoiceMarker}));
     // A destination without a drive cannot be addressed.
-    EXPECT_EQ(target.sendPackInstallData("X", "", {voicePack("Strings", 1)}, {}, "FOLDER", temp.string(), "",
-                                         kModel),
+    EXPECT_EQ(target.sendPackInstallData("X", root().string(), {voicePack("Strings", 1)}, {}, "FOLDER",
+                                         temp.string(), "", kModel),
               uint32_t(result::kFailure));
 }
 
 TEST_P(InstallTest, InstallFolderNameMustBeOneName) {
-    const fs::path root = local / "content";
-    writeText(root / "Song" / "Tune.mid", "song");
+    writeText(root() / "Song" / "Tune.mid", "song");
     for (const char* name : {"", "..", "a/b"}) {
-        EXPECT_EQ(target.sendPackInstallData(name, root.string(), {}, {}, "", temp.string(), "", kModel),
+        EXPECT_EQ(target.sendPackInstallData(name, root().string(), {}, {}, "", temp.string(), "", kModel),
                   uint32_t(result::kFailure))
             << name;
     }
@@ -412,11 +595,10 @@ TEST_P(InstallTest, AKeptPackWhoseVoicesAreMissingFailsTheInstall) {
 }
 
 TEST_P(InstallTest, ACancelLeftOverFromEarlierDoesNotStopTheNextInstall) {
-    const fs::path root = local / "content";
-    writeText(root / "UVF-Style" / "A.sty", "a");
+    writeText(root() / "UVF-Style" / "A.sty", "a");
     target.cancelSend();
-    EXPECT_EQ(install({voicePack("Strings", 1)}, {}, root.string()), 0u);
-    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0"}}}));
+    EXPECT_EQ(install({voicePack("Strings", 1)}), 0u);
+    EXPECT_EQ(voices(), (Packs{{"Strings", {"Voice0"}}, kVoiceMarker}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, InstallTest, ::testing::Values(Road::Cable, Road::Network),

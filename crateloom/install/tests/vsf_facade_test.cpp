@@ -1,5 +1,5 @@
 // The pipeline's voice loading: the fix-ups for old files, and files named by a voice opened
-// only from inside its pack folder.
+// only from inside the wave folder.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct UpgradeCase {
 class UpgradeTest : public ::testing::TestWithParam<UpgradeCase> {};
 
 TEST_P(UpgradeTest, SetsPortamentoAndVelocityLimits) {
-    PackStreamFactory files(fs::temp_directory_path());
+    FolderStreamFactory files(fs::temp_directory_path());
     VSF::TEST::TEST_VOICE voice(files);
     VSF::UVF_VOICE_SET& set = voice.EnsureVoiceSet();
     set.monoPoly = uint8_t(GetParam().monoPoly);
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(UpgradeTest, VoiceWithoutVoiceSetGetsADefaultOneForAnOldFile) {
-    PackStreamFactory files(fs::temp_directory_path());
+    FolderStreamFactory files(fs::temp_directory_path());
     VSF::TEST::TEST_VOICE voice(files);
     VsfFacade::upgradeVoice(voice, VSF::UVF_VERSION(1, 7));
     ASSERT_TRUE(voice.HasVoiceSet());
@@ -77,7 +77,7 @@ TEST(UpgradeTest, VoiceWithoutVoiceSetGetsADefaultOneForAnOldFile) {
 TEST(VsfFacadeTest, LoadsAVoiceAndRunsTheFixUpsWithTheFileVersion) {
     ASSERT_TRUE(Testing::testVoiceRegistered);
     const fs::path folder = crateloom::tools::makeTemporaryFolder("facade");
-    PackStreamFactory files(folder);
+    FolderStreamFactory files(folder);
     std::istringstream old(Testing::voiceDocument("wave.wav", "1.7"));
     auto voice = VsfFacade::createVoiceData(old, files, VsfFacade::kPackKey);
     ASSERT_TRUE(voice);
@@ -91,7 +91,7 @@ TEST(VsfFacadeTest, LoadsAVoiceAndRunsTheFixUpsWithTheFileVersion) {
     fs::remove_all(folder);
 }
 
-// Paths a voice may name, relative to its pack folder.
+// Paths a voice may name, relative to the wave folder.
 struct PathCase {
     const char* name;
     std::string relative;
@@ -112,13 +112,13 @@ protected:
     fs::path root;
 };
 
-TEST_P(PathInsideFolderTest, ConfinesToThePackFolder) {
+TEST_P(PathInsideFolderTest, ConfinesToTheFolder) {
     const auto resolved = pathInsideFolder(root / "pack", GetParam().relative);
     EXPECT_EQ(bool(resolved), GetParam().inside) << (resolved ? resolved->string() : resolved.error());
     if (!resolved) {
         EXPECT_FALSE(resolved.error().empty());
     }
-    PackStreamFactory files(root / "pack");
+    FolderStreamFactory files(root / "pack");
     std::istream* stream = files.CreateIStream(GetParam().relative);
     if (!GetParam().inside) {
         EXPECT_EQ(stream, nullptr);
@@ -137,21 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"LinkOut", "link-out/secret.wav", false}),
     [](const auto& info) { return info.param.name; });
 
-TEST(WaveOutsidePackTest, NamesTheFirstWaveThatLeavesThePack) {
+TEST(WaveOutsideFolderTest, NamesTheFirstWaveThatLeavesTheFolder) {
     ASSERT_TRUE(Testing::testVoiceRegistered);
     const fs::path folder = crateloom::tools::makeTemporaryFolder("facade");
-    PackStreamFactory files(folder);
+    FolderStreamFactory files(folder);
     std::istringstream inside(Testing::voiceDocument("waves/a.wav"));
     auto good = VsfFacade::createVoiceData(inside, files, VsfFacade::kPackKey);
     ASSERT_TRUE(good);
-    EXPECT_FALSE(waveOutsidePack(*good, folder));
+    EXPECT_FALSE(waveOutsideFolder(*good, folder));
 
     std::istringstream outside(Testing::voiceDocument("../../etc/passwd"));
     auto bad = VsfFacade::createVoiceData(outside, files, VsfFacade::kPackKey);
     ASSERT_TRUE(bad);
-    const auto reason = waveOutsidePack(*bad, folder);
+    const auto reason = waveOutsideFolder(*bad, folder);
     ASSERT_TRUE(reason);
-    EXPECT_NE(reason->find("leads out of the pack folder"), std::string::npos);
+    EXPECT_NE(reason->find("leads out of " + folder.string()), std::string::npos);
+    // Without a folder no path can be opened.
+    EXPECT_TRUE(waveOutsideFolder(*good, fs::path()));
     fs::remove_all(folder);
 }
 

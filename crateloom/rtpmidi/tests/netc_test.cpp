@@ -37,10 +37,11 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(netc_endModule(), 0); }
 
-    static int Open(uint16_t port)
+    static int Open(uint16_t port, uint32_t min_length = 1)
     {
         netc_sock_request request;
         request.local = netc_ipv4(127, 0, 0, 1, port);
+        request.min_length = min_length;
         netc_callbacks callbacks;
         callbacks.callback = record;
         return netc_createSock(&request, &callbacks);
@@ -101,6 +102,49 @@ TEST_F(Udp, OversizedDatagramIsDetectedNotCut)
     size_t length = 0;
     netc_endpoint from;
     EXPECT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from), NETC_ERR_EMPTY);
+}
+
+struct ShortCase {
+    const char* name;
+    uint32_t min_length;
+    std::vector<size_t> dropped_lengths;
+    std::vector<uint8_t> kept;
+};
+
+class ShortDatagrams : public Udp, public testing::WithParamInterface<ShortCase> {};
+
+TEST_P(ShortDatagrams, NeverEnterTheRing)
+{
+    const int id = Open(24400, GetParam().min_length);
+    ASSERT_GE(id, 0);
+    UdpPeer peer("127.0.0.2", 24401);
+    // Enough of them to fill the ring several times over if they were kept.
+    for (int round = 0; round < 100; ++round) {
+        for (size_t length : GetParam().dropped_lengths) {
+            peer.SendTo("127.0.0.1", 24400, std::vector<uint8_t>(length, 0xEE));
+        }
+    }
+    peer.SendTo("127.0.0.1", 24400, GetParam().kept);
+    ASSERT_TRUE(eventually([] { return !seen().empty(); }));
+    EXPECT_EQ(seen(), std::vector<int32_t>{static_cast<int32_t>(GetParam().kept.size())});
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+    netc_endpoint from;
+    ASSERT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from),
+              static_cast<int>(GetParam().kept.size()));
+    EXPECT_EQ(std::vector<uint8_t>(data, data + length), GetParam().kept);
+    EXPECT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from), NETC_ERR_EMPTY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Minimums, ShortDatagrams,
+    testing::Values(ShortCase{"BelowTheSocketsMinimum", 4, {0, 1, 2, 3}, {1, 2, 3, 4}},
+                    ShortCase{"EmptyWhereNoMinimumIsSet", 0, {0}, {9}}),
+    [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
+
+TEST_F(Udp, MinimumNoDatagramCanReachIsRefused)
+{
+    EXPECT_EQ(Open(24500, NETC_MAX_DATAGRAM + 1), NETC_ERR_ARGUMENT);
 }
 
 TEST_F(Udp, SendChecksDestinationAndArguments)

@@ -71,6 +71,59 @@ TEST(SessionPackets, ClockPacketMustBeExactly36Bytes)
     EXPECT_NE(rtp_midi_ctrl_ReadCk(ck.data(), ck.size(), &clock), 0);
 }
 
+struct ClockCase {
+    const char* name;
+    std::string received;
+    std::string answer;  // empty: no answer
+    uint32_t sample;
+};
+
+class ClockExchange : public testing::TestWithParam<ClockCase> {};
+
+// The peer below counts in 64 bits; this side's clock reads 0x30000000.
+TEST_P(ClockExchange, EchoesThePeersTimestampsWhole)
+{
+    const auto bytes = hex_to_bin(GetParam().received);
+    rtp_midi_clock clock;
+    ASSERT_EQ(rtp_midi_ctrl_ReadCk(bytes.data(), bytes.size(), &clock), 0);
+    rtp_midi_clock_step step;
+    ASSERT_TRUE(rtp_midi_clock_Step(clock, 0xCAFE0001, 0x30000000, &step));
+    EXPECT_EQ(step.sample, GetParam().sample);
+    ASSERT_EQ(step.answer_due, !GetParam().answer.empty());
+    if (step.answer_due) {
+        uint8_t out[RTP_MIDI_CK_BYTES];
+        ASSERT_EQ(rtp_midi_ctrl_WriteCk(out, sizeof out, step.answer), 36);
+        EXPECT_EQ(bin_to_hex(out, sizeof out), hex(GetParam().answer));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ClockExchange,
+    testing::Values(
+        ClockCase{"PeerStarts",
+                  "FFFF 'CK' 11223344 [00 000000] [0001D2C3 23456789] [00000000 00000000] [00000000 00000000]",
+                  "FFFF 'CK' CAFE0001 [01 000000] [0001D2C3 23456789] [00000000 30000000] [00000000 00000000]",
+                  0x30000000u - 0x23456789u},
+        ClockCase{"PeerAnswersOurs",
+                  "FFFF 'CK' 11223344 [01 000000] [00000000 2FFFFF00] [0001D2C3 F0000000] [00000000 00000000]",
+                  "FFFF 'CK' CAFE0001 [02 000000] [00000000 2FFFFF00] [0001D2C3 F0000000] [00000000 30000000]",
+                  0x40000000u},  // across the 32-bit wrap of the peer's low half
+        ClockCase{"PeerCloses",
+                  "FFFF 'CK' 11223344 [02 000000] [00000000 2FFFFE00] [00000000 2FFFFF00] [FFFFFFFF 2FFFFF80]",
+                  "", 0x80}),
+    [](const testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+
+TEST(ClockExchangeErrors, CountAboveTwoIsIgnored)
+{
+    const auto bytes = hex_to_bin("FFFF 'CK' 11223344 [03 000000] [00000000 00000001] "
+                                  "[00000000 00000002] [00000000 00000003]");
+    rtp_midi_clock clock;
+    ASSERT_EQ(rtp_midi_ctrl_ReadCk(bytes.data(), bytes.size(), &clock), 0);
+    rtp_midi_clock_step step;
+    EXPECT_FALSE(rtp_midi_clock_Step(clock, 0xCAFE0001, 0x30000000, &step));
+    EXPECT_FALSE(step.answer_due);
+}
+
 // ---- RTP-MIDI payload headers -----------------------------------------------------------------
 
 const std::string kRtpHeader = "80 61 0001 00000000 CAFE0001 ";
@@ -139,11 +192,13 @@ protected:
     {
         const auto bytes = hex_to_bin(fixture);
         rtp_midi_ses_decision decision;
-        rtp_midi_ses_HandleControl(&slot, on_data, bytes.data(), bytes.size(), from, &decision);
+        rtp_midi_ses_HandleControl(&slot, on_data, bytes.data(), bytes.size(), from, now,
+                                   &decision);
         return decision;
     }
 
     rtp_midi_ses_peer_state slot;
+    uint32_t now = 0xFFFFF000u;  // ticks; the expiry below crosses the wrap
     const netc_endpoint peer_ctrl = netc_ipv4(10, 0, 0, 2, 5004);
     const netc_endpoint peer_data = netc_ipv4(10, 0, 0, 2, 5005);
     const netc_endpoint stranger = netc_ipv4(10, 0, 0, 9, 5004);
@@ -162,6 +217,42 @@ TEST_F(ControlPackets, AppleInvitationStartsOnlyOnceBothPortsInvited)
     EXPECT_EQ(second.start, RTP_MIDI_SES_START_APPLE);
     EXPECT_EQ(slot.peer_data.port, 5005);
 }
+
+struct HalfCase {
+    const char* name;
+    bool first_on_data;
+    uint32_t gap_ms;
+    bool starts;
+};
+
+class HalfInvitation : public ControlPackets, public testing::WithParamInterface<HalfCase> {};
+
+TEST_P(HalfInvitation, WaitsForTheOtherHalfOnlyForAWhile)
+{
+    const std::string in = "FFFF 'IN' 00000002 0000BEEF 12345678 'keys' 00";
+    const bool first_on_data = GetParam().first_on_data;
+    EXPECT_EQ(Receive(in, first_on_data ? peer_data : peer_ctrl, first_on_data).start,
+              RTP_MIDI_SES_START_NONE);
+    now += GetParam().gap_ms;
+    rtp_midi_ses_decision second = Receive(in, first_on_data ? peer_ctrl : peer_data, !first_on_data);
+    EXPECT_GT(second.reply_length, 0u);  // answered either way
+    EXPECT_EQ(second.start, GetParam().starts ? RTP_MIDI_SES_START_APPLE : RTP_MIDI_SES_START_NONE);
+    if (!GetParam().starts) {
+        // The half just answered is pending now; the other port's next invitation completes it.
+        now += 100;
+        EXPECT_EQ(Receive(in, first_on_data ? peer_data : peer_ctrl, first_on_data).start,
+                  RTP_MIDI_SES_START_APPLE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, HalfInvitation,
+    testing::Values(HalfCase{"ControlThenData", false, 5, true},
+                    HalfCase{"DataThenControl", true, 5, true},
+                    HalfCase{"AtTheLimit", true, RTP_MIDI_SES_HALF_INVITATION_MS, true},
+                    HalfCase{"DataHalfExpired", true, RTP_MIDI_SES_HALF_INVITATION_MS + 1, false},
+                    HalfCase{"ControlHalfExpired", false, 3600000, false}),
+    [](const testing::TestParamInfo<HalfCase>& info) { return info.param.name; });
 
 TEST_F(ControlPackets, InvitationsFromOtherHostsAreIgnored)
 {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -74,17 +75,28 @@ protected:
     int handle = -1;
 };
 
+bool node_peer_installed()
+{
+    return std::filesystem::exists(RTPMIDI_NODE_MODULES "/rtpmidi") &&
+           std::system("command -v node >/dev/null 2>&1") == 0;
+}
+
+// The Node peer in namespace B, inviting the stack's listening slot.
+PeerProcess start_node_peer(const NetnsLink& link)
+{
+    return PeerProcess({"ip", "netns", "exec", link.NameB(), "node", RTPMIDI_NODE_PEER_SCRIPT,
+                        link.AddressA(), std::to_string(RMIDI_CONTROL_PORT), "5104"},
+                       {"NODE_PATH=" RTPMIDI_NODE_MODULES});
+}
+
 TEST_F(PeerInNamespace, NodePeerInvitesAndMidiFlowsBothWays)
 {
-    if (!std::filesystem::exists(RTPMIDI_NODE_MODULES "/rtpmidi") ||
-        std::system("command -v node >/dev/null 2>&1") != 0) {
+    if (!node_peer_installed()) {
         GTEST_SKIP() << "Node peer not installed (crateloom/rtpmidi/tests/peer/install-peer.sh)";
     }
     const netc_endpoint peer = PeerB();
     ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &peer), 0);
-    PeerProcess node({"ip", "netns", "exec", link.NameB(), "node", RTPMIDI_NODE_PEER_SCRIPT,
-                      link.AddressA(), std::to_string(RMIDI_CONTROL_PORT), "5104"},
-                     {"NODE_PATH=" RTPMIDI_NODE_MODULES});
+    PeerProcess node = start_node_peer(link);
     ASSERT_TRUE(node.Running());
     ASSERT_TRUE(node.WaitFor("CONNECTED", 10000));
     ASSERT_TRUE(eventually([&] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
@@ -96,6 +108,31 @@ TEST_F(PeerInNamespace, NodePeerInvitesAndMidiFlowsBothWays)
     ASSERT_EQ(put(handle, "F0 7D 01 02 03 F7"), 0);
     EXPECT_TRUE(node.WaitFor("MIDI F0 7D 01 02 03 F7"));
 
+    node.Say("QUIT");
+    EXPECT_TRUE(eventually([&] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+}
+
+TEST_F(PeerInNamespace, EmptyDatagramsFromTheNetworkKeepNoPeerOut)
+{
+    if (!node_peer_installed()) {
+        GTEST_SKIP() << "Node peer not installed (crateloom/rtpmidi/tests/peer/install-peer.sh)";
+    }
+    const netc_endpoint peer = PeerB();
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &peer), 0);
+    // Any host may send them; kept, a few hundred would leave the slot deaf to invitations.
+    auto junk = link.InB([&] { return std::make_unique<UdpPeer>(link.AddressB(), 5200); });
+    for (int i = 0; i < 200; ++i) {
+        junk->SendTo(link.AddressA(), RMIDI_CONTROL_PORT, {});
+        junk->SendTo(link.AddressA(), RMIDI_CONTROL_PORT + 1, {0xFF, 0xFF});
+    }
+    PeerProcess node = start_node_peer(link);
+    ASSERT_TRUE(node.WaitFor("CONNECTED", 10000));
+    ASSERT_TRUE(eventually([&] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+    for (int i = 0; i < 200; ++i) {
+        junk->SendTo(link.AddressA(), RMIDI_CONTROL_PORT + 1, {});
+    }
+    node.Say("SEND 90 3C 64");
+    EXPECT_TRUE(eventually([] { return has_received("90 3C 64"); }));
     node.Say("QUIT");
     EXPECT_TRUE(eventually([&] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
 }

@@ -57,12 +57,18 @@ public:
     bool EnterA()
     {
         saved_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int fd = open(("/var/run/netns/" + a_).c_str(), O_RDONLY | O_CLOEXEC);
-        const bool ok = saved_ >= 0 && fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0) {
-            close(fd);
-        }
-        return ok;
+        return saved_ >= 0 && Join(a_);
+    }
+
+    // Runs `make` with the calling thread in namespace B, then returns it to A: a socket made
+    // there stays in B. Call after EnterA.
+    template <typename Make>
+    auto InB(Make make)
+    {
+        Join(b_);
+        auto made = make();
+        Join(a_);
+        return made;
     }
 
     void Leave()
@@ -89,6 +95,16 @@ public:
 
 private:
     static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+    static bool Join(const std::string& name)
+    {
+        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        return ok;
+    }
 
     std::string tag_, a_, b_, subnet_;
     int saved_ = -1;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,6 +47,10 @@ void on_event(int, int code, void*, int32_t)
     codes.push_back(code);
 }
 
+// While set, the out-port keeps the event task waiting inside its first write.
+std::atomic<bool> hold_event_task{false};
+std::atomic<bool> event_task_held{false};
+
 int in_open(const rmidi_write_binding* b)
 {
     binding = *b;
@@ -53,9 +59,35 @@ int in_open(const rmidi_write_binding* b)
 int ok() { return 0; }
 int out_write(const uint8_t* bytes, size_t length, void*)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    played.push_back(bin_to_hex(bytes, length));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        played.push_back(bin_to_hex(bytes, length));
+    }
+    if (hold_event_task.load()) {
+        event_task_held = true;
+        eventually([] { return !hold_event_task.load(); }, 10000);
+        event_task_held = false;
+    }
     return 0;
+}
+
+// Bytes waiting in the kernel for the UDP socket bound to `port`, from /proc/net/udp; -1 when
+// there is no such socket.
+long kernel_queue(uint16_t port)
+{
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        unsigned local_port = 0;
+        unsigned long tx = 0;
+        unsigned long rx = 0;
+        if (std::sscanf(line.c_str(), " %*d: %*8s:%4X %*s %*s %lX:%lX", &local_port, &tx, &rx) == 3 &&
+            local_port == port) {
+            return static_cast<long>(rx);
+        }
+    }
+    return -1;
 }
 
 const rtp_midi_inport_ops in_port{nullptr, in_open, ok};
@@ -78,6 +110,7 @@ protected:
 
     void TearDown() override
     {
+        hold_event_task = false;
         EXPECT_EQ(rtp_midi_EndModule(), 0);
         rtp_EndModule();
         netc_endModule();
@@ -129,6 +162,28 @@ protected:
     {
         std::lock_guard<std::mutex> guard(lock);
         return played;
+    }
+
+    struct Sent {
+        uint16_t seq;
+        uint32_t ts;
+        std::string payload;
+    };
+    // The peer sends the packets in order; waits until the session has taken the last.
+    static bool PeerSends(const UdpPeer& data, int id, const std::vector<Sent>& packets)
+    {
+        for (const Sent& p : packets) {
+            data.SendTo(kStack, kLocalRtp, Packet(p.seq, p.ts, p.payload));
+        }
+        return eventually([&] { return Status(id).last_seq == packets.back().seq; });
+    }
+
+    // Moves the clock on and waits until `count` messages have played; returns what has.
+    static std::vector<std::string> PlayedAfter(uint32_t ms, size_t count)
+    {
+        Advance(ms);
+        eventually([&] { return Played().size() >= count; });
+        return Played();
     }
 
     static int Write(const std::string& fixture)
@@ -381,6 +436,40 @@ TEST_F(MidiSession, ReceivedMessagesPlayOutAtTheirTimeInListOrder)
     EXPECT_EQ(Played()[2], hex("90 42 7F"));
 }
 
+TEST_F(MidiSession, PacketStampedFarAheadHoldsNothingBack)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    const uint32_t ts = 5000;
+    ASSERT_TRUE(PeerSends(data, id, {{1, ts, "24 00 90 40 7F"},  // due 10 ms on
+                                     {2, ts + (1u << 30), "24 00 90 41 7F"},
+                                     {3, ts + 64, "24 00 90 42 7F"}}));  // due 12 ms on
+    // The round that plays the first two stops at the third, which keeps its own time.
+    EXPECT_EQ(PlayedAfter(10, 2), (std::vector<std::string>{hex("90 40 7F"), hex("90 41 7F")}));
+    EXPECT_EQ(PlayedAfter(2, 3),
+              (std::vector<std::string>{hex("90 40 7F"), hex("90 41 7F"), hex("90 42 7F")}));
+}
+
+TEST_F(MidiSession, AppleMidiBeforeTheFirstClockExchangePlaysOnArrival)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_APPLEMND);
+    // Half a second ahead of this side's clock: without a clock exchange the offset means nothing.
+    ASSERT_TRUE(PeerSends(data, id, {{1, fake_now.load() * 10 + 5000, "24 00 90 40 7F"}}));
+    EXPECT_EQ(PlayedAfter(4, 1), std::vector<std::string>{hex("90 40 7F")});
+
+    // Once the peer's clock is known, its timestamps are kept: due 10 and 20 ms on.
+    data.SendTo(kStack, kLocalRtp, hex_to_bin("FFFF 'CK' 11223344 [00 000000] [00000000 00001000] "
+                                              "[00000000 00000000] [00000000 00000000]"));
+    const uint32_t offset = fake_now.load() * 10 - 0x1000;
+    ASSERT_TRUE(eventually([&] { return Status(id).clock_offset == offset; }));
+    ASSERT_TRUE(PeerSends(data, id, {{2, 0x1000, "24 00 90 41 7F"},
+                                     {3, 0x1000 + 100, "24 00 90 42 7F"}}));
+    EXPECT_EQ(PlayedAfter(10, 2), (std::vector<std::string>{hex("90 40 7F"), hex("90 41 7F")}));
+    EXPECT_EQ(PlayedAfter(10, 3),
+              (std::vector<std::string>{hex("90 40 7F"), hex("90 41 7F"), hex("90 42 7F")}));
+}
+
 TEST_F(MidiSession, SequenceJumpsAndRepeatsOnReceive)
 {
     UdpPeer data(kPeer, kPeerRtp);
@@ -428,6 +517,22 @@ TEST_F(MidiSession, AppleClockExchangeSetsThenSmoothsTheOffset)
     data.SendTo(kStack, kLocalRtp, ck2);
     ASSERT_TRUE(eventually([&] { return Status(id).clock_offset != before; }));
     EXPECT_EQ(Status(id).clock_offset, rtp_midi_clock_NextAppleOffset(before, now - t3));
+}
+
+TEST_F(MidiSession, AppleClockFromA64BitPeerIsEchoedWhole)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    const int id = Start(RTP_MIDI_PROTOCOL_APPLEMND);
+    const uint32_t now = fake_now.load() * 10;
+    // A peer whose clock counts from an epoch: timestamp 1 lies far above 2^32.
+    data.SendTo(kStack, kLocalRtp, hex_to_bin("FFFF 'CK' 11223344 [00 000000] [0001D2C3 00001000] "
+                                              "[00000000 00000000] [00000000 00000000]"));
+    auto answer = data.ReceiveMatching([](const Datagram& d) { return is_control(d, 'C', 'K') &&
+                                                                      d.bytes[8] == 1; });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(bin_to_hex(answer->bytes.data() + 12, 8), hex("0001D2C3 00001000"));
+    EXPECT_EQ(bin_to_hex(answer->bytes.data() + 20, 4), hex("00000000"));
+    ASSERT_TRUE(eventually([&] { return Status(id).clock_offset == now - 0x1000; }));
 }
 
 TEST_F(MidiSession, VeltraneOffsetMovesEveryThirtyFirstPacket)
@@ -486,6 +591,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ControlCase{"TooShort", "FFFF 'IN' 0000", -1}),
     [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
 
+TEST_F(MidiSession, DatagramsBeyondAFullEventRingAreStillRead)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    UdpPeer control(kPeer, kPeerRtcp);
+    const int id = Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    data.SendTo(kStack, kLocalRtp, Packet(1, 5000, "24 00 90 40 7F"));
+    ASSERT_TRUE(eventually([&] { return Status(id).last_seq == 1; }));
+    hold_event_task = true;
+    Advance(10);
+    ASSERT_TRUE(eventually([] { return event_task_held.load(); }));
+    // Meanwhile far more datagrams than the socket event rings hold: most post no event.
+    for (int i = 0; i < 200; ++i) {
+        data.SendTo(kStack, kLocalRtp, hex_to_bin("FFFF 'XX' 00000000 00000000"));
+    }
+    data.SendTo(kStack, kLocalRtp, Packet(2, 5064, "24 00 90 41 7F"));
+    for (int i = 0; i < 100; ++i) {
+        control.SendTo(kStack, kLocalRtcp, hex_to_bin("FFFF 'XX' 00000000"));
+    }
+    control.SendTo(kStack, kLocalRtcp, hex_to_bin("FFFF 'BY' 00000002 00000000 11223344"));
+    ASSERT_TRUE(eventually([] { return kernel_queue(kLocalRtp) == 0 && kernel_queue(kLocalRtcp) == 0; }));
+    hold_event_task = false;
+    EXPECT_TRUE(eventually([&] { return Status(id).last_seq == 2; }));
+    EXPECT_TRUE(eventually([] { return Saw(RTP_MIDI_EV_PEER_BYE); }));
+}
+
 TEST_F(MidiSession, ByeFromAnotherAddressIsIgnored)
 {
     UdpPeer stranger("127.0.0.3", kPeerRtcp);
@@ -517,6 +647,34 @@ INSTANTIATE_TEST_SUITE_P(Samples, AppleOffset,
                                          OffsetCase{16000, 21000, 16062},   // step capped at 1000
                                          OffsetCase{16000, 11000, 15937},
                                          OffsetCase{0, 0xFFFFFFF0u, 0xFFFFFFFFu}));  // across the wrap
+
+struct PlayoutCase {
+    const char* name;
+    uint32_t sender_time;
+    bool offset_known;
+    uint32_t expected;
+};
+
+class PlayoutTime : public testing::TestWithParam<PlayoutCase> {};
+
+// Offset 1000, receive delay 320 (10 ms at 32 kHz), now 0xFFFFF000: a sane time lands 320 ahead.
+TEST_P(PlayoutTime, KeepsSaneTimesAndPlaysWildOnesAtOnce)
+{
+    constexpr uint32_t kNow = 0xFFFFF000u;
+    EXPECT_EQ(rtp_midi_clock_PlayoutTime(GetParam().sender_time, 1000, 320, 32000, kNow,
+                                         GetParam().offset_known),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, PlayoutTime,
+    testing::Values(PlayoutCase{"OnTime", 0xFFFFEC18u, true, 0xFFFFF140u},
+                    PlayoutCase{"LateKeepsItsTime", 0xFFFFE000u, true, 0xFFFFE528u},
+                    PlayoutCase{"AtTheBound", 0xFFFFEC18u + 32000, true, 0xFFFFF140u + 32000},
+                    PlayoutCase{"PastTheBound", 0xFFFFEC18u + 32001, true, 0xFFFFF000u},
+                    PlayoutCase{"FarAheadAcrossTheWrap", 0xFFFFEC18u + (1u << 30), true, 0xFFFFF000u},
+                    PlayoutCase{"OffsetNotKnown", 0xFFFFEC18u, false, 0xFFFFF000u}),
+    [](const testing::TestParamInfo<PlayoutCase>& info) { return info.param.name; });
 
 TEST(SyncSchedule, DoublesFromTwoMillisecondsThenStaysAtFiveSeconds)
 {

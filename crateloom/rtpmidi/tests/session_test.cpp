@@ -1,12 +1,15 @@
 // The library interface against scripted keyboards on loopback: a Veltrane-flavour keyboard that
 // answers 'Y''I' and plays RTP-MIDI, and an AppleMND peer that invites with 'I''N'.
 #include "crateloom/rtpmidi/rmidi_main.h"
+#include "crateloom/rtpmidi/rtp_machdep.h"
 #include "crateloom/rtpmidi/rtp_midi_ses.h"
 #include "crateloom/rtpmidi/tests/hex.h"
 #include "crateloom/rtpmidi/tests/udp_peer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <ctime>
 #include <future>
 #include <mutex>
 #include <string>
@@ -33,6 +36,17 @@ std::vector<std::string> received_so_far()
 {
     std::lock_guard<std::mutex> guard(received_lock);
     return received;
+}
+
+// The stack's tick, moved on at will: the monotonic clock plus `tick_skew`.
+std::atomic<uint32_t> tick_skew{0};
+uint32_t skewed_tick()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(ts.tv_nsec) / 1000000u) +
+           tick_skew.load();
 }
 
 std::vector<uint8_t> rtp_packet(uint16_t seq, uint32_t timestamp, const std::string& payload)
@@ -226,6 +240,72 @@ TEST_F(Session, KeyboardInvitationCarriesItsReceiveDelay)
     rtp_midi_session_status status{};
     ASSERT_EQ(rtp_midi_GetSessionStatus(0, &status), 0);
     EXPECT_EQ(status.recv_delay, 25u * 32u);  // 25 ms at 32 kHz
+}
+
+// Empty and short datagrams of every length below the shortest session packet, to both ports.
+void send_junk(const UdpPeer& from, int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        for (size_t length : {0, 1, 3, 11, 15}) {
+            from.SendTo(kStack, RMIDI_CONTROL_PORT, std::vector<uint8_t>(length, 0xFF));
+            from.SendTo(kStack, RMIDI_CONTROL_PORT + 1, std::vector<uint8_t>(length, 0xFF));
+        }
+    }
+}
+
+TEST_F(Session, EmptyAndShortDatagramsJamNeitherAListeningNorARunningSlot)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    // Kept, they would fill the listening sockets' rings: the slot would never answer again.
+    send_junk(control, 60);
+    control.SendTo(kStack, RMIDI_CONTROL_PORT,
+                   hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 0000000A"));
+    auto answer = control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'O'); });
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+
+    send_junk(data, 60);
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(1, 4000, "24 00 90 3C 64"));
+    EXPECT_TRUE(eventually([] { return received_so_far().size() == 1; }));
+    send_junk(data, 60);
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(2, 4032, "24 00 80 3C 00"));
+    ASSERT_TRUE(eventually([] { return received_so_far().size() == 2; }));
+    EXPECT_EQ(received_so_far(), (std::vector<std::string>{hex("90 3C 64"), hex("80 3C 00")}));
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_CONNECTED);
+}
+
+TEST_F(Session, ExpiredHalfOfAnAppleInvitationStartsNothing)
+{
+    struct RestoreTick {
+        ~RestoreTick() { rtp_md_set_tick_source(nullptr); }
+    } restore;
+    tick_skew = 0;
+    rtp_md_set_tick_source(skewed_tick);
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    const auto in = hex_to_bin("FFFF 'IN' 00000002 0000BEEF 12345678 'keys' 00");
+    auto is_ok = [](const Datagram& d) { return is_control(d, 'O', 'K'); };
+
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, in);
+    ASSERT_TRUE(data.ReceiveMatching(is_ok));
+    tick_skew = RTP_MIDI_SES_HALF_INVITATION_MS + 1000;
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, in);
+    ASSERT_TRUE(control.ReceiveMatching(is_ok));
+    // Had the two halves started a session, the control port would belong to it by now and a
+    // further invitation there would get no 'O''K'.
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, in);
+    ASSERT_TRUE(control.ReceiveMatching(is_ok));
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_LISTENING);
+
+    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, in);
+    ASSERT_TRUE(data.ReceiveMatching(is_ok));
+    ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+    EXPECT_EQ(rmidi_DeleteSession(handle), 0);
 }
 
 TEST_F(Session, SessionNameMustLeaveRoomForItsTerminator)

@@ -32,17 +32,21 @@ inline constexpr std::array<BLOCK_KIND, BLOCK_KIND_COUNT> ALL_BLOCK_KINDS = {
 #define VSF_BLOCK_KINDS(X) X(Osc) X(Trg) X(Pan) X(Lfo) X(Pit) X(Amp) X(Flt) X(Eq)
 
 struct BLOCK_KIND_INFO {
-    const char* uvfName;        // element in "blockComposition"
-    const char* bankEnableName; // the element's flag that moves the kind into its banks
-    std::uint32_t code;         // message code
+    const char* uvfName;         // element in "blockComposition"
+    const char* bankEnableName;  // the element's flag that moves the kind into its banks
+    std::uint32_t code;          // message code
 };
 
 const BLOCK_KIND_INFO& KindInfo(BLOCK_KIND kind);
-constexpr int KindIndex(BLOCK_KIND kind) { return static_cast<int>(kind); }
+constexpr int KindIndex(BLOCK_KIND kind) {
+    return static_cast<int>(kind);
+}
 
 // A set of kinds, one bit per kind (bit = kind index).
 using BLOCK_KIND_MASK = std::uint8_t;
-constexpr BLOCK_KIND_MASK KindBit(BLOCK_KIND kind) { return static_cast<BLOCK_KIND_MASK>(1u << KindIndex(kind)); }
+constexpr BLOCK_KIND_MASK KindBit(BLOCK_KIND kind) {
+    return static_cast<BLOCK_KIND_MASK>(1u << KindIndex(kind));
+}
 
 // ---- Records ----------------------------------------------------------------------------------
 
@@ -129,7 +133,8 @@ public:
     // Filter types 22 and above exist from binary version 1.2.3 on.
     static bool IsConvertible(UVF_FILTER_TYPE type, const UVF_BINARY_VERSION& version);
     // The chip's filter code; before 1.2.3 the newer types are written as THRU.
-    static std::uint8_t MakeBinOfFilterType(UVF_FILTER_TYPE type, BIN_TYPE binType, const UVF_BINARY_VERSION& version);
+    static std::uint8_t MakeBinOfFilterType(UVF_FILTER_TYPE type, BIN_TYPE binType,
+                                            const UVF_BINARY_VERSION& version);
     static std::uint8_t MakeBinOfDcfFilterType(UVF_FILTER_TYPE type, BIN_TYPE binType,
                                                const UVF_BINARY_VERSION& version);
     // The second filter knows no type from 24 on (written as THRU).
@@ -150,7 +155,9 @@ public:
 
     const Record& GetData() const override { return record_; }
     Record& GetData() override { return record_; }
-    void SetData(const UVF_RECORD& record) override { record_ = RecordCast<Record>(record, KindInfo(KindBase::kind).code); }
+    void SetData(const UVF_RECORD& record) override {
+        record_ = RecordCast<Record>(record, KindInfo(KindBase::kind).code);
+    }
     const std::type_info& GetUVFType() const override { return typeid(Record); }
     std::uint32_t GetBinByteSize(const UVF_BINARY_SETTING&) const override { return N; }
 
@@ -176,27 +183,27 @@ using FLT_DERIVED = BLOCK_DERIVED<FILTER_BLOCK, Record, N>;
 namespace detail {
 // Reads a block element whose content has no meaning for the block: skips every child.
 bool SkipBlockContent(BLOCK_KIND kind, XML_STREAM_READER* reader);
-} // namespace detail
+}  // namespace detail
 
 // Stands in a composition for a kind the voice type does not have: no bytes, no UVF text,
 // no tables; reading skips the element's content.
 template <class KindBase>
-class BLOCK_DUMMY final : public BLOCK_DERIVED<KindBase, UVF_BLOCK_DUMMY<typename KindBase::KIND_RECORD>, 0> {
+class BLOCK_DUMMY final
+    : public BLOCK_DERIVED<KindBase, UVF_BLOCK_DUMMY<typename KindBase::KIND_RECORD>, 0> {
 public:
     std::uint32_t MakeBin(std::ostream&, const UVF_BINARY_SETTING&) override { return 0; }
-    DOM_DOCUMENT MakeUVF() override
-    {
+    DOM_DOCUMENT MakeUVF() override {
         this->document.Clear();
         return this->document;
     }
-    bool SetPrm(const UVF_VERSION&, XML_STREAM_READER* reader) override
-    {
+    bool SetPrm(const UVF_VERSION&, XML_STREAM_READER* reader) override {
         return detail::SkipBlockContent(KindBase::kind, reader);
     }
 };
 
 // The EQ block, one class for every voice type: no parameters, no bytes.
-class EQ_BLOCK final : public BLOCK_DERIVED<KIND_BLOCK<UVF_EQ_BLOCK, BLOCK_KIND::Eq>, UVF_EQ_BLOCK, 0> {
+class EQ_BLOCK final
+    : public BLOCK_DERIVED<KIND_BLOCK<UVF_EQ_BLOCK, BLOCK_KIND::Eq>, UVF_EQ_BLOCK, 0> {
 public:
     std::uint32_t MakeBin(std::ostream&, const UVF_BINARY_SETTING&) override { return 0; }
     DOM_DOCUMENT MakeUVF() override;
@@ -219,16 +226,15 @@ template <class Block>
 class BLOCK_FACTORY_DERIVED final : public PARAMETER_BLOCK_FACTORY {
 public:
     std::unique_ptr<PARAMETER_BLOCK> Create() const override { return std::make_unique<Block>(); }
-    std::unique_ptr<PARAMETER_BLOCK> CreateCopy(const PARAMETER_BLOCK& block) const override
-    {
+    std::unique_ptr<PARAMETER_BLOCK> CreateCopy(const PARAMETER_BLOCK& block) const override {
         return std::make_unique<Block>(dynamic_cast<const Block&>(block));
     }
-    std::unique_ptr<PARAMETER_BLOCK_FACTORY> CreateFactory() const override
-    {
+    std::unique_ptr<PARAMETER_BLOCK_FACTORY> CreateFactory() const override {
         return std::make_unique<BLOCK_FACTORY_DERIVED>();
     }
 };
 
 using EQ_BLOCK_FACTORY = BLOCK_FACTORY_DERIVED<EQ_BLOCK>;
+extern template class BLOCK_FACTORY_DERIVED<EQ_BLOCK>;  // defined in parameter_blocks.cpp
 
-} // namespace VSF
+}  // namespace VSF

@@ -6,49 +6,42 @@ namespace {
 using namespace TYPES;
 using namespace TYPE_COMMON;
 
-bool Before(const UVF_BINARY_VERSION& version, const UVF_BINARY_VERSION& limit)
-{
+bool Before(const UVF_BINARY_VERSION& version, const UVF_BINARY_VERSION& limit) {
     return version < limit;
 }
 
-bool InKeyRangeOfOldKits(std::int32_t note)
-{
+bool InKeyRangeOfOldKits(std::int32_t note) {
     return note >= 13 && note <= 91;
 }
 
-std::uint8_t ChipCompatibilityByte(UVF_CHIP_TYPE chip)
-{
+std::uint8_t ChipCompatibilityByte(UVF_CHIP_TYPE chip) {
     switch (chip) {
-    case CHIP_TYPE_TGQ2_FAMILY:
-        return 1;
-    case CHIP_TYPE_TGX1:
-        return 2;
-    default:
-        return 0;
+        case CHIP_TYPE_TGQ2_FAMILY:
+            return 1;
+        case CHIP_TYPE_TGX1:
+            return 2;
+        default:
+            return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
 // ---- Bank and element -------------------------------------------------------------------------
 
-void ELEMENT_BANK_DRUM_KIT::SetData(const UVF_ELEMENT_BANK& record)
-{
+void ELEMENT_BANK_DRUM_KIT::SetData(const UVF_ELEMENT_BANK& record) {
     GetData() = RecordAs<const UVF_ELEMENT_BANK_DRUM_KIT>(record, MSGCODE::ELEMENT_BANK);
 }
 
-bool UVF_DRUM_SETUP::compare(const UVF_DRUM_SETUP& other) const
-{
+bool UVF_DRUM_SETUP::compare(const UVF_DRUM_SETUP& other) const {
     return FieldsEqual(Fields(), *this, other);
 }
 
-void VOICE_ELEMENT_DRUM_KIT::SetData(const UVF_VOICE_ELEMENT& record)
-{
+void VOICE_ELEMENT_DRUM_KIT::SetData(const UVF_VOICE_ELEMENT& record) {
     GetData() = RecordAs<const UVF_VOICE_ELEMENT_DRUM_KIT>(record, MSGCODE::VOICE_ELEMENT);
 }
 
-std::uint8_t VOICE_ELEMENT_DRUM_KIT::EnabledBankCount() const
-{
+std::uint8_t VOICE_ELEMENT_DRUM_KIT::EnabledBankCount() const {
     std::uint8_t count = 0;
     for (int index = 0; index <= MAX_BANK_INDEX; ++index) {
         if (HasElementBank(index) && VsfElementBank(index).GetData().bankEnable) {
@@ -58,8 +51,8 @@ std::uint8_t VOICE_ELEMENT_DRUM_KIT::EnabledBankCount() const
     return count;
 }
 
-std::uint32_t VOICE_ELEMENT_DRUM_KIT::MakeBinOfHeader(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t VOICE_ELEMENT_DRUM_KIT::MakeBinOfHeader(std::ostream& stream,
+                                                      const UVF_BINARY_SETTING& setting) {
     const std::uint32_t code = MSGCODE::VOICE_ELEMENT;
     const UVF_VOICE_ELEMENT_DRUM_KIT& r = GetData();
     const bool fromV0_100 = !Before(setting.version, UVF_BINARY_VERSION::Version0_100_0());
@@ -75,34 +68,37 @@ std::uint32_t VOICE_ELEMENT_DRUM_KIT::MakeBinOfHeader(std::ostream& stream, cons
     std::uint8_t bankFlags = 0;
     for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
         if (r.bankEnable[static_cast<std::size_t>(KindIndex(kind))]) {
-            bankFlags |= static_cast<std::uint8_t>(0x80u >> KindIndex(kind)); // oscillator in bit 7
+            bankFlags |=
+                static_cast<std::uint8_t>(0x80u >> KindIndex(kind));  // oscillator in bit 7
         }
     }
     bytes.U8(8, bankFlags);
     if (fromV0_100) {
         bytes.U8(9, r.primaryElement ? 1 : 0);
-        bytes.U8(10, static_cast<std::uint8_t>(((r.waveCycleMode & 0x0F) << 4) | (r.waveCycleMaxNumber & 0x0F)));
+        bytes.U8(10, static_cast<std::uint8_t>(((r.waveCycleMode & 0x0F) << 4) |
+                                               (r.waveCycleMaxNumber & 0x0F)));
     }
     bytes.U8(11, EnabledBankCount());
     std::size_t field = 0;
     ForEachField(UVF_DRUM_SETUP::Fields(), [&](const auto& f) {
-        bytes.U8(UVF_DRUM_SETUP::headerOffsets[field++], static_cast<std::uint8_t>(r.drumSetup.*(f.member) & 0x7F));
+        bytes.U8(UVF_DRUM_SETUP::headerOffsets[field++],
+                 static_cast<std::uint8_t>(r.drumSetup.*(f.member) & 0x7F));
     });
     bytes.U8(19, 0x7F);
     bytes.U8(28, 0x40);
     bytes.U8(29, 0x40);
     bytes.U8(30, 0x0C);
     bytes.U8(31, 0x36);
-    bytes.U8(32, fromV1_2_1 ? RoundedUnsigned8({code, "insertionEffectBypass"}, r.drumSetup.insertionEffectBypass, 0, 1)
+    bytes.U8(32, fromV1_2_1 ? RoundedUnsigned8({code, "insertionEffectBypass"},
+                                               r.drumSetup.insertionEffectBypass, 0, 1)
                             : std::uint8_t{0});
-    bytes.U8(33, fromV1_2_1
-                     ? RoundedUnsigned8({code, "elementVolumeControlOffset"}, r.drumSetup.elementVolumeControlOffset, 0, 127)
-                     : std::uint8_t{0x40});
+    bytes.U8(33, fromV1_2_1 ? RoundedUnsigned8({code, "elementVolumeControlOffset"},
+                                               r.drumSetup.elementVolumeControlOffset, 0, 127)
+                            : std::uint8_t{0x40});
     return bytes.WriteTo(stream);
 }
 
-bool VOICE_ELEMENT_DRUM_KIT::IsRecordConvertible(const UVF_BINARY_VERSION& version) const
-{
+bool VOICE_ELEMENT_DRUM_KIT::IsRecordConvertible(const UVF_BINARY_VERSION& version) const {
     const UVF_VOICE_ELEMENT_DRUM_KIT& r = GetData();
     if (Before(version, UVF_BINARY_VERSION::Version1_2_1()) &&
         (r.drumSetup.insertionEffectBypass != 0 || r.drumSetup.elementVolumeControlOffset != 64)) {
@@ -115,13 +111,11 @@ bool VOICE_ELEMENT_DRUM_KIT::IsRecordConvertible(const UVF_BINARY_VERSION& versi
     return !Before(version, UVF_BINARY_VERSION::Version0_100_0()) || r.waveCycleMode == 0;
 }
 
-bool VOICE_ELEMENT_DRUM_KIT::IsConvertible(const UVF_BINARY_VERSION& version) const
-{
+bool VOICE_ELEMENT_DRUM_KIT::IsConvertible(const UVF_BINARY_VERSION& version) const {
     return IsRecordConvertible(version) && VOICE_ELEMENT::IsConvertible(version);
 }
 
-DOM_DOCUMENT VOICE_ELEMENT_DRUM_KIT::MakeUVF()
-{
+DOM_DOCUMENT VOICE_ELEMENT_DRUM_KIT::MakeUVF() {
     const UVF_VOICE_ELEMENT_DRUM_KIT& r = GetData();
     document.Clear();
     DOM_ELEMENT root = document.CreateElement("voiceElement");
@@ -136,7 +130,8 @@ DOM_DOCUMENT VOICE_ELEMENT_DRUM_KIT::MakeUVF()
     AddElement(root, "velocityLimitHi", r.velocityLimitHi);
     AddElement(root, "velocityLimitLo", r.velocityLimitLo);
     for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
-        AddElement(root, KindInfo(kind).bankEnableName, r.bankEnable[static_cast<std::size_t>(KindIndex(kind))]);
+        AddElement(root, KindInfo(kind).bankEnableName,
+                   r.bankEnable[static_cast<std::size_t>(KindIndex(kind))]);
     }
     if (!r.elementEnable) {
         AddElement(root, "elementEnable", r.elementEnable);
@@ -156,10 +151,9 @@ DOM_DOCUMENT VOICE_ELEMENT_DRUM_KIT::MakeUVF()
     return document;
 }
 
-bool VOICE_ELEMENT_DRUM_KIT::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader)
-{
+bool VOICE_ELEMENT_DRUM_KIT::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader) {
     const std::string name = reader->Name();
-    if (name == "noteShift") { // a drum key has no note shift
+    if (name == "noteShift") {  // a drum key has no note shift
         reader->SkipElement();
         return true;
     }
@@ -167,21 +161,22 @@ bool VOICE_ELEMENT_DRUM_KIT::SetPrm(const UVF_VERSION& version, XML_STREAM_READE
         return LoadDrumSetup(reader);
     }
     if (name == "voiceElement" || name == "elementBank" || name == "blockComposition") {
-        return ELEMENT_DERIVED::SetPrm(version, reader); // nested readers report their own errors
+        return ELEMENT_DERIVED::SetPrm(version, reader);  // nested readers report their own errors
     }
-    return ReadGuarded(MSGCODE::VOICE_ELEMENT, name, [&] { return ELEMENT_DERIVED::SetPrm(version, reader); });
+    return ReadGuarded(MSGCODE::VOICE_ELEMENT, name,
+                       [&] { return ELEMENT_DERIVED::SetPrm(version, reader); });
 }
 
-bool VOICE_ELEMENT_DRUM_KIT::LoadDrumSetup(XML_STREAM_READER* reader)
-{
+bool VOICE_ELEMENT_DRUM_KIT::LoadDrumSetup(XML_STREAM_READER* reader) {
     UVF_DRUM_SETUP& setup = GetData().drumSetup;
     return Load(reader, [&] {
         const std::string name = reader->Name();
         if (name == "drumSetup") {
             return true;
         }
-        const bool found = ReadGuarded(MSGCODE::VOICE_ELEMENT, name,
-                                       [&] { return ReadField(*this, reader, name, UVF_DRUM_SETUP::Fields(), setup); });
+        const bool found = ReadGuarded(MSGCODE::VOICE_ELEMENT, name, [&] {
+            return ReadField(*this, reader, name, UVF_DRUM_SETUP::Fields(), setup);
+        });
         if (!found) {
             reader->SkipElement();
         }
@@ -191,37 +186,35 @@ bool VOICE_ELEMENT_DRUM_KIT::LoadDrumSetup(XML_STREAM_READER* reader)
 
 // ---- Common -----------------------------------------------------------------------------------
 
-void VOICE_COMMON_DRUM_KIT::SetData(const UVF_VOICE_COMMON& record)
-{
+void VOICE_COMMON_DRUM_KIT::SetData(const UVF_VOICE_COMMON& record) {
     GetData() = RecordAs<const UVF_VOICE_COMMON_DRUM_KIT>(record, MSGCODE::VOICE_COMMON);
 }
 
-const std::string& VOICE_COMMON_DRUM_KIT::GetUvfBlockName()
-{
+const std::string& VOICE_COMMON_DRUM_KIT::GetUvfBlockName() {
     static const std::string name = "uvf:VOICE_COMMON_DRUM_KIT";
     return name;
 }
 
-bool VOICE_COMMON_DRUM_KIT::IsConvertible(const UVF_BINARY_VERSION& version) const
-{
+bool VOICE_COMMON_DRUM_KIT::IsConvertible(const UVF_BINARY_VERSION& version) const {
     for (const auto& entry : Elements()) {
         const VOICE_ELEMENT& element = *entry.second;
         if (element.ShouldOutputToRom() &&
-            !RecordAs<const VOICE_ELEMENT_DRUM_KIT>(element, MSGCODE::VOICE_ELEMENT).IsRecordConvertible(version)) {
+            !RecordAs<const VOICE_ELEMENT_DRUM_KIT>(element, MSGCODE::VOICE_ELEMENT)
+                 .IsRecordConvertible(version)) {
             return false;
         }
     }
     return VOICE_COMMON::IsConvertible(version);
 }
 
-std::uint32_t VOICE_COMMON_DRUM_KIT::MakeBinOfVoiceCommon(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t VOICE_COMMON_DRUM_KIT::MakeBinOfVoiceCommon(std::ostream& stream,
+                                                          const UVF_BINARY_SETTING& setting) {
     const std::uint32_t code = MSGCODE::VOICE_COMMON;
     const UVF_VOICE_COMMON_DRUM_KIT& r = GetData();
     const bool fromV1_1 = !Before(setting.version, UVF_BINARY_VERSION::Version1_1_0());
     const std::size_t count = OutputElementCount();
     if (!fromV1_1 && count > 255) {
-        FailConversion(code, elementCountOverMessage); // before anything of the record is written
+        FailConversion(code, elementCountOverMessage);  // before anything of the record is written
     }
     RECORD_BYTES<12> bytes(setting);
     bytes.U8(0, static_cast<std::uint8_t>((fromV1_1 ? 0x22 : 0x20) + (r.gs ? 1 : 0)));
@@ -237,16 +230,14 @@ std::uint32_t VOICE_COMMON_DRUM_KIT::MakeBinOfVoiceCommon(std::ostream& stream, 
     return bytes.WriteTo(stream);
 }
 
-bool VOICE_COMMON_DRUM_KIT::SetTypePrm(const UVF_VERSION& version, XML_STREAM_READER* reader)
-{
+bool VOICE_COMMON_DRUM_KIT::SetTypePrm(const UVF_VERSION& version, XML_STREAM_READER* reader) {
     return ReadGuarded(MSGCODE::VOICE_COMMON, reader->Name(),
                        [&] { return COMMON_DERIVED::SetTypePrm(version, reader); });
 }
 
 // ---- Voice ------------------------------------------------------------------------------------
 
-bool VSF_VOICE_DRUM_KIT::SetWaveformNumElementOscBlock(int element, int waveform)
-{
+bool VSF_VOICE_DRUM_KIT::SetWaveformNumElementOscBlock(int element, int waveform) {
     if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
         return false;
     }
@@ -258,8 +249,7 @@ bool VSF_VOICE_DRUM_KIT::SetWaveformNumElementOscBlock(int element, int waveform
     return true;
 }
 
-int VSF_VOICE_DRUM_KIT::GetWaveformNumElementOscBlock(int element) const
-{
+int VSF_VOICE_DRUM_KIT::GetWaveformNumElementOscBlock(int element) const {
     if (!HasVoiceCommon() || !VsfVoiceCommon().HasElementOscBlock(element)) {
         return -1;
     }
@@ -267,22 +257,24 @@ int VSF_VOICE_DRUM_KIT::GetWaveformNumElementOscBlock(int element) const
 }
 
 std::unique_ptr<VSF_VOICE_DRUM_KIT> CreateDrumKitVoice(int count, IOSTREAM_FACTORY& factory,
-                                                       const std::string& packKey)
-{
+                                                       const std::string& packKey) {
     auto voice = std::make_unique<VSF_VOICE_DRUM_KIT>(factory);
     FACTORY::CreateUVFBlock(voice.get(), count, packKey);
     return voice;
 }
 
-void RegisterDrumKitVoiceType()
-{
+void RegisterDrumKitVoiceType() {
     static const bool registered = [] {
-        FACTORY::RegisterVoiceClass(VOICE_CLASS_ORDER::DRUM_KIT, VOICE_COMMON_DRUM_KIT::GetUvfBlockName(),
-                                    FACTORY::EDITABLE::ANY_VALUE_BUT_ON,
-                                    [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_DRUM_KIT>(factory); });
+        FACTORY::RegisterVoiceClass(
+            VOICE_CLASS_ORDER::DRUM_KIT, VOICE_COMMON_DRUM_KIT::GetUvfBlockName(),
+            FACTORY::EDITABLE::ANY_VALUE_BUT_ON, [](IOSTREAM_FACTORY& factory) {
+                return std::make_unique<VSF_VOICE_DRUM_KIT>(factory);
+            });
         return true;
     }();
     (void)registered;
 }
 
-} // namespace VSF
+VSF_DRUM_KIT_INSTANCES();
+
+}  // namespace VSF

@@ -14,8 +14,9 @@
 namespace VSF {
 
 using BLOCK_COMPOSITION_DRUM_KIT =
-    BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_DRUM_KIT, TRIGGER_BLOCK_DRUM_KIT, PAN_BLOCK_DRUM_KIT, LFO_BLOCK_DRUM_KIT,
-                              PITCH_BLOCK_DRUM_KIT, AMPLITUDE_BLOCK_DRUM_KIT, FILTER_BLOCK_DRUM_KIT>;
+    BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_DRUM_KIT, TRIGGER_BLOCK_DRUM_KIT, PAN_BLOCK_DRUM_KIT,
+                              LFO_BLOCK_DRUM_KIT, PITCH_BLOCK_DRUM_KIT, AMPLITUDE_BLOCK_DRUM_KIT,
+                              FILTER_BLOCK_DRUM_KIT>;
 
 // ---- Bank (the base bank record and its 4-byte header) ----------------------------------------
 
@@ -23,7 +24,8 @@ struct UVF_ELEMENT_BANK_DRUM_KIT : UVF_ELEMENT_BANK {
     static constexpr const char* uvfTypeName = "uvf:ELEMENT_BANK_DRUM_KIT";
 };
 
-class ELEMENT_BANK_DRUM_KIT : public BANK_DERIVED<UVF_ELEMENT_BANK_DRUM_KIT, BLOCK_COMPOSITION_DRUM_KIT, 4> {
+class ELEMENT_BANK_DRUM_KIT
+    : public BANK_DERIVED<UVF_ELEMENT_BANK_DRUM_KIT, BLOCK_COMPOSITION_DRUM_KIT, 4> {
 public:
     // Only a drum kit bank record ("Bad cast." and ERRCODE_BAD_CAST otherwise).
     void SetData(const UVF_ELEMENT_BANK& record) override;
@@ -57,23 +59,25 @@ struct UVF_DRUM_SETUP {
     UVF_MIDI_VALUE velocitySensPitch = 64;
     UVF_MIDI_VALUE velocitySensCutoff = 64;
 
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_DRUM_SETUP;
         return std::make_tuple(
-            Field("pitchCoarse", &R::pitchCoarse), Field("pitchFine", &R::pitchFine), Field("level", &R::level),
-            Field("alternateGroup", &R::alternateGroup), Field("pan", &R::pan), Field("reverbSend", &R::reverbSend),
-            Field("chorusSend", &R::chorusSend), Field("keyAssign", &R::keyAssign), Field("rcvNoteOff", &R::rcvNoteOff),
-            Field("rcvNoteOn", &R::rcvNoteOn), Field("filterCutoffFrequency", &R::filterCutoffFrequency),
+            Field("pitchCoarse", &R::pitchCoarse), Field("pitchFine", &R::pitchFine),
+            Field("level", &R::level), Field("alternateGroup", &R::alternateGroup),
+            Field("pan", &R::pan), Field("reverbSend", &R::reverbSend),
+            Field("chorusSend", &R::chorusSend), Field("keyAssign", &R::keyAssign),
+            Field("rcvNoteOff", &R::rcvNoteOff), Field("rcvNoteOn", &R::rcvNoteOn),
+            Field("filterCutoffFrequency", &R::filterCutoffFrequency),
             Field("filterResonance", &R::filterResonance), Field("egAttack", &R::egAttack),
             Field("egDecay1", &R::egDecay1), Field("egDecay2", &R::egDecay2),
             Field("insertionEffectBypass", &R::insertionEffectBypass),
             Field("elementVolumeControlOffset", &R::elementVolumeControlOffset),
-            Field("velocitySensPitch", &R::velocitySensPitch), Field("velocitySensCutoff", &R::velocitySensCutoff));
+            Field("velocitySensPitch", &R::velocitySensPitch),
+            Field("velocitySensCutoff", &R::velocitySensCutoff));
     }
     // The byte of each field in the element header, in the order of Fields().
-    static constexpr std::array<std::uint8_t, 19> headerOffsets = {12, 13, 14, 15, 16, 17, 18, 20, 21, 22,
-                                                                    23, 24, 25, 26, 27, 32, 33, 34, 35};
+    static constexpr std::array<std::uint8_t, 19> headerOffsets = {
+        12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 32, 33, 34, 35};
 };
 
 struct UVF_VOICE_ELEMENT_DRUM_KIT : UVF_VOICE_ELEMENT {
@@ -85,21 +89,21 @@ struct UVF_VOICE_ELEMENT_DRUM_KIT : UVF_VOICE_ELEMENT {
     std::int32_t waveCycleMaxNumber = 0;
 
     static constexpr const char* uvfTypeName = "uvf:VOICE_ELEMENT_DRUM_KIT";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_VOICE_ELEMENT_DRUM_KIT;
-        return std::make_tuple(Field("primaryElement", &R::primaryElement), Field("waveCycleMode", &R::waveCycleMode));
+        return std::make_tuple(Field("primaryElement", &R::primaryElement),
+                               Field("waveCycleMode", &R::waveCycleMode));
     }
-    bool compare(const UVF_RECORD& other) const override
-    {
+    bool compare(const UVF_RECORD& other) const override {
         const auto& o = static_cast<const UVF_VOICE_ELEMENT_DRUM_KIT&>(other);
-        return UVF_VOICE_ELEMENT::compare(other) && CompareFields(*this, other) && drumSetup.compare(o.drumSetup) &&
-               waveCycleMaxNumber == o.waveCycleMaxNumber;
+        return UVF_VOICE_ELEMENT::compare(other) && CompareFields(*this, other) &&
+               drumSetup.compare(o.drumSetup) && waveCycleMaxNumber == o.waveCycleMaxNumber;
     }
 };
 
 class VOICE_ELEMENT_DRUM_KIT
-    : public ELEMENT_DERIVED<UVF_VOICE_ELEMENT_DRUM_KIT, ELEMENT_BANK_DRUM_KIT, BLOCK_COMPOSITION_DRUM_KIT, 36> {
+    : public ELEMENT_DERIVED<UVF_VOICE_ELEMENT_DRUM_KIT, ELEMENT_BANK_DRUM_KIT,
+                             BLOCK_COMPOSITION_DRUM_KIT, 36> {
 public:
     // Only a drum kit element record ("Bad cast." and ERRCODE_BAD_CAST otherwise).
     void SetData(const UVF_VOICE_ELEMENT& record) override;
@@ -123,26 +127,33 @@ private:
 struct UVF_VOICE_COMMON_DRUM_KIT : UVF_VOICE_COMMON {
     UVF_FLAG gs = false;
 
-    static constexpr auto Fields() { return std::make_tuple(Field("gs", &UVF_VOICE_COMMON_DRUM_KIT::gs)); }
-    bool compare(const UVF_RECORD& other) const override
-    {
+    static constexpr auto Fields() {
+        return std::make_tuple(Field("gs", &UVF_VOICE_COMMON_DRUM_KIT::gs));
+    }
+    bool compare(const UVF_RECORD& other) const override {
         return UVF_VOICE_COMMON::compare(other) && CompareFields(*this, other);
     }
 };
 
-class VOICE_COMMON_DRUM_KIT : public COMMON_DERIVED<UVF_VOICE_COMMON_DRUM_KIT, VOICE_ELEMENT_DRUM_KIT, 12> {
+class VOICE_COMMON_DRUM_KIT
+    : public COMMON_DERIVED<UVF_VOICE_COMMON_DRUM_KIT, VOICE_ELEMENT_DRUM_KIT, 12> {
 public:
     using COMMON_DERIVED::COMMON_DERIVED;
 
     static const std::string& GetUvfBlockName();
-    std::unique_ptr<VOICE_COMMON> Clone() const override { return std::make_unique<VOICE_COMMON_DRUM_KIT>(*this); }
+    std::unique_ptr<VOICE_COMMON> Clone() const override {
+        return std::make_unique<VOICE_COMMON_DRUM_KIT>(*this);
+    }
     // Only a drum kit common record ("Bad cast." and ERRCODE_BAD_CAST otherwise).
     void SetData(const UVF_VOICE_COMMON& record) override;
 
     // Each output element's own limits as well as the common checks.
     bool IsConvertible(const UVF_BINARY_VERSION& version) const override;
-    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
-    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override { return commonRecordByteSize; }
+    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream,
+                                       const UVF_BINARY_SETTING& setting) override;
+    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override {
+        return commonRecordByteSize;
+    }
 
 protected:
     std::string UvfBlockName() const override { return GetUvfBlockName(); }
@@ -155,7 +166,9 @@ class VSF_VOICE_DRUM_KIT : public VSF_VOICE_DERIVED<VOICE_COMMON_DRUM_KIT> {
 public:
     using VSF_VOICE_DERIVED::VSF_VOICE_DERIVED;
 
-    std::unique_ptr<VSF_VOICE> Clone() const override { return std::make_unique<VSF_VOICE_DRUM_KIT>(*this); }
+    std::unique_ptr<VSF_VOICE> Clone() const override {
+        return std::make_unique<VSF_VOICE_DRUM_KIT>(*this);
+    }
     UVF_VOICE_TYPE VoiceType() const override { return VOICE_TYPE_DRUM_KIT; }
     // The element's own oscillator block only (never a bank's); false / -1 without common or block.
     bool SetWaveformNumElementOscBlock(int element, int waveform) override;
@@ -170,4 +183,17 @@ std::unique_ptr<VSF_VOICE_DRUM_KIT> CreateDrumKitVoice(int count, IOSTREAM_FACTO
 // Makes the factory choose VSF_VOICE_DRUM_KIT for "uvf:VOICE_COMMON_DRUM_KIT" (not editable).
 void RegisterDrumKitVoiceType();
 
-} // namespace VSF
+// The type's class instances (voice/instances.h), defined in drum_kit_voice.cpp.
+#define VSF_DRUM_KIT_INSTANCES(MODE)                                                            \
+    VSF_COMPOSITION_INSTANCES(MODE, OSCILLATOR_BLOCK_DRUM_KIT, TRIGGER_BLOCK_DRUM_KIT,          \
+                              PAN_BLOCK_DRUM_KIT, LFO_BLOCK_DRUM_KIT, PITCH_BLOCK_DRUM_KIT,     \
+                              AMPLITUDE_BLOCK_DRUM_KIT, FILTER_BLOCK_DRUM_KIT);                 \
+    MODE template class BANK_DERIVED<UVF_ELEMENT_BANK_DRUM_KIT, BLOCK_COMPOSITION_DRUM_KIT, 4>; \
+    MODE template class ELEMENT_DERIVED<UVF_VOICE_ELEMENT_DRUM_KIT, ELEMENT_BANK_DRUM_KIT,      \
+                                        BLOCK_COMPOSITION_DRUM_KIT, 36>;                        \
+    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_DRUM_KIT>;                  \
+    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_DRUM_KIT, VOICE_ELEMENT_DRUM_KIT, 12>;  \
+    MODE template class VSF_VOICE_DERIVED<VOICE_COMMON_DRUM_KIT>
+VSF_DRUM_KIT_INSTANCES(extern);
+
+}  // namespace VSF

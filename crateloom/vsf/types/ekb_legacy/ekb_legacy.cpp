@@ -12,12 +12,14 @@ namespace {
 
 constexpr std::uint32_t LFO = MSGCODE::LFO_BLOCK;
 
-bool TgX1Wave(UVF_LFO_WAVE_TYPE wave) { return wave == LFO_WAVE_SAW || wave == LFO_WAVE_TRI; }
+bool TgX1Wave(UVF_LFO_WAVE_TYPE wave) {
+    return wave == LFO_WAVE_SAW || wave == LFO_WAVE_TRI;
+}
 
-} // namespace
+}  // namespace
 
-std::uint32_t LFO_BLOCK_EKB_LEGACY::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t LFO_BLOCK_EKB_LEGACY::MakeBin(std::ostream& stream,
+                                            const UVF_BINARY_SETTING& setting) {
     const UVF_LFO_BLOCK_EKB_LEGACY& r = record_;
     if (setting.binType == BIN_TYPE_TGX1 && !TgX1Wave(r.waveType)) {
         LIB::Report(VMSG_NOTICE, LFO, "waveType: Unsupported type with TGX1. (treated as SAW)");
@@ -28,10 +30,11 @@ std::uint32_t LFO_BLOCK_EKB_LEGACY::MakeBin(std::ostream& stream, const UVF_BINA
     out.U8(2, PhaseStep(r.initialPhase));
     out.U8(3, LevelCode({LFO, "ampModulationDepth"}, r.ampModulationDepth));
     out.U16(4, RoundedUnsigned16({LFO, "pitchModulationDepth"}, r.pitchModulationDepth, 0, 2400));
-    out.U16(6, RoundedUnsigned16({LFO, "filterModulationDepth"}, r.filterModulationDepth, 0, 19200));
-    const std::uint16_t egEnables = static_cast<std::uint16_t>((r.pitchEGEnable ? 0x8000 : 0) |
-                                                               (r.ampEGEnable ? 0x4000 : 0) |
-                                                               (r.filterEGEnable ? 0x2000 : 0));
+    out.U16(6,
+            RoundedUnsigned16({LFO, "filterModulationDepth"}, r.filterModulationDepth, 0, 19200));
+    const std::uint16_t egEnables =
+        static_cast<std::uint16_t>((r.pitchEGEnable ? 0x8000 : 0) | (r.ampEGEnable ? 0x4000 : 0) |
+                                   (r.filterEGEnable ? 0x2000 : 0));
     out.U16(8, TimeCode({LFO, "delayTime"}, r.delayTime, 0, 2000) | egEnables);
     out.U16(10, TimeCode({LFO, "fadeInTime"}, r.fadeInTime, 0, 2000));
     out.U16(12, TableReference(r.modulationDepthScalingTable));
@@ -41,15 +44,18 @@ std::uint32_t LFO_BLOCK_EKB_LEGACY::MakeBin(std::ostream& stream, const UVF_BINA
     return out.WriteTo(stream);
 }
 
-void RegisterEkbLegacyVoiceType()
-{
+void RegisterEkbLegacyVoiceType() {
     // Any value of "editable": the editable variant, where present, comes first in the order.
-    FACTORY::RegisterVoiceClass(VOICE_CLASS_ORDER::EKB_LEGACY, VOICE_COMMON_EKB_LEGACY::GetUvfBlockName(),
-                                FACTORY::EDITABLE::ANY,
-                                [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_EKB_LEGACY>(factory); });
+    FACTORY::RegisterVoiceClass(
+        VOICE_CLASS_ORDER::EKB_LEGACY, VOICE_COMMON_EKB_LEGACY::GetUvfBlockName(),
+        FACTORY::EDITABLE::ANY,
+        [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_EKB_LEGACY>(factory); });
     VOICE_UPDATE_STEPS steps;
     steps.toVersion1_7 = UpdateCommonInsertionVolumesTo1_7<UVF_VOICE_COMMON_EKB_LEGACY>;
     RegisterVoiceUpdateSteps(VOICE_TYPE_EKB_LEGACY, std::move(steps));
 }
 
-} // namespace VSF
+VSF_BLOCK_INSTANCES(, LFO_BLOCK, UVF_LFO_BLOCK_EKB_LEGACY, 16, LFO_BLOCK_EKB_LEGACY);
+VSF_EKB_INSTANCES(, EKB_LEGACY_TRAITS);
+
+}  // namespace VSF

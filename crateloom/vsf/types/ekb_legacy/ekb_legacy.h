@@ -35,34 +35,37 @@ struct UVF_LFO_BLOCK_EKB_LEGACY : UVF_LFO_BLOCK {
     UVF_FLAG filterInvert = false;
 
     static constexpr const char* uvfTypeName = "uvf:LFO_BLOCK_EKB_LEGACY";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using F = UVF_LFO_BLOCK_EKB_LEGACY;
         return std::make_tuple(
-            Field("waveType", &F::waveType), Field("frequency", &F::frequency), Field("keyOnSync", &F::keyOnSync),
+            Field("waveType", &F::waveType), Field("frequency", &F::frequency),
+            Field("keyOnSync", &F::keyOnSync),
             Field("pitchModulationDepth", &F::pitchModulationDepth),
             Field("ampModulationDepth", &F::ampModulationDepth),
-            Field("filterModulationDepth", &F::filterModulationDepth), Field("delayTime", &F::delayTime),
-            Field("fadeInTime", &F::fadeInTime), Field("initialPhase", &F::initialPhase),
-            Field("pitchEGEnable", &F::pitchEGEnable), Field("ampEGEnable", &F::ampEGEnable),
-            Field("filterEGEnable", &F::filterEGEnable),
+            Field("filterModulationDepth", &F::filterModulationDepth),
+            Field("delayTime", &F::delayTime), Field("fadeInTime", &F::fadeInTime),
+            Field("initialPhase", &F::initialPhase), Field("pitchEGEnable", &F::pitchEGEnable),
+            Field("ampEGEnable", &F::ampEGEnable), Field("filterEGEnable", &F::filterEGEnable),
             Field("modulationDepthScalingTable", &F::modulationDepthScalingTable),
-            Field("pitchScalingEnable", &F::pitchScalingEnable), Field("ampScalingEnable", &F::ampScalingEnable),
-            Field("filterScalingEnable", &F::filterScalingEnable), Field("pitchInvert", &F::pitchInvert),
-            Field("ampInvert", &F::ampInvert), Field("filterInvert", &F::filterInvert));
+            Field("pitchScalingEnable", &F::pitchScalingEnable),
+            Field("ampScalingEnable", &F::ampScalingEnable),
+            Field("filterScalingEnable", &F::filterScalingEnable),
+            Field("pitchInvert", &F::pitchInvert), Field("ampInvert", &F::ampInvert),
+            Field("filterInvert", &F::filterInvert));
     }
 
     // Documents of format 1.1 and older wrote the amplitude depth as a positive attenuation.
-    void AfterRead(const std::string& field, const UVF_VERSION& version)
-    {
-        if (field == "ampModulationDepth" && ampModulationDepth > 0.0 && version <= UVF_VERSION::Version1_1()) {
+    void AfterRead(const std::string& field, const UVF_VERSION& version) {
+        if (field == "ampModulationDepth" && ampModulationDepth > 0.0 &&
+            version <= UVF_VERSION::Version1_1()) {
             ampModulationDepth = -ampModulationDepth;
         }
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
-class LFO_BLOCK_EKB_LEGACY final : public TYPE_COMMON::TYPE_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_EKB_LEGACY, 16>> {
+class LFO_BLOCK_EKB_LEGACY final
+    : public TYPE_COMMON::TYPE_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_EKB_LEGACY, 16>> {
 public:
     // On a TGX1 target a wave other than SAW or TRI is reported (and written all the same).
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
@@ -84,7 +87,9 @@ struct EKB_LEGACY_TRAITS {
     static constexpr bool hasInitialHoldTime = false;
     static constexpr UVF_VOICE_TYPE voiceType = VOICE_TYPE_EKB_LEGACY;
     using LFO = LFO_BLOCK_EKB_LEGACY;
-    static std::uint8_t CommonKind(const EKB_COMMON_FIELDS& record) { return record.gs ? 0x09 : 0x08; }
+    static std::uint8_t CommonKind(const EKB_COMMON_FIELDS& record) {
+        return record.gs ? 0x09 : 0x08;
+    }
 };
 
 using UVF_OSCILLATOR_BLOCK_EKB_LEGACY = EKB_OSCILLATOR_RECORD<EKB_LEGACY_TRAITS>;
@@ -113,4 +118,7 @@ using VSF_VOICE_EKB_LEGACY = EKB_VOICE<EKB_LEGACY_TRAITS>;
 // format-update step (insertion volumes of documents before 1.7 change sign).
 void RegisterEkbLegacyVoiceType();
 
-} // namespace VSF
+VSF_BLOCK_INSTANCES(extern, LFO_BLOCK, UVF_LFO_BLOCK_EKB_LEGACY, 16, LFO_BLOCK_EKB_LEGACY);
+VSF_EKB_INSTANCES(extern, EKB_LEGACY_TRAITS);
+
+}  // namespace VSF

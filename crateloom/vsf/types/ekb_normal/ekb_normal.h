@@ -41,12 +41,12 @@ struct UVF_LFO_BLOCK_EKB_NORMAL : UVF_LFO_BLOCK {
     UVF_CNTN_DATA fmSampleWave;
 
     static constexpr const char* uvfTypeName = "uvf:LFO_BLOCK_EKB_NORMAL";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using F = UVF_LFO_BLOCK_EKB_NORMAL;
         return std::make_tuple(
-            Field("frequency", &F::frequency), Field("keyOnSync", &F::keyOnSync), Field("delayTime", &F::delayTime),
-            Field("fadeInTime", &F::fadeInTime), Field("lfoDepthScalingTable", &F::lfoDepthScalingTable),
+            Field("frequency", &F::frequency), Field("keyOnSync", &F::keyOnSync),
+            Field("delayTime", &F::delayTime), Field("fadeInTime", &F::fadeInTime),
+            Field("lfoDepthScalingTable", &F::lfoDepthScalingTable),
             Field("pmWaveType", &F::pmWaveType), Field("pmDepth", &F::pmDepth),
             Field("pmInitialPhase", &F::pmInitialPhase), Field("pmInvert", &F::pmInvert),
             Field("pmEGEnable", &F::pmEGEnable), Field("pmScalingEnable", &F::pmScalingEnable),
@@ -62,8 +62,7 @@ struct UVF_LFO_BLOCK_EKB_NORMAL : UVF_LFO_BLOCK {
     static constexpr std::array<TYPE_COMMON::OLD_NAME, 1> oldNames{{{"amEGEnalbe", "amEGEnable"}}};
 
     // Documents of format 1.1 and older wrote the amplitude depth as a positive attenuation.
-    void AfterRead(const std::string& field, const UVF_VERSION& version)
-    {
+    void AfterRead(const std::string& field, const UVF_VERSION& version) {
         if (field == "amDepth" && amDepth > 0.0 && version <= UVF_VERSION::Version1_1()) {
             amDepth = -amDepth;
         }
@@ -71,7 +70,8 @@ struct UVF_LFO_BLOCK_EKB_NORMAL : UVF_LFO_BLOCK {
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
-class LFO_BLOCK_EKB_NORMAL final : public TYPE_COMMON::TYPE_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_EKB_NORMAL, 28>> {
+class LFO_BLOCK_EKB_NORMAL final
+    : public TYPE_COMMON::TYPE_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_EKB_NORMAL, 28>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
@@ -121,4 +121,7 @@ using VSF_VOICE_EKB_NORMAL = EKB_VOICE<EKB_NORMAL_TRAITS>;
 // format-update step (insertion volumes of documents before 1.7 change sign).
 void RegisterEkbNormalVoiceType();
 
-} // namespace VSF
+VSF_BLOCK_INSTANCES(extern, LFO_BLOCK, UVF_LFO_BLOCK_EKB_NORMAL, 28, LFO_BLOCK_EKB_NORMAL);
+VSF_EKB_INSTANCES(extern, EKB_NORMAL_TRAITS);
+
+}  // namespace VSF

@@ -7,8 +7,7 @@ using namespace TYPES;
 using namespace TYPE_COMMON;
 
 template <class Record>
-constexpr bool BinaryFieldsMatch()
-{
+constexpr bool BinaryFieldsMatch() {
     return std::tuple_size_v<decltype(Record::Fields())> == Record::BinaryFields().size();
 }
 static_assert(BinaryFieldsMatch<UVF_FM_OPERATOR>());
@@ -20,43 +19,39 @@ static_assert(BinaryFieldsMatch<UVF_PITCH_BLOCK_FM>());
 static_assert(BinaryFieldsMatch<UVF_FILTER_BLOCK_FM>());
 
 template <class Value>
-double NumberOf(const Value& value)
-{
+double NumberOf(const Value& value) {
     return static_cast<double>(value.value);
 }
 
 // Puts each described field of `record` at `base` + its byte, clamped (with the clamp
 // message under `code`) and biased; `skip` leaves fields out by their byte.
 template <class Record, std::size_t N, class Skip>
-void PutFields(RECORD_BYTES<N>& bytes, std::size_t base, const Record& record, std::uint32_t code, Skip skip)
-{
+void PutFields(RECORD_BYTES<N>& bytes, std::size_t base, const Record& record, std::uint32_t code,
+               Skip skip) {
     std::size_t index = 0;
     ForEachField(Record::Fields(), [&](const auto& field) {
         const FM_BYTE place = Record::BinaryFields()[index++];
         if (skip(place.offset)) {
             return;
         }
-        const std::int16_t value = RoundedSigned16({code, field.name}, NumberOf(record.*(field.member)), place.low,
-                                                   place.high);
+        const std::int16_t value = RoundedSigned16(
+            {code, field.name}, NumberOf(record.*(field.member)), place.low, place.high);
         bytes.U8(base + place.offset, static_cast<std::uint8_t>(value + place.bias));
     });
 }
 
 template <class Record, std::size_t N>
-void PutFields(RECORD_BYTES<N>& bytes, std::size_t base, const Record& record, std::uint32_t code)
-{
+void PutFields(RECORD_BYTES<N>& bytes, std::size_t base, const Record& record, std::uint32_t code) {
     PutFields(bytes, base, record, code, [](std::uint8_t) { return false; });
 }
 
-} // namespace
+}  // namespace
 
-bool UVF_FM_OPERATOR::compare(const UVF_FM_OPERATOR& other) const
-{
+bool UVF_FM_OPERATOR::compare(const UVF_FM_OPERATOR& other) const {
     return FieldsEqual(Fields(), *this, other);
 }
 
-bool UVF_OSCILLATOR_BLOCK_FM::compare(const UVF_RECORD& other) const
-{
+bool UVF_OSCILLATOR_BLOCK_FM::compare(const UVF_RECORD& other) const {
     if (!CompareFields(*this, other)) {
         return false;
     }
@@ -71,14 +66,13 @@ bool UVF_OSCILLATOR_BLOCK_FM::compare(const UVF_RECORD& other) const
 
 // ---- Oscillator -------------------------------------------------------------------------------
 
-const std::string& OSCILLATOR_BLOCK_FM::GetUvfBlockName()
-{
+const std::string& OSCILLATOR_BLOCK_FM::GetUvfBlockName() {
     static const std::string name = UVF_OSCILLATOR_BLOCK_FM::uvfTypeName;
     return name;
 }
 
-std::uint32_t OSCILLATOR_BLOCK_FM::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t OSCILLATOR_BLOCK_FM::MakeBin(std::ostream& stream,
+                                           const UVF_BINARY_SETTING& setting) {
     const std::uint32_t code = MSGCODE::OSCILLATOR_BLOCK;
     RECORD_BYTES<292> bytes(setting);
     PutFields(bytes, 0, record_, code);
@@ -88,8 +82,7 @@ std::uint32_t OSCILLATOR_BLOCK_FM::MakeBin(std::ostream& stream, const UVF_BINAR
     return bytes.WriteTo(stream);
 }
 
-DOM_DOCUMENT OSCILLATOR_BLOCK_FM::MakeUVF()
-{
+DOM_DOCUMENT OSCILLATOR_BLOCK_FM::MakeUVF() {
     CHECKED_BLOCK::MakeUVF();
     DOM_ELEMENT root = document.FirstChildElement();
     for (const UVF_FM_OPERATOR& fmOperator : record_.operators) {
@@ -100,8 +93,7 @@ DOM_DOCUMENT OSCILLATOR_BLOCK_FM::MakeUVF()
     return document;
 }
 
-bool OSCILLATOR_BLOCK_FM::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader)
-{
+bool OSCILLATOR_BLOCK_FM::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader) {
     const std::string name = reader->Name();
     if (name == "oscillatorBlock") {
         nextOperator_ = 0;
@@ -117,8 +109,7 @@ bool OSCILLATOR_BLOCK_FM::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* 
     return LoadOperator(reader, record_.operators[static_cast<std::size_t>(nextOperator_++)]);
 }
 
-bool OSCILLATOR_BLOCK_FM::LoadOperator(XML_STREAM_READER* reader, UVF_FM_OPERATOR& fmOperator)
-{
+bool OSCILLATOR_BLOCK_FM::LoadOperator(XML_STREAM_READER* reader, UVF_FM_OPERATOR& fmOperator) {
     return Load(reader, [&] {
         const std::string name = reader->Name();
         if (name == "fmOperator") {
@@ -137,52 +128,43 @@ bool OSCILLATOR_BLOCK_FM::LoadOperator(XML_STREAM_READER* reader, UVF_FM_OPERATO
 // ---- Trigger, pan, LFO, pitch -----------------------------------------------------------------
 
 template <class Base, std::size_t N>
-std::uint32_t FM_BYTES_BLOCK<Base, N>::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t FM_BYTES_BLOCK<Base, N>::MakeBin(std::ostream& stream,
+                                               const UVF_BINARY_SETTING& setting) {
     RECORD_BYTES<N> bytes(setting);
     PutFields(bytes, 0, this->record_, KindInfo(Base::kind).code);
     return bytes.WriteTo(stream);
 }
 
-template class FM_BYTES_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_FM, 8>, 8>;
-template class FM_BYTES_BLOCK<PAN_DERIVED<UVF_PAN_BLOCK_FM, 4>, 4>;
-template class FM_BYTES_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_FM, 8>, 8>;
-template class FM_BYTES_BLOCK<PIT_DERIVED<UVF_PITCH_BLOCK_FM, 16>, 16>;
+VSF_FM_BLOCK_INSTANCES();
 
-const std::string& TRIGGER_BLOCK_FM::GetUvfBlockName()
-{
+const std::string& TRIGGER_BLOCK_FM::GetUvfBlockName() {
     static const std::string name = UVF_TRIGGER_BLOCK_FM::uvfTypeName;
     return name;
 }
 
-const std::string& PAN_BLOCK_FM::GetUvfBlockName()
-{
+const std::string& PAN_BLOCK_FM::GetUvfBlockName() {
     static const std::string name = UVF_PAN_BLOCK_FM::uvfTypeName;
     return name;
 }
 
-const std::string& LFO_BLOCK_FM::GetUvfBlockName()
-{
+const std::string& LFO_BLOCK_FM::GetUvfBlockName() {
     static const std::string name = UVF_LFO_BLOCK_FM::uvfTypeName;
     return name;
 }
 
-const std::string& PITCH_BLOCK_FM::GetUvfBlockName()
-{
+const std::string& PITCH_BLOCK_FM::GetUvfBlockName() {
     static const std::string name = UVF_PITCH_BLOCK_FM::uvfTypeName;
     return name;
 }
 
 // ---- Filter -----------------------------------------------------------------------------------
 
-const std::string& FILTER_BLOCK_FM::GetUvfBlockName()
-{
+const std::string& FILTER_BLOCK_FM::GetUvfBlockName() {
     static const std::string name = UVF_FILTER_BLOCK_FM::uvfTypeName;
     return name;
 }
 
-std::uint32_t FILTER_BLOCK_FM::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t FILTER_BLOCK_FM::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) {
     const std::uint32_t code = MSGCODE::FILTER_BLOCK;
     const UVF_FILTER_BLOCK_FM& r = record_;
     constexpr std::uint8_t firstPointByte = 26;
@@ -193,16 +175,18 @@ std::uint32_t FILTER_BLOCK_FM::MakeBin(std::ostream& stream, const UVF_BINARY_SE
         RoundedUnsigned8({code, "cutoffScalingBreakPoint4"}, r.cutoffScalingBreakPoint4, 3, 127),
     };
     for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-        if (points[k] >= points[k + 1]) { // equal points are out of order too
+        if (points[k] >= points[k + 1]) {  // equal points are out of order too
             FailConversion(code, breakPointOrderMessages[k]);
         }
     }
     RECORD_BYTES<36> bytes(setting);
-    PutFields(bytes, 0, r, code, [](std::uint8_t offset) { return offset >= firstPointByte && offset < firstPointByte + 4; });
+    PutFields(bytes, 0, r, code, [](std::uint8_t offset) {
+        return offset >= firstPointByte && offset < firstPointByte + 4;
+    });
     for (std::size_t k = 0; k < points.size(); ++k) {
         bytes.U8(firstPointByte + k, points[k]);
     }
     return bytes.WriteTo(stream);
 }
 
-} // namespace VSF
+}  // namespace VSF

@@ -62,24 +62,29 @@ struct UVF_FM_OPERATOR {
     UVF_MIDI_VALUE lfoPitchModulationDepthRatio = 3;
     UVF_MIDI_VALUE lfoAmplitudeModulationDepthRatio = 3;
 
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_FM_OPERATOR;
         return std::make_tuple(
-            Field("mute", &R::mute), Field("keyOnReset", &R::keyOnReset), Field("frequencyFixed", &R::frequencyFixed),
-            Field("tuneCoarse", &R::tuneCoarse), Field("tuneFine", &R::tuneFine),
+            Field("mute", &R::mute), Field("keyOnReset", &R::keyOnReset),
+            Field("frequencyFixed", &R::frequencyFixed), Field("tuneCoarse", &R::tuneCoarse),
+            Field("tuneFine", &R::tuneFine),
             Field("pitchKeyFollowSensitivity", &R::pitchKeyFollowSensitivity),
             Field("pitchVelocitySensitivity", &R::pitchVelocitySensitivity),
-            Field("pegInitialLevel", &R::pegInitialLevel), Field("pegAttackLevel", &R::pegAttackLevel),
-            Field("pegAttackTime", &R::pegAttackTime), Field("pegDecayTime", &R::pegDecayTime),
-            Field("spectralForm", &R::spectralForm), Field("spectralSkirt", &R::spectralSkirt),
+            Field("pegInitialLevel", &R::pegInitialLevel),
+            Field("pegAttackLevel", &R::pegAttackLevel), Field("pegAttackTime", &R::pegAttackTime),
+            Field("pegDecayTime", &R::pegDecayTime), Field("spectralForm", &R::spectralForm),
+            Field("spectralSkirt", &R::spectralSkirt),
             Field("spectralResonance", &R::spectralResonance), Field("detune", &R::detune),
-            Field("aegAttackLevel", &R::aegAttackLevel), Field("aegDecay1Level", &R::aegDecay1Level),
-            Field("aegDecay2Level", &R::aegDecay2Level), Field("aegReleaseLevel", &R::aegReleaseLevel),
+            Field("aegAttackLevel", &R::aegAttackLevel),
+            Field("aegDecay1Level", &R::aegDecay1Level),
+            Field("aegDecay2Level", &R::aegDecay2Level),
+            Field("aegReleaseLevel", &R::aegReleaseLevel),
             Field("aegAttackTime", &R::aegAttackTime), Field("aegDecay1Time", &R::aegDecay1Time),
             Field("aegDecay2Time", &R::aegDecay2Time), Field("aegReleaseTime", &R::aegReleaseTime),
-            Field("aegHoldTime", &R::aegHoldTime), Field("aegTimeKeyFollowSensitivity", &R::aegTimeKeyFollowSensitivity),
-            Field("operatorLevel", &R::operatorLevel), Field("levelScalingBreakPoint", &R::levelScalingBreakPoint),
+            Field("aegHoldTime", &R::aegHoldTime),
+            Field("aegTimeKeyFollowSensitivity", &R::aegTimeKeyFollowSensitivity),
+            Field("operatorLevel", &R::operatorLevel),
+            Field("levelScalingBreakPoint", &R::levelScalingBreakPoint),
             Field("levelScalingLowDepth", &R::levelScalingLowDepth),
             Field("levelScalingHighDepth", &R::levelScalingHighDepth),
             Field("levelScalingLowCurve", &R::levelScalingLowCurve),
@@ -89,13 +94,15 @@ struct UVF_FM_OPERATOR {
             Field("lfoAmplitudeModulationDepthRatio", &R::lfoAmplitudeModulationDepthRatio));
     }
     // The three flags are stored as 0 or 1.
-    static constexpr std::array<FM_BYTE, 34> BinaryFields()
-    {
-        return {{{0, 0, 1},   {1, 0, 1},     {2, 0, 1},   {3, 0, 31},  {4, 0, 127},  {5, 0, 99},  {6, -7, 7, 7},
-                 {7, -50, 50, 50}, {8, -50, 50, 50}, {9, 0, 99}, {10, 0, 99}, {11, 0, 6}, {12, 0, 7}, {13, 0, 99},
-                 {14, -15, 15, 15}, {15, 0, 99}, {16, 0, 99}, {17, 0, 99}, {18, 0, 99}, {19, 0, 99}, {20, 0, 99},
-                 {21, 0, 99}, {22, 0, 99}, {23, 0, 99}, {24, 0, 7}, {25, 0, 99}, {26, 21, 120, -21}, {27, 0, 99},
-                 {28, 0, 99}, {29, 0, 3}, {30, 0, 3}, {31, -7, 7, 7}, {32, 0, 7}, {33, 0, 7}}};
+    static constexpr std::array<FM_BYTE, 34> BinaryFields() {
+        return {
+            {{0, 0, 1},   {1, 0, 1},          {2, 0, 1},        {3, 0, 31},       {4, 0, 127},
+             {5, 0, 99},  {6, -7, 7, 7},      {7, -50, 50, 50}, {8, -50, 50, 50}, {9, 0, 99},
+             {10, 0, 99}, {11, 0, 6},         {12, 0, 7},       {13, 0, 99},      {14, -15, 15, 15},
+             {15, 0, 99}, {16, 0, 99},        {17, 0, 99},      {18, 0, 99},      {19, 0, 99},
+             {20, 0, 99}, {21, 0, 99},        {22, 0, 99},      {23, 0, 99},      {24, 0, 7},
+             {25, 0, 99}, {26, 21, 120, -21}, {27, 0, 99},      {28, 0, 99},      {29, 0, 3},
+             {30, 0, 3},  {31, -7, 7, 7},     {32, 0, 7},       {33, 0, 7}}};
     }
 };
 
@@ -106,19 +113,20 @@ inline constexpr int FM_OPERATOR_COUNT = 8;
 struct UVF_OSCILLATOR_BLOCK_FM : UVF_OSCILLATOR_BLOCK {
     UVF_SELECTION algorithmNumber = 0;
     UVF_MIDI_VALUE feedbackLevel = 0;
-    std::array<UVF_FM_OPERATOR, FM_OPERATOR_COUNT> operators{}; // "fmOperator", operator 1 first
+    std::array<UVF_FM_OPERATOR, FM_OPERATOR_COUNT> operators{};  // "fmOperator", operator 1 first
 
     static constexpr const char* uvfTypeName = "uvf:OSCILLATOR_BLOCK_FM";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_OSCILLATOR_BLOCK_FM;
-        return std::make_tuple(Field("algorithmNumber", &R::algorithmNumber), Field("feedbackLevel", &R::feedbackLevel));
+        return std::make_tuple(Field("algorithmNumber", &R::algorithmNumber),
+                               Field("feedbackLevel", &R::feedbackLevel));
     }
     static constexpr std::array<FM_BYTE, 2> BinaryFields() { return {{{0, 0, 87}, {1, 0, 7}}}; }
     bool compare(const UVF_RECORD& other) const override;
 };
 
-class OSCILLATOR_BLOCK_FM final : public TYPES::CHECKED_BLOCK<OSC_DERIVED<UVF_OSCILLATOR_BLOCK_FM, 292>> {
+class OSCILLATOR_BLOCK_FM final
+    : public TYPES::CHECKED_BLOCK<OSC_DERIVED<UVF_OSCILLATOR_BLOCK_FM, 292>> {
 public:
     static const std::string& GetUvfBlockName();
 
@@ -130,7 +138,7 @@ public:
 private:
     bool LoadOperator(XML_STREAM_READER* reader, UVF_FM_OPERATOR& fmOperator);
 
-    int nextOperator_ = 0; // of the read in progress
+    int nextOperator_ = 0;  // of the read in progress
 };
 
 // ---- Trigger (8 bytes), pan (4) ---------------------------------------------------------------
@@ -139,9 +147,9 @@ struct UVF_TRIGGER_BLOCK_FM : UVF_TRIGGER_BLOCK {
     UVF_MIDI_VALUE keyOnDelayTimeLength = 0;
 
     static constexpr const char* uvfTypeName = "uvf:TRIGGER_BLOCK_FM";
-    static constexpr auto Fields()
-    {
-        return std::make_tuple(Field("keyOnDelayTimeLength", &UVF_TRIGGER_BLOCK_FM::keyOnDelayTimeLength));
+    static constexpr auto Fields() {
+        return std::make_tuple(
+            Field("keyOnDelayTimeLength", &UVF_TRIGGER_BLOCK_FM::keyOnDelayTimeLength));
     }
     static constexpr std::array<FM_BYTE, 1> BinaryFields() { return {{{0, 0, 127}}}; }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
@@ -154,16 +162,14 @@ struct UVF_PAN_BLOCK_FM : UVF_PAN_BLOCK {
     UVF_MIDI_RELATIVE scalingPanDepth = 0;
 
     static constexpr const char* uvfTypeName = "uvf:PAN_BLOCK_FM";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_PAN_BLOCK_FM;
         return std::make_tuple(Field("pan", &R::pan), Field("randomPanDepth", &R::randomPanDepth),
                                Field("alternatePanDepth", &R::alternatePanDepth),
                                Field("scalingPanDepth", &R::scalingPanDepth));
     }
     // The scaling depth stays two's complement; the other two pans are centred on 64.
-    static constexpr std::array<FM_BYTE, 4> BinaryFields()
-    {
+    static constexpr std::array<FM_BYTE, 4> BinaryFields() {
         return {{{0, -64, 63, 64}, {1, 0, 127}, {2, -64, 63, 64}, {3, -64, 63}}};
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
@@ -182,18 +188,24 @@ struct UVF_LFO_BLOCK_FM : UVF_LFO_BLOCK {
     UVF_MIDI_VALUE filterModulationDepth = 0;
 
     static constexpr const char* uvfTypeName = "uvf:LFO_BLOCK_FM";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_LFO_BLOCK_FM;
-        return std::make_tuple(Field("lfoWave", &R::lfoWave), Field("speed", &R::speed), Field("phase", &R::phase),
-                               Field("delayTime", &R::delayTime), Field("keyOnReset", &R::keyOnReset),
+        return std::make_tuple(Field("lfoWave", &R::lfoWave), Field("speed", &R::speed),
+                               Field("phase", &R::phase), Field("delayTime", &R::delayTime),
+                               Field("keyOnReset", &R::keyOnReset),
                                Field("pitchModulationDepth", &R::pitchModulationDepth),
                                Field("amplitudeModulationDepth", &R::amplitudeModulationDepth),
                                Field("filterModulationDepth", &R::filterModulationDepth));
     }
-    static constexpr std::array<FM_BYTE, 8> BinaryFields()
-    {
-        return {{{0, 0, 5}, {1, 0, 99}, {2, 0, 3}, {3, 0, 99}, {4, 0, 1}, {5, 0, 99}, {6, 0, 99}, {7, 0, 99}}};
+    static constexpr std::array<FM_BYTE, 8> BinaryFields() {
+        return {{{0, 0, 5},
+                 {1, 0, 99},
+                 {2, 0, 3},
+                 {3, 0, 99},
+                 {4, 0, 1},
+                 {5, 0, 99},
+                 {6, 0, 99},
+                 {7, 0, 99}}};
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
@@ -217,26 +229,41 @@ struct UVF_PITCH_BLOCK_FM : UVF_PITCH_BLOCK {
     UVF_MIDI_VALUE pegTimeKeyFollowSensitivity = 0;
 
     static constexpr const char* uvfTypeName = "uvf:PITCH_BLOCK_FM";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_PITCH_BLOCK_FM;
         return std::make_tuple(
-            Field("velocitySensitivity", &R::velocitySensitivity), Field("randomPitchDepth", &R::randomPitchDepth),
+            Field("velocitySensitivity", &R::velocitySensitivity),
+            Field("randomPitchDepth", &R::randomPitchDepth),
             Field("keyFollowSensitivity", &R::keyFollowSensitivity),
             Field("keyFollowSensitivityCenterNote", &R::keyFollowSensitivityCenterNote),
-            Field("pegInitialLevel", &R::pegInitialLevel), Field("pegAttackLevel", &R::pegAttackLevel),
-            Field("pegDecay1Level", &R::pegDecay1Level), Field("pegDecay2Level", &R::pegDecay2Level),
-            Field("pegReleaseLevel", &R::pegReleaseLevel), Field("pegAttackTime", &R::pegAttackTime),
-            Field("pegDecay1Time", &R::pegDecay1Time), Field("pegDecay2Time", &R::pegDecay2Time),
-            Field("pegReleaseTime", &R::pegReleaseTime),
-            Field("pegDepthVelocitySensitivity", &R::pegDepthVelocitySensitivity), Field("pegDepth", &R::pegDepth),
+            Field("pegInitialLevel", &R::pegInitialLevel),
+            Field("pegAttackLevel", &R::pegAttackLevel),
+            Field("pegDecay1Level", &R::pegDecay1Level),
+            Field("pegDecay2Level", &R::pegDecay2Level),
+            Field("pegReleaseLevel", &R::pegReleaseLevel),
+            Field("pegAttackTime", &R::pegAttackTime), Field("pegDecay1Time", &R::pegDecay1Time),
+            Field("pegDecay2Time", &R::pegDecay2Time), Field("pegReleaseTime", &R::pegReleaseTime),
+            Field("pegDepthVelocitySensitivity", &R::pegDepthVelocitySensitivity),
+            Field("pegDepth", &R::pegDepth),
             Field("pegTimeKeyFollowSensitivity", &R::pegTimeKeyFollowSensitivity));
     }
-    static constexpr std::array<FM_BYTE, 16> BinaryFields()
-    {
-        return {{{0, -64, 63}, {1, 0, 127}, {2, -64, 63}, {3, 0, 127}, {4, -50, 50}, {5, -50, 50}, {6, -50, 50},
-                 {7, -50, 50}, {8, -50, 50}, {9, 0, 99}, {10, 0, 99}, {11, 0, 99}, {12, 0, 99}, {13, 0, 7},
-                 {14, 0, 3}, {15, 0, 7}}};
+    static constexpr std::array<FM_BYTE, 16> BinaryFields() {
+        return {{{0, -64, 63},
+                 {1, 0, 127},
+                 {2, -64, 63},
+                 {3, 0, 127},
+                 {4, -50, 50},
+                 {5, -50, 50},
+                 {6, -50, 50},
+                 {7, -50, 50},
+                 {8, -50, 50},
+                 {9, 0, 99},
+                 {10, 0, 99},
+                 {11, 0, 99},
+                 {12, 0, 99},
+                 {13, 0, 7},
+                 {14, 0, 3},
+                 {15, 0, 7}}};
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
@@ -279,8 +306,7 @@ struct UVF_FILTER_BLOCK_FM : UVF_FILTER_BLOCK {
     UVF_NOTE fegTimeKeyFollowSensitivityCenterNote = 24;
 
     static constexpr const char* uvfTypeName = "uvf:FILTER_BLOCK_FM";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_FILTER_BLOCK_FM;
         return std::make_tuple(
             Field("filterType", &R::filterType), Field("cutoffFrequency", &R::cutoffFrequency),
@@ -288,7 +314,8 @@ struct UVF_FILTER_BLOCK_FM : UVF_FILTER_BLOCK {
             Field("resonanceWidth", &R::resonanceWidth),
             Field("resonanceVelocitySensitivity", &R::resonanceVelocitySensitivity),
             Field("hpfCutoffFrequency", &R::hpfCutoffFrequency), Field("distance", &R::distance),
-            Field("gain", &R::gain), Field("cutoffKeyFollowSensitivity", &R::cutoffKeyFollowSensitivity),
+            Field("gain", &R::gain),
+            Field("cutoffKeyFollowSensitivity", &R::cutoffKeyFollowSensitivity),
             Field("cutoffScalingBreakPoint1", &R::cutoffScalingBreakPoint1),
             Field("cutoffScalingBreakPoint2", &R::cutoffScalingBreakPoint2),
             Field("cutoffScalingBreakPoint3", &R::cutoffScalingBreakPoint3),
@@ -301,25 +328,28 @@ struct UVF_FILTER_BLOCK_FM : UVF_FILTER_BLOCK {
             Field("fegHoldTime", &R::fegHoldTime), Field("fegAttackTime", &R::fegAttackTime),
             Field("fegDecay1Time", &R::fegDecay1Time), Field("fegDecay2Time", &R::fegDecay2Time),
             Field("fegReleaseTime", &R::fegReleaseTime), Field("fegHoldLevel", &R::fegHoldLevel),
-            Field("fegAttackLevel", &R::fegAttackLevel), Field("fegDecay1Level", &R::fegDecay1Level),
-            Field("fegDecay2Level", &R::fegDecay2Level), Field("fegReleaseLevel", &R::fegReleaseLevel),
-            Field("fegDepth", &R::fegDepth),
+            Field("fegAttackLevel", &R::fegAttackLevel),
+            Field("fegDecay1Level", &R::fegDecay1Level),
+            Field("fegDecay2Level", &R::fegDecay2Level),
+            Field("fegReleaseLevel", &R::fegReleaseLevel), Field("fegDepth", &R::fegDepth),
             Field("fegTimeVelocitySensitivitySegment", &R::fegTimeVelocitySensitivitySegment),
             Field("fegTimeVelocitySensitivity", &R::fegTimeVelocitySensitivity),
             Field("fegDepthVelocitySensitivity", &R::fegDepthVelocitySensitivity),
             Field("fegDepthVelocitySensitivityCurve", &R::fegDepthVelocitySensitivityCurve),
             Field("fegTimeKeyFollowSensitivity", &R::fegTimeKeyFollowSensitivity),
-            Field("fegTimeKeyFollowSensitivityCenterNote", &R::fegTimeKeyFollowSensitivityCenterNote));
+            Field("fegTimeKeyFollowSensitivityCenterNote",
+                  &R::fegTimeKeyFollowSensitivityCenterNote));
     }
     // The binary order differs from the record's: the envelope comes before the key scaling.
-    static constexpr std::array<FM_BYTE, 35> BinaryFields()
-    {
-        return {{{0, 0, 21},     {1, 0, 255},    {2, -64, 63},   {3, 0, 127},    {4, -64, 63},   {5, 0, 255},
-                 {6, -128, 127}, {7, 0, 255},    {25, -64, 63},  {26, 0, 124},   {27, 1, 125},   {28, 2, 126},
-                 {29, 3, 127},   {30, -128, 127}, {31, -128, 127}, {32, -128, 127}, {33, -128, 127}, {34, -64, 63},
-                 {8, 0, 127},    {9, 0, 127},    {10, 0, 127},   {11, 0, 127},   {12, 0, 127},   {13, -128, 127},
-                 {14, -128, 127}, {15, -128, 127}, {16, -128, 127}, {17, -128, 127}, {18, -64, 63},  {19, 0, 4},
-                 {20, -64, 63},  {21, -64, 63},  {22, 0, 4},     {23, -64, 63},  {24, 0, 127}}};
+    static constexpr std::array<FM_BYTE, 35> BinaryFields() {
+        return {
+            {{0, 0, 21},      {1, 0, 255},     {2, -64, 63},    {3, 0, 127},     {4, -64, 63},
+             {5, 0, 255},     {6, -128, 127},  {7, 0, 255},     {25, -64, 63},   {26, 0, 124},
+             {27, 1, 125},    {28, 2, 126},    {29, 3, 127},    {30, -128, 127}, {31, -128, 127},
+             {32, -128, 127}, {33, -128, 127}, {34, -64, 63},   {8, 0, 127},     {9, 0, 127},
+             {10, 0, 127},    {11, 0, 127},    {12, 0, 127},    {13, -128, 127}, {14, -128, 127},
+             {15, -128, 127}, {16, -128, 127}, {17, -128, 127}, {18, -64, 63},   {19, 0, 4},
+             {20, -64, 63},   {21, -64, 63},   {22, 0, 4},      {23, -64, 63},   {24, 0, 127}}};
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
@@ -368,4 +398,19 @@ public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
 
-} // namespace VSF
+// The blocks' class instances (voice/instances.h), defined in fm_blocks.cpp.
+#define VSF_FM_BLOCK_INSTANCES(MODE)                                                             \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, OSCILLATOR_BLOCK, UVF_OSCILLATOR_BLOCK_FM, 292,            \
+                                OSCILLATOR_BLOCK_FM);                                            \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_FM, 8, TRIGGER_BLOCK_FM); \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, PAN_BLOCK, UVF_PAN_BLOCK_FM, 4, PAN_BLOCK_FM);             \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, LFO_BLOCK, UVF_LFO_BLOCK_FM, 8, LFO_BLOCK_FM);             \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, PITCH_BLOCK, UVF_PITCH_BLOCK_FM, 16, PITCH_BLOCK_FM);      \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, FILTER_BLOCK, UVF_FILTER_BLOCK_FM, 36, FILTER_BLOCK_FM);   \
+    MODE template class FM_BYTES_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_FM, 8>, 8>;                 \
+    MODE template class FM_BYTES_BLOCK<PAN_DERIVED<UVF_PAN_BLOCK_FM, 4>, 4>;                     \
+    MODE template class FM_BYTES_BLOCK<LFO_DERIVED<UVF_LFO_BLOCK_FM, 8>, 8>;                     \
+    MODE template class FM_BYTES_BLOCK<PIT_DERIVED<UVF_PITCH_BLOCK_FM, 16>, 16>
+VSF_FM_BLOCK_INSTANCES(extern);
+
+}  // namespace VSF

@@ -13,8 +13,9 @@
 
 namespace VSF {
 
-using BLOCK_COMPOSITION_FM = BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_FM, TRIGGER_BLOCK_FM, PAN_BLOCK_FM, LFO_BLOCK_FM,
-                                                       PITCH_BLOCK_FM, BLOCK_DUMMY<AMPLITUDE_BLOCK>, FILTER_BLOCK_FM>;
+using BLOCK_COMPOSITION_FM =
+    BLOCK_COMPOSITION_DERIVED<OSCILLATOR_BLOCK_FM, TRIGGER_BLOCK_FM, PAN_BLOCK_FM, LFO_BLOCK_FM,
+                              PITCH_BLOCK_FM, BLOCK_DUMMY<AMPLITUDE_BLOCK>, FILTER_BLOCK_FM>;
 
 inline constexpr std::size_t FM_MAX_OUTPUT_ELEMENTS = 8;
 
@@ -22,18 +23,20 @@ inline constexpr std::size_t FM_MAX_OUTPUT_ELEMENTS = 8;
 class ELEMENT_BANK_FM final : public BANK_DERIVED<UVF_ELEMENT_BANK, BLOCK_COMPOSITION_FM, 0> {
 public:
     std::uint32_t MakeBin(std::ostream&, const UVF_BINARY_SETTING&) override { return 0; }
-    DOM_DOCUMENT MakeUVF() override
-    {
+    DOM_DOCUMENT MakeUVF() override {
         document.Clear();
         return document;
     }
 };
 
 struct UVF_VOICE_ELEMENT_FM : UVF_VOICE_ELEMENT {
-    bool compare(const UVF_RECORD& other) const override { return UVF_VOICE_ELEMENT::compare(other); }
+    bool compare(const UVF_RECORD& other) const override {
+        return UVF_VOICE_ELEMENT::compare(other);
+    }
 };
 
-class VOICE_ELEMENT_FM final : public ELEMENT_DERIVED<UVF_VOICE_ELEMENT_FM, ELEMENT_BANK_FM, BLOCK_COMPOSITION_FM, 12> {
+class VOICE_ELEMENT_FM final
+    : public ELEMENT_DERIVED<UVF_VOICE_ELEMENT_FM, ELEMENT_BANK_FM, BLOCK_COMPOSITION_FM, 12> {
 public:
     static const std::string& GetUvfBlockName();
     static constexpr const char* missingNumberMessage = "number: Empty.";
@@ -62,10 +65,10 @@ struct UVF_VOICE_COMMON_FM : UVF_VOICE_COMMON {
 
     // The UVF children, in order (chipCompatibility is no FM child). Not named Fields(): the
     // base common already collects the velocity table, and writes and reads its own children.
-    static constexpr auto UvfChildren()
-    {
+    static constexpr auto UvfChildren() {
         using R = UVF_VOICE_COMMON_FM;
-        return std::make_tuple(Field("volume", &R::volume), Field("velocityConvertTable", &R::velocityConvertTable),
+        return std::make_tuple(Field("volume", &R::volume),
+                               Field("velocityConvertTable", &R::velocityConvertTable),
                                Field("portamentoFingered", &R::portamentoFingered),
                                Field("insertionInputVolume", &R::insertionInputVolume),
                                Field("insertionOutputVolume", &R::insertionOutputVolume));
@@ -79,17 +82,24 @@ public:
 
     static const std::string elementCountOverMessage;
     static const std::string& GetUvfBlockName();
-    static constexpr std::uint8_t GetVoiceControlAlgorithm(const UVF_BINARY_SETTING&) { return 0x70; }
+    static constexpr std::uint8_t GetVoiceControlAlgorithm(const UVF_BINARY_SETTING&) {
+        return 0x70;
+    }
 
-    std::unique_ptr<VOICE_COMMON> Clone() const override { return std::make_unique<VOICE_COMMON_FM>(*this); }
+    std::unique_ptr<VOICE_COMMON> Clone() const override {
+        return std::make_unique<VOICE_COMMON_FM>(*this);
+    }
     // Only an FM common record ("Bad cast." and ERRCODE_BAD_CAST otherwise).
     void SetData(const UVF_VOICE_COMMON& record) override;
 
     // At most eight elements go out, and each can be written in that version.
     bool IsConvertible(const UVF_BINARY_VERSION& version) const override;
     // More than eight output elements: the count message, thrown before anything is written.
-    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
-    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override { return commonRecordByteSize; }
+    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream,
+                                       const UVF_BINARY_SETTING& setting) override;
+    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override {
+        return commonRecordByteSize;
+    }
 
     // The whole "voiceCommon" is the type's own: no base children, no chipCompatibility.
     DOM_DOCUMENT MakeUVF() override;
@@ -103,7 +113,9 @@ class VSF_VOICE_FM final : public VSF_VOICE_DERIVED<VOICE_COMMON_FM> {
 public:
     using VSF_VOICE_DERIVED::VSF_VOICE_DERIVED;
 
-    std::unique_ptr<VSF_VOICE> Clone() const override { return std::make_unique<VSF_VOICE_FM>(*this); }
+    std::unique_ptr<VSF_VOICE> Clone() const override {
+        return std::make_unique<VSF_VOICE_FM>(*this);
+    }
     UVF_VOICE_TYPE VoiceType() const override { return VOICE_TYPE_FM; }
 };
 
@@ -111,4 +123,21 @@ public:
 // update that changes the sign of its insertion volumes (documents before 1.7).
 void RegisterFmVoiceType();
 
-} // namespace VSF
+// The type's class instances (voice/instances.h), defined in fm_voice.cpp.
+#define VSF_FM_INSTANCES(MODE)                                                                   \
+    MODE template struct UVF_BLOCK_DUMMY<UVF_AMPLITUDE_BLOCK>;                                   \
+    MODE template class BLOCK_DERIVED<AMPLITUDE_BLOCK, UVF_BLOCK_DUMMY<UVF_AMPLITUDE_BLOCK>, 0>; \
+    MODE template class BLOCK_DUMMY<AMPLITUDE_BLOCK>;                                            \
+    MODE template class BLOCK_FACTORY_DERIVED<BLOCK_DUMMY<AMPLITUDE_BLOCK>>;                     \
+    VSF_COMPOSITION_INSTANCES(MODE, OSCILLATOR_BLOCK_FM, TRIGGER_BLOCK_FM, PAN_BLOCK_FM,         \
+                              LFO_BLOCK_FM, PITCH_BLOCK_FM, BLOCK_DUMMY<AMPLITUDE_BLOCK>,        \
+                              FILTER_BLOCK_FM);                                                  \
+    MODE template class BANK_DERIVED<UVF_ELEMENT_BANK, BLOCK_COMPOSITION_FM, 0>;                 \
+    MODE template class ELEMENT_DERIVED<UVF_VOICE_ELEMENT_FM, ELEMENT_BANK_FM,                   \
+                                        BLOCK_COMPOSITION_FM, 12>;                               \
+    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_FM>;                         \
+    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_FM, VOICE_ELEMENT_FM, 16>;               \
+    MODE template class VSF_VOICE_DERIVED<VOICE_COMMON_FM>
+VSF_FM_INSTANCES(extern);
+
+}  // namespace VSF

@@ -1,7 +1,8 @@
 #pragma once
 
-// The little reactive machinery the data stores need: a subject that replays its latest value,
-// a latest-wins throttle timed on a scheduler, delivery on the UI thread, and disposal.
+// The little reactive machinery of the data stores and the App's state: subjects that publish
+// to their observers (one of them replaying its latest value), a latest-wins throttle timed on a
+// scheduler, delivery on the UI thread, and disposal.
 
 #include <atomic>
 #include <functional>
@@ -55,6 +56,33 @@ public:
 
 private:
     std::vector<DisposableRef> items_;
+};
+
+// Owns one subscription and ends it when it goes: a receiver keeps it as a member, so nothing
+// reaches the receiver after it is gone.
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(DisposableRef disposable) : disposable_(std::move(disposable)) {}
+    Subscription(Subscription&& other) noexcept : disposable_(std::move(other.disposable_)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            cancel();
+            disposable_ = std::move(other.disposable_);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { cancel(); }
+
+    void cancel() {
+        if (auto disposable = std::move(disposable_)) disposable->dispose();
+    }
+    bool active() const { return disposable_ != nullptr; }
+
+private:
+    DisposableRef disposable_;
 };
 
 template <class T>
@@ -163,8 +191,82 @@ Observable<T> Observable<T>::throttleLatest(engine::SteadyClock::duration interv
     });
 }
 
-// Holds the latest value: a new subscriber gets it at once, then every later one. Emissions
-// are serialised, so every subscriber sees the values in the same order.
+namespace detail {
+
+// The observers of a subject. Emissions are serialised, so every observer sees the values in the
+// same order; an observer disposed during an emission hears nothing more, not even the rest of
+// that emission.
+template <class T>
+struct ObserverList {
+    struct Slot {
+        explicit Slot(Observer<T> o) : observer(std::move(o)) {}
+        Observer<T> observer;
+        std::atomic<bool> alive{true};
+    };
+
+    // Held for a whole emission; recursive so that an observer may emit again.
+    std::recursive_mutex emitMutex;
+    mutable std::mutex mutex;
+    std::map<uint64_t, std::shared_ptr<Slot>> entries;
+    uint64_t nextId = 0;
+
+    static DisposableRef add(const std::shared_ptr<ObserverList>& list, Observer<T> observer) {
+        auto slot = std::make_shared<Slot>(std::move(observer));
+        uint64_t id = 0;
+        {
+            std::lock_guard lock(list->mutex);
+            id = list->nextId++;
+            list->entries.emplace(id, slot);
+        }
+        std::weak_ptr<ObserverList> weak = list;
+        return std::make_shared<ActionDisposable>([weak, id, slot] {
+            slot->alive = false;
+            if (auto l = weak.lock()) {
+                std::lock_guard lock(l->mutex);
+                l->entries.erase(id);
+            }
+        });
+    }
+
+    // The caller holds emitMutex.
+    void publish(const T& value) {
+        std::vector<std::shared_ptr<Slot>> current;
+        {
+            std::lock_guard lock(mutex);
+            current.reserve(entries.size());
+            for (const auto& [id, slot] : entries) current.push_back(slot);
+        }
+        for (const auto& slot : current) {
+            if (slot->alive) slot->observer(value);
+        }
+    }
+};
+
+}  // namespace detail
+
+// Publishes each value to the observers subscribed at that moment; keeps no value itself.
+template <class T>
+class Subject {
+public:
+    Subject() : list_(std::make_shared<detail::ObserverList<T>>()) {}
+
+    void onNext(const T& value) {
+        std::lock_guard emitting(list_->emitMutex);
+        list_->publish(value);
+    }
+
+    Observable<T> asObservable() const {
+        auto list = list_;
+        return Observable<T>([list](Observer<T> observer) {
+            return detail::ObserverList<T>::add(list, std::move(observer));
+        });
+    }
+
+private:
+    std::shared_ptr<detail::ObserverList<T>> list_;
+};
+
+// Holds the latest value: a new subscriber gets it at once, then every later one.
 template <class T>
 class BehaviorSubject {
 public:
@@ -172,13 +274,11 @@ public:
 
     void onNext(const T& value) {
         std::lock_guard emitting(shared_->emitMutex);
-        std::vector<Observer<T>> observers;
         {
             std::lock_guard lock(shared_->mutex);
             shared_->value = value;
-            for (const auto& [id, observer] : shared_->observers) observers.push_back(observer);
         }
-        for (const auto& observer : observers) observer(value);
+        shared_->publish(value);
     }
 
     T value() const {
@@ -189,34 +289,23 @@ public:
     Observable<T> asObservable() const {
         auto shared = shared_;
         return Observable<T>([shared](Observer<T> observer) -> DisposableRef {
+            // Registering and replaying inside the emission lock: no value is missed or doubled.
             std::lock_guard emitting(shared->emitMutex);
-            uint64_t id = 0;
             T current;
             {
                 std::lock_guard lock(shared->mutex);
-                id = shared->nextId++;
-                shared->observers.emplace(id, observer);
                 current = shared->value;
             }
+            auto disposable = detail::ObserverList<T>::add(shared, observer);
             observer(current);
-            std::weak_ptr<Shared> weak = shared;
-            return std::make_shared<ActionDisposable>([weak, id] {
-                if (auto s = weak.lock()) {
-                    std::lock_guard lock(s->mutex);
-                    s->observers.erase(id);
-                }
-            });
+            return disposable;
         });
     }
 
 private:
-    struct Shared {
+    struct Shared : detail::ObserverList<T> {
         explicit Shared(T initial) : value(std::move(initial)) {}
-        std::recursive_mutex emitMutex;
-        mutable std::mutex mutex;
         T value;
-        std::map<uint64_t, Observer<T>> observers;
-        uint64_t nextId = 0;
     };
     std::shared_ptr<Shared> shared_;
 };

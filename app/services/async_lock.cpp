@@ -1,0 +1,66 @@
+#include "app/services/async_lock.h"
+
+#include <algorithm>
+
+#include "engine/main_thread.h"
+
+namespace app::services {
+
+AsyncLock::Acquire AsyncLock::acquire(CancellationToken token) {
+    return Acquire(this, std::move(token));
+}
+
+void AsyncLock::release() {
+    if (queue_.empty()) {
+        locked_ = false;
+        return;
+    }
+    // Handed straight to the first waiter: nobody who asks meanwhile can overtake it.
+    auto next = std::move(queue_.front());
+    queue_.pop_front();
+    next->granted = true;
+    detail::resumeOnMainThread(next->handle);
+}
+
+void AsyncLock::withdraw(const std::shared_ptr<Waiter>& waiter) {
+    const auto it = std::find(queue_.begin(), queue_.end(), waiter);
+    if (it == queue_.end()) return;  // already granted: it holds the lock now
+    queue_.erase(it);
+    waiter->cancelled = true;
+    detail::resumeOnMainThread(waiter->handle);
+}
+
+bool AsyncLock::Acquire::await_ready() {
+    if (token_.isCancelled()) {
+        cancelledBeforeAsking_ = true;
+        return true;
+    }
+    if (lock_->locked_) return false;
+    lock_->locked_ = true;
+    return true;
+}
+
+void AsyncLock::Acquire::await_suspend(std::coroutine_handle<> handle) {
+    waiter_ = std::make_shared<Waiter>();
+    waiter_->handle = handle;
+    lock_->queue_.push_back(waiter_);
+    std::weak_ptr<Waiter> weak = waiter_;
+    cancelRegistration_ = token_.onCancel([lock = lock_, weak] {
+        auto withdraw = [lock, weak] {
+            if (auto waiter = weak.lock()) lock->withdraw(waiter);
+        };
+        if (engine::isMainThread()) {
+            withdraw();
+        } else {
+            engine::postToMainThread(withdraw);
+        }
+    });
+}
+
+AsyncLock::Guard AsyncLock::Acquire::await_resume() {
+    cancelRegistration_.cancel();
+    if (cancelledBeforeAsking_ || (waiter_ && waiter_->cancelled)) throw Cancelled();
+    return Guard(lock_);
+}
+
+}  // namespace app::services

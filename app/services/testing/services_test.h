@@ -1,0 +1,59 @@
+#pragma once
+
+// The fixture of App service tests: a Qt application, the user's folders in a fresh temporary
+// folder, the services' clock in virtual time, a fresh analytics client and a fresh state
+// container. Work that waits on the clock moves on only when the test calls advance().
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStandardPaths>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/services/analytics.h"
+#include "app/services/clock.h"
+#include "app/services/state.h"
+#include "engine/testing/manual_scheduler.h"
+#include "engine/testing/qt_test_support.h"
+#include "engine/testing/temporary_user_folders.h"
+
+namespace app::services::testing {
+
+class ServicesTest : public ::testing::Test {
+protected:
+    ServicesTest() {
+        engine::testing::application();
+        setScheduler(clock);
+        analytics() = Analytics();
+    }
+    ~ServicesTest() override {
+        engine::testing::drainEvents();
+        setScheduler(nullptr);
+        analytics() = Analytics();
+    }
+
+    // Virtual time passes; see engine::testing::ManualScheduler::advance.
+    void advance(engine::SteadyClock::duration by) { clock->advance(by); }
+
+    // The analytics events recorded in this test's data folder, oldest first.
+    static std::vector<nlohmann::json> recordedEvents() {
+        std::vector<nlohmann::json> events;
+        QFile file(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                   "/analytics_events.jsonl");
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return events;
+        while (!file.atEnd()) {
+            const auto line = file.readLine().trimmed();
+            if (!line.isEmpty()) events.push_back(nlohmann::json::parse(line.toStdString()));
+        }
+        return events;
+    }
+
+    engine::testing::TemporaryUserFolders folders;
+    std::shared_ptr<engine::testing::ManualScheduler> clock =
+        std::make_shared<engine::testing::ManualScheduler>();
+    ProviderContainer container;
+};
+
+}  // namespace app::services::testing

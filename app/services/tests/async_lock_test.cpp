@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/services/async_lock.h"
+#include "app/services/clock.h"
+#include "app/services/testing/services_test.h"
+
+namespace app::services {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::testing::drainEvents;
+using engine::testing::waitUntil;
+
+class AsyncLockTest : public testing::ServicesTest {
+protected:
+    // A holder that records when it enters and leaves, and takes 100 ms of virtual time inside.
+    Task<> visit(const std::string& name) {
+        return lock.synchronized([this, name]() -> Task<> {
+            log.push_back("enter " + name);
+            co_await delay(100ms);
+            log.push_back("leave " + name);
+        });
+    }
+
+    AsyncLock lock;
+    std::vector<std::string> log;
+};
+
+TEST_F(AsyncLockTest, WaitersRunOneAtATimeInTheOrderTheyAsked) {
+    Completer<> firstHolderDone;
+    auto first = lock.synchronized([&]() -> Task<> {
+        log.push_back("enter first");
+        co_await firstHolderDone.task();
+        log.push_back("leave first");
+    });
+    std::vector<Task<>> waiters = {visit("a"), visit("b"), visit("c")};
+    EXPECT_EQ(lock.waiting(), 3u);
+
+    firstHolderDone.complete();
+    // Asks after the lock was handed on but before "a" has run: still comes last.
+    waiters.push_back(visit("late"));
+    drainEvents();
+    advance(1s);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"enter first", "leave first", "enter a", "leave a",
+                                             "enter b", "leave b", "enter c", "leave c",
+                                             "enter late", "leave late"}));
+    EXPECT_FALSE(lock.isLocked());
+}
+
+// How a holder ends without success; the lock goes on to the next waiter in every case.
+enum class HolderEnd { ThrowsAtOnce, ThrowsAfterAWait, CancelledWhileWaiting };
+
+class AsyncLockReleaseTest : public AsyncLockTest,
+                             public ::testing::WithParamInterface<HolderEnd> {};
+
+TEST_P(AsyncLockReleaseTest, HolderThatFailsReleasesTheLock) {
+    CancellationToken token;
+    auto holder = lock.synchronized([&]() -> Task<> {
+        switch (GetParam()) {
+            case HolderEnd::ThrowsAtOnce:
+                throw std::runtime_error("channel error");
+            case HolderEnd::ThrowsAfterAWait:
+                co_await delay(100ms);
+                throw std::runtime_error("channel error");
+            case HolderEnd::CancelledWhileWaiting:
+                co_await delay(10s, token);
+        }
+    });
+    auto next = visit("next");
+    token.cancel();
+    advance(1s);
+
+    ASSERT_TRUE(holder.isDone());
+    EXPECT_TRUE(holder.hasError());
+    EXPECT_EQ(log, (std::vector<std::string>{"enter next", "leave next"}));
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_THROW(holder.result(), std::exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AsyncLockReleaseTest,
+                         ::testing::Values(HolderEnd::ThrowsAtOnce, HolderEnd::ThrowsAfterAWait,
+                                           HolderEnd::CancelledWhileWaiting));
+
+TEST_F(AsyncLockTest, CancelledWaiterLeavesTheQueue) {
+    Completer<> holderDone;
+    auto holder = lock.synchronized([&]() -> Task<> { co_await holderDone.task(); });
+    CancellationToken giveUp;
+    auto cancelled = lock.synchronized(
+        [&]() -> Task<> {
+            log.push_back("cancelled waiter ran");
+            co_return;
+        },
+        giveUp);
+    auto after = visit("after");
+    ASSERT_EQ(lock.waiting(), 2u);
+
+    giveUp.cancel();
+    drainEvents();
+    EXPECT_EQ(lock.waiting(), 1u);
+    ASSERT_TRUE(cancelled.isDone());
+    EXPECT_THROW(cancelled.result(), Cancelled);
+    EXPECT_TRUE(lock.isLocked()) << "the holder still holds it";
+
+    holderDone.complete();
+    drainEvents();
+    advance(100ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter after", "leave after"}));
+
+    auto alreadyCancelled = lock.synchronized([]() -> Task<> { co_return; }, giveUp);
+    EXPECT_THROW(alreadyCancelled.result(), Cancelled);
+    EXPECT_FALSE(lock.isLocked());
+}
+
+}  // namespace
+}  // namespace app::services

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/services/cancellation.h"
+#include "app/services/clock.h"
+#include "app/services/task.h"
+#include "app/services/testing/services_test.h"
+#include "engine/main_thread.h"
+
+namespace app::services {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::testing::drainEvents;
+using engine::testing::waitUntil;
+
+class TaskTest : public testing::ServicesTest {};
+
+TEST_F(TaskTest, StartsAtOnceAndResumesOnlyFromTheEventLoop) {
+    std::vector<std::string> steps;
+    Completer<int> answer;
+    auto task = launch([&]() -> Task<> {
+        steps.push_back("started");
+        const int value = co_await answer.task();
+        steps.push_back("resumed with " + std::to_string(value));
+    });
+    steps.push_back("returned");
+    answer.complete(5);
+    steps.push_back("completed");
+    drainEvents();
+
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"started", "returned", "completed", "resumed with 5"}));
+    EXPECT_TRUE(task.isDone());
+}
+
+TEST_F(TaskTest, WorkOnAWorkerContinuesOnTheUiThread) {
+    std::thread::id workerThread;
+    bool continuedOnUiThread = false;
+    auto task = launch([&]() -> Task<int> {
+        const int value = co_await runOnWorker([&] {
+            workerThread = std::this_thread::get_id();
+            return 42;
+        });
+        continuedOnUiThread = engine::isMainThread();
+        co_return value + 1;
+    });
+
+    ASSERT_TRUE(waitUntil([&] { return task.isDone(); }));
+    EXPECT_EQ(task.result(), 43);
+    EXPECT_NE(workerThread, std::this_thread::get_id());
+    EXPECT_TRUE(continuedOnUiThread);
+}
+
+TEST_F(TaskTest, CompletionFromAnotherThreadResumesOnTheUiThread) {
+    Completer<std::string> reply;
+    bool continuedOnUiThread = false;
+    auto task = launch([&]() -> Task<std::string> {
+        auto text = co_await reply.task();
+        continuedOnUiThread = engine::isMainThread();
+        co_return text;
+    });
+    std::thread([reply] { reply.complete("from a worker"); }).join();
+
+    ASSERT_TRUE(waitUntil([&] { return task.isDone(); }));
+    EXPECT_EQ(task.result(), "from a worker");
+    EXPECT_TRUE(continuedOnUiThread);
+}
+
+TEST_F(TaskTest, AnErrorReachesEveryAwaiter) {
+    Completer<> go;
+    auto failing = launch([&]() -> Task<int> {
+        co_await go.task();
+        throw std::runtime_error("no reply");
+    });
+    auto awaitFailing = [failing]() -> Task<std::string> {
+        try {
+            co_await failing;
+            co_return "no error";
+        } catch (const std::runtime_error& e) {
+            co_return e.what();
+        }
+    };
+    auto first = launch(awaitFailing);
+    auto second = launch(awaitFailing);
+    go.complete();
+
+    ASSERT_TRUE(waitUntil([&] { return first.isDone() && second.isDone(); }));
+    EXPECT_EQ(first.result(), "no reply");
+    EXPECT_EQ(second.result(), "no reply");
+    EXPECT_THROW(failing.result(), std::runtime_error);
+}
+
+TEST_F(TaskTest, ACompleterDroppedUnansweredFailsItsTask) {
+    Task<int> task;
+    {
+        Completer<int> forgotten;
+        task = forgotten.task();
+    }
+    ASSERT_TRUE(task.isDone());
+    EXPECT_THROW(task.result(), TaskAbandoned);
+}
+
+TEST_F(TaskTest, DelayEndsWhenTheVirtualClockReachesIt) {
+    auto waited = delay(1200ms);
+    advance(1199ms);
+    EXPECT_FALSE(waited.isDone());
+    advance(1ms);
+    EXPECT_TRUE(waited.isDone());
+}
+
+TEST_F(TaskTest, PollingLoopRunsInVirtualTime) {
+    // The keyboard-waiting pattern: look at a mirrored state every 100 ms, up to a limit.
+    bool ready = false;
+    const auto start = now();
+    auto poll = launch([&]() -> Task<engine::SteadyClock::duration> {
+        while (!ready && now() - start < 10100ms) co_await delay(100ms);
+        co_return now() - start;
+    });
+    advance(350ms);
+    ready = true;
+    advance(10s);
+
+    ASSERT_TRUE(poll.isDone());
+    EXPECT_EQ(poll.result(), 400ms);
+}
+
+TEST_F(TaskTest, CancellingADelayEndsItAtOnce) {
+    CancellationToken token;
+    auto waited = delay(3s, token);
+    token.cancel();
+    drainEvents();
+
+    ASSERT_TRUE(waited.isDone());
+    EXPECT_THROW(waited.result(), Cancelled);
+    EXPECT_THROW(delay(1s, token).result(), Cancelled)
+        << "an already cancelled token does not wait";
+}
+
+TEST(CancellationTokenTest, CallbacksRunOnceAndOnlyWhileRegistered) {
+    CancellationToken token;
+    const CancellationToken sharedCopy = token;
+    int kept = 0, ended = 0;
+    auto keptRegistration = sharedCopy.onCancel([&] { ++kept; });
+    token.onCancel([&] { ++ended; });  // the registration ends at once
+
+    token.cancel();
+    token.cancel();
+    int late = 0;
+    auto lateRegistration = token.onCancel([&] { ++late; });
+
+    EXPECT_TRUE(sharedCopy.isCancelled());
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(late, 1) << "registered after the cancel: runs at once";
+    EXPECT_THROW(sharedCopy.throwIfCancelled(), Cancelled);
+}
+
+}  // namespace
+}  // namespace app::services

@@ -1,0 +1,67 @@
+#pragma once
+
+// Virtual time for tests: scheduled tasks run only when the test advances the clock.
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "engine/dispatch.h"
+#include "engine/testing/qt_test_support.h"
+
+namespace engine::testing {
+
+class ManualScheduler : public Scheduler {
+public:
+    SteadyClock::time_point now() const override {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+    void schedule(Task task) override { scheduleAfter({}, std::move(task)); }
+    void scheduleAfter(SteadyClock::duration delay, Task task) override {
+        std::lock_guard lock(mutex_);
+        tasks_.emplace(
+            std::make_pair(now_ + std::max(delay, SteadyClock::duration::zero()), order_++),
+            std::move(task));
+    }
+
+    // Moves the clock forward, running every task that falls due on the way in due-time order.
+    // Before each task, and before the clock moves on, the UI thread's posted events run too: work
+    // that a task resumes (a coroutine waiting for a delay) happens at that instant and may
+    // schedule the next task inside the same advance.
+    void advance(SteadyClock::duration by) {
+        SteadyClock::time_point target;
+        {
+            std::lock_guard lock(mutex_);
+            target = now_ + by;
+        }
+        for (;;) {
+            if (QCoreApplication::instance()) drainEvents();
+            Task task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty() || tasks_.begin()->first.first > target) break;
+                now_ = std::max(now_, tasks_.begin()->first.first);
+                task = std::move(tasks_.begin()->second);
+                tasks_.erase(tasks_.begin());
+            }
+            task();
+        }
+        std::lock_guard lock(mutex_);
+        now_ = target;
+    }
+
+    size_t pendingTasks() const {
+        std::lock_guard lock(mutex_);
+        return tasks_.size();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    SteadyClock::time_point now_{};
+    uint64_t order_ = 0;
+    std::map<std::pair<SteadyClock::time_point, uint64_t>, Task> tasks_;
+};
+
+}  // namespace engine::testing
