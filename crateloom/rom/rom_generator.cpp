@@ -257,7 +257,7 @@ void ReassignUserWaveformNumber(VSF_VOICE& voice, int& next, const VOICE_TYPE_SU
     }
     std::deque<COPY_PRM> moves;
     for (const auto& [old, target] : users) {
-        const auto known = std::find_if(moves.begin(), moves.end(), [old](const COPY_PRM& m) { return m.from == old; });
+        const auto known = std::find_if(moves.begin(), moves.end(), [from = old](const COPY_PRM& m) { return m.from == from; });
         int number;
         if (known != moves.end()) {
             number = known->to;
@@ -362,6 +362,22 @@ std::unique_ptr<VOICEROM> VSF_ROMGENERATOR::CreateVoiceRom() const
     return voiceRom;
 }
 
+bool VSF_ROMGENERATOR::FitsWaveMemory(const WAVEROM& writer, const WAVEROM_OFFSET_SET& offsets) const
+{
+    const WAVEROM_OFFSET_SET areas = writer.AreaByteSizes();
+    std::uint64_t end = 0; // both areas in use after the build, saturating
+    for (const std::uint64_t part : {offsets.download, areas.download, offsets.stream, areas.stream}) {
+        end = part > UINT64_MAX - end ? UINT64_MAX : end + part;
+    }
+    if (end <= waveMemoryByteSize_) {
+        return true;
+    }
+    LIB::Report(VMSG_LEVEL(3), CODE,
+                "Wave image does not fit the keyboard's wave memory: " + std::to_string(end) + " bytes needed, " +
+                    std::to_string(waveMemoryByteSize_) + " available.");
+    return false;
+}
+
 VSF_ROMGENERATOR::BUILD_RESULT VSF_ROMGENERATOR::MakeRomCommon(std::ostream& voiceOut, std::ostream& waveOut,
                                                                WaveRomCache& cache, SelectWaveInfo& selection,
                                                                const WAVEROM_OFFSET_SET& offsets, bool continueOnError)
@@ -401,7 +417,7 @@ VSF_ROMGENERATOR::BUILD_RESULT VSF_ROMGENERATOR::MakeRomCommon(std::ostream& voi
             accepted.push_back(&voice);
             return true;
         });
-        if (!registered) {
+        if (!registered || !FitsWaveMemory(*writer, offsets)) {
             result.failedVoices = failedVoices_;
             return result;
         }

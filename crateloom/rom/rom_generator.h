@@ -96,6 +96,10 @@ public:
     const UVF_BINARY_SETTING& BinarySetting() const { return binarySetting_; }
 
     void SetClock(HEADER_CLOCK clock) { clock_ = std::move(clock); }
+    // The keyboard's wave memory in bytes; a build whose areas would end beyond it fails before
+    // anything is written. Without a size, what the cache's 32-bit byte totals can record.
+    void SetWaveMemoryByteSize(std::uint64_t bytes) { waveMemoryByteSize_ = bytes; }
+    static constexpr std::uint64_t ADDRESSABLE_WAVE_MEMORY = 0xFFFFFFFF;
     // Builds use DefaultVoiceTypeSupport() unless given another here (null restores it); the
     // support must outlive the generator's builds.
     void SetVoiceTypeSupport(const VOICE_TYPE_SUPPORT* support);
@@ -119,6 +123,7 @@ private:
     bool RegisterVoice(VSF_VOICE& voice, VOICEROM& voiceRom);
     std::unique_ptr<WAVEROM> CreateWaveRom() const;
     std::unique_ptr<VOICEROM> CreateVoiceRom() const;
+    bool FitsWaveMemory(const WAVEROM& writer, const WAVEROM_OFFSET_SET& offsets) const;
     BUILD_RESULT MakeRomCommon(std::ostream& voiceOut, std::ostream& waveOut, WaveRomCache& cache,
                                SelectWaveInfo& selection, const WAVEROM_OFFSET_SET& offsets, bool continueOnError);
 
@@ -137,6 +142,7 @@ private:
     std::map<const VSF_VOICE*, std::vector<int>> waveformsOfVoice_;
     HEADER_CLOCK clock_;
     const VOICE_TYPE_SUPPORT* typeSupport_;
+    std::uint64_t waveMemoryByteSize_ = ADDRESSABLE_WAVE_MEMORY;
 };
 
 // Gives the user waveforms of the voices of one build consecutive numbers from `next` on,

@@ -61,6 +61,32 @@ tl::unexpected<ROM_ERROR> Fail(ROM_ERROR::CATEGORY category, std::string message
     return tl::unexpected(ROM_ERROR{category, std::move(message), offset});
 }
 
+// Every size the writers derive from a wave (allotments, loop repetition, the compressed-block
+// walk) follows from its loop fields, so a loop that reaches past the data would let a small
+// file claim gigabytes.
+tl::expected<void, ROM_ERROR> CheckLoopInsideData(const WAVE_PROPERTY& p)
+{
+    if (LIB::IsFrame(p.format)) {
+        if (p.loopStartFrame > p.loopEndFrame) {
+            return Fail(ROM_ERROR::CONTENT, "Loop start frame " + std::to_string(p.loopStartFrame) +
+                                                " lies after the loop end frame " + std::to_string(p.loopEndFrame) + ".");
+        }
+        if (p.dataBytes < (p.loopEndFrame + 1) * 32) {
+            return Fail(ROM_ERROR::CONTENT, "Loop end frame " + std::to_string(p.loopEndFrame) +
+                                                " lies past the compressed data.");
+        }
+        return {};
+    }
+    if (p.dataBytes == 0) {
+        return Fail(ROM_ERROR::CONTENT, "Wave file holds no sample data.");
+    }
+    if (p.loopStartPoint > p.loopEndPoint || LIB::GetSampleBytes_WaveROM(p.format, p.loopEndPoint) > p.dataBytes) {
+        return Fail(ROM_ERROR::CONTENT, "Loop " + std::to_string(p.loopStartPoint) + " .. " +
+                                            std::to_string(p.loopEndPoint) + " lies past the sample data.");
+    }
+    return {};
+}
+
 } // namespace
 
 bool IsPackRelativePath(const std::string& path)
@@ -543,6 +569,9 @@ tl::expected<void, ROM_ERROR> LOADED_WAVE_FILE::Load(const std::string& path, IO
         }
     } else {
         property.SetupAIFF(content, padLoopEnd, ignoreOneShot);
+    }
+    if (auto fits = CheckLoopInsideData(property); !fits) {
+        return tl::unexpected(fits.error());
     }
     path_ = path;
     property_ = property;

@@ -62,7 +62,10 @@ void MARK::SetMark(const std::uint8_t* chunk, std::size_t size)
             complete = false;
             break;
         }
-        ids[idCount++] = id;
+        // A well-formed chunk names each of the eight ids once; further entries have no slot.
+        if (idCount < ids.size()) {
+            ids[idCount++] = id;
+        }
         positions[id] = position;
         names[id].assign(reinterpret_cast<const char*>(chunk + at + 7), length);
         highest = std::max(highest, id);

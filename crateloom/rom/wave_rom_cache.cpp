@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include <tl/expected.hpp>
+
 #include "crateloom/vsf/lib.h"
 
 namespace VSF {
@@ -30,22 +32,35 @@ std::string Key(const WaveFileCache& entry)
     return entry.packkey.empty() ? entry.wavekey : entry.packkey + "/" + entry.wavekey;
 }
 
-// "1.4" as 140; -1 for a text that is not number "." number.
-int ParseVersion(const std::string& text)
+// The largest version value (major x 100 + minor x 10) a document may state.
+constexpr std::int64_t LARGEST_VERSION = 0x7FFFFFFF;
+
+enum class VERSION_ERROR { INVALID, OUT_OF_RANGE };
+
+// "1.4" as 140: number "." number, a further component ignored.
+tl::expected<int, VERSION_ERROR> ParseVersion(const std::string& text)
 {
     const std::vector<std::string> parts = LIB::SplitString(text, ".");
     if (parts.size() < 2) {
-        return -1;
+        return tl::unexpected(VERSION_ERROR::INVALID);
     }
-    int numbers[2];
+    std::int64_t numbers[2];
     for (int i = 0; i < 2; ++i) {
         const std::string& part = parts[static_cast<std::size_t>(i)];
         const auto result = std::from_chars(part.data(), part.data() + part.size(), numbers[i]);
-        if (part.empty() || result.ec != std::errc() || result.ptr != part.data() + part.size() || numbers[i] < 0) {
-            return -1;
+        if (part.empty() || result.ptr != part.data() + part.size() || numbers[i] < 0) {
+            return tl::unexpected(result.ec == std::errc::result_out_of_range ? VERSION_ERROR::OUT_OF_RANGE
+                                                                                : VERSION_ERROR::INVALID);
+        }
+        if (numbers[i] > LARGEST_VERSION) {
+            return tl::unexpected(VERSION_ERROR::OUT_OF_RANGE);
         }
     }
-    return numbers[0] * 100 + numbers[1] * 10;
+    const std::int64_t version = numbers[0] * 100 + numbers[1] * 10;
+    if (version > LARGEST_VERSION) {
+        return tl::unexpected(VERSION_ERROR::OUT_OF_RANGE);
+    }
+    return static_cast<int>(version);
 }
 
 } // namespace
@@ -123,6 +138,15 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
         return false;
     };
 
+    // Entry fields are written back as 32-bit numbers, so a wider value is out of range here:
+    // what is read must read back the same after a save.
+    auto readField = [&readHex](const std::string& name, std::uint64_t& out) {
+        std::uint32_t value = 0;
+        const bool ok = readHex.operator()<std::uint32_t>(name, value);
+        out = value;
+        return ok;
+    };
+
     while (!reader.AtEnd()) {
         reader.ReadNext();
         if (reader.TokenType() != XML_STREAM_READER::START_ELEMENT) {
@@ -134,12 +158,15 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
             seenWaves = true;
             const std::string text = reader.AttributeValue("version");
             if (!text.empty()) {
-                version = ParseVersion(text);
-                if (version < 0) {
-                    LIB::Report(VMSG_LEVEL(3), CACHE_CODE, "version: Invalid value.");
+                const auto parsed = ParseVersion(text);
+                if (!parsed) {
+                    LIB::Report(VMSG_LEVEL(3), CACHE_CODE,
+                                parsed.error() == VERSION_ERROR::OUT_OF_RANGE ? "version: Out of range."
+                                                                              : "version: Invalid value.");
                     entries_.clear();
                     return false;
                 }
+                version = *parsed;
             }
         } else if (name == "file") {
             current = EmptyEntry();
@@ -152,15 +179,15 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
             ok = readHex.operator()<std::uint32_t>(name, type);
             current.wavetype = static_cast<std::int32_t>(type);
         } else if (name == "startaddress") {
-            ok = readHex.operator()<std::uint64_t>(name, current.startaddress);
+            ok = readField(name, current.startaddress);
         } else if (name == "frameaddress") {
-            ok = readHex.operator()<std::uint64_t>(name, current.frameaddress);
+            ok = readField(name, current.frameaddress);
         } else if (name == "wavesize") {
-            ok = readHex.operator()<std::uint64_t>(name, current.wavesize);
+            ok = readField(name, current.wavesize);
         } else if (name == "loopstartdata") {
-            ok = readHex.operator()<std::uint64_t>(name, current.loopstartdata);
+            ok = readField(name, current.loopstartdata);
         } else if (name == "preloadindex") {
-            ok = readHex.operator()<std::uint64_t>(name, current.preloadindex);
+            ok = readField(name, current.preloadindex);
         } else if (name == "chipNumber") {
             std::uint8_t chip = 0;
             ok = readHex.operator()<std::uint8_t>(name, chip);
@@ -189,11 +216,12 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
             return false;
         }
 
-        bool complete = !current.wavekey.empty() && current.startaddress != UNSET && current.frameaddress != UNSET &&
-                        current.wavesize != UNSET;
+        // Every version needs a wave type: the document written back is 1.4, which would drop
+        // an entry without one, so such an entry is not taken in the first place.
+        bool complete = !current.wavekey.empty() && current.wavetype != WAVE_DATA_FORMAT_NOT_SET &&
+                        current.startaddress != UNSET && current.frameaddress != UNSET && current.wavesize != UNSET;
         if (complete && version >= 110) {
-            complete = current.wavetype != WAVE_DATA_FORMAT_NOT_SET && current.loopstartdata != UNSET_LATE &&
-                       current.preloadindex != UNSET_LATE;
+            complete = current.loopstartdata != UNSET_LATE && current.preloadindex != UNSET_LATE;
         } else if (complete) {
             current.loopstartdata = 0;
             current.preloadindex = UNSET;

@@ -20,6 +20,33 @@ std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit)
     return (value + unit - 1) / unit * unit;
 }
 
+// A loop end moved on by whole loops until the loop spans at least `minimum` units. The same
+// rule as LIB::ExtendLoopEndPoint, in 64 bits, so that no field of a file can make it wrap.
+std::uint64_t ExtendLoopEnd(std::uint64_t start, std::uint64_t end, std::uint64_t minimum)
+{
+    if (end <= start) {
+        return end;
+    }
+    const std::uint64_t length = end - start;
+    return length >= minimum ? end : start + (minimum + length - 1) / length * length;
+}
+
+// Samples of a wave with its loop extended for the TGQ3 chip: whole 16-sample frames for the
+// compressed formats (loop end inclusive), samples for the others.
+std::uint64_t ExtendedSamples(bool frames, std::uint64_t start, std::uint64_t end)
+{
+    if (frames) {
+        return ExtendLoopEnd(start, end + 1, 5) * 16;
+    }
+    return ExtendLoopEnd(start, end, TGQ3_MIN_LOOP_SAMPLE_SIZE);
+}
+
+// A field of a UVF sample as a count; a negative one counts as 0.
+std::uint64_t Count(std::int32_t field)
+{
+    return field > 0 ? static_cast<std::uint64_t>(field) : 0;
+}
+
 void WriteWords(std::ostream& stream, std::uint8_t* bytes, std::size_t count, ENDIAN_TYPE endian, bool encode)
 {
     if (count % 2 != 0) {
@@ -343,6 +370,11 @@ void WAVEROM_STANDARD::AppendWaveRomInfoToCache(WaveRomCache& cache, const WAVER
     }
 }
 
+WAVEROM_OFFSET_SET WAVEROM_STANDARD::AreaByteSizes() const
+{
+    return {next_ > WAVEROM_HEADER_WORD_SIZE ? 2 * next_ : 0, 0};
+}
+
 // ---- TGQ2 ------------------------------------------------------------------------------------
 
 bool WAVEROM_TGQ2::Add(const std::string& path, const std::string& packKey, IOSTREAM_FACTORY& factory,
@@ -357,7 +389,7 @@ bool WAVEROM_TGQ2::Add(const std::string& path, const std::string& packKey, IOST
         return false;
     }
     WAVE_PROPERTY& property = info->wave.Property();
-    const std::uint64_t address = RoundUp(static_cast<std::uint32_t>(next_), 16);
+    const std::uint64_t address = RoundUp(next_, 16);
     property.waveStartAddress = address;
     const std::uint64_t words =
         property.sampleSize + (property.format != WAVE_DATA_FORMAT::APC && !property.oneShot ? 4 : 0);
@@ -385,9 +417,9 @@ std::uint64_t WAVEROM_TGQ2::GetWaveDataSize(const WAVE_FILE_INFO& info) const
     return info.wave.Property().sampleSize;
 }
 
-std::uint32_t WAVEROM_TGQ2::GetWaveByteSize(const UVF_SAMPLE& sample)
+std::uint64_t WAVEROM_TGQ2::GetWaveByteSize(const UVF_SAMPLE& sample)
 {
-    const auto words = static_cast<std::uint32_t>(sample.sampleSize);
+    const std::uint64_t words = Count(sample.sampleSize);
     const bool linear = sample.waveType == WAVE_TYPE_LINEAR8 || sample.waveType == WAVE_TYPE_LINEAR16;
     return 2 * words + (linear ? 8 : 0);
 }
@@ -446,6 +478,9 @@ std::uint64_t WAVEROM_TGQ2::MakeROM(std::ostream& stream, ENDIAN_TYPE endian)
         }
         info->factory->DestroyIStream(file);
     }
+    // The image spans at least the header area, also when no wave could be written, so that
+    // the length the header states is the stream's.
+    LIB::StretchSeekp(CODE, stream, static_cast<std::streamoff>(WAVEROM_HEADER_BYTE_SIZE));
     stream.seekp(0, std::ios::end);
     const std::int64_t length = stream ? static_cast<std::int64_t>(stream.tellp()) : -1;
     if (length < 0) {
@@ -469,7 +504,7 @@ bool WAVEROM_TGQ3::Add(const std::string& path, const std::string& packKey, IOST
     if (!info) {
         return false;
     }
-    const std::uint64_t address = RoundUp(static_cast<std::uint32_t>(next_), 16);
+    const std::uint64_t address = RoundUp(next_, 16);
     info->wave.Property().waveStartAddress = address;
     const std::uint64_t words = GetWaveDataSize(*info);
     registry_.emplace(key, std::move(*info));
@@ -499,8 +534,8 @@ std::int32_t WAVEROM_TGQ3::ValidateWaveFile(const WAVE_FILE_INFO& info) const
 std::uint64_t WAVEROM_TGQ3::GetWaveDataSize(const WAVE_FILE_INFO& info) const
 {
     using enum WAVE_DATA_FORMAT;
-    const auto s = static_cast<std::uint32_t>(info.wave.Property().sampleSize);
-    std::uint32_t words = s;
+    const std::uint64_t s = info.wave.Property().sampleSize;
+    std::uint64_t words = s;
     switch (info.wave.Property().format) {
     case L08:
     case APC_L08:
@@ -617,11 +652,11 @@ std::uint64_t WAVEROM_TGQ3::MakeROM(std::ostream& stream)
         const std::uint64_t bytes = 2 * GetWaveDataSize(*info);
         std::istream* file = Reopen(key, *info);
         try {
-            written = WriteAllotment(stream, written, start, bytes, [&] {
+            written = WriteAllotment(stream, written, start, bytes, [&, wave = info] {
                 if (file == nullptr) {
                     throw MESSAGE_ERROR("Wave file cannot be opened.");
                 }
-                WriteTgq3Wave(stream, *file, *info, bytes / 2, false);
+                WriteTgq3Wave(stream, *file, *wave, bytes / 2, false);
             });
         } catch (const std::exception& error) {
             written = start + bytes;
@@ -654,7 +689,7 @@ bool WAVEROM_TGX1::Add(const std::string& path, const std::string& packKey, IOST
     if (!info) {
         return false;
     }
-    const std::uint64_t address = RoundUp(static_cast<std::uint32_t>(next_), 16);
+    const std::uint64_t address = RoundUp(next_, 16);
     info->wave.Property().waveStartAddress = address;
     const std::uint64_t words = GetWaveDataSize(*info);
     registry_.emplace(key, std::move(*info));
@@ -713,24 +748,24 @@ std::uint64_t WAVEROM_TGX1::GetWaveDataSize(const WAVE_FILE_INFO& info) const
     }
 }
 
-std::uint32_t WAVEROM_TGX1::GetWaveByteSize(const UVF_SAMPLE& sample)
+std::uint64_t WAVEROM_TGX1::GetWaveByteSize(const UVF_SAMPLE& sample)
 {
-    const std::int64_t n = sample.sampleSize;
-    std::int64_t grouped;
+    const std::uint64_t n = Count(sample.sampleSize);
+    std::uint64_t grouped;
     switch (sample.waveType) {
     case WAVE_TYPE_LINEAR16:
-        grouped = static_cast<std::int64_t>(RoundUp(static_cast<std::uint64_t>(std::max<std::int64_t>(n - 4, 0)), 16));
+        grouped = RoundUp(n > 4 ? n - 4 : 0, 16);
         break;
     case WAVE_TYPE_LINEAR8:
-        grouped = static_cast<std::int64_t>(RoundUp(static_cast<std::uint64_t>(std::max<std::int64_t>(n - 2, 0)), 8));
+        grouped = RoundUp(n > 2 ? n - 2 : 0, 8);
         break;
     case WAVE_TYPE_LINEAR16_FRAME:
         grouped = n;
         break;
     default:
-        return static_cast<std::uint32_t>(2 * n);
+        return 2 * n;
     }
-    return static_cast<std::uint32_t>(2 * (8 * grouped / 7));
+    return 2 * (8 * grouped / 7);
 }
 
 std::uint64_t WAVEROM_TGX1::GetLoopStartData(const UVF_SAMPLE& sample, const std::string& packKey, bool flag) const
@@ -832,7 +867,9 @@ void WAVEROM_TGX1::WriteWave(std::ostream& stream, std::istream& file, const WAV
         const std::uint64_t n = LIB::GetSampleCountInFile_WaveROM_TGQC(p.format, static_cast<std::uint64_t>(at.dataBytes));
         const auto b = static_cast<std::int64_t>(LIB::GetSampleBytes_WaveROM(p.format, n));
         WAVE_READER reader(file, p.format, b, b);
-        WAVE_WRITER::PutWave_Deprecated(stream, reader, address, 2 * words, 0, ENDIAN_BIG, true, false);
+        // An 8-bit chunk is stored two samples to the word, as its allotment counts them; one
+        // sample to the word would run into the next wave.
+        WAVE_WRITER::PutWave_Deprecated(stream, reader, address, 2 * words, 0, ENDIAN_BIG, false, false);
         return;
     }
     const auto end = static_cast<std::int64_t>(LIB::GetSampleBytes_WaveROM(p.format, p.loopEndPoint));
@@ -886,16 +923,10 @@ std::uint64_t WAVEROM_TGX1::MakeROM(std::ostream& stream)
 std::uint64_t WAVEROM_TGQ3_NAND::GetExtendedWaveDataSize(const WAVE_FILE_INFO& info) const
 {
     const WAVE_PROPERTY& p = info.wave.Property();
-    std::uint32_t n;
-    if (IsCompressed(p.format)) {
-        const std::uint32_t e = LIB::ExtendLoopEndFrame(static_cast<std::uint32_t>(p.loopStartFrame),
-                                                        static_cast<std::uint32_t>(p.loopEndFrame), 5);
-        n = (e + 1) * 16;
-    } else {
-        n = LIB::ExtendLoopEndPoint(static_cast<std::uint32_t>(p.loopStartPoint),
-                                    static_cast<std::uint32_t>(p.loopEndPoint), TGQ3_MIN_LOOP_SAMPLE_SIZE);
-    }
-    const std::uint32_t words = p.format == WAVE_DATA_FORMAT::LPC ? (n + 1) / 2 : n;
+    const bool frames = IsCompressed(p.format);
+    const std::uint64_t n = frames ? ExtendedSamples(true, p.loopStartFrame, p.loopEndFrame)
+                                   : ExtendedSamples(false, p.loopStartPoint, p.loopEndPoint);
+    const std::uint64_t words = p.format == WAVE_DATA_FORMAT::LPC ? (n + 1) / 2 : n;
     return RoundUp(words, 16);
 }
 
@@ -905,17 +936,11 @@ std::uint64_t WAVEROM_TGQ3_NAND::GetWaveDataSize(const WAVE_FILE_INFO& info) con
     return !withDownload_ || extended > streamUnitWords_ ? RoundUp(extended, streamUnitWords_) : extended;
 }
 
-std::uint32_t WAVEROM_TGQ3_NAND::GetWaveByteSize(const UVF_SAMPLE& sample, bool downloadEnabled)
+std::uint64_t WAVEROM_TGQ3_NAND::GetWaveByteSize(const UVF_SAMPLE& sample, bool downloadEnabled)
 {
-    std::uint32_t n;
-    if (LIB::IsFrame(sample.waveType)) {
-        const std::uint32_t e = LIB::ExtendLoopEndFrame(static_cast<std::uint32_t>(sample.loopStartFrame),
-                                                        static_cast<std::uint32_t>(sample.loopEndFrame), 5);
-        n = (e + 1) * 16;
-    } else {
-        n = LIB::ExtendLoopEndPoint(static_cast<std::uint32_t>(sample.loopStartPoint),
-                                    static_cast<std::uint32_t>(sample.loopEndPoint), TGQ3_MIN_LOOP_SAMPLE_SIZE);
-    }
+    const std::uint64_t n = LIB::IsFrame(sample.waveType)
+                                ? ExtendedSamples(true, Count(sample.loopStartFrame), Count(sample.loopEndFrame))
+                                : ExtendedSamples(false, Count(sample.loopStartPoint), Count(sample.loopEndPoint));
     std::uint64_t words = n;
     if (sample.waveType == WAVE_TYPE_LPC) {
         words = (n + 1) / 2;
@@ -923,7 +948,7 @@ std::uint32_t WAVEROM_TGQ3_NAND::GetWaveByteSize(const UVF_SAMPLE& sample, bool 
         words = RoundUp(n, 2);
     }
     words = !downloadEnabled || words > 2048 ? RoundUp(words, 2048) : RoundUp(words, 16);
-    return static_cast<std::uint32_t>(2 * words);
+    return 2 * words;
 }
 
 bool WAVEROM_TGQ3_NAND::Add(const std::string& path, const std::string& packKey, IOSTREAM_FACTORY& factory,
@@ -1006,11 +1031,11 @@ void WAVEROM_TGQ3_NAND::WriteArea(std::ostream& stream, const REGISTRY& waves, s
         const std::uint64_t bytes = 2 * GetExtendedWaveDataSize(*info);
         std::istream* file = Reopen(key, *info);
         try {
-            written = WriteAllotment(stream, written, start, bytes, [&] {
+            written = WriteAllotment(stream, written, start, bytes, [&, wave = info] {
                 if (file == nullptr) {
                     throw MESSAGE_ERROR("Wave file cannot be opened.");
                 }
-                WriteWave(stream, *file, *info);
+                WriteWave(stream, *file, *wave);
             });
         } catch (const std::exception& error) {
             written = start + bytes;
@@ -1034,16 +1059,26 @@ void WAVEROM_TGQ3_NAND::WriteWave(std::ostream& stream, std::istream& file, cons
     WriteTgq3Wave(stream, file, info, GetExtendedWaveDataSize(info), true);
 }
 
+WAVEROM_OFFSET_SET WAVEROM_TGQ3_NAND::AreaByteSizes() const
+{
+    return {withDownload_ ? 2 * downloadNext_ : 0, 2 * streamNext_};
+}
+
 std::uint64_t WAVEROM_TGQ3_NAND::MakeROM(std::ostream& stream)
 {
     failedWaves_.clear();
+    // The area headers hold 32-bit sizes; a larger area is refused before anything is written.
+    if (const WAVEROM_OFFSET_SET areas = AreaByteSizes(); areas.download > 0xFFFFFFFF || areas.stream > 0xFFFFFFFF) {
+        LIB::Report(VMSG_LEVEL(3), CODE, "Wave image area exceeds 4 GiB.");
+        return 0;
+    }
     try {
         auto writeHeader = [&stream](const CHUNK_ID& id, std::uint64_t size) {
             CHUNK_HEADER header{id, {}};
             header.size.set(static_cast<std::uint32_t>(size));
             stream.write(reinterpret_cast<const char*>(&header), sizeof header);
         };
-        const std::uint64_t download = withDownload_ ? 2 * downloadNext_ : 0;
+        const std::uint64_t download = AreaByteSizes().download;
         writeHeader(MakeChunkId("VWDL"), download);
         if (download > 0) {
             WriteArea(stream, downloadWaves_, download);

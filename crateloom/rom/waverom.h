@@ -72,6 +72,9 @@ public:
     // file cannot be opened or written again leaves zeros in its allotment and is listed in
     // FailedWaves(); the sizes in the image's headers are always the bytes written.
     virtual std::uint64_t MakeROM(std::ostream& stream) = 0;
+    // Bytes that MakeROM will place in the keyboard's download and stream areas, known from
+    // the registrations alone, so that a build can be refused before anything is written.
+    virtual WAVEROM_OFFSET_SET AreaByteSizes() const = 0;
     // One cache record per registered wave that MakeROM wrote.
     virtual void AppendWaveRomInfoToCache(WaveRomCache& cache, const WAVEROM_OFFSET_SET& offsets) const = 0;
     virtual std::int32_t ValidateWaveFile(const WAVE_FILE_INFO& info) const = 0;
@@ -125,6 +128,7 @@ public:
     std::uint64_t GetWaveROMPreloadIndex(const std::string& path, const std::string& packKey) const override;
     std::uint64_t GetRegisteredWaveDataSize(const std::string& path, const std::string& packKey) const override;
     void AppendWaveRomInfoToCache(WaveRomCache& cache, const WAVEROM_OFFSET_SET& offsets) const override;
+    WAVEROM_OFFSET_SET AreaByteSizes() const override;
     std::uint64_t NextAddress() const { return next_; }
 
 protected:
@@ -141,7 +145,7 @@ public:
     std::uint64_t MakeROM(std::ostream& stream, ENDIAN_TYPE endian);
     std::int32_t ValidateWaveFile(const WAVE_FILE_INFO& info) const override;
     std::uint64_t GetWaveDataSize(const WAVE_FILE_INFO& info) const override;
-    static std::uint32_t GetWaveByteSize(const UVF_SAMPLE& sample);
+    static std::uint64_t GetWaveByteSize(const UVF_SAMPLE& sample);
 
 private:
     void WriteWave(std::ostream& stream, std::istream& file, const WAVE_FILE_INFO& info, ENDIAN_TYPE endian) const;
@@ -170,7 +174,7 @@ public:
     void AppendWaveInfoToCache(const WAVE_FILE_INFO& info, WaveRomCache& cache,
                                const WAVEROM_OFFSET_SET& offsets) const override;
     static std::uint8_t GetLoopEndFrameCompSize(const WAVE_FILE_INFO& info);
-    static std::uint32_t GetWaveByteSize(const UVF_SAMPLE& sample);
+    static std::uint64_t GetWaveByteSize(const UVF_SAMPLE& sample);
 
 private:
     void WriteWave(std::ostream& stream, std::istream& file, const WAVE_FILE_INFO& info) const;
@@ -188,10 +192,11 @@ public:
     std::uint64_t GetRegisteredWaveDataSize(const std::string& path, const std::string& packKey) const override;
     std::uint64_t MakeROM(std::ostream& stream) override;
     void AppendWaveRomInfoToCache(WaveRomCache& cache, const WAVEROM_OFFSET_SET& offsets) const override;
+    WAVEROM_OFFSET_SET AreaByteSizes() const override;
     std::int32_t ValidateWaveFile(const WAVE_FILE_INFO& info) const override;
     std::uint64_t GetWaveDataSize(const WAVE_FILE_INFO& info) const override;
     std::uint64_t GetExtendedWaveDataSize(const WAVE_FILE_INFO& info) const;
-    static std::uint32_t GetWaveByteSize(const UVF_SAMPLE& sample, bool downloadEnabled);
+    static std::uint64_t GetWaveByteSize(const UVF_SAMPLE& sample, bool downloadEnabled);
 
     std::uint64_t DownloadNext() const { return downloadNext_; }
     std::uint64_t StreamNext() const { return streamNext_; }
@@ -200,8 +205,10 @@ private:
     void WriteArea(std::ostream& stream, const REGISTRY& waves, std::uint64_t areaBytes);
     void WriteWave(std::ostream& stream, std::istream& file, const WAVE_FILE_INFO& info) const;
 
-    std::uint32_t pageByteSize_ = 4096;
-    std::uint32_t streamUnitWords_ = 2048;
+    static constexpr std::uint32_t pageByteSize_ = 4096;
+    static constexpr std::uint32_t streamUnitWords_ = 2048;
+    // Stream allotments are whole multiples of 2048 words, so the stream area ends on a page.
+    static_assert(2 * streamUnitWords_ % pageByteSize_ == 0);
     REGISTRY streamWaves_;
     REGISTRY downloadWaves_;
     std::uint64_t streamNext_ = 0;

@@ -59,7 +59,7 @@ void Report(VMSG_LEVEL level, std::uint32_t code, const std::string& text, const
     sink->LogOutput(message);
 }
 
-void Report(VMSG_LEVEL level, std::uint32_t code, const std::string& text, std::source_location where)
+void Report(VMSG_LEVEL level, std::uint32_t code, const std::string& text, SOURCE_POSITION where)
 {
     Report(level, code, text, where.file_name(), where.line());
 }
@@ -87,7 +87,7 @@ const std::string& ErrcodeText(ERRCODE error)
     return none;
 }
 
-void ReportAndThrow(ERRCODE error, std::uint32_t code, std::source_location where)
+void ReportAndThrow(ERRCODE error, std::uint32_t code, SOURCE_POSITION where)
 {
     const std::string& text = ErrcodeText(error);
     if (!text.empty()) {

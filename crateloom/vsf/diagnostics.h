@@ -3,9 +3,10 @@
 // error codes thrown when a lookup or creation cannot be served.
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
+
+#include "crateloom/vsf/source_position.h"
 
 namespace VSF {
 
@@ -107,7 +108,7 @@ VSF_MESSENGER* GetMessenger();
 void Report(VMSG_LEVEL level, std::uint32_t code, const std::string& text,
             const std::string& file, std::uint32_t line);
 void Report(VMSG_LEVEL level, std::uint32_t code, const std::string& text,
-            std::source_location where = std::source_location::current());
+            SOURCE_POSITION where = SOURCE_POSITION::current());
 
 // The text logged before an ERRCODE is thrown ("Max index over." and so on; empty for codes
 // that are thrown without a message).
@@ -115,7 +116,7 @@ const std::string& ErrcodeText(ERRCODE error);
 
 // Reports the code's text at level 4 with the caller's area code, then throws the code.
 [[noreturn]] void ReportAndThrow(ERRCODE error, std::uint32_t code,
-                                 std::source_location where = std::source_location::current());
+                                 SOURCE_POSITION where = SOURCE_POSITION::current());
 
 } // namespace LIB
 } // namespace VSF

@@ -47,9 +47,66 @@ uint16_t ReadU16(const unsigned char* p, bool big_endian) {
   return static_cast<uint16_t>(big_endian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
 }
 
-// Walks the RIFF (or big-endian RIFX) WAVE chunks up to "fmt ". Anything else, MP3 and
-// other containers libsndfile would also open, is not a WAV file here.
-std::optional<WavFormat> ReadWavFormat(std::FILE* file) {
+// What a walk over chunks does after one chunk.
+enum class Step { Next, Stop, Refuse };
+
+// Walks the chunks from `begin` to `end`, handing `visit` each id, the position of its data
+// and its declared size; a chunk that runs past `end` (unless `visit` stops at it) refuses the
+// walk. A chunk of odd size is followed by a zero pad byte; some writers leave it out. True when
+// `visit` stopped the walk, or the chunks ended at `end` (the last pad byte may be missing), or,
+// unless `exact`, fewer bytes than a chunk header are left.
+template <class Visit>
+bool WalkChunks(std::FILE* file, uint64_t begin, uint64_t end, bool big_endian, bool exact, Visit&& visit) {
+  uint64_t position = begin;
+  std::array<unsigned char, 8> header{};
+  while (position + header.size() <= end) {
+    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0 ||
+        std::fread(header.data(), 1, header.size(), file) != header.size()) {
+      return false;
+    }
+    const uint64_t size = ReadU32(header.data() + 4, big_endian);
+    const Step step = visit(header.data(), position + header.size(), size);
+    if (step != Step::Next) {
+      return step == Step::Stop;
+    }
+    position += header.size() + size;
+    if (position > end) {
+      return false;
+    }
+    if (size % 2 != 0 && position < end && fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
+        std::fgetc(file) == 0) {
+      ++position;
+    }
+  }
+  return position == end || !exact;
+}
+
+bool IsFourCc(const unsigned char* id) {
+  return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// A LIST chunk (a list type, then sub-chunks) or an INFO chunk (sub-chunks alone): libsndfile
+// loops forever on some sub-chunk sizes, so every sub-chunk must be named and lie inside it.
+bool IsWellFormedList(std::FILE* file, uint64_t begin, uint64_t end, bool with_type, bool big_endian) {
+  if (with_type) {
+    std::array<unsigned char, 4> type{};
+    if (begin + type.size() > end || fseeko(file, static_cast<off_t>(begin), SEEK_SET) != 0 ||
+        std::fread(type.data(), 1, type.size(), file) != type.size() || !IsFourCc(type.data())) {
+      return false;
+    }
+    begin += type.size();
+  }
+  return WalkChunks(file, begin, end, big_endian, true,
+                    [](const unsigned char* id, uint64_t, uint64_t) { return IsFourCc(id) ? Step::Next : Step::Refuse; });
+}
+
+// Walks every chunk of a RIFF (or big-endian RIFX) WAVE file, and the sub-chunks of its lists,
+// and returns the "fmt " fields. libsndfile never returns from some files whose chunks claim
+// more bytes than they hold, so a file reaches it only when each chunk lies inside the file.
+// The data chunk alone may run past the end, as in a file cut short or written by a stream that
+// never learnt its length; the walk ends there. The RIFF size is not checked: common writers get
+// it wrong. MP3 and every other container is not a WAV file here.
+std::optional<WavFormat> WalkWavChunks(std::FILE* file, uint64_t length) {
   std::array<unsigned char, 12> riff{};
   if (std::fread(riff.data(), 1, riff.size(), file) != riff.size()) {
     return std::nullopt;
@@ -58,28 +115,36 @@ std::optional<WavFormat> ReadWavFormat(std::FILE* file) {
   if ((!big_endian && std::memcmp(riff.data(), "RIFF", 4) != 0) || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
     return std::nullopt;
   }
-  std::array<unsigned char, 8> chunk{};
-  while (std::fread(chunk.data(), 1, chunk.size(), file) == chunk.size()) {
-    const uint32_t size = ReadU32(chunk.data() + 4, big_endian);
-    if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
+  std::optional<WavFormat> format;
+  bool has_data = false;
+  const auto visit = [&](const unsigned char* id, uint64_t start, uint64_t size) {
+    if (std::memcmp(id, "data", 4) == 0) {
+      has_data = true;
+      return start + size >= length ? Step::Stop : Step::Next;
+    }
+    if (start + size > length) {
+      return Step::Refuse;
+    }
+    const bool list = std::memcmp(id, "LIST", 4) == 0;
+    if ((list || std::memcmp(id, "INFO", 4) == 0) && !IsWellFormedList(file, start, start + size, list, big_endian)) {
+      return Step::Refuse;
+    }
+    if (std::memcmp(id, "fmt ", 4) == 0 && !format) {
       std::array<unsigned char, 16> fields{};
-      if (size < fields.size() || std::fread(fields.data(), 1, fields.size(), file) != fields.size()) {
-        return std::nullopt;
+      if (size < fields.size() || fseeko(file, static_cast<off_t>(start), SEEK_SET) != 0 ||
+          std::fread(fields.data(), 1, fields.size(), file) != fields.size()) {
+        return Step::Refuse;
       }
-      WavFormat format;
-      format.channels = ReadU16(fields.data() + 2, big_endian);
-      format.sample_rate = ReadU32(fields.data() + 4, big_endian);
-      format.block_align = ReadU16(fields.data() + 12, big_endian);
-      format.bits_per_sample = ReadU16(fields.data() + 14, big_endian);
-      return format;
+      format = WavFormat{ReadU16(fields.data() + 2, big_endian), ReadU32(fields.data() + 4, big_endian),
+                         ReadU16(fields.data() + 12, big_endian), ReadU16(fields.data() + 14, big_endian)};
     }
-    // Chunks are padded to an even size.
-    const off_t skip = static_cast<off_t>(size) + (size & 1);
-    if (fseeko(file, skip, SEEK_CUR) != 0) {
-      return std::nullopt;
-    }
+    return Step::Next;
+  };
+  // Bytes too few for a chunk header may trail the last chunk.
+  if (!WalkChunks(file, riff.size(), length, big_endian, false, visit) || !has_data) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return format;
 }
 
 bool IsAcceptable(const WavFormat& format) {
@@ -130,7 +195,12 @@ tl::expected<AudioFile, TonvecErrorCode> AudioFile::Open(const std::string& path
   if (!impl->file) {
     return refuse();
   }
-  const std::optional<WavFormat> format = ReadWavFormat(impl->file.get());
+  struct stat status {};
+  if (fstat(fileno(impl->file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return refuse();
+  }
+  const auto length = static_cast<uint64_t>(status.st_size);
+  const std::optional<WavFormat> format = WalkWavChunks(impl->file.get(), length);
   if (!format || !IsAcceptable(*format) || fseeko(impl->file.get(), 0, SEEK_SET) != 0) {
     return refuse();
   }
@@ -152,10 +222,7 @@ tl::expected<AudioFile, TonvecErrorCode> AudioFile::Open(const std::string& path
   if (channels != 1) {
     LFLOG_WARN << "Multi-channel audio file will be converted to mono.";
   }
-  struct stat status {};
-  if (fstat(fileno(impl->file.get()), &status) == 0 && status.st_size > 0) {
-    impl->frames_in_file = static_cast<uint64_t>(status.st_size) / format->block_align;
-  }
+  impl->frames_in_file = length / format->block_align;
   impl->info = AudioFileInfo{channels, static_cast<uint64_t>(sf_info.samplerate), format->bits_per_sample,
                              static_cast<uint64_t>(std::max<sf_count_t>(sf_info.frames, 0))};
   LFLOG_INFO << fmt::format("Opened audio file '{}' successfully.", path);

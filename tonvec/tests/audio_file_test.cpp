@@ -159,6 +159,41 @@ std::vector<uint8_t> WithSpec(WavSpec spec) {
   return BuildWav(spec, std::vector<uint8_t>(spec.channels * 8u * std::max(spec.bits_per_sample / 8, 1), 0));
 }
 
+// A chunk as it stands in the file: id, declared size, then the bytes actually present.
+struct RawChunk {
+  const char* id;
+  uint32_t declared_size;
+  std::vector<uint8_t> bytes;
+};
+
+// RIFF WAVE around the chunks, which are laid down exactly as given (no pad bytes added).
+std::vector<uint8_t> WavOfChunks(const std::vector<RawChunk>& chunks) {
+  std::vector<uint8_t> body;
+  testing::PutTag(body, "WAVE");
+  for (const RawChunk& chunk : chunks) {
+    testing::PutTag(body, chunk.id);
+    testing::PutU32(body, chunk.declared_size);
+    body.insert(body.end(), chunk.bytes.begin(), chunk.bytes.end());
+  }
+  std::vector<uint8_t> out;
+  testing::PutTag(out, "RIFF");
+  testing::PutU32(out, static_cast<uint32_t>(body.size()));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// The "fmt " chunk of 16-bit mono PCM at 44100 Hz.
+RawChunk MonoFormat() {
+  std::vector<uint8_t> fields;
+  testing::PutU16(fields, 1);
+  testing::PutU16(fields, 1);
+  testing::PutU32(fields, 44100);
+  testing::PutU32(fields, 88200);
+  testing::PutU16(fields, 2);
+  testing::PutU16(fields, 16);
+  return {"fmt ", 16, fields};
+}
+
 const RefusedCase kRefused[] = {
     {"Mp3", [] {
        // An ID3 tag followed by an MPEG-1 layer III frame header.
@@ -180,6 +215,24 @@ const RefusedCase kRefused[] = {
     {"SampleRateAbove384k", [] { return WithSpec(WavSpec{.sample_rate = 384001}); }},
     {"BitsAbove64", [] { return WithSpec(WavSpec{.bits_per_sample = 72}); }},
     {"BlockAlignZero", [] { return WithSpec(WavSpec{.block_align = 0}); }},
+    // 52 bytes on which libsndfile never returns: a LIST chunk claiming nearly 4 GiB.
+    {"ListChunkPastTheEnd",
+     [] { return WavOfChunks({MonoFormat(), {"LIST", 0xFFFF0000, {0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0xFF, 0xFF, 0xFF}}}); }},
+    // A LIST chunk that fits, but whose sub-chunk size makes libsndfile's count wrap around.
+    {"ListWithAnUnnamedSubChunk",
+     [] {
+       return WavOfChunks({MonoFormat(), {"LIST", 16, {0, 'R', 'F', 'O', 0xF8, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}},
+                           {"data", 4, {0, 0, 0, 0}}});
+     }},
+    {"ListSubChunkPastTheList",
+     [] {
+       return WavOfChunks({MonoFormat(), {"LIST", 12, {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 100, 0, 0, 0}},
+                           {"data", 4, {0, 0, 0, 0}}});
+     }},
+    {"ChunkAfterTheDataPastTheEnd",
+     [] { return WavOfChunks({MonoFormat(), {"data", 4, {0, 0, 0, 0}}, {"LIST", 100, {'I', 'N', 'F', 'O'}}}); }},
+    {"FormatChunkPastTheEnd", [] { return WavOfChunks({{"fmt ", 0xFFFFFFF0, MonoFormat().bytes}}); }},
+    {"NoDataChunk", [] { return WavOfChunks({MonoFormat()}); }},
 };
 
 class AudioFileRefusedTest : public AudioFileTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -204,6 +257,16 @@ TEST_F(AudioFileTest, RefusesMissingPathAndDirectory) {
     EXPECT_EQ(file.error(), TonvecErrorCode::FileOpenError);
     EXPECT_EQ(Errors(), std::vector<std::string>{"Failed to open audio file '" + path + "'"});
   }
+}
+
+TEST_F(AudioFileTest, ChunksAroundTheDataThatFitAreTaken) {
+  // An odd LIST chunk with its pad byte, the data, and a chunk after the data.
+  auto file = AudioFile::Open(WriteBytes(
+      "chunks.wav",
+      WavOfChunks({MonoFormat(), {"LIST", 13, {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 1, 0, 0, 0, 'x', 0}},
+                   {"data", 4, {0, 64, 0, 192}}, {"id3 ", 2, {1, 2}}})));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->ReadFrames(2), (std::vector<float>{0.5f, -0.5f}));
 }
 
 TEST_F(AudioFileTest, TruncatedFileReadsTheFramesPresent) {

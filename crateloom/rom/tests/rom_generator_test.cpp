@@ -125,6 +125,26 @@ TEST_F(RomGeneratorTest, UserWaveformsAreNumberedAcrossVoices)
     EXPECT_EQ(first.GetWaveformNumElementOscBlock(1), 1);
 }
 
+TEST_F(RomGeneratorTest, ImageBeyondTheWaveMemoryFailsBeforeAnythingIsWritten)
+{
+    Wave("a.aif");
+    CAPTURING_MESSENGER messages;
+    auto generator = Generator(ROM_TYPE_TGQ3_NAND_BIG);
+    TEST_VOICE& voice = Voice({{0, "a.aif"}});
+    ASSERT_TRUE(generator->Add(&voice));
+    generator->SetWaveMemoryByteSize(200); // the wave takes 224 bytes of the download area
+    EXPECT_FALSE(generator->MakeRom(voiceImage, waveImage, {}, false));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{
+                                    "Wave image does not fit the keyboard's wave memory: 224 bytes needed, 200 available."});
+    // Without a size, the installed areas and the new ones together stay within 4 GiB.
+    generator->SetWaveMemoryByteSize(VSF_ROMGENERATOR::ADDRESSABLE_WAVE_MEMORY);
+    EXPECT_FALSE(generator->MakeRom(voiceImage, waveImage, {0xFFFFFF00, 0x100}, false));
+    EXPECT_TRUE(waveImage.str().empty());
+    EXPECT_TRUE(voiceImage.str().empty());
+    EXPECT_TRUE(generator->InstalledWaveCache().entries().empty());
+    EXPECT_TRUE(generator->MakeRom(voiceImage, waveImage, {0x1000, 0}, false));
+}
+
 TEST_F(RomGeneratorTest, FirstVoiceWaveformsStartAtZero)
 {
     TEST_VOICE& voice = Voice({{5, "a.aif"}, {7, "b.aif"}});

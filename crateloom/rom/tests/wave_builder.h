@@ -100,6 +100,15 @@ inline std::string LoopedL16(const std::vector<std::int16_t>& samples, std::uint
                               Ssnd(L16(samples)));
 }
 
+// A QTWV wave compressed with WXC: frames `loopStart` ... `loopEnd` loop, `data` the blocks.
+inline std::string CompressedWave(std::uint32_t loopStartFrame, std::uint32_t loopEndFrame, const std::string& data)
+{
+    const std::string apcp = "WXCC" + Be32(64) + std::string(8, '\0') + Be32(0) + Be32(64) + std::string(12, '\0');
+    const std::string wxc1 = std::string(4, '\0') + Be16(0) + Be32(loopStartFrame) + Be32(loopEndFrame) +
+                             std::string(2, '\0') + std::string(12, '\0') + std::string(40, '\0') + data;
+    return Form("QTWV", Chunk("APCp", apcp) + Chunk("WXC1", wxc1));
+}
+
 // A RIFF chunk: id, little-endian size, body, and the pad byte of an odd body.
 inline std::string RiffChunk(const std::string& id, const std::string& body)
 {

@@ -125,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                      ROM_ERROR::CHUNK},
         REFUSED_CASE{"CompressedWithoutItsRecords",
                      Form("QTWV", Chunk("APCp", "WXCC" + std::string(32, '\0'))), ROM_ERROR::CONTENT},
-        REFUSED_CASE{"CommTooShort", Form("AIFF", Chunk("COMM", Be16(1))), ROM_ERROR::CONTENT}),
+        REFUSED_CASE{"CommTooShort", Form("AIFF", Chunk("COMM", Be16(1))), ROM_ERROR::CONTENT},
+        // Loop fields that reach past the data would size the wave from nothing.
+        REFUSED_CASE{"LoopEndFramePastTheData", CompressedWave(0, 0x0FFFFFFF, std::string(32, 'x')),
+                     ROM_ERROR::CONTENT},
+        REFUSED_CASE{"LoopStartFrameAfterTheEnd", CompressedWave(3, 1, std::string(64, 'x')), ROM_ERROR::CONTENT},
+        REFUSED_CASE{"NoSampleData", Form("AIFF", Comm(1, 100, 16) + Inst(60, 1)), ROM_ERROR::CONTENT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveFileTest, CompressedWaveTakesFramesAndPredictorFromItsRecord)
@@ -172,6 +177,19 @@ TEST_F(WaveFileTest, MarkerAboveSevenStopsTheMarkersAndNoneResolves)
     // Unresolved markers give 0x7FFFFFFF, clamped to the data.
     EXPECT_EQ(file.Property().loopEndPoint, 400u);
     EXPECT_EQ(file.Property().loopStartPoint, 400u);
+}
+
+TEST_F(WaveFileTest, MarkersBeyondEightAreParsedButNotListed)
+{
+    std::vector<MARKER> markers;
+    for (std::uint16_t i = 0; i < 12; ++i) {
+        markers.emplace_back(static_cast<std::uint16_t>(i % 3 + 1), 10u * i, "m");
+    }
+    ASSERT_TRUE(Load(Form("AIFF", Comm(1, 400, 16) + Mark(markers) + Ssnd(L16(Ramp(400))))));
+    const MARK& mark = *file.Content().mark;
+    EXPECT_EQ(mark.idCount, 8u);
+    EXPECT_EQ(mark.count, 3); // the chunk was read to its end
+    EXPECT_EQ(mark.positions[3], 110u);
 }
 
 TEST_F(WaveFileTest, MarkWalkStaysInsideTheStoredBytes)

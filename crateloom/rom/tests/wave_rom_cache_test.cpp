@@ -138,7 +138,55 @@ INSTANTIATE_TEST_SUITE_P(
                                              "<file><wavesize>zz</wavesize></file></waves>",
                                "wavesize: Invalid value.", 1},
                       BAD_CASE{"TooLarge", "<waves version=\"1.4\"><file><wavetype>100000000</wavetype></file></waves>",
-                               "wavetype: Out of range.", 0}),
+                               "wavetype: Out of range.", 0},
+                      // Written back as 32 bits, a wider address would come back as another one.
+                      BAD_CASE{"AddressWiderThanItsText",
+                               "<waves version=\"1.4\"><file><startaddress>100000010</startaddress></file></waves>",
+                               "startaddress: Out of range.", 0},
+                      BAD_CASE{"VersionMinorOverflows", "<waves version=\"0.300000000\"/>", "version: Out of range.", 0},
+                      BAD_CASE{"VersionMajorOverflows", "<waves version=\"30000000.0\"/>", "version: Out of range.", 0},
+                      BAD_CASE{"VersionBeyondAnyWidth", "<waves version=\"99999999999999999999.4\"/>",
+                               "version: Out of range.", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each document holds entries in the forms its version allows; what one load takes, a save
+// and a second load give back unchanged.
+struct ROUND_TRIP_CASE {
+    const char* name;
+    std::string document;
+    std::size_t entries;
+};
+
+class CacheRoundTripTest : public ::testing::TestWithParam<ROUND_TRIP_CASE> {};
+
+TEST_P(CacheRoundTripTest, WhatIsReadIsWrittenSoThatItReadsTheSame)
+{
+    WaveRomCache first;
+    first.setTotalWaveByteSize({3, 4});
+    Load(first, GetParam().document);
+    EXPECT_EQ(first.entries().size(), GetParam().entries);
+    WaveRomCache second;
+    ASSERT_TRUE(Load(second, Save(first)));
+    EXPECT_EQ(second.entries(), first.entries());
+    EXPECT_EQ(second.getTotalWaveByteSize(), first.getTotalWaveByteSize());
+}
+
+const std::string WITHOUT_TYPE = "<startaddress>100</startaddress><frameaddress>10</frameaddress><wavesize>40</wavesize>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, CacheRoundTripTest,
+    ::testing::Values(
+        // A 1.0 entry without a wave type is not taken: 1.4, the version written back, drops it.
+        ROUND_TRIP_CASE{"OneZero", "<waves version=\"1.0\">" + File("a", OLD_FIELDS) + File("b", WITHOUT_TYPE) +
+                                       "<totalwavesize>400</totalwavesize></waves>", 1},
+        ROUND_TRIP_CASE{"Unversioned", "<waves>" + File("a", WITHOUT_TYPE) + File("b", OLD_FIELDS) + "</waves>", 1},
+        ROUND_TRIP_CASE{"OneOne", "<waves version=\"1.1\">" + File("a", NEW_FIELDS) +
+                                      "<totalwavesize>800</totalwavesize></waves>", 1},
+        ROUND_TRIP_CASE{"OneTwo", "<waves version=\"1.2\">" + File("a", NEW_FIELDS) + File("a", OLD_FIELDS) +
+                                      "<totalwavesize><download>10</download><stream>20</stream></totalwavesize>"
+                                      "</waves>", 1},
+        ROUND_TRIP_CASE{"OneFour", "<waves version=\"1.4\">" + File("a", NEW_FIELDS) + File("b", NEW_FIELDS) +
+                                       File("c", OLD_FIELDS) + "</waves>", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaveRomCacheTest, AddKeepsTheFirstAndRemoveReportsAbsence)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crateloom/rom/byte_stream.h"
 #include "crateloom/rom/tests/wave_builder.h"
 #include "crateloom/rom/waverom.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
@@ -132,6 +133,47 @@ TEST_F(WaveRomTest, Tgq2LoopIsFollowedByItsFirstFourSamples)
     EXPECT_EQ(Words(image, 512 + 4008, 8), std::string(16, '\0'));
 }
 
+// Every writer seeks: back to fill in headers, and to the end to lay down zeros. Into a byte
+// vector the image is the one a string stream gets.
+TEST_F(WaveRomTest, ImagesGoIntoAByteVectorUnchanged)
+{
+    factory.files["a.aif"] = LoopedL16(Ramp(3000), 1000, 3000);
+    factory.files["b.aif"] = LoopedL16(Ramp(100), 10, 90);
+    const std::vector<std::unique_ptr<WAVEROM>> writers = [] {
+        std::vector<std::unique_ptr<WAVEROM>> list;
+        list.push_back(std::make_unique<WAVEROM_TGQ2>());
+        list.push_back(std::make_unique<WAVEROM_TGQ3>());
+        list.push_back(std::make_unique<WAVEROM_TGX1>());
+        list.push_back(std::make_unique<WAVEROM_TGQ3_NAND>());
+        return list;
+    }();
+    for (const auto& writer : writers) {
+        ASSERT_TRUE(writer->Add("a.aif", "", factory, WAVEROM::LOOP_MODE_LOOP));
+        ASSERT_TRUE(writer->Add("b.aif", "", factory, WAVEROM::LOOP_MODE_LOOP));
+        const std::string expected = Image(*writer);
+        std::vector<std::uint8_t> bytes{1, 2, 3};
+        BYTE_VECTOR_OSTREAM out(bytes);
+        EXPECT_EQ(writer->MakeROM(out), bytesReturned);
+        EXPECT_TRUE(out.good());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    }
+}
+
+TEST(ByteVectorStreamTest, SeeksWithinWhatIsWrittenOnly)
+{
+    std::vector<std::uint8_t> bytes;
+    BYTE_VECTOR_OSTREAM out(bytes);
+    out << "abcdef";
+    out.seekp(2);
+    out.put('X');
+    EXPECT_EQ(out.tellp(), 3);
+    out.seekp(0, std::ios::end);
+    out << "g";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abXdefg");
+    out.seekp(100);
+    EXPECT_TRUE(out.fail());
+}
+
 TEST_F(WaveRomTest, Tgq2SwapsTheBytesOfEightBitWaves)
 {
     factory.files["a.aif"] = Form("AIFF", Comm(1, 4, 8) + Ssnd("\x01\x02\x03\x04"));
@@ -163,15 +205,6 @@ TEST_F(WaveRomTest, RefusedWaveIsNotRegistered)
     EXPECT_EQ(writer.NextAddress(), 256u);
 }
 
-// A QTWV wave compressed with WXC: frames `loopStart` ... `loopEnd` loop, `data` the blocks.
-std::string CompressedWave(std::uint32_t loopStartFrame, std::uint32_t loopEndFrame, const std::string& data)
-{
-    const std::string apcp = "WXCC" + Be32(64) + std::string(8, '\0') + Be32(0) + Be32(64) + std::string(12, '\0');
-    const std::string wxc1 = std::string(4, '\0') + Be16(0) + Be32(loopStartFrame) + Be32(loopEndFrame) +
-                             std::string(2, '\0') + std::string(12, '\0') + std::string(40, '\0') + data;
-    return Form("QTWV", Chunk("APCp", apcp) + Chunk("WXC1", wxc1));
-}
-
 TEST_F(WaveRomTest, Tgq2CopiesCompressedDataAsTheFileHoldsIt)
 {
     std::string data;
@@ -195,6 +228,31 @@ TEST_F(WaveRomTest, NandRefusesACompressedLoopOfFewerThanFiveFrames)
     factory.files["d.qw"] = CompressedWave(0, 4, std::string(160, 'x'));
     EXPECT_TRUE(writer.Add("d.qw", "", factory, WAVEROM::LOOP_MODE_LOOP));
     EXPECT_EQ(writer.GetRegisteredWaveDataSize("d.qw", ""), 80u);
+}
+
+TEST_F(WaveRomTest, NandRefusesAWaveWhoseLoopRunsPastItsData)
+{
+    // About a hundred bytes whose loop end frame would have sized gigabytes of zeros.
+    factory.files["c.qw"] = CompressedWave(0, 0x0FFFFFFF, std::string(32, 'x'));
+    CAPTURING_MESSENGER messages;
+    WAVEROM_TGQ3_NAND writer;
+    EXPECT_FALSE(writer.Add("c.qw", "", factory, WAVEROM::LOOP_MODE_LOOP));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Loop end frame 268435455 lies past the compressed data. (c.qw)"});
+    EXPECT_EQ(writer.AreaByteSizes(), (WAVEROM_OFFSET_SET{0, 0}));
+    EXPECT_EQ(Image(writer).size(), 16u);
+}
+
+TEST_F(WaveRomTest, SizeEstimatesFromSampleFieldsDoNotWrap)
+{
+    UVF_SAMPLE sample;
+    sample.waveType = WAVE_TYPE_WXC;
+    sample.loopStartFrame = 0;
+    sample.loopEndFrame = 0x0FFFFFFF; // 2^32 samples, which 32 bits would make 0
+    EXPECT_EQ(WAVEROM_TGQ3_NAND::GetWaveByteSize(sample, true), std::uint64_t{1} << 33);
+    sample.waveType = WAVE_TYPE_LINEAR16;
+    sample.sampleSize = -4;
+    EXPECT_EQ(WAVEROM_TGQ2::GetWaveByteSize(sample), 8u);
+    EXPECT_EQ(WAVEROM_TGX1::GetWaveByteSize(sample), 0u);
 }
 
 // ---- TGQ3 -------------------------------------------------------------------------------------
@@ -349,6 +407,26 @@ TEST_F(WaveRomTest, WaveThatCannotBeReopenedLeavesZerosAndIsNotCached)
 }
 
 // ---- TGX1 -------------------------------------------------------------------------------------
+
+TEST_F(WaveRomTest, Tgx1StoresAnEightBitChunkTwoSamplesToTheWord)
+{
+    std::string samples;
+    for (int i = 1; i <= 64; ++i) {
+        samples += static_cast<char>(i);
+    }
+    const std::string apcp = "TGQC" + Be32(64) + std::string(8, '\0') + Be32(0) + Be32(64) + std::string(12, '\0');
+    factory.files["q.qw"] = Form("QTWV", Chunk("TGQC", std::string{3, 0, 0, 0}) + Chunk("APCp", apcp) +
+                                             Chunk("QL08", std::string(4, '\0') + samples));
+    WAVEROM_TGX1 writer;
+    ASSERT_TRUE(writer.Add("q.qw", "", factory, WAVEROM::LOOP_MODE_ONE_SHOT));
+    ASSERT_EQ(writer.GetRegisteredWaveDataSize("q.qw", ""), 34u);
+    const std::string image = Image(writer);
+    // The allotment is the image's end: one sample per word would have run 68 bytes past it.
+    EXPECT_EQ(image.size(), bytesReturned);
+    EXPECT_EQ(image.size(), 512u + 68u);
+    EXPECT_EQ(image.substr(512, 64), samples);
+    EXPECT_EQ(image.substr(576), std::string(4, '\0'));
+}
 
 TEST_F(WaveRomTest, Tgx1CompletesTheLoopEndFrame)
 {

@@ -1,9 +1,9 @@
 #include "crateloom/vsf/voice/element.h"
 
-#include <source_location>
 #include <vector>
 
 #include "crateloom/vsf/lib.h"
+#include "crateloom/vsf/source_position.h"
 #include "crateloom/vsf/voice/record_fields.h"
 #include "crateloom/vsf/word_endian.h"
 
@@ -25,14 +25,14 @@ const auto bankFields = std::make_tuple(
 // One byte clamped with a level-2 range message under the field's name.
 template <class T>
 std::uint8_t ClampByte(std::uint32_t code, const char* name, const T& value, std::uint8_t low, std::uint8_t high,
-                       std::source_location where = std::source_location::current())
+                       SOURCE_POSITION where = SOURCE_POSITION::current())
 {
     return LIB::_limituc_log(code, name, where.file_name(), where.line(), value, low, high);
 }
 
 template <class T>
 std::int8_t ClampSignedByte(std::uint32_t code, const char* name, const T& value, std::int8_t low, std::int8_t high,
-                            std::source_location where = std::source_location::current())
+                            SOURCE_POSITION where = SOURCE_POSITION::current())
 {
     return LIB::_limitsc_log(code, name, where.file_name(), where.line(), value, low, high);
 }

@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
-#include <source_location>
 
 #include "crateloom/vsf/chip_convert.h"
 #include "crateloom/vsf/lib.h"
+#include "crateloom/vsf/source_position.h"
 #include "crateloom/vsf/tables/complex_serializer.h"
 #include "crateloom/vsf/uvf_records.h"
 #include "crateloom/vsf/version.h"
@@ -23,7 +23,7 @@
 
 namespace VSF::TYPE_COMMON {
 
-using WHERE = std::source_location;
+using WHERE = SOURCE_POSITION;
 
 // Where a clamp is reported: the level's message code and the parameter name.
 struct CLAMP_NAME {
