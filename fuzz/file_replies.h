@@ -18,6 +18,8 @@ public:
 
     size_t maxBody() const override { return connection::sysex::kMaxBody; }
     size_t dataChunk() const override { return 512; }
+    // One piece in flight: each reply answers the request just sent.
+    size_t defaultWindow() const override { return dataChunk(); }
     uint32_t seqMask() const override { return 0xFFFFFFFFu; }
     bool send(const connection::Message& message) override
     {
