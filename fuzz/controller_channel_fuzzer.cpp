@@ -13,6 +13,11 @@
 
 using namespace engine;
 
+// A recommendation call starts ONNX Runtime even when its files are missing, and the runtime
+// keeps a small allocation of its own after its environment is released (the library is
+// stripped, so the report has only its frames). Read by LeakSanitizer, ignored otherwise.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // No keyboard answers: each request gives up at once instead of after its 5-s time-outs.
