@@ -12,6 +12,11 @@ constexpr uint8_t kActiveSensing = 0xFE;
 std::vector<Bytes> SysExAssembler::feed(std::span<const uint8_t> packet) {
     if (packet.empty() || packet[0] == kActiveSensing) return {};
     const bool ends = packet.back() == sysex::kEnd;
+    if (packet[0] == sysex::kStart && state_ != State::Idle) {
+        // The open message lost its end on the way; glued to this one it would spoil both.
+        buffer_.clear();
+        state_ = State::Idle;
+    }
     switch (state_) {
         case State::Discarding:
             if (ends) state_ = State::Idle;

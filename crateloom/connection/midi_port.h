@@ -25,7 +25,8 @@ public:
 
     // The messages this packet completes: an assembled message, or the packet itself when it is
     // not part of one. Active sensing gives nothing. A message that would outgrow the buffer is
-    // dropped whole, up to and including its end byte.
+    // dropped whole, up to and including its end byte; one whose end never came is dropped when
+    // the next message starts.
     std::vector<Bytes> feed(std::span<const uint8_t> packet);
 
     // How many messages were dropped for their length.

@@ -150,6 +150,7 @@ int send_locked(rtp_midi_session* s)
     do {
         size_t journal_length = 0;
         bool journal_in_place = false;
+        bool journal_too_long = false;
         if (s->send_state.load() != RTP_MIDI_SEND_STARTED) {
             journal_length = sizeof s->journal_scratch;
             const int built = rtp_midi_rjss_MakeJournal(&s->sender_journal, s->journal_scratch,
@@ -158,20 +159,25 @@ int send_locked(rtp_midi_session* s)
                 rtp_midi_Report(s, RTP_MIDI_EV_SEND_FAILED);
                 return built;
             }
-            if (built == RTP_MIDI_ERR_NO_ROOM) {
-                journal_length = 1;  // forces the reduction below
-            }
+            journal_too_long = built == RTP_MIDI_ERR_NO_ROOM;
         }
         uint64_t count = 0;
-        int section = make_midi_cmd_section(s, journal_length > 0, total - sent, &count);
-        if (section == RTP_MIDI_ERR_NO_ROOM ||
-            (section > 0 && RTP_HEADER_BYTES + static_cast<size_t>(section) + journal_length >
-                                RTP_MIDI_MAX_PACKET)) {
-            section = make_mini_payload(s, section > 0 ? count : count + 1, journal_length, &count);
-            if (section == RTP_MIDI_ERR_NO_ROOM) {
-                section = reduce_journal_and_make_payload(s, &count, &journal_length);
-                journal_in_place = true;
+        // A journal that fits no packet (chapter X after a long System Exclusive message says
+        // more than its LENGTH can) is trimmed however small the commands are: beside a short
+        // command section it used to go out cut to one byte, and the peer dropped the packet.
+        int section = RTP_MIDI_ERR_NO_ROOM;
+        if (!journal_too_long) {
+            section = make_midi_cmd_section(s, journal_length > 0, total - sent, &count);
+            if (section == RTP_MIDI_ERR_NO_ROOM ||
+                (section > 0 && RTP_HEADER_BYTES + static_cast<size_t>(section) + journal_length >
+                                    RTP_MIDI_MAX_PACKET)) {
+                section = make_mini_payload(s, section > 0 ? count : count + 1, journal_length,
+                                            &count);
             }
+        }
+        if (section == RTP_MIDI_ERR_NO_ROOM) {
+            section = reduce_journal_and_make_payload(s, &count, &journal_length);
+            journal_in_place = true;
         }
         if (section < 0) {
             if (section != -1 && section != RTP_MIDI_ERR_NO_ROOM) {

@@ -350,6 +350,35 @@ TEST_F(MidiSession, JournalThatDoesNotFitIsTrimmed)
     EXPECT_TRUE(Saw(RTP_MIDI_EV_JOURNAL_TRIMMED));
 }
 
+// A System Exclusive message of 1 KB leaves chapter X longer than the system journal's LENGTH can
+// say; the next packet, small as it is, must trim that journal rather than go out with a broken
+// one that the peer drops whole.
+TEST_F(MidiSession, SysExLongerThanTheJournalCanHoldIsTrimmedBeforeTheNextPacket)
+{
+    UdpPeer data(kPeer, kPeerRtp);
+    Start(RTP_MIDI_PROTOCOL_VELTRANE);
+    // Sends `midi`; the command list of the packet that carries it, when that packet frames.
+    auto next = [&](const std::string& midi) -> std::string {
+        EXPECT_EQ(Write(midi), 0);
+        Advance(4);
+        auto packet = data.ReceiveMatching(is_rtp_midi);
+        rtp_midi_payload_frame frame;
+        if (!packet || rtp_midi_member_MakePayloadFrame(packet->bytes.data(),
+                                                        packet->bytes.size(), &frame) != 0) {
+            return "no packet that frames";
+        }
+        return bin_to_hex(frame.list, frame.len);
+    };
+    next("90 3C 64");  // the checkpoint
+    std::string sysex = "F0";
+    for (int i = 0; i < 1022; ++i) {
+        sysex += " 6D";
+    }
+    EXPECT_NE(next(sysex + " F7"), "no packet that frames");
+    EXPECT_EQ(next("90 3E 64"), hex("00 90 3E 64"));
+    EXPECT_TRUE(Saw(RTP_MIDI_EV_JOURNAL_TRIMMED));
+}
+
 TEST_F(MidiSession, LossIsRepairedFromThePeersJournal)
 {
     UdpPeer data(kPeer, kPeerRtp);
