@@ -59,6 +59,9 @@ function(crateloom_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${test_main})
     if(ARG_QT)
         target_precompile_headers(${name} REUSE_FROM crateloom_qt_test_pch)
+        # Where widget tests save screenshots of what they show, for a person to look at.
+        target_compile_definitions(${name} PRIVATE
+            CRATELOOM_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
     else()
         target_precompile_headers(${name} REUSE_FROM crateloom_test_pch)
     endif()

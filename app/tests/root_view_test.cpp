@@ -9,6 +9,7 @@
 #include "app/root_view.h"
 #include "app/services/preferences.h"
 #include "app/services/rect_ext.h"
+#include "app/services/testing/screenshot.h"
 #include "app/services/testing/services_test.h"
 
 // Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
@@ -101,10 +102,7 @@ TEST_F(RootViewTest, FirstLaunchShowsTheIntroduction) {
     open();
     ASSERT_NE(shown("desktopFirstLaunchIntroduction"), nullptr);
     EXPECT_EQ(root->findChild<QWidget*>("desktopMainPage"), nullptr);
-
-    const QString folder = QStringLiteral(CRATELOOM_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(root->grab().save(folder + "/root_first_launch_introduction.png"));
+    EXPECT_TRUE(services::testing::saveScreenshot(root, "root_first_launch_introduction"));
 }
 
 TEST_F(RootViewTest, LaterLaunchesShowTheMainPage) {
@@ -112,7 +110,7 @@ TEST_F(RootViewTest, LaterLaunchesShowTheMainPage) {
     open();
     ASSERT_NE(shown("desktopMainPage"), nullptr);
     EXPECT_EQ(root->findChild<QWidget*>("desktopFirstLaunchIntroduction"), nullptr);
-    EXPECT_TRUE(root->grab().save(QStringLiteral(CRATELOOM_SCREENSHOT_DIR) + "/root_main_page.png"));
+    EXPECT_TRUE(services::testing::saveScreenshot(root, "root_main_page"));
 }
 
 TEST_F(RootViewTest, AStoreThatCannotBeOpenedLeavesAnEmptyRootAtTheDefaultBounds) {
