@@ -16,6 +16,7 @@ a JSON object from key to text, and "exceptions.txt" (see below). Every file mus
 Every text of a translation (a language other than English) must, measured against the English
 text of its key:
   - differ from it, unless exceptions.txt lets it equal the English text (and then equal it);
+  - be in Unicode NFC form;
   - be in upper case, apart from placeholders and the words every language keeps;
   - keep those words ("CRATELOOM", "USB", "Wi-Fi", ...) and the panel buttons ("[USER]");
   - keep the line breaks and other invisible characters, unless exceptions.txt says otherwise;
@@ -127,6 +128,8 @@ def check_translation(path, language, texts, english, exceptions, key_lines):
         if text == source:
             fault(f"is the English text; translate it or list it in {EXCEPTIONS}")
             continue
+        if unicodedata.normalize("NFC", text) != text:
+            fault("must be in NFC form (precomposed letters, as \"Ệ\" is one character)")
         bare = PLACEHOLDER.sub("", text)
         for word in KEPT_WORDS:
             pattern = kept_word(word)
