@@ -340,7 +340,7 @@ TEST_P(SearchValuesTest, ReadsTheTypesFiltersForTheRequestAndTheKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Types, SearchValuesTest,
+    ContentTypes, SearchValuesTest,
     ::testing::Values(
         SearchValuesCase{"NothingChosen",
                          ContentType::style,

@@ -84,7 +84,7 @@ TEST_P(StoredSelectionTest, LoadsTheStoredForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, StoredSelectionTest,
+    StoredForms, StoredSelectionTest,
     ::testing::Values(
         StoredSelectionCase{"Json", R"({"instrument":"corvane2","serialNumber":"C2-0042"})",
                             std::nullopt, SelectedInstrument{Instruments::corvane2, "C2-0042"}},
