@@ -162,4 +162,8 @@ const Provider<DeviceDataNotifier> deviceDataProvider{
 const Provider<MyKeyboardsListChangeNotifier> myKeyboardsListProvider{
     [](Ref) { return MyKeyboardsListChangeNotifier::create(); }};
 
+void useSelectedKeyboardFrom(ProviderContainer& container) {
+    setSelectedKeyboardReader([&container] { return container.read(selectedInstrumentProvider); });
+}
+
 }  // namespace app::services

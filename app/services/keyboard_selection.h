@@ -108,4 +108,8 @@ extern const Provider<DeviceConnectedNotifier> deviceConnectedProvider;
 extern const Provider<DeviceDataNotifier> deviceDataProvider;
 extern const Provider<MyKeyboardsListChangeNotifier> myKeyboardsListProvider;
 
+// Makes the per-keyboard preference keys follow the selection held in `container`, which must
+// outlive the reader (the App's container lives for the process).
+void useSelectedKeyboardFrom(ProviderContainer& container);
+
 }  // namespace app::services

@@ -133,6 +133,17 @@ TEST_F(KeyboardSelectionTest, ClearingTheSelectionWritesNothing) {
               R"({"instrument":"qt32","serialNumber":"9"})");
 }
 
+TEST_F(KeyboardSelectionTest, PerKeyboardListsFollowTheSelection) {
+    useSelectedKeyboardFrom(container);
+    selection()->setValue(SelectedInstrument{Instruments::qt52, "Q-1"});
+    run(saveSharedStringListData("style_favorite_list_", {"P-1"}));
+    selection()->setValue(std::nullopt, /*execSave=*/false);
+    run(saveSharedStringListData("style_favorite_list_", {"P-2"}));
+
+    EXPECT_EQ(storedAfterWrite("style_favorite_list_ZRD-QT52_Q-1"), json({"P-1"}));
+    EXPECT_EQ(storedPreferences().at("style_favorite_list_"), json({"P-2"}));
+}
+
 TEST_F(KeyboardSelectionTest, DeviceListReplacesItsListOnEveryChange) {
     auto devices = container.notifier(deviceDataProvider);
     const model::DeviceData usbA{model::MidiDevice{"1", "Digital Keyboard A"}, std::nullopt,
