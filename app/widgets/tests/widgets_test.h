@@ -1,0 +1,74 @@
+#pragma once
+
+// The fixture of widget tests: the services' fixture (virtual clock, own user folders, a fresh
+// state container) with the App's fonts registered, a fresh dark palette whose mode publishes
+// through this test's container, and spinners frozen at one instant so screenshots are stable.
+
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+#include "app/services/testing/screenshot.h"
+#include "app/services/testing/services_test.h"
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+
+// Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
+// first text is drawn; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace app::widgets::testing {
+
+class WidgetsTest : public services::testing::ServicesTest {
+protected:
+    WidgetsTest() {
+        registerAppFonts();
+        appearance.createPalette();
+        colorModeStateNotifier = container.notifier(colorModeNotifierProvider);
+        setAnimationClock([] { return std::chrono::milliseconds(300); });
+    }
+    ~WidgetsTest() override {
+        setAnimationClock(nullptr);
+        colorModeStateNotifier.reset();
+        appearance.createPalette();
+    }
+
+    void setMode(Brightness brightness) { appearance.setMode(brightness); }
+
+    static const char* modeName(Brightness brightness) {
+        return brightness == Brightness::dark ? "dark" : "light";
+    }
+
+    // A window on the palette's page background, as the pages give one.
+    class Page : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
+        }
+    };
+
+    // A shown top-level window of the size holding `content` (when given) at its top.
+    static std::unique_ptr<QWidget> window(QWidget* content, QSize size) {
+        auto page = std::make_unique<Page>();
+        page->setObjectName("page");
+        auto* layout = new QVBoxLayout(page.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (content) layout->addWidget(content);
+        layout->addStretch();
+        page->resize(size);
+        page->show();
+        engine::testing::drainEvents();
+        return page;
+    }
+
+    // The colour of one pixel of what the widget shows.
+    static QColor pixel(QWidget* widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
+
+    AppearanceService appearance;
+};
+
+}  // namespace app::widgets::testing
