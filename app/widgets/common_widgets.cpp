@@ -195,12 +195,35 @@ public:
         }
         if (editMode_) {
             auto onDelete = options.onTapDelete;
-            CommonDesktopWidgets::trashButton([onDelete] { if (onDelete) onDelete(); },
-                                              QPointF(1.04, -1.03), this);
+            trash_ = CommonDesktopWidgets::trashButton([onDelete] { if (onDelete) onDelete(); },
+                                                       kTrashAlignment, this);
         }
     }
 
+    ~KeyboardTile() override { delete trash_; }
+
+    // The delete button sits on the tile's top-right corner, partly outside the tile: it lives
+    // in the tile's parent, which would otherwise cut it at the tile's edge.
+    static constexpr QPointF kTrashAlignment{1.04, -1.03};
+
 protected:
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        switch (event->type()) {
+            case QEvent::ParentChange:
+            case QEvent::Move:
+            case QEvent::Show:
+                placeTrash();
+                break;
+            case QEvent::Hide:
+                if (trash_) trash_->hide();
+                break;
+            default:
+                break;
+        }
+        return handled;
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -215,8 +238,21 @@ protected:
     }
 
 private:
+    void placeTrash() {
+        if (!trash_) return;
+        QRect place = alignedRect(size(), trash_->size(), kTrashAlignment);
+        if (QWidget* host = parentWidget()) {
+            if (trash_->parentWidget() != host) trash_->setParent(host);
+            place.translate(pos());
+        }
+        trash_->setGeometry(place);
+        trash_->setVisible(isVisible());
+        trash_->raise();
+    }
+
     std::optional<model::ConnectType> connectType_;
     bool editMode_;
+    QPointer<QAbstractButton> trash_;
 };
 
 }  // namespace
@@ -291,7 +327,9 @@ void ListCellDelegate::paintCell(QPainter& painter, const QRect& row, const List
     const auto& colours = drovikColors();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(row, cell.selected ? colours.listSelectedColor() : colours.mainBackgroundColor());
+    // The selection veils the page's background, whatever the view paints behind the rows.
+    painter.fillRect(row, colours.mainBackgroundColor());
+    if (cell.selected) painter.fillRect(row, colours.listSelectedColor());
     if (cell.leading) cell.leading(painter, leadingRect(row));
 
     const bool marks[] = {cell.isFavorite, cell.inInstallQueue, cell.isInstalled};

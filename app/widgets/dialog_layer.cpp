@@ -201,7 +201,7 @@ void Spinner::paintEvent(QPaintEvent*) {
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color_.isValid() ? color_ : drovikColors().textColor(), strokeWidth_);
+    QPen pen(color_.isValid() ? color_ : QColor::fromRgba(DrovikColors::accentBlue), strokeWidth_);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     const double inset = strokeWidth_ / 2.0;

@@ -67,7 +67,7 @@ void setAnimationClock(AnimationClock clock);
 std::chrono::steady_clock::duration animationTime();
 
 // An indeterminate circular progress indicator: an arc that turns once every 1.4 s, drawn in the
-// palette's text colour unless a colour is set.
+// accent blue (visible on either mode's pages and on a dialog's veil) unless a colour is set.
 class Spinner : public QWidget {
 public:
     explicit Spinner(int diameter = 36, double strokeWidth = 4, QWidget* parent = nullptr);

@@ -6,9 +6,9 @@
 namespace app::widgets {
 
 services::Task<QString> moveFile(QString file, QString newPath) {
-    const std::filesystem::path source(QFile::encodeName(file).toStdString());
-    const std::filesystem::path target(QFile::encodeName(newPath).toStdString());
-    co_await services::runOnWorker([source, target] {
+    return services::runOnWorker([file = std::move(file), newPath = std::move(newPath)] {
+        const std::filesystem::path source(QFile::encodeName(file).toStdString());
+        const std::filesystem::path target(QFile::encodeName(newPath).toStdString());
         try {
             std::filesystem::rename(source, target);
         } catch (const std::filesystem::filesystem_error&) {
@@ -16,8 +16,8 @@ services::Task<QString> moveFile(QString file, QString newPath) {
                                        std::filesystem::copy_options::overwrite_existing);
             std::filesystem::remove(source);
         }
+        return newPath;
     });
-    co_return newPath;
 }
 
 }  // namespace app::widgets

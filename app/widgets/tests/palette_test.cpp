@@ -82,9 +82,9 @@ std::vector<DesignRow> designRows() {
     return rows;
 }
 
-class PaletteTest : public testing::WidgetsTest {};
+class WidgetsPaletteTest : public testing::WidgetsTest {};
 
-TEST_F(PaletteTest, EveryEntryHasTheDesignedColourInBothModes) {
+TEST_F(WidgetsPaletteTest, EveryEntryHasTheDesignedColourInBothModes) {
     const auto rows = designRows();
     ASSERT_EQ(rows.size(), 49u);  // 48 entries and the second name of the text colour
     EXPECT_EQ(std::size(kPaletteEntries), 48u);
@@ -107,7 +107,7 @@ struct OpacityCase {
     std::uint8_t alpha;
 };
 
-TEST_F(PaletteTest, OpacitiesRoundHalfAwayFromZero) {
+TEST_F(WidgetsPaletteTest, OpacitiesRoundHalfAwayFromZero) {
     const OpacityCase cases[] = {
         {0.07999999821186066, 0x14}, {0.03999999910593033, 0x0A}, {0.23999999463558197, 0x3D},
         {0.1599999964237213, 0x29},  {0.8999999761581421, 0xE5},  {0.11999999731779099, 0x1F},
@@ -118,7 +118,7 @@ TEST_F(PaletteTest, OpacitiesRoundHalfAwayFromZero) {
     for (const auto& c : cases) EXPECT_EQ(alphaOf(c.opacity), c.alpha) << c.opacity;
 }
 
-TEST_F(PaletteTest, FixedColoursAreTheSameInBothModes) {
+TEST_F(WidgetsPaletteTest, FixedColoursAreTheSameInBothModes) {
     for (const Brightness mode : {Brightness::dark, Brightness::light}) {
         setMode(mode);
         EXPECT_EQ(DrovikColors::markedIconColor, 0xFFFF4949u);
@@ -126,7 +126,7 @@ TEST_F(PaletteTest, FixedColoursAreTheSameInBothModes) {
     }
 }
 
-TEST_F(PaletteTest, SetModeWithTheCurrentBrightnessNotifiesNobody) {
+TEST_F(WidgetsPaletteTest, SetModeWithTheCurrentBrightnessNotifiesNobody) {
     std::vector<Brightness> heard;
     auto subscription = container.listen(colorModeNotifierProvider,
                                          [&](const Brightness& b) { heard.push_back(b); });
@@ -142,7 +142,7 @@ TEST_F(PaletteTest, SetModeWithTheCurrentBrightnessNotifiesNobody) {
     EXPECT_EQ(drovikColors().brightness(), Brightness::light);
 }
 
-TEST_F(PaletteTest, ListenersReadTheNewColoursWhenTheyHear) {
+TEST_F(WidgetsPaletteTest, ListenersReadTheNewColoursWhenTheyHear) {
     QRgb seen = 0;
     auto subscription = container.listen(colorModeNotifierProvider, [&](const Brightness&) {
         seen = drovikColors().tabLabelColor().rgba();
@@ -157,7 +157,7 @@ struct StoredCase {
     Brightness expected;
 };
 
-class StoredAppearanceTest : public PaletteTest, public ::testing::WithParamInterface<StoredCase> {};
+class StoredAppearanceTest : public WidgetsPaletteTest, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(StoredAppearanceTest, TheRootAppliesTheStoredModeAfterItsFirstBuild) {
     colorModeStateNotifier.reset();  // the root stores it at its build
@@ -189,14 +189,14 @@ TEST_P(StoredAppearanceTest, TheRootAppliesTheStoredModeAfterItsFirstBuild) {
     root.dispose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, StoredAppearanceTest,
+INSTANTIATE_TEST_SUITE_P(Widgets, StoredAppearanceTest,
                          ::testing::Values(StoredCase{"none", std::nullopt, Brightness::dark},
                                            StoredCase{"zero", 0, Brightness::dark},
                                            StoredCase{"one", 1, Brightness::light},
                                            StoredCase{"two", 2, Brightness::dark}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PaletteTest, AModeChangeRepaintsWhatIsShown) {
+TEST_F(WidgetsPaletteTest, AModeChangeRepaintsWhatIsShown) {
     auto page = window(nullptr, QSize(40, 40));
     EXPECT_EQ(pixel(page.get(), {5, 5}).rgba(), 0xFF131418u);
     setMode(Brightness::light);

@@ -4,6 +4,8 @@
 // state container) with the App's fonts registered, a fresh dark palette whose mode publishes
 // through this test's container, and spinners frozen at one instant so screenshots are stable.
 
+#include <gtest/gtest.h>
+
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -23,15 +25,16 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace app::widgets::testing {
 
-class WidgetsTest : public services::testing::ServicesTest {
+template <class Base>
+class WidgetsTestOn : public Base {
 protected:
-    WidgetsTest() {
+    WidgetsTestOn() {
         registerAppFonts();
         appearance.createPalette();
-        colorModeStateNotifier = container.notifier(colorModeNotifierProvider);
+        colorModeStateNotifier = this->container.notifier(colorModeNotifierProvider);
         setAnimationClock([] { return std::chrono::milliseconds(300); });
     }
-    ~WidgetsTest() override {
+    ~WidgetsTestOn() override {
         setAnimationClock(nullptr);
         colorModeStateNotifier.reset();
         appearance.createPalette();
@@ -65,10 +68,28 @@ protected:
         return page;
     }
 
+    // Saves what the widget shows as widgets_<name>_<mode>.png.
+    static void screenshot(QWidget* widget, const QString& name, Brightness mode) {
+        EXPECT_TRUE(services::testing::saveScreenshot(widget, "widgets_" + name + "_" + modeName(mode)));
+    }
+
     // The colour of one pixel of what the widget shows.
     static QColor pixel(QWidget* widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
 
     AppearanceService appearance;
 };
+
+using WidgetsTest = WidgetsTestOn<services::testing::ServicesTest>;
+
+// The children of a class of ours (our widgets have no meta-object of their own, so findChild
+// cannot tell them from a plain QWidget).
+template <class W>
+std::vector<W*> childrenOfType(const QObject* parent) {
+    std::vector<W*> found;
+    for (QObject* child : parent->findChildren<QObject*>()) {
+        if (auto* typed = dynamic_cast<W*>(child)) found.push_back(typed);
+    }
+    return found;
+}
 
 }  // namespace app::widgets::testing
