@@ -105,6 +105,10 @@ QWidget* spinnerBox(QWidget* box) {
     return box;
 }
 
+// A pack picture is shown at 168 x 168: a body larger than this is not a picture to hold in
+// memory.
+constexpr std::int64_t kImageBodyLimit = 16 * 1024 * 1024;
+
 QCache<QString, QImage>& imageCache() {
     // Cost in KiB: 64 MiB of decoded pack images at most.
     static QCache<QString, QImage> cache(64 * 1024);
@@ -386,7 +390,8 @@ NetworkImage::NetworkImage(std::string url, QSize size, double cornerRadius, QWi
             QImage image;
             bool failed = false;
             try {
-                const auto response = co_await services::HttpClient().get(url, token);
+                const auto response =
+                    co_await services::HttpClient().get(url, token, kImageBodyLimit);
                 failed = !image.loadFromData(response.body);
             } catch (const services::Cancelled&) {
                 co_return;  // the widget has gone

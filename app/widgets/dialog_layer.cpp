@@ -1,6 +1,7 @@
 #include "app/widgets/dialog_layer.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -102,7 +103,16 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Resize) setGeometry(window_->rect());
+        if (watched != window_) return false;
+        if (event->type() == QEvent::Resize) setGeometry(window_->rect());
+        // A widget given to the window later would stack above the dialogs: they go back on
+        // top, in their order.
+        if (event->type() == QEvent::ChildAdded) {
+            auto* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType() && !dynamic_cast<DialogRoute*>(child)) {
+                for (QWidget* layer : openDialogLayers(window_)) layer->raise();
+            }
+        }
         return false;
     }
 

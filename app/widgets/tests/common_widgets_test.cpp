@@ -463,6 +463,13 @@ TEST_F(WidgetsPackInfoTest, AnImageWhoseWidgetGoesIsCancelled) {
     EXPECT_FALSE(NetworkImage::cached(server.origin() + "/images/slow.png"));
 }
 
+TEST_F(WidgetsPackInfoTest, AnImageBodyOver16MiBIsNotRead) {
+    server.script("/images/huge.png", crateloom::tools::Behaviour::withBody(std::string(16 * 1024 * 1024 + 1, 'x')));
+    NetworkImage image(server.origin() + "/images/huge.png", QSize(168, 168), 10);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return image.hasFailed(); }));
+    EXPECT_FALSE(NetworkImage::cached(server.origin() + "/images/huge.png"));
+}
+
 TEST_F(WidgetsPackInfoTest, AnImageThatCannotBeReadLeavesAnEmptyPlace) {
     server.script("/images/broken.png", crateloom::tools::Behaviour::withBody("not an image"));
     NetworkImage image(server.origin() + "/images/broken.png", QSize(168, 168), 10);

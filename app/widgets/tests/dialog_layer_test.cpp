@@ -159,6 +159,24 @@ TEST_F(WidgetsDialogTest, TheLayerFollowsTheWindowSize) {
     handle.close();
 }
 
+TEST_F(WidgetsDialogTest, AWidgetAddedToTheWindowLaterStaysBelowTheDialogs) {
+    const auto lower = openBox("dialog.lower");
+    const auto upper = openBox("dialog.upper");
+    auto* late = new QPushButton("late", page.get());
+    late->setGeometry(0, 0, 400, 300);
+    late->show();
+    int lateClicks = 0;
+    QObject::connect(late, &QPushButton::clicked, [&] { ++lateClicks; });
+    EXPECT_EQ(layerNames(), (QStringList{"dialog.lower", "dialog.upper"}));
+    EXPECT_EQ(page->childAt(5, 5), upper.layer());
+    QTest::mouseClick(page->childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+    engine::testing::drainEvents();
+    EXPECT_EQ(lateClicks, 0);
+    EXPECT_FALSE(upper.isOpen());  // the click went to the top barrier
+    EXPECT_TRUE(lower.isOpen());
+    lower.close();
+}
+
 TEST_F(WidgetsDialogTest, WithoutAWindowNothingIsShown) {
     const DialogHandle handle = showDialog(nullptr, new QLabel("nowhere"));
     EXPECT_FALSE(handle.isOpen());
