@@ -97,6 +97,24 @@ private:
     PaletteColor color_;
 };
 
+// Between two entries of a list: 10 high, a 1-wide line inset 20 at both ends.
+class Divider : public QWidget {
+public:
+    Divider() {
+        setObjectName("divider");
+        setFixedHeight(10);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(drovikColors().listBorderColor(), 1));
+        const double y = height() / 2.0;
+        painter.drawLine(QPointF(20, y), QPointF(width() - 20, y));
+    }
+};
+
 // A centred spinner in a box.
 QWidget* spinnerBox(QWidget* box) {
     auto* layout = new QVBoxLayout(box);
@@ -572,15 +590,7 @@ QWidget* CommonDesktopWidgets::packInfoView(PackCallback onPack,
                          });
         layout->addWidget(entry);
         if (i + 1 < map.size()) {
-            // Height 10, a 1-wide line inset 20 at both ends.
-            auto* divider = new PaintedButton([](QPainter& painter, const QRect& box, bool) {
-                painter.setPen(QPen(drovikColors().listBorderColor(), 1));
-                const double y = box.center().y() + 0.5;
-                painter.drawLine(QPointF(box.left() + 20, y), QPointF(box.right() + 1 - 20, y));
-            });
-            divider->setEnabled(false);
-            divider->setFixedHeight(10);
-            layout->addWidget(divider);
+            layout->addWidget(new Divider);
         }
     }
     return view;
