@@ -3,6 +3,8 @@
 
 #include "app/root_view.h"
 #include "app/services/display_wake_lock.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
 #include "engine/app_entry.h"
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 app::services::RootServices rootServices() {
     app::services::RootServices services;
     services.wakeLock = std::make_shared<app::services::ScreenSaverInhibitor>();
+    services.appearance = std::make_shared<app::widgets::AppearanceService>();
     return services;
 }
 
@@ -21,6 +24,7 @@ app::services::RootServices rootServices() {
 extern "C" __attribute__((visibility("default"))) bool crateloom_app_start(
     const engine::AppContext* context) {
     if (!context || !context->view || !context->messenger) return false;
+    app::widgets::registerAppFonts();
     auto* rootView = new app::RootView(rootServices(), context->view);
     auto* layout = new QVBoxLayout(context->view);
     layout->setContentsMargins(0, 0, 0, 0);
