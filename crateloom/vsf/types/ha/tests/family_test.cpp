@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
+#include "crateloom/vsf/uvf_text.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
@@ -588,6 +590,86 @@ TYPED_TEST(FAMILY_TYPE, OscillatorUvf)
     EXPECT_EQ(this->sink.Texts(), std::vector<std::string>{"waveformNum: Invalid value."});
     EXPECT_EQ(this->sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
     EXPECT_EQ(this->sink.Messages()[0].level, VMSG_ERROR);
+}
+
+TYPED_TEST(FAMILY_TYPE, ReadingAccessorsThrowAndEnsuringAccessorsCreate)
+{
+    auto& voice = this->voice;
+    this->Common().CreateVoiceElement(0);
+    voice.EnsureElementPanBlock(0).pan = 0.5;
+    this->Element(0).VsfBlockComposition().DeleteBlock(BLOCK_KIND::Pan);
+    EXPECT_THROW(std::as_const(voice).ElementPanBlock(0), ERRCODE);
+    EXPECT_EQ(voice.EnsureElementPanBlock(0).pan, 0.0) << "created again with its defaults";
+    EXPECT_THROW(std::as_const(voice).ElementAmpBlock(9), ERRCODE);
+    EXPECT_EQ(voice.EnsureElementAmpBlock(9).attackRate, 1.0);
+    EXPECT_TRUE(this->Common().HasVoiceElement(9));
+    EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>{"Not exist.", "Not exist."}));
+    EXPECT_EQ(this->sink.Messages()[0].code, MSGCODE::PAN_BLOCK);
+    EXPECT_EQ(this->sink.Messages()[1].code, MSGCODE::VOICE_ELEMENT);
+}
+
+// ---- Lookups and text forms of the voice model that the family relies on ---------------------
+
+TEST(FAMILY_LOOKUPS, ElementsAndBanksReportAndThrow)
+{
+    CAPTURING_MESSENGER sink;
+    VOICE_COMMON_HA common;
+    common.CreateVoiceElement(0);
+    auto& element = common.VsfVoiceElement(0);
+    auto errorOf = [](auto&& lookup) {
+        try {
+            lookup();
+        } catch (ERRCODE error) {
+            return error;
+        }
+        return ERRCODE{};
+    };
+    EXPECT_EQ(errorOf([&] { common.VsfVoiceElement(65535); }), ERRCODE_MAX_INDEX_OVER);
+    EXPECT_EQ(errorOf([&] { common.VsfVoiceElement(4); }), ERRCODE_NOT_EXIST);
+    EXPECT_EQ(errorOf([&] { element.VsfElementBank(255); }), ERRCODE_MAX_INDEX_OVER);
+    EXPECT_EQ(errorOf([&] { element.VsfElementBank(3); }), ERRCODE_NOT_EXIST);
+    EXPECT_EQ(errorOf([&] { element.EnsureElementBank(-1); }), ERRCODE_MAX_INDEX_OVER);
+    EXPECT_EQ(element.EnsureElementBank(254).GetData().number, 254);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"Max index over.", "Not exist.", "Max index over.",
+                                                      "Not exist.", "Max index over."}));
+    const std::vector<std::uint32_t> codes = {MSGCODE::VOICE_ELEMENT, MSGCODE::VOICE_ELEMENT, MSGCODE::ELEMENT_BANK,
+                                              MSGCODE::ELEMENT_BANK, MSGCODE::ELEMENT_BANK};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(sink.Messages()[i].code, codes[i]) << i;
+        EXPECT_EQ(sink.Messages()[i].level, VMSG_FATAL) << i;
+    }
+    EXPECT_TRUE(element.IsConvertible(UVF_BINARY_VERSION::Version1_0_0()));
+}
+
+TEST(FAMILY_LOOKUPS, WaveformTypeOfAnElement)
+{
+    CAPTURING_MESSENGER sink;
+    VOICE_COMMON_XA common;
+    EXPECT_EQ(common.GetWaveformTypeElementOscBlock(9, "P1"), 2);
+    common.CreateVoiceElement(9);
+    EXPECT_EQ(common.GetWaveformTypeElementOscBlock(9, "P1"), 0);
+    common.VsfVoiceElement(9).EditOscBlock().presetWaveformProduct = Preset("P1", 2);
+    EXPECT_EQ(common.GetWaveformTypeElementOscBlock(9, "P1"), 1);
+    EXPECT_EQ(common.GetWaveformTypeElementOscBlock(9, "P2"), 2);
+    common.VsfVoiceElement(9).VsfBlockComposition().DeleteBlock(BLOCK_KIND::Osc);
+    EXPECT_EQ(common.GetWaveformTypeElementOscBlock(9, "P1"), 2);
+    EXPECT_TRUE(sink.Texts().empty());
+}
+
+TEST(FAMILY_LOOKUPS, TextFormsOfPercentAndByteValues)
+{
+    EXPECT_EQ(ToUvfText(UVF_PERCENT{12.5}), "12.500000");
+    EXPECT_EQ(ToUvfText(UVF_PERCENT{-0.25}), "-0.250000");
+    EXPECT_EQ(FromUvfText<UVF_PERCENT>(" 33.3abc").value, 33.3);
+    EXPECT_THROW(FromUvfText<UVF_PERCENT>("abc"), std::invalid_argument);
+    EXPECT_EQ(ToUvfText(UVF_UINT8{255}), "255");
+    EXPECT_EQ(FromUvfText<UVF_UINT8>("007").value, 7);
+    EXPECT_THROW(FromUvfText<UVF_UINT8>("256"), std::out_of_range);
+    EXPECT_THROW(FromUvfText<UVF_VELOCITY>("-1"), std::invalid_argument);
+    EXPECT_THROW(FromUvfText<UVF_VELOCITY>("+1"), std::invalid_argument);
+    EXPECT_EQ(ToUvfText(UVF_SENS{-40}), "-40");
+    EXPECT_EQ(FromUvfText<UVF_FILTER_TYPE>("no such filter"), FILTER_TYPE_THRU);
+    EXPECT_EQ(ToUvfText(static_cast<UVF_FILTER_TYPE>(-3)), "THRU");
 }
 
 } // namespace
