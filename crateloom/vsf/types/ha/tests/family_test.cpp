@@ -30,6 +30,7 @@ struct HA_TYPE {
     using VOICE = VSF_VOICE_HA;
     using TRAITS = HA_TRAITS;
     using OTHER_OSCILLATOR = UVF_OSCILLATOR_BLOCK_XA;
+    using OTHER_OSCILLATOR_BLOCK = OSCILLATOR_BLOCK_XA;
     using OTHER_AMPLITUDE = UVF_AMPLITUDE_BLOCK_XA;
     static constexpr UVF_VOICE_TYPE voiceType = VOICE_TYPE_HA;
     static constexpr const char* text = "HA";
@@ -39,6 +40,7 @@ struct XA_TYPE {
     using VOICE = VSF_VOICE_XA;
     using TRAITS = XA_TRAITS;
     using OTHER_OSCILLATOR = UVF_OSCILLATOR_BLOCK_HA;
+    using OTHER_OSCILLATOR_BLOCK = OSCILLATOR_BLOCK_HA;
     using OTHER_AMPLITUDE = UVF_AMPLITUDE_BLOCK_RZ_ABSOLUTE_VOICE;
     static constexpr UVF_VOICE_TYPE voiceType = VOICE_TYPE_XA;
     static constexpr const char* text = "PRIME_ARTIC";
@@ -48,6 +50,7 @@ struct RZ_TYPE {
     using VOICE = VSF_VOICE_RZ_ABSOLUTE_VOICE;
     using TRAITS = RZ_ABSOLUTE_VOICE_TRAITS;
     using OTHER_OSCILLATOR = UVF_OSCILLATOR_BLOCK_XA;
+    using OTHER_OSCILLATOR_BLOCK = OSCILLATOR_BLOCK_XA;
     using OTHER_AMPLITUDE = UVF_AMPLITUDE_BLOCK_HA;
     static constexpr UVF_VOICE_TYPE voiceType = VOICE_TYPE_RZ_ABSOLUTE_VOICE;
     static constexpr const char* text = "RZ_ABSOLUTE_VOICE";
@@ -143,6 +146,13 @@ TYPED_TEST(FAMILY_TYPE, ANewElementHasEveryBlockAndANewBankNone)
         EXPECT_TRUE(element.VsfBlockComposition().HasBlock(kind));
         EXPECT_TRUE(element.VsfBlockComposition().IsEnabled(kind));
     }
+    typename TestFixture::ELEMENT other;
+    other.GetData().number = 4;
+    EXPECT_TRUE(other.GetData() == record) << "the number is not compared";
+    other.GetData().bankEnable[KindIndex(BLOCK_KIND::Eq)] = true;
+    EXPECT_FALSE(other.GetData() == record);
+    EXPECT_FALSE(FAMILY_ELEMENT<HA_TRAITS>().GetData() == FAMILY_ELEMENT<XA_TRAITS>().GetData());
+
     const typename TestFixture::BANK bank;
     EXPECT_TRUE(bank.GetData().bankEnable);
     for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
@@ -270,7 +280,9 @@ TYPED_TEST(FAMILY_TYPE, AnotherTypesRecordIsABadCast)
     EXPECT_THROW(amplitude.SetData(otherAmplitude), ERRCODE);
     typename TestFixture::OSC oscillator;
     EXPECT_THROW(oscillator.SetData(typename TypeParam::OTHER_OSCILLATOR{}), ERRCODE);
-    EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>{"Bad cast.", "Bad cast.", "Bad cast."}));
+    const typename TypeParam::OTHER_OSCILLATOR_BLOCK otherBlock;
+    EXPECT_THROW(BLOCK_FACTORY_DERIVED<typename TestFixture::OSC>().CreateCopy(otherBlock), ERRCODE);
+    EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>{"Bad cast.", "Bad cast.", "Bad cast.", "Bad cast."}));
     EXPECT_EQ(this->sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
     EXPECT_EQ(this->sink.Messages()[1].code, MSGCODE::AMPLITUDE_BLOCK);
     EXPECT_EQ(this->sink.Messages()[0].level, VMSG_FATAL);
