@@ -120,6 +120,18 @@ TYPED_TEST(FAMILY_TYPE, NamesItsTypeAndItsNodesInTheDocumentAndReadsItBack)
     EXPECT_TRUE(typed->ElementTrgBlock(0) == this->voice.ElementTrgBlock(0));
 }
 
+TYPED_TEST(FAMILY_TYPE, TheFactoryTakesTheCommonWhateverItsEditableAttribute)
+{
+    for (const char* editable : {"", " editable=\"ON\"", " editable=\"OFF\""}) {
+        const std::string common = "<voiceCommon xsi:type=\"" + this->Name("VOICE_COMMON") + "\"" + editable +
+                                   "><voiceElement number=\"3\"><name>e</name></voiceElement></voiceCommon>";
+        const std::unique_ptr<VSF_VOICE> read = ReadVoice(VoiceDocument(TypeParam::text, common), this->files);
+        ASSERT_NE(dynamic_cast<typename TestFixture::VOICE*>(read.get()), nullptr) << editable;
+        EXPECT_EQ(read->VoiceType(), TypeParam::voiceType);
+        EXPECT_TRUE(read->VsfVoiceCommon().HasVoiceElement(3));
+    }
+}
+
 TYPED_TEST(FAMILY_TYPE, MakesNoBinaryImageWithoutItsCommonRecord)
 {
     this->Common().CreateVoiceElement(0);
@@ -215,6 +227,19 @@ TYPED_TEST(FAMILY_TYPE, CopiesOneElementWithinItsLimits)
     typename TestFixture::VOICE without{this->files};
     EXPECT_FALSE(this->voice.CopyVoiceElement(without, 3, 4));
     EXPECT_FALSE(without.CopyVoiceElement(this->voice, 3, 4));
+}
+
+TYPED_TEST(FAMILY_TYPE, CreatesABankOnlyWhereItCan)
+{
+    auto& common = this->Common();
+    common.CreateVoiceElement(1);
+    EXPECT_TRUE(common.CreateElementBank(1, 254));
+    EXPECT_EQ(this->Element(1).VsfElementBank(254).GetData().number, 254);
+    EXPECT_FALSE(common.CreateElementBank(1, 254)) << "taken";
+    EXPECT_FALSE(common.CreateElementBank(1, 255));
+    EXPECT_FALSE(common.CreateElementBank(2, 0)) << "no element 2";
+    EXPECT_FALSE(common.CreateElementBank(65535, 0));
+    EXPECT_TRUE(this->sink.Texts().empty());
 }
 
 TYPED_TEST(FAMILY_TYPE, CopiesOneBankWithinItsLimits)
