@@ -1,7 +1,7 @@
 #pragma once
 // The classes that HA, XA and RZ absolute voice build alike, over the voice type's TRAITS: the
 // oscillator block (a user waveform or a product's preset waveform), the pan and amplitude
-// blocks of the EKB types under the type's names, the composition, bank, element, voice common
+// records and binary layouts of the EKB types under the type's names, the composition, bank, element, voice common
 // and voice. Each type's header adds its trigger block and names its classes.
 //
 // TRAITS gives the "uvf:" texts of the oscillator, pan, amplitude, element, bank and common
@@ -110,13 +110,32 @@ public:
     {
         return GetWaveformType(product) == 1 ? this->record_.presetWaveformProduct.number : -1;
     }
+    // The preset is read by its own loader, whose result decides; its errors pass unreported.
+    bool SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader) override
+    {
+        if (TRAITS::hasPresetWaveform && reader->Name() == "presetWaveformProduct") {
+            return this->LoadTextAndNumber(version, reader, this->record_.presetWaveformProduct);
+        }
+        return TYPE_COMMON::TYPE_BLOCK<OSC_DERIVED<FAMILY_OSCILLATOR_RECORD<TRAITS>, 4>>::SetPrm(version, reader);
+    }
+};
+
+// The EKB pan block under the type's names, whose reader reports nothing: an unreadable "pan"
+// passes its error on as it is.
+template <class TRAITS>
+class FAMILY_PAN final : public DESCRIBED_BLOCK<PAN_DERIVED<EKB_PAN_RECORD<TRAITS>, 4>> {
+public:
+    std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override
+    {
+        return EKB::WritePan(this->record_, stream, setting);
+    }
 };
 
 // ---- Composition, bank, element ---------------------------------------------------------------
 
 template <class TRAITS>
 using FAMILY_COMPOSITION =
-    BLOCK_COMPOSITION_DERIVED<FAMILY_OSCILLATOR<TRAITS>, typename TRAITS::TRIGGER, EKB_PAN<TRAITS>,
+    BLOCK_COMPOSITION_DERIVED<FAMILY_OSCILLATOR<TRAITS>, typename TRAITS::TRIGGER, FAMILY_PAN<TRAITS>,
                               typename TRAITS::LFO, typename TRAITS::PITCH, EKB_AMPLITUDE<TRAITS>,
                               typename TRAITS::FILTER>;
 
@@ -189,12 +208,14 @@ public:
     MODE template struct EKB_BANK_RECORD<TRAITS>;                                                       \
     VSF_BLOCK_INSTANCES(MODE, OSCILLATOR_BLOCK, FAMILY_OSCILLATOR_RECORD<TRAITS>, 4,                    \
                         FAMILY_OSCILLATOR<TRAITS>);                                                     \
-    VSF_BLOCK_INSTANCES(MODE, PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4, EKB_PAN<TRAITS>);                   \
+    MODE template class BLOCK_DERIVED<PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4>;                            \
+    MODE template class DESCRIBED_BLOCK<BLOCK_DERIVED<PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4>>;           \
+    MODE template class BLOCK_FACTORY_DERIVED<FAMILY_PAN<TRAITS>>;                                      \
     VSF_BLOCK_INSTANCES(MODE, AMPLITUDE_BLOCK, EKB_AMPLITUDE_RECORD<TRAITS>, 32, EKB_AMPLITUDE<TRAITS>); \
     MODE template class FAMILY_OSCILLATOR<TRAITS>;                                                      \
-    MODE template class EKB_PAN<TRAITS>;                                                                \
+    MODE template class FAMILY_PAN<TRAITS>;                                                             \
     MODE template class EKB_AMPLITUDE<TRAITS>;                                                          \
-    VSF_COMPOSITION_INSTANCES(MODE, FAMILY_OSCILLATOR<TRAITS>, TRAITS::TRIGGER, EKB_PAN<TRAITS>,        \
+    VSF_COMPOSITION_INSTANCES(MODE, FAMILY_OSCILLATOR<TRAITS>, TRAITS::TRIGGER, FAMILY_PAN<TRAITS>,     \
                               TRAITS::LFO, TRAITS::PITCH, EKB_AMPLITUDE<TRAITS>, TRAITS::FILTER);       \
     MODE template class BANK_DERIVED<EKB_BANK_RECORD<TRAITS>, FAMILY_COMPOSITION<TRAITS>, 4>;           \
     MODE template class TYPE_COMMON::GUARDED_READER<                                                    \

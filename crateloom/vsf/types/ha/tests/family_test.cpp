@@ -66,7 +66,7 @@ protected:
     using ELEMENT = FAMILY_ELEMENT<TRAITS>;
     using BANK = FAMILY_BANK<TRAITS>;
     using OSC = FAMILY_OSCILLATOR<TRAITS>;
-    using PAN = EKB_PAN<TRAITS>;
+    using PAN = FAMILY_PAN<TRAITS>;
     using AMP = EKB_AMPLITUDE<TRAITS>;
 
     void SetUp() override
@@ -531,6 +531,10 @@ TYPED_TEST(FAMILY_TYPE, PanReadsItsChildrenSkipsOthersAndComparesWithoutTableNum
     EXPECT_TRUE(copy.GetData() == r);
     copy.GetData().pan = notANumber;
     EXPECT_FALSE(copy.GetData() == copy.GetData()) << "a NaN equals nothing";
+
+    // An unreadable pan fails the read and is not reported by the block.
+    EXPECT_THROW(LoadFrom(copy, "<panBlock><pan>left</pan></panBlock>"), std::invalid_argument);
+    EXPECT_TRUE(this->sink.Texts().empty());
 }
 
 // ---- Oscillator -------------------------------------------------------------------------------
@@ -620,6 +624,16 @@ TYPED_TEST(FAMILY_TYPE, OscillatorUvf)
     typename TestFixture::OSC read;
     ASSERT_TRUE(LoadFrom(read, text));
     EXPECT_TRUE(read.GetData() == r);
+
+    if constexpr (TypeParam::TRAITS::hasPresetWaveform) {
+        // The preset's own loader decides; its errors pass unreported.
+        typename TestFixture::OSC preset;
+        EXPECT_THROW(LoadFrom(preset, "<oscillatorBlock><presetWaveformProduct><text>P1</text><number>x</number>"
+                                      "</presetWaveformProduct></oscillatorBlock>"),
+                     std::invalid_argument);
+        EXPECT_FALSE(preset.GetData().presetWaveformProduct.present);
+        EXPECT_TRUE(this->sink.Texts().empty());
+    }
 
     typename TestFixture::OSC failing;
     EXPECT_THROW(LoadFrom(failing, "<oscillatorBlock><waveformNum>abc</waveformNum></oscillatorBlock>"),
