@@ -48,10 +48,9 @@ constexpr std::array<HA_SWITCH, 8> waveCycleSlots{{
     {&R::waveCycleSlot8, 8},
 }};
 
-} // namespace
+}  // namespace
 
-std::uint32_t TRIGGER_BLOCK_HA::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t TRIGGER_BLOCK_HA::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) {
     const UVF_TRIGGER_BLOCK_HA& r = record_;
     RECORD_BYTES<20> out(setting);
     out.U16(0, FAMILY::KeyOnDelayCode(r.keyOnDelayTime));
@@ -69,12 +68,12 @@ std::uint32_t TRIGGER_BLOCK_HA::MakeBin(std::ostream& stream, const UVF_BINARY_S
 
 // ---- Voice ------------------------------------------------------------------------------------
 
-void RegisterHaVoiceType()
-{
-    FACTORY::RegisterVoiceClass(VOICE_CLASS_ORDER::HA, VOICE_COMMON_HA::GetUvfBlockName(), FACTORY::EDITABLE::ANY,
-                                [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_HA>(factory); });
+void RegisterHaVoiceType() {
+    FACTORY::RegisterVoiceClass(
+        VOICE_CLASS_ORDER::HA, VOICE_COMMON_HA::GetUvfBlockName(), FACTORY::EDITABLE::ANY,
+        [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_HA>(factory); });
 }
 
 VSF_HA_INSTANCES();
 
-} // namespace VSF
+}  // namespace VSF

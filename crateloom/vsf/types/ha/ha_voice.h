@@ -50,32 +50,41 @@ struct UVF_TRIGGER_BLOCK_HA : UVF_TRIGGER_BLOCK {
     UVF_TABLE_SENS keyOffTimeToLevelTable;
 
     static constexpr const char* uvfTypeName = "uvf:TRIGGER_BLOCK_HA";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_TRIGGER_BLOCK_HA;
         return std::make_tuple(
             Field("keyOnDelayTime", &R::keyOnDelayTime), Field("legato1Upper", &R::legato1Upper),
             Field("legato1Lower", &R::legato1Lower), Field("legato2Upper", &R::legato2Upper),
             Field("legato2Lower", &R::legato2Lower), Field("waveCyclePool1", &R::waveCyclePool1),
-            Field("waveCyclePool2", &R::waveCyclePool2), Field("waveCyclePool3", &R::waveCyclePool3),
-            Field("waveCyclePool4", &R::waveCyclePool4), Field("waveCyclePool5", &R::waveCyclePool5),
-            Field("waveCyclePool6", &R::waveCyclePool6), Field("waveCyclePool7", &R::waveCyclePool7),
-            Field("waveCyclePool8", &R::waveCyclePool8), Field("waveCycleSlot1", &R::waveCycleSlot1),
-            Field("waveCycleSlot2", &R::waveCycleSlot2), Field("waveCycleSlot3", &R::waveCycleSlot3),
-            Field("waveCycleSlot4", &R::waveCycleSlot4), Field("waveCycleSlot5", &R::waveCycleSlot5),
-            Field("waveCycleSlot6", &R::waveCycleSlot6), Field("waveCycleSlot7", &R::waveCycleSlot7),
+            Field("waveCyclePool2", &R::waveCyclePool2),
+            Field("waveCyclePool3", &R::waveCyclePool3),
+            Field("waveCyclePool4", &R::waveCyclePool4),
+            Field("waveCyclePool5", &R::waveCyclePool5),
+            Field("waveCyclePool6", &R::waveCyclePool6),
+            Field("waveCyclePool7", &R::waveCyclePool7),
+            Field("waveCyclePool8", &R::waveCyclePool8),
+            Field("waveCycleSlot1", &R::waveCycleSlot1),
+            Field("waveCycleSlot2", &R::waveCycleSlot2),
+            Field("waveCycleSlot3", &R::waveCycleSlot3),
+            Field("waveCycleSlot4", &R::waveCycleSlot4),
+            Field("waveCycleSlot5", &R::waveCycleSlot5),
+            Field("waveCycleSlot6", &R::waveCycleSlot6),
+            Field("waveCycleSlot7", &R::waveCycleSlot7),
             Field("waveCycleSlot8", &R::waveCycleSlot8), Field("chordTrigger", &R::chordTrigger),
             Field("ccTrigger1", &R::ccTrigger1), Field("ccTrigger2", &R::ccTrigger2),
-            Field("continuousSoundTrigger", &R::continuousSoundTrigger), Field("noteTrigger", &R::noteTrigger),
+            Field("continuousSoundTrigger", &R::continuousSoundTrigger),
+            Field("noteTrigger", &R::noteTrigger),
             Field("elementVolumeControl1Table", &R::elementVolumeControl1Table),
             Field("elementVolumeControl2Table", &R::elementVolumeControl2Table),
-            Field("keyOffSound", &R::keyOffSound), Field("keyOffSoundKeyOffTime", &R::keyOffSoundKeyOffTime),
+            Field("keyOffSound", &R::keyOffSound),
+            Field("keyOffSoundKeyOffTime", &R::keyOffSoundKeyOffTime),
             Field("keyOffTimeToLevelTable", &R::keyOffTimeToLevelTable));
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
-class TRIGGER_BLOCK_HA final : public TYPE_COMMON::TYPE_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_HA, 20>> {
+class TRIGGER_BLOCK_HA final
+    : public TYPE_COMMON::TYPE_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_HA, 20>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
@@ -117,9 +126,9 @@ using VSF_VOICE_HA = FAMILY_VOICE<HA_TRAITS, VOICE_COMMON_HA>;
 // Makes the factory choose VSF_VOICE_HA for "uvf:VOICE_COMMON_HA" (any value of "editable").
 void RegisterHaVoiceType();
 
-#define VSF_HA_INSTANCES(MODE)                                                                            \
-    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_HA, 20, TRIGGER_BLOCK_HA);                  \
+#define VSF_HA_INSTANCES(MODE)                                                            \
+    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_HA, 20, TRIGGER_BLOCK_HA); \
     VSF_FAMILY_INSTANCES(MODE, HA_TRAITS)
 VSF_HA_INSTANCES(extern);
 
-} // namespace VSF
+}  // namespace VSF

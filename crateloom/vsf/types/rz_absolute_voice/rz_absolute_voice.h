@@ -24,10 +24,10 @@ struct UVF_TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE : UVF_TRIGGER_BLOCK {
     UVF_TABLE_SENS keyOffTimeToLevelTable;
 
     static constexpr const char* uvfTypeName = "uvf:TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE;
-        return std::make_tuple(Field("keyOnDelayTime", &R::keyOnDelayTime), Field("keyOffSound", &R::keyOffSound),
+        return std::make_tuple(Field("keyOnDelayTime", &R::keyOnDelayTime),
+                               Field("keyOffSound", &R::keyOffSound),
                                Field("keyOffSoundKeyOffTime", &R::keyOffSoundKeyOffTime),
                                Field("keyOffTimeToLevelTable", &R::keyOffTimeToLevelTable));
     }
@@ -72,16 +72,17 @@ using BLOCK_COMPOSITION_RZ_ABSOLUTE_VOICE = FAMILY_COMPOSITION<RZ_ABSOLUTE_VOICE
 using ELEMENT_BANK_RZ_ABSOLUTE_VOICE = FAMILY_BANK<RZ_ABSOLUTE_VOICE_TRAITS>;
 using VOICE_ELEMENT_RZ_ABSOLUTE_VOICE = FAMILY_ELEMENT<RZ_ABSOLUTE_VOICE_TRAITS>;
 using VOICE_COMMON_RZ_ABSOLUTE_VOICE = FAMILY_COMMON<RZ_ABSOLUTE_VOICE_TRAITS>;
-using VSF_VOICE_RZ_ABSOLUTE_VOICE = FAMILY_VOICE<RZ_ABSOLUTE_VOICE_TRAITS, VOICE_COMMON_RZ_ABSOLUTE_VOICE>;
+using VSF_VOICE_RZ_ABSOLUTE_VOICE =
+    FAMILY_VOICE<RZ_ABSOLUTE_VOICE_TRAITS, VOICE_COMMON_RZ_ABSOLUTE_VOICE>;
 
 // Makes the factory choose VSF_VOICE_RZ_ABSOLUTE_VOICE for "uvf:VOICE_COMMON_RZ_ABSOLUTE_VOICE"
 // (any value of "editable").
 void RegisterRzAbsoluteVoiceType();
 
-#define VSF_RZ_ABSOLUTE_VOICE_INSTANCES(MODE)                                                      \
-    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE, 8,               \
-                        TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE);                                          \
+#define VSF_RZ_ABSOLUTE_VOICE_INSTANCES(MODE)                                        \
+    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE, 8, \
+                        TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE);                            \
     VSF_FAMILY_INSTANCES(MODE, RZ_ABSOLUTE_VOICE_TRAITS)
 VSF_RZ_ABSOLUTE_VOICE_INSTANCES(extern);
 
-} // namespace VSF
+}  // namespace VSF

@@ -28,25 +28,24 @@ constexpr std::array<FAMILY::SWITCH_BIT<R>, 13> switchWord{{
     {&R::keyOffSound, 0},
 }};
 
-} // namespace
+}  // namespace
 
-std::uint32_t TRIGGER_BLOCK_XA::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting)
-{
+std::uint32_t TRIGGER_BLOCK_XA::MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) {
     const UVF_TRIGGER_BLOCK_XA& r = record_;
-    TYPE_COMMON::RECORD_BYTES<8> out =
-        FAMILY::KeyOffTriggerRecord(setting, r.keyOnDelayTime, r.keyOffSoundKeyOffTime, r.keyOffTimeToLevelTable);
+    TYPE_COMMON::RECORD_BYTES<8> out = FAMILY::KeyOffTriggerRecord(
+        setting, r.keyOnDelayTime, r.keyOffSoundKeyOffTime, r.keyOffTimeToLevelTable);
     out.U16(2, FAMILY::SwitchWord(r, switchWord));
     return out.WriteTo(stream);
 }
 
 // ---- Voice ------------------------------------------------------------------------------------
 
-void RegisterXaVoiceType()
-{
-    FACTORY::RegisterVoiceClass(VOICE_CLASS_ORDER::XA, VOICE_COMMON_XA::GetUvfBlockName(), FACTORY::EDITABLE::ANY,
-                                [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_XA>(factory); });
+void RegisterXaVoiceType() {
+    FACTORY::RegisterVoiceClass(
+        VOICE_CLASS_ORDER::XA, VOICE_COMMON_XA::GetUvfBlockName(), FACTORY::EDITABLE::ANY,
+        [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_XA>(factory); });
 }
 
 VSF_XA_INSTANCES();
 
-} // namespace VSF
+}  // namespace VSF

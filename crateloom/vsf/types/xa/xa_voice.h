@@ -35,8 +35,7 @@ struct UVF_TRIGGER_BLOCK_XA : UVF_TRIGGER_BLOCK {
     UVF_TABLE_SENS keyOffTimeToLevelTable;
 
     static constexpr const char* uvfTypeName = "uvf:TRIGGER_BLOCK_XA";
-    static constexpr auto Fields()
-    {
+    static constexpr auto Fields() {
         using R = UVF_TRIGGER_BLOCK_XA;
         return std::make_tuple(
             Field("keyOnDelayTime", &R::keyOnDelayTime), Field("controllerSw1", &R::controllerSw1),
@@ -52,7 +51,8 @@ struct UVF_TRIGGER_BLOCK_XA : UVF_TRIGGER_BLOCK {
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
-class TRIGGER_BLOCK_XA final : public TYPE_COMMON::TYPE_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_XA, 8>> {
+class TRIGGER_BLOCK_XA final
+    : public TYPE_COMMON::TYPE_BLOCK<TRG_DERIVED<UVF_TRIGGER_BLOCK_XA, 8>> {
 public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
@@ -99,4 +99,4 @@ void RegisterXaVoiceType();
     VSF_FAMILY_INSTANCES(MODE, XA_TRAITS)
 VSF_XA_INSTANCES(extern);
 
-} // namespace VSF
+}  // namespace VSF

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <utility>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "crateloom/vsf/tests/capturing_messenger.h"
 #include "crateloom/vsf/types/ekb_normal/tests/ekb_test_support.h"
@@ -69,15 +69,16 @@ protected:
     using PAN = FAMILY_PAN<TRAITS>;
     using AMP = EKB_AMPLITUDE<TRAITS>;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterVoiceTypes();
         voice.CreateVoiceCommon();
     }
 
     COMMON& Common() { return voice.VsfVoiceCommon(); }
     ELEMENT& Element(int number) { return Common().VsfVoiceElement(number); }
-    static std::string Name(const char* kind) { return std::string("uvf:") + kind + "_" + TYPE::suffix; }
+    static std::string Name(const char* kind) {
+        return std::string("uvf:") + kind + "_" + TYPE::suffix;
+    }
 
     CAPTURING_MESSENGER sink;
     MEMORY_STREAM_FACTORY files;
@@ -89,20 +90,21 @@ TYPED_TEST_SUITE(FAMILY_TYPE, TYPES);
 
 // ---- Identity and the voice document ----------------------------------------------------------
 
-TYPED_TEST(FAMILY_TYPE, NamesItsTypeAndItsNodesInTheDocumentAndReadsItBack)
-{
+TYPED_TEST(FAMILY_TYPE, NamesItsTypeAndItsNodesInTheDocumentAndReadsItBack) {
     EXPECT_EQ(this->voice.VoiceType(), TypeParam::voiceType);
     this->Common().CreateVoiceElement(0);
     this->Element(0).EnsureElementBank(2).GetData().noteLimitLo = 36;
     this->Element(0).EditAmpBlock().initialHoldTime = 120;
     this->Element(0).EditPanBlock().pan = -0.25;
     const std::string text = WrittenVoice(this->voice);
-    for (const std::string& part :
-         {"<voiceType>" + std::string(TypeParam::text) + "</voiceType>",
-          "xsi:type=\"" + this->Name("VOICE_COMMON") + "\"", "xsi:type=\"" + this->Name("VOICE_ELEMENT") + "\"",
-          "xsi:type=\"" + this->Name("ELEMENT_BANK") + "\"", "xsi:type=\"" + this->Name("OSCILLATOR_BLOCK") + "\"",
-          "xsi:type=\"" + this->Name("AMPLITUDE_BLOCK") + "\"", "xsi:type=\"" + this->Name("PAN_BLOCK") + "\"",
-          std::string("<initialHoldTime>120</initialHoldTime>")}) {
+    for (const std::string& part : {"<voiceType>" + std::string(TypeParam::text) + "</voiceType>",
+                                    "xsi:type=\"" + this->Name("VOICE_COMMON") + "\"",
+                                    "xsi:type=\"" + this->Name("VOICE_ELEMENT") + "\"",
+                                    "xsi:type=\"" + this->Name("ELEMENT_BANK") + "\"",
+                                    "xsi:type=\"" + this->Name("OSCILLATOR_BLOCK") + "\"",
+                                    "xsi:type=\"" + this->Name("AMPLITUDE_BLOCK") + "\"",
+                                    "xsi:type=\"" + this->Name("PAN_BLOCK") + "\"",
+                                    std::string("<initialHoldTime>120</initialHoldTime>")}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
 
@@ -113,27 +115,28 @@ TYPED_TEST(FAMILY_TYPE, NamesItsTypeAndItsNodesInTheDocumentAndReadsItBack)
     EXPECT_EQ(WrittenVoice(*typed), text);
     const auto& element = typed->VsfVoiceCommon().VsfVoiceElement(0);
     EXPECT_TRUE(element.GetData() == this->Element(0).GetData());
-    EXPECT_TRUE(element.VsfElementBank(2).GetData() == this->Element(0).VsfElementBank(2).GetData());
+    EXPECT_TRUE(element.VsfElementBank(2).GetData() ==
+                this->Element(0).VsfElementBank(2).GetData());
     EXPECT_TRUE(typed->ElementAmpBlock(0) == this->voice.ElementAmpBlock(0));
     EXPECT_TRUE(typed->ElementPanBlock(0) == this->voice.ElementPanBlock(0));
     EXPECT_TRUE(typed->ElementOscBlock(0) == this->voice.ElementOscBlock(0));
     EXPECT_TRUE(typed->ElementTrgBlock(0) == this->voice.ElementTrgBlock(0));
 }
 
-TYPED_TEST(FAMILY_TYPE, TheFactoryTakesTheCommonWhateverItsEditableAttribute)
-{
+TYPED_TEST(FAMILY_TYPE, TheFactoryTakesTheCommonWhateverItsEditableAttribute) {
     for (const char* editable : {"", " editable=\"ON\"", " editable=\"OFF\""}) {
-        const std::string common = "<voiceCommon xsi:type=\"" + this->Name("VOICE_COMMON") + "\"" + editable +
-                                   "><voiceElement number=\"3\"><name>e</name></voiceElement></voiceCommon>";
-        const std::unique_ptr<VSF_VOICE> read = ReadVoice(VoiceDocument(TypeParam::text, common), this->files);
+        const std::string common =
+            "<voiceCommon xsi:type=\"" + this->Name("VOICE_COMMON") + "\"" + editable +
+            "><voiceElement number=\"3\"><name>e</name></voiceElement></voiceCommon>";
+        const std::unique_ptr<VSF_VOICE> read =
+            ReadVoice(VoiceDocument(TypeParam::text, common), this->files);
         ASSERT_NE(dynamic_cast<typename TestFixture::VOICE*>(read.get()), nullptr) << editable;
         EXPECT_EQ(read->VoiceType(), TypeParam::voiceType);
         EXPECT_TRUE(read->VsfVoiceCommon().HasVoiceElement(3));
     }
 }
 
-TYPED_TEST(FAMILY_TYPE, MakesNoBinaryImageWithoutItsCommonRecord)
-{
+TYPED_TEST(FAMILY_TYPE, MakesNoBinaryImageWithoutItsCommonRecord) {
     this->Common().CreateVoiceElement(0);
     std::ostringstream stream;
     EXPECT_EQ(this->voice.MakeBin(stream, Setting(ENDIAN_BIG)), 0u);
@@ -143,8 +146,7 @@ TYPED_TEST(FAMILY_TYPE, MakesNoBinaryImageWithoutItsCommonRecord)
 
 // ---- Elements and banks -----------------------------------------------------------------------
 
-TYPED_TEST(FAMILY_TYPE, ANewElementHasEveryBlockAndANewBankNone)
-{
+TYPED_TEST(FAMILY_TYPE, ANewElementHasEveryBlockAndANewBankNone) {
     this->Common().CreateVoiceElement(0);
     const auto& element = this->Element(0);
     const UVF_VOICE_ELEMENT& record = element.GetData();
@@ -173,8 +175,7 @@ TYPED_TEST(FAMILY_TYPE, ANewElementHasEveryBlockAndANewBankNone)
     }
 }
 
-TYPED_TEST(FAMILY_TYPE, BankLimitsAreClampedInTheirOrderWhenWritten)
-{
+TYPED_TEST(FAMILY_TYPE, BankLimitsAreClampedInTheirOrderWhenWritten) {
     typename TestFixture::BANK bank;
     auto& record = bank.GetData();
     record.noteLimitLo = 130;
@@ -182,10 +183,11 @@ TYPED_TEST(FAMILY_TYPE, BankLimitsAreClampedInTheirOrderWhenWritten)
     record.velocityLimitLo = 0;
     record.velocityLimitHi = 0;
     EXPECT_EQ(BinOf(bank, Setting(ENDIAN_LITTLE)), HexBytes("7F 7F 01 01"));
-    EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>{"noteLimitLo: Rounded to the range. (0..127)",
-                                                            "noteLimitHi: Rounded to the range. (0..127)",
-                                                            "velocityLimitLo: Rounded to the range. (1..127)",
-                                                            "velocityLimitHi: Rounded to the range. (1..127)"}));
+    EXPECT_EQ(this->sink.Texts(),
+              (std::vector<std::string>{"noteLimitLo: Rounded to the range. (0..127)",
+                                        "noteLimitHi: Rounded to the range. (0..127)",
+                                        "velocityLimitLo: Rounded to the range. (1..127)",
+                                        "velocityLimitHi: Rounded to the range. (1..127)"}));
     for (const VMSG& message : this->sink.Messages()) {
         EXPECT_EQ(message.code, MSGCODE::ELEMENT_BANK);
         EXPECT_EQ(message.level, VMSG_NOTICE);
@@ -196,8 +198,7 @@ TYPED_TEST(FAMILY_TYPE, BankLimitsAreClampedInTheirOrderWhenWritten)
     EXPECT_EQ(bank.GetBinByteSize(Setting(ENDIAN_BIG)), 0u);
 }
 
-TYPED_TEST(FAMILY_TYPE, BankRecordsCompareByTypeAndLimitsButNotByNumber)
-{
+TYPED_TEST(FAMILY_TYPE, BankRecordsCompareByTypeAndLimitsButNotByNumber) {
     typename TestFixture::BANK a;
     typename TestFixture::BANK b;
     b.GetData().number = 9;
@@ -209,8 +210,7 @@ TYPED_TEST(FAMILY_TYPE, BankRecordsCompareByTypeAndLimitsButNotByNumber)
     EXPECT_FALSE(xa.GetData() == ha.GetData());
 }
 
-TYPED_TEST(FAMILY_TYPE, CopiesOneElementWithinItsLimits)
-{
+TYPED_TEST(FAMILY_TYPE, CopiesOneElementWithinItsLimits) {
     auto& common = this->Common();
     common.CreateVoiceElement(3);
     common.CreateVoiceElement(7);
@@ -229,8 +229,7 @@ TYPED_TEST(FAMILY_TYPE, CopiesOneElementWithinItsLimits)
     EXPECT_FALSE(without.CopyVoiceElement(this->voice, 3, 4));
 }
 
-TYPED_TEST(FAMILY_TYPE, CreatesABankOnlyWhereItCan)
-{
+TYPED_TEST(FAMILY_TYPE, CreatesABankOnlyWhereItCan) {
     auto& common = this->Common();
     common.CreateVoiceElement(1);
     EXPECT_TRUE(common.CreateElementBank(1, 254));
@@ -242,8 +241,7 @@ TYPED_TEST(FAMILY_TYPE, CreatesABankOnlyWhereItCan)
     EXPECT_TRUE(this->sink.Texts().empty());
 }
 
-TYPED_TEST(FAMILY_TYPE, CopiesOneBankWithinItsLimits)
-{
+TYPED_TEST(FAMILY_TYPE, CopiesOneBankWithinItsLimits) {
     auto& common = this->Common();
     common.CreateVoiceElement(0);
     common.CreateVoiceElement(1);
@@ -259,8 +257,7 @@ TYPED_TEST(FAMILY_TYPE, CopiesOneBankWithinItsLimits)
     EXPECT_EQ(copy.GetData().noteLimitHi, 90);
 }
 
-TYPED_TEST(FAMILY_TYPE, ACloneIsWholeAndIndependent)
-{
+TYPED_TEST(FAMILY_TYPE, ACloneIsWholeAndIndependent) {
     auto& common = this->Common();
     common.CreateVoiceElement(0);
     common.CreateVoiceElement(5);
@@ -271,8 +268,9 @@ TYPED_TEST(FAMILY_TYPE, ACloneIsWholeAndIndependent)
     const std::unique_ptr<VSF_VOICE> clone = this->voice.Clone();
     auto& copy = dynamic_cast<typename TestFixture::VOICE&>(*clone);
     ExpectSameVoice(copy, this->voice);
-    EXPECT_TRUE(copy.VsfVoiceCommon().VsfVoiceElement(0).VsfElementBank(0).VsfBlockComposition().HasBlock(
-        BLOCK_KIND::Amp));
+    EXPECT_TRUE(
+        copy.VsfVoiceCommon().VsfVoiceElement(0).VsfElementBank(0).VsfBlockComposition().HasBlock(
+            BLOCK_KIND::Amp));
 
     copy.VsfVoiceCommon().VsfVoiceElement(5).EditOscBlock().waveformNum = 3;
     copy.VsfVoiceCommon().VsfVoiceElement(0).VsfElementBank(254).GetData().velocityLimitLo = 2;
@@ -281,8 +279,7 @@ TYPED_TEST(FAMILY_TYPE, ACloneIsWholeAndIndependent)
     EXPECT_EQ(this->Element(0).VsfElementBank(254).GetData().velocityLimitLo, 20);
 }
 
-TYPED_TEST(FAMILY_TYPE, WaveformNumberOfAnElementOscillator)
-{
+TYPED_TEST(FAMILY_TYPE, WaveformNumberOfAnElementOscillator) {
     typename TestFixture::VOICE empty{this->files};
     EXPECT_EQ(empty.GetWaveformNumElementOscBlock(2), -1);
     EXPECT_FALSE(empty.SetWaveformNumElementOscBlock(2, 17));
@@ -295,8 +292,7 @@ TYPED_TEST(FAMILY_TYPE, WaveformNumberOfAnElementOscillator)
 
 // ---- Checked record classes -------------------------------------------------------------------
 
-TYPED_TEST(FAMILY_TYPE, AnotherTypesRecordIsABadCast)
-{
+TYPED_TEST(FAMILY_TYPE, AnotherTypesRecordIsABadCast) {
     this->Common().CreateVoiceElement(0);
     auto& composition = this->Element(0).VsfBlockComposition();
     EXPECT_THROW(composition.template OscBlock<typename TypeParam::OTHER_OSCILLATOR>(), ERRCODE);
@@ -306,8 +302,10 @@ TYPED_TEST(FAMILY_TYPE, AnotherTypesRecordIsABadCast)
     typename TestFixture::OSC oscillator;
     EXPECT_THROW(oscillator.SetData(typename TypeParam::OTHER_OSCILLATOR{}), ERRCODE);
     const typename TypeParam::OTHER_OSCILLATOR_BLOCK otherBlock;
-    EXPECT_THROW(BLOCK_FACTORY_DERIVED<typename TestFixture::OSC>().CreateCopy(otherBlock), ERRCODE);
-    EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>{"Bad cast.", "Bad cast.", "Bad cast.", "Bad cast."}));
+    EXPECT_THROW(BLOCK_FACTORY_DERIVED<typename TestFixture::OSC>().CreateCopy(otherBlock),
+                 ERRCODE);
+    EXPECT_EQ(this->sink.Texts(),
+              (std::vector<std::string>{"Bad cast.", "Bad cast.", "Bad cast.", "Bad cast."}));
     EXPECT_EQ(this->sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
     EXPECT_EQ(this->sink.Messages()[1].code, MSGCODE::AMPLITUDE_BLOCK);
     EXPECT_EQ(this->sink.Messages()[0].level, VMSG_FATAL);
@@ -324,8 +322,7 @@ TYPED_TEST(FAMILY_TYPE, AnotherTypesRecordIsABadCast)
     EXPECT_EQ(oscillator.GetData().waveformNum, 12);
 }
 
-TYPED_TEST(FAMILY_TYPE, AStreamThatFailsFailsTheRecord)
-{
+TYPED_TEST(FAMILY_TYPE, AStreamThatFailsFailsTheRecord) {
     std::ostringstream stream;
     stream.setstate(std::ios::badbit);
     typename TestFixture::AMP amplitude;
@@ -339,16 +336,15 @@ TYPED_TEST(FAMILY_TYPE, AStreamThatFailsFailsTheRecord)
 
 // ---- Amplitude --------------------------------------------------------------------------------
 
-TYPED_TEST(FAMILY_TYPE, AmplitudeRecords)
-{
+TYPED_TEST(FAMILY_TYPE, AmplitudeRecords) {
     using AMP = typename TestFixture::AMP;
-    const std::string defaults = "00 80 80 80 80 80 80 00 00 00 00 00 "
-                                 "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF";
+    const std::string defaults =
+        "00 80 80 80 80 80 80 00 00 00 00 00 "
+        "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF";
     ExpectGolden({"default", Written<AMP>(), defaults, defaults});
     EXPECT_TRUE(this->sink.Texts().empty());
     const std::string rest = " FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF";
-    ExpectGolden({"tableNumber",
-                  Written<AMP>([](auto& r) {
+    ExpectGolden({"tableNumber", Written<AMP>([](auto& r) {
                       r.levelScalingTable.tableType = UVF_TABLE::DATA_TYPE;
                       r.levelScalingTable.romTableNumber = 0x0123;
                   }),
@@ -370,14 +366,18 @@ const std::vector<AMPLITUDE_CASE> amplitudeCases = {
     {"attackRateAboveFull", [](auto& r) { r.attackRate = 3.0; }, 1, "80", ""},
     {"attackRateNaN", [](auto& r) { r.attackRate = notANumber; }, 1, "80", ""},
     {"decay2RateZero", [](auto& r) { r.decay2Rate = 0.0; }, 3, "00", ""},
-    {"volumePlus1", [](auto& r) { r.volume = 1.0; }, 0, "00", "volume: Rounded to the range. (0..255)"},
-    {"volumeMinus100", [](auto& r) { r.volume = -100.0; }, 0, "FF", "volume: Rounded to the range. (0..255)"},
-    {"volumeNaN", [](auto& r) { r.volume = notANumber; }, 0, "00", "volume: Rounded to the range. (0..255)"},
+    {"volumePlus1", [](auto& r) { r.volume = 1.0; }, 0, "00",
+     "volume: Rounded to the range. (0..255)"},
+    {"volumeMinus100", [](auto& r) { r.volume = -100.0; }, 0, "FF",
+     "volume: Rounded to the range. (0..255)"},
+    {"volumeNaN", [](auto& r) { r.volume = notANumber; }, 0, "00",
+     "volume: Rounded to the range. (0..255)"},
     {"halfAStep", [](auto& r) { r.decay1Level = -0.1875; }, 9, "01", ""},
     {"initialLevel", [](auto& r) { r.initialLevel = -6.0; }, 7, "10", ""},
     {"attackLevelPositive", [](auto& r) { r.attackLevel = 0.5; }, 8, "00",
      "attackLevel: Rounded to the range. (0..255)"},
-    {"decay2LevelMinusInfinity", [](auto& r) { r.decay2Level = -std::numeric_limits<double>::infinity(); }, 10, "FF",
+    {"decay2LevelMinusInfinity",
+     [](auto& r) { r.decay2Level = -std::numeric_limits<double>::infinity(); }, 10, "FF",
      "decay2Level: Rounded to the range. (0..255)"},
     {"presetTable5", [](auto& r) { r.softPedalVelToLevelTable.presetTable = 5; }, 26, "80 05", ""},
     {"sens6", [](auto& r) { r.levelScalingTable.sens = 6; }, 28, "0F", ""},
@@ -385,17 +385,18 @@ const std::vector<AMPLITUDE_CASE> amplitudeCases = {
     {"sens50", [](auto& r) { r.touchCurveTable.sens = 50; }, 29, "7F", ""},
     {"sens100", [](auto& r) { r.velToOtherRateTable.sens = 100; }, 30, "FF", ""},
     {"sens120", [](auto& r) { r.softPedalLevelScalingTable.sens = 120; }, 31, "FF", ""},
-    {"holdTimeNeverWritten", [](auto& r) { r.initialHoldTime = 5000; }, 0, "00 80 80 80 80 80 80 00 00 00 00 00", ""},
+    {"holdTimeNeverWritten", [](auto& r) { r.initialHoldTime = 5000; }, 0,
+     "00 80 80 80 80 80 80 00 00 00 00 00", ""},
 };
 
-TYPED_TEST(FAMILY_TYPE, AmplitudeFieldsAndTheirClamps)
-{
+TYPED_TEST(FAMILY_TYPE, AmplitudeFieldsAndTheirClamps) {
     using AMP = typename TestFixture::AMP;
     for (const AMPLITUDE_CASE& c : amplitudeCases) {
         SCOPED_TRACE(c.name);
         CAPTURING_MESSENGER sink;
         const auto bytes = With<AMP>([&](auto& r) { c.set(r); })();
-        ExpectClamp({c.name, [&] { return bytes; }, c.offset, c.bytes, c.notice}, bytes, sink.Texts());
+        ExpectClamp({c.name, [&] { return bytes; }, c.offset, c.bytes, c.notice}, bytes,
+                    sink.Texts());
         for (const VMSG& message : sink.Messages()) {
             EXPECT_EQ(message.code, MSGCODE::AMPLITUDE_BLOCK);
             EXPECT_EQ(message.level, VMSG_NOTICE);
@@ -403,8 +404,7 @@ TYPED_TEST(FAMILY_TYPE, AmplitudeFieldsAndTheirClamps)
     }
 }
 
-TYPED_TEST(FAMILY_TYPE, AmplitudeTablesForTheImageAndTheUvfRoundTrip)
-{
+TYPED_TEST(FAMILY_TYPE, AmplitudeTablesForTheImageAndTheUvfRoundTrip) {
     typename TestFixture::AMP block;
     auto& r = block.GetData();
     r.softPedalVelToLevelTable.presetTable = 5;
@@ -431,14 +431,15 @@ struct READ_ERROR_CASE {
     bool outOfRange;
 };
 
-TYPED_TEST(FAMILY_TYPE, UnreadableValuesAreReportedAndFailTheRead)
-{
-    const std::string element = "<amplitudeBlock xsi:type=\"" + this->Name("AMPLITUDE_BLOCK") + "\">";
-    for (const READ_ERROR_CASE& c : {READ_ERROR_CASE{"fast", "<decay2Rate>fast</decay2Rate>",
-                                                     "decay2Rate: Invalid value.", false},
-                                     READ_ERROR_CASE{"huge", "<volume>1e999</volume>", "volume: Out of range.", true},
-                                     READ_ERROR_CASE{"holdTime", "<initialHoldTime>x</initialHoldTime>",
-                                                     "initialHoldTime: Invalid value.", false}}) {
+TYPED_TEST(FAMILY_TYPE, UnreadableValuesAreReportedAndFailTheRead) {
+    const std::string element =
+        "<amplitudeBlock xsi:type=\"" + this->Name("AMPLITUDE_BLOCK") + "\">";
+    for (const READ_ERROR_CASE& c :
+         {READ_ERROR_CASE{"fast", "<decay2Rate>fast</decay2Rate>", "decay2Rate: Invalid value.",
+                          false},
+          READ_ERROR_CASE{"huge", "<volume>1e999</volume>", "volume: Out of range.", true},
+          READ_ERROR_CASE{"holdTime", "<initialHoldTime>x</initialHoldTime>",
+                          "initialHoldTime: Invalid value.", false}}) {
         SCOPED_TRACE(c.name);
         CAPTURING_MESSENGER sink;
         typename TestFixture::AMP block;
@@ -455,16 +456,18 @@ TYPED_TEST(FAMILY_TYPE, UnreadableValuesAreReportedAndFailTheRead)
     }
 }
 
-TYPED_TEST(FAMILY_TYPE, ANotANumberReadFromAFileTakesTheLowLimit)
-{
+TYPED_TEST(FAMILY_TYPE, ANotANumberReadFromAFileTakesTheLowLimit) {
     typename TestFixture::AMP block;
-    ASSERT_TRUE(LoadFrom(block, "<amplitudeBlock><volume>nan</volume><attackRate>nan</attackRate>"
-                                "<decay1Rate>nan</decay1Rate><attackLevel>inf</attackLevel></amplitudeBlock>"));
+    ASSERT_TRUE(
+        LoadFrom(block,
+                 "<amplitudeBlock><volume>nan</volume><attackRate>nan</attackRate>"
+                 "<decay1Rate>nan</decay1Rate><attackLevel>inf</attackLevel></amplitudeBlock>"));
     const auto bytes = BinOf(block, Setting(ENDIAN_BIG));
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 9),
               HexBytes("00 80 00 80 80 80 80 00 00"));
-    EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>{"volume: Rounded to the range. (0..255)",
-                                                            "attackLevel: Rounded to the range. (0..255)"}));
+    EXPECT_EQ(this->sink.Texts(),
+              (std::vector<std::string>{"volume: Rounded to the range. (0..255)",
+                                        "attackLevel: Rounded to the range. (0..255)"}));
 }
 
 // ---- Pan --------------------------------------------------------------------------------------
@@ -477,8 +480,7 @@ struct PAN_CASE {
     bool reported;
 };
 
-TYPED_TEST(FAMILY_TYPE, PanRecords)
-{
+TYPED_TEST(FAMILY_TYPE, PanRecords) {
     using PAN = typename TestFixture::PAN;
     for (const PAN_CASE& c : std::vector<PAN_CASE>{
              {"default", [](auto&) {}, "40 F0 FF FF", "40 F0 FF FF", false},
@@ -488,10 +490,14 @@ TYPED_TEST(FAMILY_TYPE, PanRecords)
              {"minusHalf", [](auto& r) { r.pan = -0.5; }, "21 F0 FF FF", "21 F0 FF FF", false},
              {"beyondRight", [](auto& r) { r.pan = 2.0; }, "7F F0 FF FF", "7F F0 FF FF", true},
              {"beyondLeft", [](auto& r) { r.pan = -1.5; }, "01 F0 FF FF", "01 F0 FF FF", true},
-             {"sens50", [](auto& r) { r.panScalingTable.sens = 50; }, "40 70 FF FF", "40 70 FF FF", false},
-             {"sens6", [](auto& r) { r.panScalingTable.sens = 6; }, "40 00 FF FF", "40 00 FF FF", false},
-             {"sens101", [](auto& r) { r.panScalingTable.sens = 101; }, "40 F0 FF FF", "40 F0 FF FF", false},
-             {"preset5", [](auto& r) { r.panScalingTable.presetTable = 5; }, "40 F0 80 05", "40 F0 05 80", false},
+             {"sens50", [](auto& r) { r.panScalingTable.sens = 50; }, "40 70 FF FF", "40 70 FF FF",
+              false},
+             {"sens6", [](auto& r) { r.panScalingTable.sens = 6; }, "40 00 FF FF", "40 00 FF FF",
+              false},
+             {"sens101", [](auto& r) { r.panScalingTable.sens = 101; }, "40 F0 FF FF",
+              "40 F0 FF FF", false},
+             {"preset5", [](auto& r) { r.panScalingTable.presetTable = 5; }, "40 F0 80 05",
+              "40 F0 05 80", false},
              {"dataTable3",
               [](auto& r) {
                   r.panScalingTable.tableType = UVF_TABLE::DATA_TYPE;
@@ -500,9 +506,11 @@ TYPED_TEST(FAMILY_TYPE, PanRecords)
               "40 F0 00 03", "40 F0 03 00", false}}) {
         SCOPED_TRACE(c.name);
         CAPTURING_MESSENGER sink;
-        ExpectGolden({c.name, Written<PAN>([&](auto& r) { c.set(r); }), c.bigEndian, c.littleEndian});
+        ExpectGolden(
+            {c.name, Written<PAN>([&](auto& r) { c.set(r); }), c.bigEndian, c.littleEndian});
         if (c.reported) {
-            EXPECT_EQ(sink.Texts(), (std::vector<std::string>(2, "pan: Rounded to the range. (1..127)")));
+            EXPECT_EQ(sink.Texts(),
+                      (std::vector<std::string>(2, "pan: Rounded to the range. (1..127)")));
             EXPECT_EQ(sink.Messages()[0].code, MSGCODE::PAN_BLOCK);
         } else {
             EXPECT_TRUE(sink.Texts().empty());
@@ -511,12 +519,13 @@ TYPED_TEST(FAMILY_TYPE, PanRecords)
     EXPECT_EQ(PAN().GetBinByteSize(Setting(ENDIAN_BIG, UVF_BINARY_VERSION::Version1_0_0())), 4u);
 }
 
-TYPED_TEST(FAMILY_TYPE, PanReadsItsChildrenSkipsOthersAndComparesWithoutTableNumbers)
-{
+TYPED_TEST(FAMILY_TYPE, PanReadsItsChildrenSkipsOthersAndComparesWithoutTableNumbers) {
     typename TestFixture::PAN block;
-    ASSERT_TRUE(LoadFrom(block, "<panBlock><pan>0.25</pan><other><pan>1</pan></other>"
-                                "<panScalingTable number=\"2\"><name>t</name><bp><index>0</index><value>4</value>"
-                                "</bp><idNumber>0</idNumber><sens>60</sens></panScalingTable></panBlock>"));
+    ASSERT_TRUE(
+        LoadFrom(block,
+                 "<panBlock><pan>0.25</pan><other><pan>1</pan></other>"
+                 "<panScalingTable number=\"2\"><name>t</name><bp><index>0</index><value>4</value>"
+                 "</bp><idNumber>0</idNumber><sens>60</sens></panScalingTable></panBlock>"));
     const auto& r = block.GetData();
     EXPECT_EQ(r.pan, 0.25);
     EXPECT_EQ(r.panScalingTable.sens, 60);
@@ -539,16 +548,15 @@ TYPED_TEST(FAMILY_TYPE, PanReadsItsChildrenSkipsOthersAndComparesWithoutTableNum
 
 // ---- Oscillator -------------------------------------------------------------------------------
 
-UVF_BINARY_SETTING ForProduct(ENDIAN_TYPE endian, const std::string& product)
-{
+UVF_BINARY_SETTING ForProduct(ENDIAN_TYPE endian, const std::string& product) {
     return Setting(endian, UVF_BINARY_VERSION::LatestVersion(), BIN_TYPE_TGQ2, product);
 }
 
-TYPED_TEST(FAMILY_TYPE, OscillatorOfAUserWaveform)
-{
+TYPED_TEST(FAMILY_TYPE, OscillatorOfAUserWaveform) {
     using OSC = typename TestFixture::OSC;
     ExpectGolden({"default", Written<OSC>(), "00 00 00 00", "00 00 00 00"});
-    EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>(2, "waveformNum: Rounded to the range. (0..32767)")));
+    EXPECT_EQ(this->sink.Texts(),
+              (std::vector<std::string>(2, "waveformNum: Rounded to the range. (0..32767)")));
     EXPECT_EQ(this->sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
     ExpectGolden({"number5", Written<OSC>([](auto& r) {
                       r.waveformNum = 5;
@@ -560,8 +568,7 @@ TYPED_TEST(FAMILY_TYPE, OscillatorOfAUserWaveform)
     EXPECT_EQ(block.GetPresetWaveformNum("P1"), -1);
 }
 
-TYPED_TEST(FAMILY_TYPE, OscillatorOfAPresetWaveform)
-{
+TYPED_TEST(FAMILY_TYPE, OscillatorOfAPresetWaveform) {
     typename TestFixture::OSC block;
     block.GetData().presetWaveformProduct = Preset("P1", 300);
     const std::string mark = TypeParam::TRAITS::hasPresetWaveform ? "40" : "00";
@@ -587,8 +594,7 @@ TYPED_TEST(FAMILY_TYPE, OscillatorOfAPresetWaveform)
     ExpectUnknownProductRefused(block, ForProduct(ENDIAN_BIG, "p1"));
 }
 
-TYPED_TEST(FAMILY_TYPE, OscillatorRecordsIgnoreThePresenceOfThePreset)
-{
+TYPED_TEST(FAMILY_TYPE, OscillatorRecordsIgnoreThePresenceOfThePreset) {
     typename TestFixture::OSC a;
     typename TestFixture::OSC b;
     a.GetData().presetWaveformProduct = Preset("P1", 3);
@@ -596,15 +602,16 @@ TYPED_TEST(FAMILY_TYPE, OscillatorRecordsIgnoreThePresenceOfThePreset)
     b.GetData().presetWaveformProduct.present = false;
     EXPECT_TRUE(a.GetData() == b.GetData());
     b.GetData().presetWaveformProduct.number = 4;
-    EXPECT_FALSE(a.GetData() == b.GetData()) << "the preset is compared, also where UVF does not carry it";
+    EXPECT_FALSE(a.GetData() == b.GetData())
+        << "the preset is compared, also where UVF does not carry it";
     EXPECT_FALSE(a.GetData() == typename TypeParam::OTHER_OSCILLATOR{});
 }
 
-TYPED_TEST(FAMILY_TYPE, OscillatorUvf)
-{
-    const std::string xml = "<oscillatorBlock><waveformFile>w.wav</waveformFile><waveformNum>12.5</waveformNum>"
-                            "<releaseOnlyAEG>ON</releaseOnlyAEG><presetWaveformProduct><text>P1</text>"
-                            "<number>7</number></presetWaveformProduct></oscillatorBlock>";
+TYPED_TEST(FAMILY_TYPE, OscillatorUvf) {
+    const std::string xml =
+        "<oscillatorBlock><waveformFile>w.wav</waveformFile><waveformNum>12.5</waveformNum>"
+        "<releaseOnlyAEG>ON</releaseOnlyAEG><presetWaveformProduct><text>P1</text>"
+        "<number>7</number></presetWaveformProduct></oscillatorBlock>";
     typename TestFixture::OSC block;
     ASSERT_TRUE(LoadFrom(block, xml));
     const auto& r = block.GetData();
@@ -613,9 +620,11 @@ TYPED_TEST(FAMILY_TYPE, OscillatorUvf)
     EXPECT_TRUE(r.releaseOnlyAEG);
     EXPECT_EQ(r.presetWaveformProduct.present, TypeParam::TRAITS::hasPresetWaveform);
     const std::string text = UvfTextOf(block);
-    EXPECT_NE(text.find("xsi:type=\"" + this->Name("OSCILLATOR_BLOCK") + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("xsi:type=\"" + this->Name("OSCILLATOR_BLOCK") + "\""), std::string::npos)
+        << text;
     EXPECT_NE(text.find("<waveformFilePath>w.wav</waveformFilePath>"), std::string::npos) << text;
-    EXPECT_EQ(text.find("<presetWaveformProduct>") != std::string::npos, TypeParam::TRAITS::hasPresetWaveform)
+    EXPECT_EQ(text.find("<presetWaveformProduct>") != std::string::npos,
+              TypeParam::TRAITS::hasPresetWaveform)
         << text;
     EXPECT_LT(text.find("<waveformFilePath>"), text.find("<waveformNum>"));
     EXPECT_LT(text.find("<waveformNum>"), text.find("<releaseOnlyAEG>"));
@@ -628,23 +637,25 @@ TYPED_TEST(FAMILY_TYPE, OscillatorUvf)
     if constexpr (TypeParam::TRAITS::hasPresetWaveform) {
         // The preset's own loader decides; its errors pass unreported.
         typename TestFixture::OSC preset;
-        EXPECT_THROW(LoadFrom(preset, "<oscillatorBlock><presetWaveformProduct><text>P1</text><number>x</number>"
-                                      "</presetWaveformProduct></oscillatorBlock>"),
-                     std::invalid_argument);
+        EXPECT_THROW(
+            LoadFrom(preset,
+                     "<oscillatorBlock><presetWaveformProduct><text>P1</text><number>x</number>"
+                     "</presetWaveformProduct></oscillatorBlock>"),
+            std::invalid_argument);
         EXPECT_FALSE(preset.GetData().presetWaveformProduct.present);
         EXPECT_TRUE(this->sink.Texts().empty());
     }
 
     typename TestFixture::OSC failing;
-    EXPECT_THROW(LoadFrom(failing, "<oscillatorBlock><waveformNum>abc</waveformNum></oscillatorBlock>"),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        LoadFrom(failing, "<oscillatorBlock><waveformNum>abc</waveformNum></oscillatorBlock>"),
+        std::invalid_argument);
     EXPECT_EQ(this->sink.Texts(), std::vector<std::string>{"waveformNum: Invalid value."});
     EXPECT_EQ(this->sink.Messages()[0].code, MSGCODE::OSCILLATOR_BLOCK);
     EXPECT_EQ(this->sink.Messages()[0].level, VMSG_ERROR);
 }
 
-TYPED_TEST(FAMILY_TYPE, ReadingAccessorsThrowAndEnsuringAccessorsCreate)
-{
+TYPED_TEST(FAMILY_TYPE, ReadingAccessorsThrowAndEnsuringAccessorsCreate) {
     auto& voice = this->voice;
     this->Common().CreateVoiceElement(0);
     voice.EnsureElementPanBlock(0).pan = 0.5;
@@ -661,8 +672,7 @@ TYPED_TEST(FAMILY_TYPE, ReadingAccessorsThrowAndEnsuringAccessorsCreate)
 
 // ---- Lookups and text forms of the voice model that the family relies on ---------------------
 
-TEST(FAMILY_LOOKUPS, ElementsAndBanksReportAndThrow)
-{
+TEST(FAMILY_LOOKUPS, ElementsAndBanksReportAndThrow) {
     CAPTURING_MESSENGER sink;
     VOICE_COMMON_HA common;
     common.CreateVoiceElement(0);
@@ -681,10 +691,12 @@ TEST(FAMILY_LOOKUPS, ElementsAndBanksReportAndThrow)
     EXPECT_EQ(errorOf([&] { element.VsfElementBank(3); }), ERRCODE_NOT_EXIST);
     EXPECT_EQ(errorOf([&] { element.EnsureElementBank(-1); }), ERRCODE_MAX_INDEX_OVER);
     EXPECT_EQ(element.EnsureElementBank(254).GetData().number, 254);
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"Max index over.", "Not exist.", "Max index over.",
-                                                      "Not exist.", "Max index over."}));
-    const std::vector<std::uint32_t> codes = {MSGCODE::VOICE_ELEMENT, MSGCODE::VOICE_ELEMENT, MSGCODE::ELEMENT_BANK,
-                                              MSGCODE::ELEMENT_BANK, MSGCODE::ELEMENT_BANK};
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{"Max index over.", "Not exist.", "Max index over.",
+                                        "Not exist.", "Max index over."}));
+    const std::vector<std::uint32_t> codes = {MSGCODE::VOICE_ELEMENT, MSGCODE::VOICE_ELEMENT,
+                                              MSGCODE::ELEMENT_BANK, MSGCODE::ELEMENT_BANK,
+                                              MSGCODE::ELEMENT_BANK};
     for (std::size_t i = 0; i < codes.size(); ++i) {
         EXPECT_EQ(sink.Messages()[i].code, codes[i]) << i;
         EXPECT_EQ(sink.Messages()[i].level, VMSG_FATAL) << i;
@@ -692,8 +704,7 @@ TEST(FAMILY_LOOKUPS, ElementsAndBanksReportAndThrow)
     EXPECT_TRUE(element.IsConvertible(UVF_BINARY_VERSION::Version1_0_0()));
 }
 
-TEST(FAMILY_LOOKUPS, WaveformTypeOfAnElement)
-{
+TEST(FAMILY_LOOKUPS, WaveformTypeOfAnElement) {
     CAPTURING_MESSENGER sink;
     VOICE_COMMON_XA common;
     EXPECT_EQ(common.GetWaveformTypeElementOscBlock(9, "P1"), 2);
@@ -707,8 +718,7 @@ TEST(FAMILY_LOOKUPS, WaveformTypeOfAnElement)
     EXPECT_TRUE(sink.Texts().empty());
 }
 
-TEST(FAMILY_LOOKUPS, TextFormsOfPercentAndByteValues)
-{
+TEST(FAMILY_LOOKUPS, TextFormsOfPercentAndByteValues) {
     EXPECT_EQ(ToUvfText(UVF_PERCENT{12.5}), "12.500000");
     EXPECT_EQ(ToUvfText(UVF_PERCENT{-0.25}), "-0.250000");
     EXPECT_EQ(FromUvfText<UVF_PERCENT>(" 33.3abc").value, 33.3);
@@ -723,5 +733,5 @@ TEST(FAMILY_LOOKUPS, TextFormsOfPercentAndByteValues)
     EXPECT_EQ(ToUvfText(static_cast<UVF_FILTER_TYPE>(-3)), "THRU");
 }
 
-} // namespace
-} // namespace VSF::TEST
+}  // namespace
+}  // namespace VSF::TEST

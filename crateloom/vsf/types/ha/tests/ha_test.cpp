@@ -16,21 +16,18 @@ namespace {
 using TRG = TRIGGER_BLOCK_HA;
 using R = UVF_TRIGGER_BLOCK_HA;
 
-TEST(HA_TRIGGER, DefaultRecordInBothByteOrders)
-{
+TEST(HA_TRIGGER, DefaultRecordInBothByteOrders) {
     CAPTURING_MESSENGER sink;
     const std::string golden = "00 00 00 00 00 00 00 00 FF FF FF FF 00 F0 FF FF 00 00 00 00";
     ExpectGolden({"default", Written<TRG>(), golden, golden});
     EXPECT_TRUE(sink.Texts().empty());
-    ExpectGolden({"keyOffSoundAndNoteTrigger",
-                  Written<TRG>([](R& r) {
+    ExpectGolden({"keyOffSoundAndNoteTrigger", Written<TRG>([](R& r) {
                       r.keyOffSound = true;
                       r.noteTrigger = true;
                   }),
                   "00 00 80 01 00 00 00 00 FF FF FF FF 01 F0 FF FF 00 00 00 00",
                   "00 00 01 80 00 00 00 00 FF FF FF FF 01 F0 FF FF 00 00 00 00"});
-    ExpectGolden({"tables",
-                  Written<TRG>([](R& r) {
+    ExpectGolden({"tables", Written<TRG>([](R& r) {
                       r.keyOnDelayTime = 300;
                       r.elementVolumeControl1Table.tableType = UVF_TABLE::DATA_TYPE;
                       r.elementVolumeControl1Table.romTableNumber = 0x0102;
@@ -41,7 +38,8 @@ TEST(HA_TRIGGER, DefaultRecordInBothByteOrders)
                   }),
                   "00 1E 00 00 00 00 00 00 01 02 80 07 00 70 00 04 00 00 00 00",
                   "1E 00 00 00 00 00 00 00 02 01 07 80 00 70 04 00 00 00 00 00"});
-    EXPECT_EQ(TRG().GetBinByteSize(Setting(ENDIAN_LITTLE, UVF_BINARY_VERSION::Version1_0_0())), 20u);
+    EXPECT_EQ(TRG().GetBinByteSize(Setting(ENDIAN_LITTLE, UVF_BINARY_VERSION::Version1_0_0())),
+              20u);
 }
 
 // One switch on: its word (at `offset`, big-endian) holds only its bit.
@@ -51,18 +49,34 @@ struct SWITCH_CASE {
     std::string bytes;
 };
 
-TEST(HA_TRIGGER, EverySwitchHasItsBit)
-{
+TEST(HA_TRIGGER, EverySwitchHasItsBit) {
     const std::vector<SWITCH_CASE> cases = {
-        {&R::keyOffSound, 2, "80 00"},       {&R::legato1Upper, 2, "08 00"},   {&R::legato1Lower, 2, "04 00"},
-        {&R::legato2Upper, 2, "02 00"},      {&R::legato2Lower, 2, "01 00"},   {&R::chordTrigger, 2, "00 80"},
-        {&R::ccTrigger1, 2, "00 20"},        {&R::ccTrigger2, 2, "00 10"},     {&R::continuousSoundTrigger, 2, "00 04"},
-        {&R::noteTrigger, 2, "00 01"},       {&R::waveCyclePool1, 4, "80 00"}, {&R::waveCyclePool2, 4, "40 00"},
-        {&R::waveCyclePool3, 4, "20 00"},    {&R::waveCyclePool4, 4, "10 00"}, {&R::waveCyclePool5, 4, "08 00"},
-        {&R::waveCyclePool6, 4, "04 00"},    {&R::waveCyclePool7, 4, "02 00"}, {&R::waveCyclePool8, 4, "01 00"},
-        {&R::waveCycleSlot1, 6, "80 00"},    {&R::waveCycleSlot2, 6, "40 00"}, {&R::waveCycleSlot3, 6, "20 00"},
-        {&R::waveCycleSlot4, 6, "10 00"},    {&R::waveCycleSlot5, 6, "08 00"}, {&R::waveCycleSlot6, 6, "04 00"},
-        {&R::waveCycleSlot7, 6, "02 00"},    {&R::waveCycleSlot8, 6, "01 00"},
+        {&R::keyOffSound, 2, "80 00"},
+        {&R::legato1Upper, 2, "08 00"},
+        {&R::legato1Lower, 2, "04 00"},
+        {&R::legato2Upper, 2, "02 00"},
+        {&R::legato2Lower, 2, "01 00"},
+        {&R::chordTrigger, 2, "00 80"},
+        {&R::ccTrigger1, 2, "00 20"},
+        {&R::ccTrigger2, 2, "00 10"},
+        {&R::continuousSoundTrigger, 2, "00 04"},
+        {&R::noteTrigger, 2, "00 01"},
+        {&R::waveCyclePool1, 4, "80 00"},
+        {&R::waveCyclePool2, 4, "40 00"},
+        {&R::waveCyclePool3, 4, "20 00"},
+        {&R::waveCyclePool4, 4, "10 00"},
+        {&R::waveCyclePool5, 4, "08 00"},
+        {&R::waveCyclePool6, 4, "04 00"},
+        {&R::waveCyclePool7, 4, "02 00"},
+        {&R::waveCyclePool8, 4, "01 00"},
+        {&R::waveCycleSlot1, 6, "80 00"},
+        {&R::waveCycleSlot2, 6, "40 00"},
+        {&R::waveCycleSlot3, 6, "20 00"},
+        {&R::waveCycleSlot4, 6, "10 00"},
+        {&R::waveCycleSlot5, 6, "08 00"},
+        {&R::waveCycleSlot6, 6, "04 00"},
+        {&R::waveCycleSlot7, 6, "02 00"},
+        {&R::waveCycleSlot8, 6, "01 00"},
     };
     for (const SWITCH_CASE& c : cases) {
         const auto bytes = Written<TRG>([&](R& r) {
@@ -78,8 +92,7 @@ TEST(HA_TRIGGER, EverySwitchHasItsBit)
     }
 }
 
-TEST(HA_TRIGGER, KeyOnDelayAndKeyOffTimeClamps)
-{
+TEST(HA_TRIGGER, KeyOnDelayAndKeyOffTimeClamps) {
     auto delay = [](int ms) { return With<TRG>([ms](R& r) { r.keyOnDelayTime = ms; }); };
     auto keyOff = [](bool sound, int ms) {
         return With<TRG>([sound, ms](R& r) {
@@ -117,8 +130,7 @@ TEST(HA_TRIGGER, KeyOnDelayAndKeyOffTimeClamps)
     }
 }
 
-TEST(HA_TRIGGER, TablesForTheImageInRecordOrder)
-{
+TEST(HA_TRIGGER, TablesForTheImageInRecordOrder) {
     TRG block;
     R& r = block.GetData();
     r.keyOffTimeToLevelTable.tableType = UVF_TABLE::DATA_TYPE;
@@ -127,13 +139,13 @@ TEST(HA_TRIGGER, TablesForTheImageInRecordOrder)
     TABLE_LIST tables;
     block.AddTablesTo(tables, Setting(ENDIAN_BIG));
     EXPECT_EQ(tables, (TABLE_LIST{&r.elementVolumeControl1Table, &r.keyOffTimeToLevelTable}));
-    for (const UVF_BINARY_VERSION& version : {UVF_BINARY_VERSION::Version1_0_0(), UVF_BINARY_VERSION::LatestVersion()}) {
+    for (const UVF_BINARY_VERSION& version :
+         {UVF_BINARY_VERSION::Version1_0_0(), UVF_BINARY_VERSION::LatestVersion()}) {
         EXPECT_TRUE(block.IsConvertible(version));
     }
 }
 
-TEST(HA_TRIGGER, UvfRoundTripInFieldOrder)
-{
+TEST(HA_TRIGGER, UvfRoundTripInFieldOrder) {
     TRG block;
     R& r = block.GetData();
     r.keyOnDelayTime = 40;
@@ -147,13 +159,14 @@ TEST(HA_TRIGGER, UvfRoundTripInFieldOrder)
     r.keyOffSoundKeyOffTime = 70;
     r.keyOffTimeToLevelTable.sens = 30;
     const std::string text = UvfTextOf(block);
-    EXPECT_NE(text.find("<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_HA\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_HA\">"), std::string::npos)
+        << text;
     std::size_t last = 0;
-    for (const char* child : {"keyOnDelayTime", "legato1Upper", "legato2Lower", "waveCyclePool1", "waveCyclePool8",
-                              "waveCycleSlot1", "waveCycleSlot8", "chordTrigger", "ccTrigger1", "ccTrigger2",
-                              "continuousSoundTrigger", "noteTrigger", "elementVolumeControl1Table",
-                              "elementVolumeControl2Table", "keyOffSound>", "keyOffSoundKeyOffTime",
-                              "keyOffTimeToLevelTable"}) {
+    for (const char* child : {"keyOnDelayTime", "legato1Upper", "legato2Lower", "waveCyclePool1",
+                              "waveCyclePool8", "waveCycleSlot1", "waveCycleSlot8", "chordTrigger",
+                              "ccTrigger1", "ccTrigger2", "continuousSoundTrigger", "noteTrigger",
+                              "elementVolumeControl1Table", "elementVolumeControl2Table",
+                              "keyOffSound>", "keyOffSoundKeyOffTime", "keyOffTimeToLevelTable"}) {
         const std::size_t at = text.find(std::string("<") + child);
         ASSERT_NE(at, std::string::npos) << child;
         EXPECT_GT(at, last) << child;
@@ -169,19 +182,22 @@ TEST(HA_TRIGGER, UvfRoundTripInFieldOrder)
     EXPECT_FALSE(r == UVF_TRIGGER_BLOCK_XA{});
 }
 
-TEST(HA_TRIGGER, UnknownChildrenAndUnreadableTimes)
-{
+TEST(HA_TRIGGER, UnknownChildrenAndUnreadableTimes) {
     CAPTURING_MESSENGER sink;
     TRG block;
-    ASSERT_TRUE(LoadFrom(block, "<triggerBlock><controllerSw1>ON</controllerSw1><KeyOffSound>ON</KeyOffSound>"
-                                "</triggerBlock>"));
+    ASSERT_TRUE(
+        LoadFrom(block,
+                 "<triggerBlock><controllerSw1>ON</controllerSw1><KeyOffSound>ON</KeyOffSound>"
+                 "</triggerBlock>"));
     EXPECT_TRUE(block.GetData() == R{});
     EXPECT_TRUE(sink.Texts().empty());
 
-    EXPECT_THROW(LoadFrom(block, "<triggerBlock><keyOnDelayTime>soon</keyOnDelayTime></triggerBlock>"),
-                 std::invalid_argument);
-    EXPECT_THROW(LoadFrom(block, "<triggerBlock><keyOffSoundKeyOffTime>99999999999</keyOffSoundKeyOffTime>"
-                                 "</triggerBlock>"),
+    EXPECT_THROW(
+        LoadFrom(block, "<triggerBlock><keyOnDelayTime>soon</keyOnDelayTime></triggerBlock>"),
+        std::invalid_argument);
+    EXPECT_THROW(LoadFrom(block,
+                          "<triggerBlock><keyOffSoundKeyOffTime>99999999999</keyOffSoundKeyOffTime>"
+                          "</triggerBlock>"),
                  std::out_of_range);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"keyOnDelayTime: Invalid value.",
                                                       "keyOffSoundKeyOffTime: Out of range."}));
@@ -192,5 +208,5 @@ TEST(HA_TRIGGER, UnknownChildrenAndUnreadableTimes)
     EXPECT_EQ(block.GetData().keyOffSoundKeyOffTime, 10);
 }
 
-} // namespace
-} // namespace VSF::TEST
+}  // namespace
+}  // namespace VSF::TEST

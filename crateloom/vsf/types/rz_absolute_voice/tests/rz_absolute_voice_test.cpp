@@ -15,14 +15,12 @@ namespace {
 using TRG = TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE;
 using R = UVF_TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE;
 
-TEST(RZ_ABSOLUTE_VOICE_TRIGGER, Records)
-{
+TEST(RZ_ABSOLUTE_VOICE_TRIGGER, Records) {
     CAPTURING_MESSENGER sink;
     ExpectGolden({"default", Written<TRG>(), "00 00 00 00 01 F0 FF FF", "00 00 00 00 01 F0 FF FF"});
-    ExpectGolden({"keyOffSound", Written<TRG>([](R& r) { r.keyOffSound = true; }), "00 00 00 80 01 F0 FF FF",
-                  "00 00 00 80 01 F0 FF FF"});
-    ExpectGolden({"noKeyOffTime",
-                  Written<TRG>([](R& r) {
+    ExpectGolden({"keyOffSound", Written<TRG>([](R& r) { r.keyOffSound = true; }),
+                  "00 00 00 80 01 F0 FF FF", "00 00 00 80 01 F0 FF FF"});
+    ExpectGolden({"noKeyOffTime", Written<TRG>([](R& r) {
                       r.keyOnDelayTime = 1000;
                       r.keyOffSoundKeyOffTime = 0;
                       r.keyOffTimeToLevelTable.sens = 100;
@@ -34,33 +32,36 @@ TEST(RZ_ABSOLUTE_VOICE_TRIGGER, Records)
     EXPECT_TRUE(TRG().IsConvertible(UVF_BINARY_VERSION::Version1_0_0()));
 }
 
-TEST(RZ_ABSOLUTE_VOICE_TRIGGER, Clamps)
-{
+TEST(RZ_ABSOLUTE_VOICE_TRIGGER, Clamps) {
     CAPTURING_MESSENGER sink;
     const auto bytes = Written<TRG>([](R& r) {
         r.keyOnDelayTime = 20005;
         r.keyOffSoundKeyOffTime = 2;
     })(Setting(ENDIAN_BIG));
     EXPECT_EQ(bytes, HexBytes("07 D0 00 00 01 F0 FF FF"));
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"keyOnDelayTime: Rounded to the range. (0..2000)",
-                                                      "keyOffSoundKeyOffTime: Rounded to the range. (1..255)"}));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{"keyOnDelayTime: Rounded to the range. (0..2000)",
+                                        "keyOffSoundKeyOffTime: Rounded to the range. (1..255)"}));
 }
 
-TEST(RZ_ABSOLUTE_VOICE_TRIGGER, ReadsOnlyItsOwnChildren)
-{
+TEST(RZ_ABSOLUTE_VOICE_TRIGGER, ReadsOnlyItsOwnChildren) {
     TRG block;
-    ASSERT_TRUE(LoadFrom(block, "<triggerBlock><controllerSw1>ON</controllerSw1><portamento>ON</portamento>"
-                                "<keyOffSound>ON</keyOffSound></triggerBlock>"));
+    ASSERT_TRUE(
+        LoadFrom(block,
+                 "<triggerBlock><controllerSw1>ON</controllerSw1><portamento>ON</portamento>"
+                 "<keyOffSound>ON</keyOffSound></triggerBlock>"));
     R expected;
     expected.keyOffSound = true;
     EXPECT_TRUE(block.GetData() == expected);
 
     const std::string text = UvfTextOf(block);
-    EXPECT_NE(text.find("<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE\">"), std::string::npos)
+    EXPECT_NE(text.find("<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE\">"),
+              std::string::npos)
         << text;
     EXPECT_EQ(text.find("controllerSw1"), std::string::npos) << text;
     std::size_t last = 0;
-    for (const char* child : {"keyOnDelayTime", "keyOffSound>", "keyOffSoundKeyOffTime", "keyOffTimeToLevelTable"}) {
+    for (const char* child :
+         {"keyOnDelayTime", "keyOffSound>", "keyOffSoundKeyOffTime", "keyOffTimeToLevelTable"}) {
         const std::size_t at = text.find(std::string("<") + child);
         ASSERT_NE(at, std::string::npos) << child;
         EXPECT_GT(at, last) << child;
@@ -72,5 +73,5 @@ TEST(RZ_ABSOLUTE_VOICE_TRIGGER, ReadsOnlyItsOwnChildren)
     EXPECT_FALSE(read.GetData() == UVF_TRIGGER_BLOCK_XA{});
 }
 
-} // namespace
-} // namespace VSF::TEST
+}  // namespace
+}  // namespace VSF::TEST

@@ -13,16 +13,15 @@ namespace {
 using TRG = TRIGGER_BLOCK_XA;
 using R = UVF_TRIGGER_BLOCK_XA;
 
-TEST(XA_TRIGGER, Records)
-{
+TEST(XA_TRIGGER, Records) {
     CAPTURING_MESSENGER sink;
     ExpectGolden({"default", Written<TRG>(), "00 00 00 00 00 F0 FF FF", "00 00 00 00 00 F0 FF FF"});
-    ExpectGolden({"keyOffTimeWithoutSound", Written<TRG>([](R& r) { r.keyOffSoundKeyOffTime = 500; }),
+    ExpectGolden({"keyOffTimeWithoutSound",
+                  Written<TRG>([](R& r) { r.keyOffSoundKeyOffTime = 500; }),
                   "00 00 00 00 32 F0 FF FF", "00 00 00 00 32 F0 FF FF"});
-    ExpectGolden({"keyOffSound", Written<TRG>([](R& r) { r.keyOffSound = true; }), "00 00 00 01 00 F0 FF FF",
-                  "00 00 01 00 00 F0 FF FF"});
-    ExpectGolden({"delayAndTable",
-                  Written<TRG>([](R& r) {
+    ExpectGolden({"keyOffSound", Written<TRG>([](R& r) { r.keyOffSound = true; }),
+                  "00 00 00 01 00 F0 FF FF", "00 00 01 00 00 F0 FF FF"});
+    ExpectGolden({"delayAndTable", Written<TRG>([](R& r) {
                       r.keyOnDelayTime = 12340;
                       r.keyOffTimeToLevelTable.presetTable = 0x12;
                       r.keyOffTimeToLevelTable.sens = 7;
@@ -39,8 +38,7 @@ struct SWITCH_CASE {
     std::string littleEndian;
 };
 
-TEST(XA_TRIGGER, EverySwitchHasItsBitInBothByteOrders)
-{
+TEST(XA_TRIGGER, EverySwitchHasItsBitInBothByteOrders) {
     for (const SWITCH_CASE& c : std::vector<SWITCH_CASE>{{&R::controllerSw1, "80 00", "00 80"},
                                                          {&R::controllerSw2, "40 00", "00 40"},
                                                          {&R::controllerSw3, "20 00", "00 20"},
@@ -55,16 +53,17 @@ TEST(XA_TRIGGER, EverySwitchHasItsBitInBothByteOrders)
                                                          {&R::footSwTrigger, "00 04", "04 00"},
                                                          {&R::keyOffSound, "00 01", "01 00"}}) {
         const RECORD_WRITER write = Written<TRG>([&](R& r) { r.*(c.flag) = true; });
-        for (const auto& [endian, expected] : {std::pair{ENDIAN_BIG, c.bigEndian}, {ENDIAN_LITTLE, c.littleEndian}}) {
+        for (const auto& [endian, expected] :
+             {std::pair{ENDIAN_BIG, c.bigEndian}, {ENDIAN_LITTLE, c.littleEndian}}) {
             const auto bytes = write(Setting(endian));
-            EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 2, bytes.begin() + 4), HexBytes(expected))
+            EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 2, bytes.begin() + 4),
+                      HexBytes(expected))
                 << c.bigEndian;
         }
     }
 }
 
-TEST(XA_TRIGGER, Clamps)
-{
+TEST(XA_TRIGGER, Clamps) {
     const std::vector<CLAMP_CASE> cases = {
         {"delay20005", With<TRG>([](R& r) { r.keyOnDelayTime = 20005; }), 0, "07 D0",
          "keyOnDelayTime: Rounded to the range. (0..2000)"},
@@ -82,8 +81,7 @@ TEST(XA_TRIGGER, Clamps)
     }
 }
 
-TEST(XA_TRIGGER, UvfRoundTripInFieldOrder)
-{
+TEST(XA_TRIGGER, UvfRoundTripInFieldOrder) {
     TRG block;
     R& r = block.GetData();
     r.keyOnDelayTime = 20;
@@ -94,12 +92,14 @@ TEST(XA_TRIGGER, UvfRoundTripInFieldOrder)
     r.keyOffTimeToLevelTable.tableType = UVF_TABLE::BREAK_POINT_TYPE;
     r.keyOffTimeToLevelTable.bp = {{0, 10}, {64, -3}, {127, 0}};
     const std::string text = UvfTextOf(block);
-    EXPECT_NE(text.find("<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_XA\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_XA\">"), std::string::npos)
+        << text;
     std::size_t last = 0;
-    for (const char* child : {"keyOnDelayTime", "controllerSw1", "controllerSw2", "controllerSw3", "portamento",
-                              "legatoUpper", "legatoLower", "waveCycle1", "waveCycle2", "waveCycle3", "waveCycle4",
-                              "chordTrigger", "footSwTrigger", "keyOffSound>", "keyOffSoundKeyOffTime",
-                              "keyOffTimeToLevelTable"}) {
+    for (const char* child :
+         {"keyOnDelayTime", "controllerSw1", "controllerSw2", "controllerSw3", "portamento",
+          "legatoUpper", "legatoLower", "waveCycle1", "waveCycle2", "waveCycle3", "waveCycle4",
+          "chordTrigger", "footSwTrigger", "keyOffSound>", "keyOffSoundKeyOffTime",
+          "keyOffTimeToLevelTable"}) {
         const std::size_t at = text.find(std::string("<") + child);
         ASSERT_NE(at, std::string::npos) << child;
         EXPECT_GT(at, last) << child;
@@ -113,5 +113,5 @@ TEST(XA_TRIGGER, UvfRoundTripInFieldOrder)
     EXPECT_EQ(tables, TABLE_LIST{&read.GetData().keyOffTimeToLevelTable});
 }
 
-} // namespace
-} // namespace VSF::TEST
+}  // namespace
+}  // namespace VSF::TEST
