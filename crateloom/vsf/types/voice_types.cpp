@@ -6,6 +6,7 @@
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
+#include "crateloom/vsf/types/natural_piano/natural_piano.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
 
 namespace VSF {
@@ -19,6 +20,7 @@ void RegisterVoiceTypes()
         RegisterDrumKitVoiceType();
         RegisterFmVoiceType();
         RegisterOrganFluteVoiceType();
+        RegisterNaturalPianoVoiceType();
     });
 }
 
