@@ -20,7 +20,9 @@ bool UndefinedVersionCheck(std::uint32_t code, const char* check, const UVF_VERS
     return false;
 }
 
-bool NearlyZero(double value) { return LIB::CompareNearlyEqual(value, 0.0, 1e-6); }
+bool NearlyZero(double value) {
+    return LIB::CompareNearlyEqual(value, 0.0, 1e-6);
+}
 
 bool RefersToNoTable(const UVF_TABLE& table) {
     return table.tableType == UVF_TABLE::PRESET_TABLE && table.presetTable == -1;
@@ -191,7 +193,9 @@ struct COMMON_FIELD {
     std::uint16_t (*value)(const COMMON_SOURCE&);
 };
 
-constexpr CLAMP_NAME Named(const char* name) { return {MSGCODE::VOICE_COMMON, name}; }
+constexpr CLAMP_NAME Named(const char* name) {
+    return {MSGCODE::VOICE_COMMON, name};
+}
 
 template <UVF_TABLE UVF_NATURAL_PIANO_SETUP::*table>
 std::uint16_t SetupTable(const COMMON_SOURCE& source) {
@@ -241,15 +245,17 @@ constexpr std::array<COMMON_FIELD, 27> commonFields{{
      }},
     {34, 1, R1,
      [](const COMMON_SOURCE& s) {
-         return Byte(RoundedSigned8(Named("velocitySensitivityOfReleaseRateForStaccato"),
-                                    s.setup.velocitySensitivityOfReleaseRateForStaccato, 0, 7)
-                         << 4 |
-                     RoundedSigned8(Named("releaseRateOffsetForStaccato"),
-                                    s.setup.releaseRateOffsetForStaccato, 0, 15));
+         const int sensitivity =
+             RoundedSigned8(Named("velocitySensitivityOfReleaseRateForStaccato"),
+                            s.setup.velocitySensitivityOfReleaseRateForStaccato, 0, 7);
+         const int offset = RoundedSigned8(Named("releaseRateOffsetForStaccato"),
+                                           s.setup.releaseRateOffsetForStaccato, 0, 15);
+         return Byte(sensitivity << 4 | offset);
      }},
     {34, 1, R3 | R4 | R5 | R6,
      [](const COMMON_SOURCE& s) {
-         return Byte(RoundedSigned8(Named("damperSoundOffRate"), s.setup.damperSoundOffRate, 2, 32));
+         return Byte(
+             RoundedSigned8(Named("damperSoundOffRate"), s.setup.damperSoundOffRate, 2, 32));
      }},
     // The notice keeps the parameter's old spelling.
     {35, 1, allRanges,
@@ -257,7 +263,8 @@ constexpr std::array<COMMON_FIELD, 27> commonFields{{
          return Byte(RoundedSigned8(Named("stacatoKeyOffSoundMaxKeyOnTime"),
                                     s.setup.staccatoKeyOffSoundMaxKeyOnTime / 10.0, 0, 127));
      }},
-    {36, 1, allRanges, [](const COMMON_SOURCE& s) { return Byte(FlagBit(!s.setup.smoothRelease, 0)); }},
+    {36, 1, allRanges,
+     [](const COMMON_SOURCE& s) { return Byte(FlagBit(!s.setup.smoothRelease, 0)); }},
     {36, 1, R1 | R2,
      [](const COMMON_SOURCE& s) { return Byte(FlagBit(s.setup.keyOffSoundByDamperOff, 1)); }},
     {36, 1, R1,
@@ -271,8 +278,9 @@ constexpr std::array<COMMON_FIELD, 27> commonFields{{
      [](const COMMON_SOURCE& s) { return Byte(FlagBit(s.setup.myaSoundOn, 1)); }},
     {37, 1, R1 | R2,
      [](const COMMON_SOURCE& s) {
-         return Byte(UVF_COMPLEX_SERIALIZER::Get4bitSensitivity(s.setup.myaSoundTimeToLevelSensitivity)
-                     << 4);
+         return Byte(
+             UVF_COMPLEX_SERIALIZER::Get4bitSensitivity(s.setup.myaSoundTimeToLevelSensitivity)
+             << 4);
      }},
     {38, 2, allRanges, SetupTable<&S::directTuningTable>},
 }};
@@ -292,7 +300,8 @@ void VisitKeyOffTriggers(const VOICE_COMMON_NATURAL_PIANO& common, Visit&& visit
         const UVF_VOICE_ELEMENT& record = element->GetData();
         if (!record.bankEnable[static_cast<std::size_t>(KindIndex(BLOCK_KIND::Trg))]) {
             if (element->HasBlock(BLOCK_KIND::Trg)) {
-                const TRIGGER& trigger = element->VsfBlockComposition().template TrgBlock<TRIGGER>();
+                const TRIGGER& trigger =
+                    element->VsfBlockComposition().template TrgBlock<TRIGGER>();
                 if (trigger.pianoKeyOffSound && !visit(trigger)) {
                     return;
                 }
@@ -336,7 +345,9 @@ const UVF_TABLE_SENS& VOICE_COMMON_NATURAL_PIANO::GetKeyOffTimeToLevelTable() co
 bool VOICE_COMMON_NATURAL_PIANO::IsConvertible(const UVF_BINARY_VERSION& version) const {
     const UVF_NATURAL_PIANO_SETUP& setup = GetData().naturalPianoSetup;
     const RANGE range = RangeOf(version);
-    const auto added = [&setup](const UVF_VERSION& uvf) { return setup.HasModifiedAddedParameters(uvf); };
+    const auto added = [&setup](const UVF_VERSION& uvf) {
+        return setup.HasModifiedAddedParameters(uvf);
+    };
     if (range == R1 || range == R2) {
         if ((range == R2 && added(UVF_VERSION::Version1_12())) ||
             setup.HasModifiedDeprecatedParameters(UVF_VERSION::Version1_9())) {
@@ -372,9 +383,9 @@ std::uint32_t VOICE_COMMON_NATURAL_PIANO::MakeBinOfVoiceCommon(std::ostream& str
                                                                const UVF_BINARY_SETTING& setting) {
     const RANGE range = RangeOf(setting.version);
     RECORD_BYTES<commonRecordByteSize> out(setting);
-    out.Place(0, EKB::CommonRecord(GetData(),
-                                   range == R6 ? oldestVoiceControlAlgorithm : voiceControlAlgorithm,
-                                   *this, setting));
+    out.Place(0, EKB::CommonRecord(
+                     GetData(), range == R6 ? oldestVoiceControlAlgorithm : voiceControlAlgorithm,
+                     *this, setting));
     const COMMON_SOURCE source{*this, GetData().naturalPianoSetup};
     const auto write = [&](const COMMON_FIELD& field) {
         const std::uint16_t value = field.value(source);
@@ -460,10 +471,11 @@ bool MoveKeyOffTableIntoTriggers(VSF_VOICE& voice) {
 }  // namespace
 
 void RegisterNaturalPianoVoiceType() {
-    FACTORY::RegisterVoiceClass(
-        VOICE_CLASS_ORDER::NATURAL_PIANO, VOICE_COMMON_NATURAL_PIANO::GetUvfBlockName(),
-        FACTORY::EDITABLE::ANY,
-        [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_NATURAL_PIANO>(factory); });
+    FACTORY::RegisterVoiceClass(VOICE_CLASS_ORDER::NATURAL_PIANO,
+                                VOICE_COMMON_NATURAL_PIANO::GetUvfBlockName(),
+                                FACTORY::EDITABLE::ANY, [](IOSTREAM_FACTORY& factory) {
+                                    return std::make_unique<VSF_VOICE_NATURAL_PIANO>(factory);
+                                });
     VOICE_UPDATE_STEPS steps;
     steps.toVersion1_4 = MoveKeyOffTableIntoTriggers;
     steps.toVersion1_7 = UpdateCommonInsertionVolumesTo1_7<UVF_VOICE_COMMON_NATURAL_PIANO>;

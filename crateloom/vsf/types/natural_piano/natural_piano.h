@@ -33,7 +33,8 @@ struct UVF_TRIGGER_BLOCK_NATURAL_PIANO : UVF_TRIGGER_BLOCK {
         using R = UVF_TRIGGER_BLOCK_NATURAL_PIANO;
         return std::make_tuple(Field("keyOnDelayTime", &R::keyOnDelayTime),
                                Field("keyOffTimeToLevelTable", &R::keyOffTimeToLevelTable),
-                               Field("mainSound", &R::mainSound), Field("damperSound", &R::damperSound),
+                               Field("mainSound", &R::mainSound),
+                               Field("damperSound", &R::damperSound),
                                Field("totalDamperSound", &R::totalDamperSound),
                                Field("stringResonanceSound", &R::stringResonanceSound),
                                Field("pianoKeyOffSound", &R::pianoKeyOffSound),
@@ -126,7 +127,7 @@ struct UVF_NATURAL_PIANO_SETUP : UVF_RECORD {
     UVF_FLAG smoothRelease = true;
     UVF_TABLE directTuningTable;
     UVF_FLAG vqmOn = false;
-    UVF_FLAG myaSoundOn = false;  // added by UVF 1.7
+    UVF_FLAG myaSoundOn = false;            // added by UVF 1.7
     UVF_DB myaSoundVolumeAdjustment = 0.0;  // added by UVF 1.9, as the next three
     UVF_SHIFT myaSoundAttackRateAdjustment = 0;
     UVF_SENS myaSoundTimeToLevelSensitivity = 100;
@@ -159,8 +160,9 @@ struct UVF_NATURAL_PIANO_SETUP : UVF_RECORD {
             Field("releaseRateOffsetForStaccato", &R::releaseRateOffsetForStaccato),
             Field("velocitySensitivityOfReleaseRateForStaccato",
                   &R::velocitySensitivityOfReleaseRateForStaccato),
-            Field("smoothRelease", &R::smoothRelease), Field("directTuningTable", &R::directTuningTable),
-            Field("vqmOn", &R::vqmOn), Field("myaSoundOn", &R::myaSoundOn),
+            Field("smoothRelease", &R::smoothRelease),
+            Field("directTuningTable", &R::directTuningTable), Field("vqmOn", &R::vqmOn),
+            Field("myaSoundOn", &R::myaSoundOn),
             Field("myaSoundVolumeAdjustment", &R::myaSoundVolumeAdjustment),
             Field("myaSoundAttackRateAdjustment", &R::myaSoundAttackRateAdjustment),
             Field("myaSoundTimeToLevelSensitivity", &R::myaSoundTimeToLevelSensitivity),
@@ -170,8 +172,8 @@ struct UVF_NATURAL_PIANO_SETUP : UVF_RECORD {
             Field("usePerNoteEqTable", &R::usePerNoteEqTable));
     }
     static constexpr auto ReadOnlyFields() {
-        return std::make_tuple(
-            Field("keyOnTimeToKeyOffLevelTable", &UVF_NATURAL_PIANO_SETUP::keyOnTimeToKeyOffLevelTable));
+        return std::make_tuple(Field("keyOnTimeToKeyOffLevelTable",
+                                     &UVF_NATURAL_PIANO_SETUP::keyOnTimeToKeyOffLevelTable));
     }
     // "harpsichord" said the opposite of smoothRelease.
     static constexpr std::array<TYPE_COMMON::OLD_NAME, 2> oldNames{
@@ -264,16 +266,16 @@ public:
 void RegisterNaturalPianoVoiceType();
 
 // The type's class instances (voice/instances.h), defined in natural_piano.cpp.
-#define VSF_NATURAL_PIANO_INSTANCES(MODE)                                                      \
-    VSF_CHECKED_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_NATURAL_PIANO, 8,       \
-                                TRIGGER_BLOCK_NATURAL_PIANO);                                  \
-    VSF_EKB_LFO_INSTANCES(MODE, NATURAL_PIANO_TRAITS);                                         \
-    VSF_EKB_LEVEL_INSTANCES(MODE, NATURAL_PIANO_TRAITS);                                       \
-    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_NATURAL_PIANO,                         \
-                                       VOICE_ELEMENT_NATURAL_PIANO, 40>;                       \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                           \
-        COMMON_DERIVED<UVF_VOICE_COMMON_NATURAL_PIANO, VOICE_ELEMENT_NATURAL_PIANO, 40>,       \
-        MSGCODE::VOICE_COMMON>;                                                                \
+#define VSF_NATURAL_PIANO_INSTANCES(MODE)                                                \
+    VSF_CHECKED_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_NATURAL_PIANO, 8, \
+                                TRIGGER_BLOCK_NATURAL_PIANO);                            \
+    VSF_EKB_LFO_INSTANCES(MODE, NATURAL_PIANO_TRAITS);                                   \
+    VSF_EKB_LEVEL_INSTANCES(MODE, NATURAL_PIANO_TRAITS);                                 \
+    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_NATURAL_PIANO,                   \
+                                       VOICE_ELEMENT_NATURAL_PIANO, 40>;                 \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                     \
+        COMMON_DERIVED<UVF_VOICE_COMMON_NATURAL_PIANO, VOICE_ELEMENT_NATURAL_PIANO, 40>, \
+        MSGCODE::VOICE_COMMON>;                                                          \
     MODE template class VSF_VOICE_DERIVED<VOICE_COMMON_NATURAL_PIANO>
 VSF_NATURAL_PIANO_INSTANCES(extern);
 

@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Clamps -----------------------------------------------------------------------------------
 
-class CLAMP : public ::testing::TestWithParam<CLAMP_CASE> {};
+class TRIGGER_CLAMP : public ::testing::TestWithParam<CLAMP_CASE> {};
 
-TEST_P(CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
+TEST_P(TRIGGER_CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
 {
     CAPTURING_MESSENGER sink;
     const std::vector<unsigned char> bytes = GetParam().write();
@@ -119,7 +119,7 @@ TEST_P(CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, CLAMP,
+    Values, TRIGGER_CLAMP,
     ::testing::Values(CLAMP_CASE{"keyOnDelay25", With<TRG>([](auto& r) { r.keyOnDelayTime = 25; }), 0, "00 03", ""},
                       CLAMP_CASE{"keyOnDelay30000", With<TRG>([](auto& r) { r.keyOnDelayTime = 30000; }), 0, "07 D0",
                                  "keyOnDelayTime: Rounded to the range. (0..2000)"},
