@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <typeindex>
 
@@ -19,6 +20,9 @@
 
 namespace VSF::TEST {
 namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 const std::string elementCountMessage = "VSF::VOICE_COMMON::Voice Element Count is greater than 255.";
 
@@ -270,6 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         COMMON_CASE{"myaVolumePlus60", SetupOf([](auto& s) { s.myaSoundVolumeAdjustment = 60.0; }), v1_2_0, 32, "81",
                     "myaSoundVolumeAdjustment: Rounded to the range. (-127..127)"},
+        COMMON_CASE{"myaVolumeNaN", SetupOf([](auto& s) { s.myaSoundVolumeAdjustment = notANumber; }), v1_2_4, 32,
+                    "81", "myaSoundVolumeAdjustment: Rounded to the range. (-127..127)"},
+        COMMON_CASE{"damperOffLevelNaN", SetupOf([](auto& s) { s.damperSoundOffLevel = notANumber; }), v1_1_0, 32,
+                    "7F", "damperSoundOffLevel: Rounded to the range. (0..127)"},
+        COMMON_CASE{"damperOffLevelMinusInfinity", SetupOf([](auto& s) { s.damperSoundOffLevel = -infinity; }), v1_1_0,
+                    32, "00", "damperSoundOffLevel: Rounded to the range. (0..127)"},
+        COMMON_CASE{"volumeNaN", [](auto& r) { r.volume = notANumber; }, v1_2_4, 1, "00",
+                    "volume: Rounded to the range. (0..255)"},
         COMMON_CASE{"myaVolumeNotBefore1_2_0", SetupOf([](auto& s) { s.myaSoundVolumeAdjustment = -3.0; }), v1_1_0,
                     32, "7F", ""},
         COMMON_CASE{"myaAttackNegative", SetupOf([](auto& s) { s.myaSoundAttackRateAdjustment = -5; }), v1_2_4, 33,
@@ -738,6 +750,16 @@ TEST_F(NATURAL_PIANO_VOICE, OldSpellingsAreReadAndWrittenInTheCurrentOne)
     ASSERT_NE(off, nullptr);
     EXPECT_TRUE(dynamic_cast<VSF_VOICE_NATURAL_PIANO&>(*off).VoiceCommon().naturalPianoSetup.smoothRelease)
         << "the later child wins";
+}
+
+TEST_F(NATURAL_PIANO_VOICE, AnEmptySetupKeepsItsDefaultsAndTheReadGoesOn)
+{
+    const std::unique_ptr<VSF_VOICE> read =
+        Read(Document("1.13", "<naturalPianoSetup/><sustainMode>PF_DAMPER</sustainMode>"));
+    ASSERT_NE(read, nullptr);
+    const auto& common = dynamic_cast<VSF_VOICE_NATURAL_PIANO&>(*read).VoiceCommon();
+    EXPECT_TRUE(common.naturalPianoSetup == SETUP());
+    EXPECT_EQ(common.sustainMode, SUS_MODE_PF_DAMPER);
 }
 
 TEST_F(NATURAL_PIANO_VOICE, ABadSetupValueFailsTheLoadNamingTheChildOnce)
