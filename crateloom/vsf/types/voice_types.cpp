@@ -7,6 +7,7 @@
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
 #include "crateloom/vsf/types/ha/ha_voice.h"
+#include "crateloom/vsf/types/natural_piano/natural_piano.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
@@ -22,6 +23,7 @@ void RegisterVoiceTypes()
         RegisterDrumKitVoiceType();
         RegisterFmVoiceType();
         RegisterOrganFluteVoiceType();
+        RegisterNaturalPianoVoiceType();
         RegisterHaVoiceType();
         RegisterXaVoiceType();
         RegisterRzAbsoluteVoiceType();

@@ -6,16 +6,21 @@
 //     class MY_TRG final : public TYPE_BLOCK<TRG_DERIVED<MY_TRG_RECORD, 8>> { ...MakeBin... };
 // Its record lists its fields once (described.h). It may also give
 //     static constexpr std::array<OLD_NAME, n> oldNames{{{"waveformFile", "waveformFilePath"}}};
-// (older spellings the reader accepts) and
+// (older spellings the reader accepts; {"harpsichord", "smoothRelease", true} reads a flag whose
+// old meaning was the opposite), and
 //     void AfterRead(const std::string& field, const UVF_VERSION& version);
 // (a change the reader makes to a field just read, for example by the document's version).
+// A record that still reads, compares and copies fields it never writes lists them in
+//     static constexpr auto ReadOnlyFields();
 //
 // A record nested under an element of its own (a voice type's setup) is read and written with
 // LoadNestedRecord and AppendNestedRecord.
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "crateloom/vsf/diagnostics.h"
@@ -64,20 +69,56 @@ public:
 struct OLD_NAME {
     const char* old;
     const char* current;
+    bool negated = false; // a flag that meant the opposite under its old name
 };
+
+// The record's entry for an older spelling; null when `name` is no old spelling.
+template <class Record>
+const OLD_NAME* FindOldName(const std::string& name)
+{
+    if constexpr (requires { Record::oldNames; }) {
+        for (const auto& entry : Record::oldNames) {
+            if (name == entry.old) {
+                return &entry;
+            }
+        }
+    }
+    return nullptr;
+}
 
 // The field name an older spelling stands for (the name itself when it is no old spelling).
 template <class Record>
 std::string CurrentFieldName(const std::string& name)
 {
-    if constexpr (requires { Record::oldNames; }) {
-        for (const auto& entry : Record::oldNames) {
-            if (name == entry.old) {
-                return entry.current;
-            }
+    const OLD_NAME* old = FindOldName<Record>(name);
+    return old != nullptr ? old->current : name;
+}
+
+// Reads the current child `name` into the record's field of that name, or of the name an
+// older spelling stands for (a negated flag is inverted once read); empty when no field, read
+// and written or read only, has it.
+template <class Record>
+std::optional<bool> ReadRecordField(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version,
+                                    XML_STREAM_READER* reader, const std::string& name, Record& record)
+{
+    const OLD_NAME* old = FindOldName<Record>(name);
+    const std::string field = old != nullptr ? old->current : name;
+    std::optional<bool> result = ReadDescribedField(owner, version, reader, field, Record::Fields(), record);
+    if constexpr (requires { Record::ReadOnlyFields(); }) {
+        if (!result.has_value()) {
+            result = ReadDescribedField(owner, version, reader, field, Record::ReadOnlyFields(), record);
         }
     }
-    return name;
+    if (result.has_value() && old != nullptr && old->negated) {
+        ForEachField(Record::Fields(), [&](const auto& described) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(record.*(described.member))>, UVF_FLAG>) {
+                if (field == described.name) {
+                    record.*(described.member) = !(record.*(described.member));
+                }
+            }
+        });
+    }
+    return result;
 }
 
 // A parameter block of a voice type over a described record: writes and collects tables as
@@ -96,7 +137,7 @@ public:
         }
         return ReadGuarded(KindInfo(Base::kind).code, name, [&] {
             const std::string field = CurrentFieldName<RECORD>(name);
-            const auto result = ReadDescribedField(*this, version, reader, field, RECORD::Fields(), this->record_);
+            const auto result = ReadRecordField(*this, version, reader, name, this->record_);
             if (!result.has_value()) {
                 reader->SkipElement();
                 return true;
@@ -110,7 +151,8 @@ public:
 };
 
 // Reads the element the reader stands on into `record`: each child into the field of its name
-// (as a block reads its fields) under the guard of `code`, any other child skipped.
+// or older spelling (as a block reads its fields) under the guard of `code`, any other child
+// skipped.
 template <class Record>
 bool LoadNestedRecord(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version, XML_STREAM_READER* reader,
                       std::uint32_t code, Record& record)
@@ -122,7 +164,7 @@ bool LoadNestedRecord(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version,
         }
         const std::string name = reader->Name();
         return ReadGuarded(code, name, [&] {
-            if (auto result = ReadDescribedField(owner, version, reader, name, Record::Fields(), record)) {
+            if (auto result = ReadRecordField(owner, version, reader, name, record)) {
                 return *result;
             }
             reader->SkipElement();

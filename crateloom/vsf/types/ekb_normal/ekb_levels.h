@@ -5,8 +5,9 @@
 // binary records of ekb_binary.h; commons, elements and banks read their own children under
 // the guard of their level's code.
 //
-// The organ flute type shares the blocks but its trigger, the composition, the bank and the
-// element (VSF_EKB_LEVEL_INSTANCES, VSF_EKB_LFO_INSTANCES), under its own TRAITS.
+// The organ flute and natural piano types share the blocks but the trigger, the composition,
+// the bank and the element (VSF_EKB_LEVEL_INSTANCES, VSF_EKB_LFO_INSTANCES), each under its
+// own TRAITS.
 
 #include <memory>
 #include <string>
