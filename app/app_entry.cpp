@@ -2,15 +2,19 @@
 #include <QWidget>
 
 #include "app/root_view.h"
+#include "app/services/channel_client.h"
 #include "app/services/display_wake_lock.h"
 #include "engine/app_entry.h"
 
 namespace {
 
 // The services the root view runs. Each subsystem plugs its part in here as it is built.
-app::services::RootServices rootServices() {
+app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
     app::services::RootServices services;
     services.wakeLock = std::make_shared<app::services::ScreenSaverInhibitor>();
+    auto channels = std::make_shared<app::services::ChannelClient>(messenger);
+    app::services::ChannelClient::bindProcessWide(channels);
+    services.channelClient = channels;
     return services;
 }
 
@@ -21,7 +25,7 @@ app::services::RootServices rootServices() {
 extern "C" __attribute__((visibility("default"))) bool crateloom_app_start(
     const engine::AppContext* context) {
     if (!context || !context->view || !context->messenger) return false;
-    auto* rootView = new app::RootView(rootServices(), context->view);
+    auto* rootView = new app::RootView(rootServices(*context->messenger), context->view);
     auto* layout = new QVBoxLayout(context->view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rootView);

@@ -15,11 +15,13 @@ fs::path makeTemporaryFolder(const char* prefix) {
 }
 
 SimulatedKeyboard::SimulatedKeyboard(SimulatedModel model, size_t maxMidiPacket,
-                                     uint64_t driveCapacity, MidiEndpoint::Output toProgram)
+                                     uint64_t driveCapacity, MidiEndpoint::Output toProgram,
+                                     std::vector<SimulatedDrive> drives)
     : root_(makeTemporaryFolder("keyboard")), ownsMidiPort_(!toProgram) {
     KeyboardSimulator::Options options;
     options.root = root_;
     options.model = std::move(model);
+    options.drives = std::move(drives);
     for (SimulatedDrive& drive : options.drives) drive.capacity = driveCapacity;
     keyboard_ = std::make_unique<KeyboardSimulator>(std::move(options));
     if (!toProgram) {

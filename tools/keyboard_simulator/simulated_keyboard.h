@@ -16,7 +16,8 @@ class SimulatedKeyboard {
 public:
     explicit SimulatedKeyboard(SimulatedModel model = *findModel("ZRD-QT52"),
                                size_t maxMidiPacket = 0, uint64_t driveCapacity = 64u << 20,
-                               MidiEndpoint::Output toProgram = {});
+                               MidiEndpoint::Output toProgram = {},
+                               std::vector<SimulatedDrive> drives = KeyboardSimulator::defaultDrives());
     ~SimulatedKeyboard();
     SimulatedKeyboard(const SimulatedKeyboard&) = delete;
     SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
