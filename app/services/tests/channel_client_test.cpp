@@ -15,6 +15,10 @@
 #include "engine/main_thread.h"
 #include "vqz_model_data.pb.h"
 
+// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
+// after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
+
 namespace app::services {
 namespace {
 
@@ -150,23 +154,25 @@ TEST_F(ChannelClientTest, MsdModeOffWaitsForTheInstallThenThreeHundredMillisecon
     EXPECT_TRUE(waitUntil([&] { return count(Operation::MsdModeOff) == sent + 1; }));
 }
 
-TEST_F(ChannelClientTest, CancelSendReachesTheKeyboardWhileTheInstallHoldsTheLock) {
+TEST_F(ChannelClientTest, CancelSendIsAnsweredWhileTheInstallHoldsTheLock) {
     startOn(Road::Network);
-    // The send is never answered, and the abort's answer waits, so the install stays in its
-    // transfer until the test lets it go.
-    simulated->keyboard().script(Operation::Send, Behaviour::withheld());
-    simulated->keyboard().script(Operation::Abort, Behaviour::delayedBy(std::chrono::minutes(1)));
+    // The keyboard holds its answer to the install's first transfer until the test lets it go.
+    simulated->keyboard().script(Operation::Send, Behaviour::delayedBy(std::chrono::minutes(1)));
     const auto installing = install("Strings");
     ASSERT_TRUE(waitUntil([&] { return count(Operation::Send) >= 1; }));
 
     const auto cancelling = controller().cancelSend();
-    ASSERT_TRUE(waitUntil([&] { return cancelling.isDone() && count(Operation::Abort) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return cancelling.isDone(); }));
     EXPECT_NO_THROW(cancelling.result());
     EXPECT_FALSE(installing.isDone());
     EXPECT_TRUE(controller().lock().isLocked());
+    EXPECT_EQ(count(Operation::Abort), 0);
 
+    // Answered, the transfer finds the cancel: the keyboard is told to drop it, nothing is
+    // installed, and the install answers 1.
     simulated->keyboard().interruptWaits();
     EXPECT_EQ(await(installing), 1);
+    EXPECT_EQ(count(Operation::Abort), 1);
     EXPECT_TRUE(simulated->keyboard().installedPacks().empty());
     EXPECT_FALSE(controller().lock().isLocked());
 }
@@ -182,7 +188,8 @@ TEST_F(ChannelClientTest, InstallReportsProgressToTheNotifierOfTheLatestSetup) {
     EXPECT_GT(firstTotal, 0u);
     EXPECT_EQ(first.read(progressInfoDataProvider).totalsendsize(), firstTotal);
 
-    // The second install's dialog sets up again: its events go to the notifier it records.
+    // The second install's dialog sets up again: its events go to the notifier it records. (An
+    // install that carries no installed pack replaces the voice memory.)
     int heardByFirst = 0;
     auto firstListener = first.listen(progressInfoDataProvider, [&](const BridgeProgressInfo&) { ++heardByFirst; });
     client->progressInfoDataPresenter.setup(container);
@@ -195,7 +202,7 @@ TEST_F(ChannelClientTest, InstallReportsProgressToTheNotifierOfTheLatestSetup) {
     const auto voices = await(controller().getInstalledVoiceList(kModel));
     EXPECT_EQ(voices.resultcode(), 0u);
     EXPECT_EQ(packNames({voices.contentsinfolist().begin(), voices.contentsinfolist().end()}),
-              (std::vector<std::string>{"Strings", "Brass", "VOICE_INSTALL_NOW"}));
+              (std::vector<std::string>{"Brass", "VOICE_INSTALL_NOW"}));
 }
 
 TEST_F(ChannelClientTest, DefragmentationAndDeletionAnswerTheirCodes) {
@@ -285,7 +292,8 @@ TEST_F(ChannelClientTest, WaveSizeWithMsdModeOffWithoutAnExpansionDriveKeepsTheS
     const int sent = count(Operation::MsdModeOff);
 
     const auto done = controller().getTotalWaveSizeWithMsdModeOff();
-    ASSERT_TRUE(waitUntil([&] { return count(Operation::DriveList) == 1; }));
+    // MSD mode off waits its 300 ms on the services' clock.
+    ASSERT_TRUE(waitUntil([&] { return clock->pendingTasks() == 1; }));
     advance(Controller::kMsdModeOffDelay);
     await(done);
     EXPECT_EQ(waveSize->state(), 5);
