@@ -13,7 +13,7 @@ app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
     app::services::RootServices services;
     services.wakeLock = std::make_shared<app::services::ScreenSaverInhibitor>();
     auto channels = std::make_shared<app::services::ChannelClient>(messenger);
-    app::services::ChannelClient::bindProcessWide(channels);
+    app::services::ChannelClient::bindProcessWide(channels.get());
     services.channelClient = channels;
     return services;
 }

@@ -3,8 +3,8 @@
 namespace app::services {
 
 namespace {
-std::shared_ptr<ChannelClient>& processClient() {
-    static std::shared_ptr<ChannelClient> client;
+ChannelClient*& processClient() {
+    static ChannelClient* client = nullptr;
     return client;
 }
 }  // namespace
@@ -16,14 +16,18 @@ ChannelClient::ChannelClient(engine::BinaryMessenger& messenger)
       progressInfoDataPresenter(messenger),
       wavforge(std::make_shared<MethodChannelWavforge>(messenger)) {}
 
-void ChannelClient::bindProcessWide(std::shared_ptr<ChannelClient> client) {
+ChannelClient::~ChannelClient() {
+    if (processClient() == this) bindProcessWide(nullptr);
+}
+
+void ChannelClient::bindProcessWide(ChannelClient* client) {
     setController(client ? client->controller : nullptr);
     Wavforge::setInstance(client ? client->wavforge : nullptr);
-    processClient() = std::move(client);
+    processClient() = client;
 }
 
 ChannelClient& channelClient() {
-    const auto& client = processClient();
+    ChannelClient* client = processClient();
     if (!client) throw std::logic_error("no channel client is bound");
     return *client;
 }

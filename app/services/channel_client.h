@@ -17,11 +17,15 @@ namespace app::services {
 
 class ChannelClient : public ChannelClientPart {
 public:
+    // Its owner (the root view's services) keeps it no longer than the messenger.
     explicit ChannelClient(engine::BinaryMessenger& messenger);
+    ~ChannelClient() override;
+    ChannelClient(const ChannelClient&) = delete;
+    ChannelClient& operator=(const ChannelClient&) = delete;
 
     // Makes `client` the process's channel client: controller() and Wavforge reach the native
-    // side through it from now on. nullptr unbinds them.
-    static void bindProcessWide(std::shared_ptr<ChannelClient> client);
+    // side through it from now on, until it goes. nullptr unbinds them.
+    static void bindProcessWide(ChannelClient* client);
 
     void setupSendMidiHandler() override { sendMidiController.setup(); }
     void bindModelDataStates(ProviderContainer& container) override {
@@ -36,7 +40,7 @@ public:
     const std::shared_ptr<MethodChannelWavforge> wavforge;
 };
 
-// The process's channel client; throws std::logic_error before one is bound.
+// The process's channel client; throws std::logic_error when none is bound.
 ChannelClient& channelClient();
 
 }  // namespace app::services

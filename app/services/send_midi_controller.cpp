@@ -23,7 +23,12 @@ std::vector<uint8_t> bytesOf(const engine::Value& message) {
 
 }  // namespace
 
+SendMidiController::~SendMidiController() {
+    if (handling_) channel_.setMessageHandler({});
+}
+
 void SendMidiController::setup() {
+    handling_ = true;
     channel_.setMessageHandler([this](const engine::Value& message, engine::BasicMessageChannel::Reply reply) {
         detach(launch([this, message, reply]() -> Task<> {
             try {

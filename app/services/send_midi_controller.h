@@ -29,6 +29,10 @@ public:
     static constexpr int kNoDevice = 1;
 
     explicit SendMidiController(engine::BinaryMessenger& messenger) : channel_(messenger, kChannelName) {}
+    // Takes its handler off the channel.
+    ~SendMidiController();
+    SendMidiController(const SendMidiController&) = delete;
+    SendMidiController& operator=(const SendMidiController&) = delete;
 
     void setMidiSender(std::shared_ptr<MidiSender> sender) { sender_ = std::move(sender); }
 
@@ -42,6 +46,7 @@ public:
 private:
     engine::BasicMessageChannel channel_;
     std::shared_ptr<MidiSender> sender_;
+    bool handling_ = false;
 };
 
 }  // namespace app::services

@@ -76,7 +76,7 @@ protected:
             settings.identityLeadPause = milliseconds(0);
         });
         client = std::make_shared<ChannelClient>(link.app());
-        ChannelClient::bindProcessWide(client);
+        ChannelClient::bindProcessWide(client.get());
     }
 
     Controller& controller() { return *client->controller; }
@@ -210,7 +210,9 @@ TEST_F(ChannelClientTest, DefragmentationAndDeletionAnswerTheirCodes) {
     ASSERT_EQ(await(install("Strings")), 0);
     // Nothing to keep: no root, no packs.
     EXPECT_EQ(await(controller().executeDefrag("", {}, kModel)), 0);
-    EXPECT_EQ(packNames({}), std::vector<std::string>{});
+    const auto voices = await(controller().getInstalledVoiceList(kModel));
+    EXPECT_EQ(packNames({voices.contentsinfolist().begin(), voices.contentsinfolist().end()}),
+              std::vector<std::string>{"VOICE_INSTALL_NOW"});
     simulated->put("I:/SONG/MyContent/Tune.mid", "song");
     EXPECT_EQ(await(controller().deleteFile("I:/SONG/MyContent/Tune.mid", true)), 0);
     EXPECT_FALSE(simulated->read("I:/SONG/MyContent/Tune.mid"));
