@@ -4,6 +4,8 @@
 #include "app/root_view.h"
 #include "app/services/channel_client.h"
 #include "app/services/display_wake_lock.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
 #include "engine/app_entry.h"
 
 namespace {
@@ -15,6 +17,7 @@ app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
     auto channels = std::make_shared<app::services::ChannelClient>(messenger);
     app::services::ChannelClient::bindProcessWide(channels.get());
     services.channelClient = channels;
+    services.appearance = std::make_shared<app::widgets::AppearanceService>();
     return services;
 }
 
@@ -25,6 +28,7 @@ app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
 extern "C" __attribute__((visibility("default"))) bool crateloom_app_start(
     const engine::AppContext* context) {
     if (!context || !context->view || !context->messenger) return false;
+    app::widgets::registerAppFonts();
     auto* rootView = new app::RootView(rootServices(*context->messenger), context->view);
     auto* layout = new QVBoxLayout(context->view);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -186,7 +186,7 @@ public:
     virtual const Node& getPresetNormalTreeRoot() const = 0;
     virtual const Node& getPresetDrumTreeRoot() const = 0;
     virtual const VoiceInfo* getPresetVoiceInfo(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program) const = 0;
-    virtual PresetElementSearch::ElementSearchResult findPresetElement(const PresetElementSearch::ElementStatus& status) const = 0;
+    virtual PresetElementSearch::PresetElement findPresetElement(const PresetElementSearch::ElementStatus& status) const = 0;
     virtual std::string getPresetWaveformProduct() const = 0;
     virtual PresetOscillator getPresetWaveformNumber(const std::string& product, int waveformNumber) const = 0;
     virtual std::string getPresetVoiceDataUVFFilePath() const = 0;

@@ -76,7 +76,7 @@ struct ModelTable {
     std::string_view presetVoiceDataPath{};
     WaveformNumberRule waveformNumber = nullptr;
     const PresetLists* presets = nullptr;
-    PresetElementSearch::ElementSearchResult (*findPresetElement)(const PresetElementSearch::ElementStatus&) = nullptr;
+    PresetElementSearch::PresetElement (*findPresetElement)(const PresetElementSearch::ElementStatus&) = nullptr;
     std::pair<int, int> (*effectResolver)(const std::pair<int, int>&) = nullptr;
     EffectType (*normalizeDSP)(const EffectType&) = nullptr;
     SmfEventList (*variationFast)(const EffectType&) = nullptr;
@@ -615,9 +615,9 @@ public:
         return table_.presets != nullptr ? table_.presets->voiceInfo(bankMsb, bankLsb, program) : nullptr;
     }
 
-    PresetElementSearch::ElementSearchResult findPresetElement(const PresetElementSearch::ElementStatus& status) const override
+    PresetElementSearch::PresetElement findPresetElement(const PresetElementSearch::ElementStatus& status) const override
     {
-        return table_.findPresetElement != nullptr ? table_.findPresetElement(status) : PresetElementSearch::ElementSearchResult{};
+        return table_.findPresetElement != nullptr ? table_.findPresetElement(status) : PresetElementSearch::PresetElement{};
     }
 
     std::string getPresetWaveformProduct() const override { return std::string(table_.presetWaveformProduct); }

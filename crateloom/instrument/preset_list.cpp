@@ -4,17 +4,6 @@
 
 namespace Instrument::ModelSpec {
 
-namespace PresetElementSearch::detail {
-
-ElementSearchResult findPresetElement_Maristel5(const ElementStatus&)
-{
-    // No Maristel5 waveform has a known preset element yet (and none above the preset set's last
-    // number ever will).
-    return {};
-}
-
-} // namespace PresetElementSearch::detail
-
 namespace detail {
 
 VoiceInfo presetVoice(std::string_view name, std::string_view uvfPath,

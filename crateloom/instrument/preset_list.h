@@ -42,28 +42,40 @@ struct Node {
 
 namespace PresetElementSearch {
 
-// What the search looks for: a waveform number and how an element uses it.
+// How a voice element uses a preset waveform: the waveform's number, the element's code, its
+// note and velocity limits and four switches. The caller fills and owns it; the search reads
+// only the waveform number, the code, the limits and the switches.
 struct ElementStatus {
-    int waveformNumber = 0;
-    int usage = 0;
+    std::uint32_t waveformNumber = 0;
+    std::int32_t elementType = 0;
+    std::int32_t noteLimitHi = 0; // MIDI note, 0 "C-2" to 127 "G8"
+    std::int32_t noteLimitLo = 0;
+    std::int32_t velocityLimitHi = 0;
+    std::int32_t velocityLimitLo = 0;
+    std::int32_t reserved = 0; // not read by the search
+    std::uint32_t flag1 = 0;
+    std::uint32_t flag2 = 0;
+    std::uint32_t flag3 = 0;
+    std::uint32_t flag4 = 0;
 };
 
-// The preset voice and element that use the waveform; every field 0 when nothing was found.
-struct ElementSearchResult {
+// The preset voice (bank select MSB, LSB, program) and the 0-based position in its element list
+// of the element that plays the waveform so. Not found: found false and every other field 0,
+// so only found tells it from a voice at 0, 0, 0.
+struct PresetElement {
     bool found = false;
     std::uint8_t bankMsb = 0;
     std::uint8_t bankLsb = 0;
     std::uint8_t program = 0;
-    int elementIndex = 0;
+    std::uint64_t elementIndex = 0;
 
-    friend bool operator==(const ElementSearchResult&, const ElementSearchResult&) = default;
+    friend bool operator==(const PresetElement&, const PresetElement&) = default;
 };
 
 namespace detail {
-// Highest waveform number of the Maristel5 preset waveform set; higher numbers are never found.
-inline constexpr int MARISTEL5_LAST_WAVEFORM = 4043;
-
-ElementSearchResult findPresetElement_Maristel5(const ElementStatus& status);
+// The element of the Maristel5 preset voice list that plays the status's waveform with its
+// settings, or not found. Allocates nothing; any thread may call it.
+PresetElement findPresetElement_Maristel5(const ElementStatus& status);
 } // namespace detail
 
 } // namespace PresetElementSearch

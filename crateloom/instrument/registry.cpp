@@ -116,8 +116,8 @@ const VoiceInfo* getPresetVoiceInfo(const std::string& modelName, std::uint8_t b
     return refer(modelName).getPresetVoiceInfo(bankMsb, bankLsb, program);
 }
 
-PresetElementSearch::ElementSearchResult findPresetElement(const std::string& modelName,
-                                                           const PresetElementSearch::ElementStatus& status)
+PresetElementSearch::PresetElement findPresetElement(const std::string& modelName,
+                                                     const PresetElementSearch::ElementStatus& status)
 {
     return refer(modelName).findPresetElement(status);
 }

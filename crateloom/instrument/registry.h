@@ -45,8 +45,8 @@ const Node& getPresetNormalTreeRoot(const std::string& modelName);
 const Node& getPresetDrumTreeRoot(const std::string& modelName);
 const VoiceInfo* getPresetVoiceInfo(const std::string& modelName, std::uint8_t bankMsb, std::uint8_t bankLsb,
                                     std::uint8_t program);
-PresetElementSearch::ElementSearchResult findPresetElement(const std::string& modelName,
-                                                           const PresetElementSearch::ElementStatus& status);
+PresetElementSearch::PresetElement findPresetElement(const std::string& modelName,
+                                                     const PresetElementSearch::ElementStatus& status);
 std::string getPresetWaveformProduct(const std::string& modelName);
 PresetOscillator getPresetWaveformNumber(const std::string& modelName, const std::string& product, int waveformNumber);
 std::string getPresetVoiceDataUVFFilePath(const std::string& modelName);

@@ -4,7 +4,7 @@
 Usage: check_texts.py KEYS_HEADER TEXTS_FOLDER
 
 KEYS_HEADER is the key list (keys.h); TEXTS_FOLDER holds one "<language>.json" per language,
-a JSON object from key to text. Every file must:
+a JSON object from key to text, and "exceptions.txt" (see below). Every file must:
   - be UTF-8 and valid JSON, with valid escapes and no unpaired surrogates;
   - hold every key of the list exactly once, no other key, in the order of the list;
   - give every key a non-empty text;
@@ -13,6 +13,17 @@ a JSON object from key to text. Every file must:
   - write invisible characters (no-break space, line and paragraph separators, other
     spacing and format characters, controls) as escapes, so that a reader sees them;
   - hold no control character in a text but the line feed and the tab.
+Every text of a translation (a language other than English) must, measured against the English
+text of its key:
+  - differ from it, unless exceptions.txt lets it equal the English text (and then equal it);
+  - be in Unicode NFC form;
+  - be in upper case, apart from placeholders and the words every language keeps;
+  - keep those words ("CRATELOOM", "USB", "Wi-Fi", ...) and the panel buttons ("[USER]");
+  - keep the line breaks and other invisible characters, unless exceptions.txt says otherwise;
+  - start or end with a blank only where the English text does;
+  - use the quotation marks of its language, in pairs.
+exceptions.txt holds lines "<language> <rule>: <key> <key> ...", '#' starting a comment; the
+rules are "same" (the text is the English one) and "breaks" (its line breaks differ).
 Prints each fault as "file:line: message" and exits with 1 when there is one.
 """
 
@@ -26,6 +37,16 @@ LANGUAGES = ("de", "en", "es", "fr", "id", "pt", "vi", "zh")
 
 KEY_ENTRY = re.compile(r"^\s*(TEXT|TEMPLATE)\((\w+)(?:,\s*(\w+))?\)")
 PLACEHOLDER = re.compile(r"\{(\w*)\}")
+
+EXCEPTIONS = "exceptions.txt"
+EXCEPTION_RULES = ("same", "breaks")
+EXCEPTION_LINE = re.compile(r"^(\w+)\s+(\w+):(.*)$")
+# Names that stay as the English writes them in every language; the case check looks past them.
+KEPT_WORDS = ("CRATELOOM", "/EXPANSION", "USB", "Wi-Fi", "2.4GHz")
+PANEL_BUTTON = re.compile(r"\[[^\]]*\]")
+QUOTE_MARKS = "\"„“”‘’«»"
+# Opening and closing quotation mark of each language; the others use the plain '"'.
+QUOTES = {"de": "„“", "pt": "“”", "vi": "“”"}
 
 
 def read_keys(header_path):
@@ -50,7 +71,88 @@ def line_of(text, offset):
     return text.count("\n", 0, offset) + 1
 
 
+def kept_word(word):
+    return re.compile(r"(?<![A-Za-z])" + re.escape(word) + r"(?![A-Za-z])")
+
+
+def invisible(text):
+    """The characters a text file writes as escapes, in text order."""
+    return [c for c in text if c in "\n\t" or must_be_escaped(c)]
+
+
+def read_exceptions(path, keys):
+    """{language: {rule: set of keys}} and the faults of the file."""
+    exceptions = {language: {rule: set() for rule in EXCEPTION_RULES}
+                  for language in LANGUAGES if language != "en"}
+    faults = []
+    if not path.is_file():
+        return exceptions, [f"{path}: missing"]
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        match = EXCEPTION_LINE.match(line)
+        if not match:
+            faults.append(f"{path}:{number}: not \"<language> <rule>: <keys>\"")
+            continue
+        language, rule, listed = match.groups()
+        if language not in exceptions:
+            faults.append(f"{path}:{number}: \"{language}\" is not a translated language")
+            continue
+        if rule not in EXCEPTION_RULES:
+            faults.append(f"{path}:{number}: \"{rule}\" is not a rule ({', '.join(EXCEPTION_RULES)})")
+            continue
+        for key in listed.split():
+            if key not in keys:
+                faults.append(f"{path}:{number}: \"{key}\" is not a key of the text table")
+            exceptions[language][rule].add(key)
+    return exceptions, faults
+
+
+def check_translation(path, language, texts, english, exceptions, key_lines):
+    """The faults of one translation against the English texts."""
+    faults = []
+    opening, closing = QUOTES.get(language, '""')
+    for key, text in texts.items():
+        source = english.get(key)
+        if not isinstance(text, str) or not text or not isinstance(source, str):
+            continue
+
+        def fault(message):
+            faults.append(f"{path}:{key_lines.get(key, 1)}: \"{key}\" {message}")
+
+        if key in exceptions["same"]:
+            if text != source:
+                fault(f"differs from the English text, but {EXCEPTIONS} lists it as the same")
+            continue
+        if text == source:
+            fault(f"is the English text; translate it or list it in {EXCEPTIONS}")
+            continue
+        if unicodedata.normalize("NFC", text) != text:
+            fault("must be in NFC form (precomposed letters, as \"Ệ\" is one character)")
+        bare = PLACEHOLDER.sub("", text)
+        for word in KEPT_WORDS:
+            pattern = kept_word(word)
+            bare = pattern.sub("", bare)
+            if len(pattern.findall(text)) != len(pattern.findall(source)):
+                fault(f'must hold "{word}" as often as the English text does')
+        if bare != bare.upper():
+            fault("is not in upper case")
+        if sorted(PANEL_BUTTON.findall(text)) != sorted(PANEL_BUTTON.findall(source)):
+            fault(f"must keep the panel buttons {PANEL_BUTTON.findall(source)}")
+        if key not in exceptions["breaks"] and invisible(text) != invisible(source):
+            shown = [f"U+{ord(c):04X}" for c in invisible(source)]
+            fault(f"must keep the line breaks and invisible characters of the English text {shown}")
+        if (text[0] == " " and source[0] != " ") or (text[-1] == " " and source[-1] != " "):
+            fault("starts or ends with a blank where the English text does not")
+        marks = "".join(c for c in text if c in QUOTE_MARKS)
+        if marks != (opening + closing) * (len(marks) // 2) or len(marks) % 2:
+            fault(f"must quote as {opening}...{closing}")
+    return faults
+
+
 def check_file(path, keys):
+    """The faults of one file, and its texts and their lines (empty when it cannot be read)."""
     faults = []
 
     def fault(line, message):
@@ -60,7 +162,7 @@ def check_file(path, keys):
         raw = path.read_bytes().decode("utf-8")
     except UnicodeDecodeError as error:
         fault(1, f"not UTF-8 ({error})")
-        return faults
+        return faults, {}, {}
 
     for offset, character in enumerate(raw):
         if character not in "\n\t" and must_be_escaped(character):
@@ -78,10 +180,10 @@ def check_file(path, keys):
         document = json.loads(raw, object_pairs_hook=keep_pairs)
     except json.JSONDecodeError as error:
         fault(error.lineno, f"not valid JSON: {error.msg}")
-        return faults
+        return faults, {}, {}
     if not isinstance(document, dict) or len(members) != 1:
         fault(1, "must be one JSON object from key to text")
-        return faults
+        return faults, {}, {}
 
     # Lines of the members, for the messages: each member starts its own line.
     key_lines = {}
@@ -129,7 +231,7 @@ def check_file(path, keys):
         first = next(i for i, (given, listed) in enumerate(zip(order, keys)) if given != listed)
         fault(key_lines.get(order[first], 1),
               f'keys out of order: "{list(keys)[first]}" belongs here, as in the key list')
-    return faults
+    return faults, document, key_lines
 
 
 def main(arguments):
@@ -142,12 +244,22 @@ def main(arguments):
         return 2
     folder = pathlib.Path(arguments[1])
     faults = []
+    files = {}
     for language in LANGUAGES:
         path = folder / f"{language}.json"
         if not path.is_file():
             faults.append(f"{path}: missing")
             continue
-        faults += check_file(path, keys)
+        file_faults, texts, key_lines = check_file(path, keys)
+        faults += file_faults
+        files[language] = (texts, key_lines)
+    exceptions, exception_faults = read_exceptions(folder / EXCEPTIONS, keys)
+    faults += exception_faults
+    english, _ = files.get("en", ({}, {}))
+    for language, (texts, key_lines) in files.items():
+        if language != "en" and english:
+            faults += check_translation(folder / f"{language}.json", language, texts, english,
+                                        exceptions[language], key_lines)
     extra = sorted(p.name for p in folder.glob("*.json") if p.stem not in LANGUAGES)
     faults += [f"{folder / name}: not a language of the text table" for name in extra]
     for message in faults:

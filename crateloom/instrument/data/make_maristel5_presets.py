@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the Maristel5 preset voice list: ../maristel5/preset_voice_list_maristel5.cpp (the
 records, the address table and the two folder trees) and ../maristel5/preset_voice_elements.inc
-(the element entries of every voice).
+(the element entries of every voice); and, from the same model, the table of the Maristel5
+preset element search, ../maristel5/preset_element_rows.inc (maristel5_element_table.py).
 
 The keyboard's real preset list is not available here. This builds a stand-in that keeps what
 is known of it exactly: the counts and bank numbers of the list, the folder layout with the
@@ -20,6 +21,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import maristel5_element_table as element_table  # noqa: E402
 import preset_list_writer as writer  # noqa: E402
 
 SEED = 1624
@@ -922,8 +924,10 @@ def main():
                  "folders, each after the folders it points at. Static objects are built in the",
                  "order they stand here and destroyed in reverse."])
     voices = sorted(model.voices.values(), key=lambda voice: voice.key)
+    table = element_table.build_element_table(model, stage_random)
     writer.write_or_check(REPO, {TABLES: writer.table_text(layout, voices),
-                                 UNIT: writer.unit_text(layout, voices, model.top)})
+                                 UNIT: writer.unit_text(layout, voices, model.top),
+                                 element_table.TABLE: element_table.table_text(GENERATOR, table)})
 
 
 if __name__ == "__main__":

@@ -374,7 +374,7 @@ TEST(PresetLists, ModelsWithoutListsAnswerTheEmptyTree)
         EXPECT_EQ(&spec->getPresetNormalTreeRoot(), &DirEntry::__) << spec->modelName();
         EXPECT_EQ(&spec->getPresetDrumTreeRoot(), &DirEntry::__) << spec->modelName();
         EXPECT_EQ(spec->getPresetVoiceInfo(0, 0, 0), nullptr);
-        EXPECT_EQ(spec->findPresetElement({1, 0}), PresetElementSearch::ElementSearchResult{});
+        EXPECT_EQ(spec->findPresetElement({.waveformNumber = 1}), PresetElementSearch::PresetElement{});
     }
 }
 
@@ -386,10 +386,10 @@ TEST(PresetLists, ModelsWithListsAnswerTheirOwnTrees)
     EXPECT_EQ(&Corvane2::spec().getPresetDrumTreeRoot(), &detail::Corvane2::node_DrumVoice);
     EXPECT_EQ(&MARISTEL5_76::spec().getPresetNormalTreeRoot(), &detail::node_EKB_LEGACY);
     EXPECT_EQ(&MARISTEL5_61::spec().getPresetDrumTreeRoot(), &detail::node_DRUM_KIT);
-    // The Corvane2 list holds no voice yet, and the element search finds nothing above the
-    // preset waveform set.
+    // The Corvane2 list holds no voice yet; the Maristel5 element search names Maristel5 voices.
     EXPECT_EQ(Corvane2::spec().getPresetVoiceInfo(0, 112, 0), nullptr);
-    EXPECT_EQ(MARISTEL5_61::spec().findPresetElement({4044, 0}), PresetElementSearch::ElementSearchResult{});
+    EXPECT_EQ(MARISTEL5_61::spec().findPresetElement({.waveformNumber = 1}),
+              (PresetElementSearch::PresetElement{true, 0, 112, 50, 0}));
 }
 
 TEST(FileNameRules, SharedByTheRegisteredModels)

@@ -173,7 +173,8 @@ TEST(Forwarding, OtherLookUpsAnswerForTheNamedModel)
     EXPECT_EQ(&getPresetNormalTreeRoot("zrd-qt21"), &DirEntry::__);
     EXPECT_EQ(&getPresetDrumTreeRoot("corvane"), &detail::Corvane::node_DRUM_KIT);
     EXPECT_EQ(getPresetVoiceInfo("corvane", 0, 0, 0), nullptr);
-    EXPECT_FALSE(findPresetElement("maristel5", {1, 0}).found);
+    EXPECT_TRUE(findPresetElement("maristel5", {.waveformNumber = 1}).found);
+    EXPECT_FALSE(findPresetElement("corvane", {.waveformNumber = 1}).found);
     EXPECT_EQ(getVoiceCompatibility("corvane2", {"Maristel5"}), 1);
     EXPECT_FALSE(needsTriggerBank("zrd-qk27"));
     EXPECT_TRUE(getEffectCategoryTypeResolver("maristel5"));

@@ -6,7 +6,10 @@
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
+#include "crateloom/vsf/types/ha/ha_voice.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
+#include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/xa/xa_voice.h"
 
 namespace VSF {
 
@@ -19,6 +22,9 @@ void RegisterVoiceTypes()
         RegisterDrumKitVoiceType();
         RegisterFmVoiceType();
         RegisterOrganFluteVoiceType();
+        RegisterHaVoiceType();
+        RegisterXaVoiceType();
+        RegisterRzAbsoluteVoiceType();
     });
 }
 

@@ -162,11 +162,16 @@ bool ELEMENT_BANK::IsConvertible(const UVF_BINARY_VERSION& version) const
 std::uint32_t ELEMENT_BANK::MakeBinOfHeader(std::ostream& stream, const UVF_BINARY_SETTING&)
 {
     const std::uint32_t code = MSGCODE::ELEMENT_BANK;
+    // Clamped (and reported) low limit before high limit, notes before velocities; the high
+    // velocity limit is clamped against the clamped low one.
+    const std::uint8_t noteLow = ClampByte(code, "noteLimitLo", record_->noteLimitLo, 0, 127);
+    const std::uint8_t noteHigh = ClampByte(code, "noteLimitHi", record_->noteLimitHi, 0, 127);
     const std::uint8_t velocityLow = ClampByte(code, "velocityLimitLo", record_->velocityLimitLo, 1, 127);
+    const std::uint8_t velocityHigh = ClampByte(code, "velocityLimitHi", record_->velocityLimitHi, velocityLow, 127);
     const char header[4] = {
-        static_cast<char>(ClampByte(code, "noteLimitHi", record_->noteLimitHi, 0, 127)),
-        static_cast<char>(ClampByte(code, "noteLimitLo", record_->noteLimitLo, 0, 127)),
-        static_cast<char>(ClampByte(code, "velocityLimitHi", record_->velocityLimitHi, velocityLow, 127)),
+        static_cast<char>(noteHigh),
+        static_cast<char>(noteLow),
+        static_cast<char>(velocityHigh),
         static_cast<char>(velocityLow),
     };
     stream.write(header, sizeof header);

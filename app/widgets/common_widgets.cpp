@@ -1,0 +1,658 @@
+#include "app/widgets/common_widgets.h"
+
+#include <QCache>
+#include <QFocusEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "app/services/analytics.h"
+#include "app/services/http_client.h"
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/drovik_colors.h"
+
+namespace app::widgets {
+namespace {
+
+QColor textColor() {
+    return drovikColors().textColor();
+}
+
+QColor withAlphaF(QColor color, double opacity) {
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+// A layout whose items run left to right and wrap onto further lines.
+class FlowLayout : public QLayout {
+public:
+    FlowLayout(QWidget* parent, int spacing, int lineSpacing)
+        : QLayout(parent), spacing_(spacing), lineSpacing_(lineSpacing) {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~FlowLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < count() ? items_[index] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < count() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+        return size;
+    }
+
+private:
+    int arrange(const QRect& rect, bool place) const {
+        int x = rect.x();
+        int y = rect.y();
+        int lineHeight = 0;
+        for (QLayoutItem* item : items_) {
+            const QSize size = item->sizeHint();
+            if (x > rect.x() && x + size.width() > rect.right() + 1) {
+                x = rect.x();
+                y += lineHeight + lineSpacing_;
+                lineHeight = 0;
+            }
+            if (place) item->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width() + spacing_;
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    QList<QLayoutItem*> items_;
+    int spacing_;
+    int lineSpacing_;
+};
+
+// A widget that paints a background of a palette colour (and optionally a bottom border).
+class Band : public QWidget {
+public:
+    Band(PaletteColor color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), color_());
+    }
+
+private:
+    PaletteColor color_;
+};
+
+// Between two entries of a list: 10 high, a 1-wide line inset 20 at both ends.
+class Divider : public QWidget {
+public:
+    Divider() {
+        setObjectName("divider");
+        setFixedHeight(10);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(drovikColors().listBorderColor(), 1));
+        const double y = height() / 2.0;
+        painter.drawLine(QPointF(20, y), QPointF(width() - 20, y));
+    }
+};
+
+// A centred spinner in a box.
+QWidget* spinnerBox(QWidget* box) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Spinner(36, 4), 0, Qt::AlignCenter);
+    return box;
+}
+
+// A pack picture is shown at 168 x 168: a body larger than this is not a picture to hold in
+// memory.
+constexpr std::int64_t kImageBodyLimit = 16 * 1024 * 1024;
+
+QCache<QString, QImage>& imageCache() {
+    // Cost in KiB: 64 MiB of decoded pack images at most.
+    static QCache<QString, QImage> cache(64 * 1024);
+    return cache;
+}
+
+// The rename field of a keyboard tile: reports its text on Enter and whenever it loses focus.
+class NameField : public QLineEdit {
+public:
+    NameField(const QString& text, KeyboardViewOptions options, QWidget* parent)
+        : QLineEdit(text, parent), options_(std::move(options)) {
+        setObjectName("keyboardView.nameField");
+        setFrame(false);
+        setFont(appFont(FontFace::regular, 14));
+        setTextMargins(10, 0, 10, 0);
+        setAlignment(Qt::AlignCenter);
+        connect(this, &QLineEdit::returnPressed, this, [this] {
+            if (options_.onSubmitName) options_.onSubmitName(this->text());
+        });
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        if (options_.onRemoveFocus) options_.onRemoveFocus(text());
+    }
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+            painter.setBrush(drovikColors().listBorderColor());
+            painter.setPen(QPen(drovikColors().cancelButtonBorderColor(), 0.5));
+            painter.drawRoundedRect(box, 12, 12);
+        }
+        // The text colour follows the mode; the palette changes only when the mode did.
+        if (palette().color(QPalette::Text) != textColor() ||
+            palette().color(QPalette::Base) != Qt::transparent) {
+            QPalette colours = palette();
+            colours.setColor(QPalette::Base, Qt::transparent);
+            colours.setColor(QPalette::Text, textColor());
+            setPalette(colours);
+        }
+        QLineEdit::paintEvent(event);
+    }
+
+private:
+    KeyboardViewOptions options_;
+};
+
+class KeyboardTile : public QWidget {
+public:
+    KeyboardTile(std::optional<model::ConnectType> connectType, const QString& text,
+                 const model::MyKeyboardItem& keyboard, std::function<void()> onTap, bool selected,
+                 KeyboardViewOptions options)
+        : connectType_(connectType), editMode_(options.editMode) {
+        setObjectName("keyboardView");
+        setFixedSize(328, 212);
+        const std::string_view asset = model::info(keyboard.instrument).imageAsset;
+        auto* column = new QWidget(this);
+        column->setObjectName("keyboardView.column");
+        // The column is 10 + 150 + 34 + 7 high, centred in the tile; the picture and the name
+        // line sit below its top gap.
+        column->setGeometry((width() - 300) / 2, (height() - 201) / 2 + 10, 300, 184);
+        auto* picture = new PaintedButton(
+            [asset = std::string(asset)](QPainter& painter, const QRect& box, bool) {
+                paintAsset(painter, asset, box, textColor(), Fit::cover);
+            },
+            column);
+        picture->setObjectName("keyboardView.picture");
+        picture->setGeometry(0, 0, 300, 150);
+        picture->setEnabled(static_cast<bool>(onTap));
+        if (onTap) QObject::connect(picture, &QAbstractButton::clicked, picture, onTap);
+        if (editMode_) {
+            auto* field = new NameField(text, options, column);
+            field->setGeometry(0, 150, 300, 34);
+        } else {
+            auto* name = new PaletteText(keyboardTileName(text, keyboard),
+                                         appFont(FontFace::regular, 16, 1.0), &textColor, 1.0, column);
+            name->setObjectName("keyboardView.name");
+            name->setAlignment(Qt::AlignCenter);
+            name->setGeometry(0, 150, 300, 34);
+        }
+        if (!selected && !editMode_) {
+            auto* half = new QGraphicsOpacityEffect(column);
+            half->setOpacity(0.5);
+            column->setGraphicsEffect(half);
+        }
+        if (editMode_) {
+            auto onDelete = options.onTapDelete;
+            trash_ = CommonDesktopWidgets::trashButton([onDelete] { if (onDelete) onDelete(); },
+                                                       kTrashAlignment, this);
+        }
+    }
+
+    ~KeyboardTile() override { delete trash_; }
+
+    // The delete button sits on the tile's top-right corner, partly outside the tile: it lives
+    // in the tile's parent, which would otherwise cut it at the tile's edge.
+    static constexpr QPointF kTrashAlignment{1.04, -1.03};
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        switch (event->type()) {
+            case QEvent::ParentChange:
+            case QEvent::Move:
+            case QEvent::Show:
+                placeTrash();
+                break;
+            case QEvent::Hide:
+                if (trash_) trash_->hide();
+                break;
+            default:
+                break;
+        }
+        return handled;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (connectType_) {
+            paintAsset(painter, framePicture(*connectType_), rect());
+        } else if (editMode_) {
+            painter.setPen(QPen(drovikColors().cancelButtonBorderColor(), 1));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF outline(QPointF(0, (height() - 204) / 2.0), QSizeF(328, 204));
+            painter.drawRoundedRect(outline.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        }
+    }
+
+private:
+    void placeTrash() {
+        if (!trash_) return;
+        QRect place = alignedRect(size(), trash_->size(), kTrashAlignment);
+        if (QWidget* host = parentWidget()) {
+            if (trash_->parentWidget() != host) trash_->setParent(host);
+            place.translate(pos());
+        }
+        trash_->setGeometry(place);
+        trash_->setVisible(isVisible());
+        trash_->raise();
+    }
+
+    std::optional<model::ConnectType> connectType_;
+    bool editMode_;
+    QPointer<QAbstractButton> trash_;
+};
+
+}  // namespace
+
+PaletteText::PaletteText(QString text, QFont font, PaletteColor color, double opacity,
+                         QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), color_(color), opacity_(opacity) {
+    setFont(font);
+}
+
+void PaletteText::setText(QString text) {
+    text_ = std::move(text);
+    updateGeometry();
+    update();
+}
+
+QSize PaletteText::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text_) + 1, metrics.height()};
+}
+
+QSize PaletteText::minimumSizeHint() const {
+    return {0, QFontMetrics(font()).height()};
+}
+
+void PaletteText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(withAlphaF(color_(), opacity_));
+    const QString shown = painter.fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    painter.drawText(rect(), static_cast<int>(alignment_), shown);
+}
+
+QRect alignedRect(QSize parent, QSize child, QPointF alignment) {
+    const double x = (parent.width() - child.width()) * (alignment.x() + 1.0) / 2.0;
+    const double y = (parent.height() - child.height()) * (alignment.y() + 1.0) / 2.0;
+    return QRect(QPoint(qRound(x), qRound(y)), child);
+}
+
+// --- list cell -----------------------------------------------------------------------------
+
+ListCell ListCellDelegate::cellOf(const QModelIndex& index) {
+    ListCell cell;
+    cell.title = index.data(Qt::DisplayRole).toString();
+    cell.subtitle = index.data(SubtitleRole).toString();
+    cell.isFavorite = index.data(FavoriteRole).toBool();
+    cell.inInstallQueue = index.data(QueuedRole).toBool();
+    cell.isInstalled = index.data(InstalledRole).toBool();
+    cell.selected = index.data(SelectedRole).toBool();
+    const QVariant glyph = index.data(LeadingGlyphRole);
+    if (glyph.isValid()) {
+        const char32_t codePoint = glyph.toUInt();
+        cell.leading = [codePoint](QPainter& painter, const QRect& slot) {
+            const QRect box(slot.center() - QPoint(15, 15), QSize(32, 32));
+            paintGlyph(painter, IconFont::drovikAppIcons, codePoint, box, textColor());
+        };
+    }
+    return cell;
+}
+
+QRect ListCellDelegate::leadingRect(const QRect& row) {
+    return QRect(row.left() + 4, row.top(), 50, 50);
+}
+
+QRect ListCellDelegate::markRect(const QRect& row, int column) {
+    // From the right: 16, installed, 8, queued, 8, favourite.
+    const int right = row.right() + 1 - 16 - (2 - column) * (20 + 8);
+    return QRect(right - 20, row.top() + (row.height() - 20) / 2, 20, 20);
+}
+
+void ListCellDelegate::paintCell(QPainter& painter, const QRect& row, const ListCell& cell) {
+    const auto& colours = drovikColors();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The selection veils the page's background, whatever the view paints behind the rows.
+    painter.fillRect(row, colours.mainBackgroundColor());
+    if (cell.selected) painter.fillRect(row, colours.listSelectedColor());
+    if (cell.leading) cell.leading(painter, leadingRect(row));
+
+    const bool marks[] = {cell.isFavorite, cell.inInstallQueue, cell.isInstalled};
+    constexpr char32_t glyphs[] = {0xE81C, 0xE814, 0xE828};
+    for (int column = 0; column < 3; ++column) {
+        if (marks[column]) {
+            paintGlyph(painter, IconFont::drovikAppIcons, glyphs[column], markRect(row, column),
+                       colours.listIconColor());
+        }
+    }
+
+    const int textLeft = leadingRect(row).right() + 1;
+    const int textRight = markRect(row, 0).left() - 8;
+    const QFont titleFont = appFont(FontFace::regular, 16, 2.4);
+    const QFont subtitleFont = appFont(FontFace::regular, 12, 0.96);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics subtitleMetrics(subtitleFont);
+    const int textWidth = std::max(0, textRight - textLeft);
+    const int blockHeight = titleMetrics.height() + subtitleMetrics.height();
+    const int top = row.top() + (row.height() - blockHeight) / 2;
+    painter.setFont(titleFont);
+    painter.setPen(colours.textColor());
+    painter.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(cell.title, Qt::ElideRight, textWidth));
+    painter.setFont(subtitleFont);
+    painter.setPen(withAlphaF(colours.textColor(), 0.4));
+    painter.drawText(QRect(textLeft, top + titleMetrics.height(), textWidth, subtitleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitleMetrics.elidedText(cell.subtitle, Qt::ElideRight, textWidth));
+    painter.restore();
+}
+
+void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    paintCell(*painter, option.rect, cellOf(index));
+}
+
+QSize ListCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), kRowHeight};
+}
+
+// --- network image -------------------------------------------------------------------------
+
+NetworkImage::NetworkImage(std::string url, QSize size, double cornerRadius, QWidget* parent)
+    : QWidget(parent), url_(std::move(url)), radius_(cornerRadius) {
+    setObjectName("networkImage");
+    setFixedSize(size);
+    if (auto image = cached(url_)) {
+        image_ = *image;
+        return;
+    }
+    services::detach(services::launch(
+        [self = QPointer<NetworkImage>(this), url = url_, token = token_]() -> services::Task<> {
+            QImage image;
+            bool failed = false;
+            try {
+                const auto response =
+                    co_await services::HttpClient().get(url, token, kImageBodyLimit);
+                failed = !image.loadFromData(response.body);
+            } catch (const services::Cancelled&) {
+                co_return;  // the widget has gone
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            if (!failed) {
+                imageCache().insert(QString::fromStdString(url), new QImage(image),
+                                    std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+            }
+            if (!self) co_return;
+            self->image_ = image;
+            self->failed_ = failed;
+            self->update();
+        }));
+}
+
+NetworkImage::~NetworkImage() {
+    token_.cancel();
+}
+
+std::optional<QImage> NetworkImage::cached(const std::string& url) {
+    if (const QImage* image = imageCache().object(QString::fromStdString(url))) return *image;
+    return std::nullopt;
+}
+
+void NetworkImage::clearCache() {
+    imageCache().clear();
+}
+
+void NetworkImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), radius_, radius_);
+    painter.setClipPath(clip);
+    if (image_.isNull()) {
+        // Loading or failed: the empty place keeps its size.
+        painter.fillRect(rect(), drovikColors().listBorderColor());
+        return;
+    }
+    const QSizeF scaled = QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    painter.drawImage(target, image_);
+}
+
+// --- buttons -------------------------------------------------------------------------------
+
+PaintedButton::PaintedButton(Painter painter, QWidget* parent)
+    : QAbstractButton(parent), painter_(std::move(painter)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PaintedButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter_(painter, rect(), underMouse());
+}
+
+QString keyboardTileName(const QString& text, const model::MyKeyboardItem& keyboard) {
+    if (!text.isEmpty()) return text;
+    const auto modelName = model::info(keyboard.instrument).modelName;
+    QString name = QString::fromUtf8(modelName.data(), static_cast<qsizetype>(modelName.size()));
+    if (!keyboard.serialNumber.empty()) name += "-" + QString::fromStdString(keyboard.serialNumber);
+    return name;
+}
+
+std::string_view framePicture(model::ConnectType type) {
+    return type == model::ConnectType::usb ? "assets/images/keyboard_connecting_usb.svg"
+                                           : "assets/images/keyboard_connecting_wifi.svg";
+}
+
+// --- builders ------------------------------------------------------------------------------
+
+QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, QWidget* icon) {
+    auto* bar = new Band([] { return drovikColors().listInformationLineColor(); });
+    bar->setObjectName("headline");
+    bar->setFixedHeight(64);
+    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* left = new QWidget(bar);
+    left->setObjectName("headline.leading");
+    auto* leftLayout = new QHBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    if (icon) {
+        leftLayout->addSpacing(2);
+        leftLayout->addWidget(icon, 0, Qt::AlignBottom);
+        leftLayout->addSpacing(8);
+    }
+    auto* text = new PaletteText(title, appFont(FontFace::light, 20, 2.4), &textColor, 1.0, left);
+    text->setObjectName("headline.title");
+    text->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    leftLayout->addWidget(text, 1, Qt::AlignBottom);
+    auto* seventy = new QGraphicsOpacityEffect(left);
+    seventy->setOpacity(0.7);
+    left->setGraphicsEffect(seventy);
+
+    layout->addWidget(left, 1, Qt::AlignBottom);
+    if (button) layout->addWidget(button, 0, Qt::AlignBottom);
+    return bar;
+}
+
+QWidget* CommonDesktopWidgets::asyncWrapView(const services::AsyncValue<std::vector<QString>>& items,
+                                             const ItemBuilder& itemBuilder) {
+    auto* area = new QWidget;
+    area->setObjectName("asyncWrapView");
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    if (items.isLoading()) return spinnerBox(area);
+    const auto* list = items.valueOrNull();
+    if (!list) return area;  // a failed list shows nothing
+    auto* flow = new FlowLayout(area, 12, 12);
+    for (int index = 0; index < static_cast<int>(list->size()); ++index) {
+        if (QWidget* item = itemBuilder(index, *list)) flow->addWidget(item);
+    }
+    return area;
+}
+
+QWidget* CommonDesktopWidgets::packInfoView(PackCallback onPack,
+                                            std::shared_ptr<services::PreviewPlayerPart> previewPlayer,
+                                            const services::AsyncValue<services::PackMap>& packs) {
+    auto* view = new QWidget;
+    view->setObjectName("packInfoView");
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto box = [] {
+        auto* box = new QWidget;
+        box->setFixedHeight(230);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return box;
+    };
+    if (packs.isLoading()) {
+        layout->addWidget(spinnerBox(box()));
+        return view;
+    }
+    if (packs.hasError()) {
+        auto* message = new PaletteText(QString::fromStdString(packs.errorMessage()),
+                                        appFont(FontFace::regular, 14), &textColor);
+        message->setObjectName("packInfoView.error");
+        message->setAlignment(Qt::AlignCenter);
+        message->setFixedHeight(230);
+        layout->addWidget(message);
+        return view;
+    }
+    const auto& map = *packs.valueOrNull();
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const auto& [pack, items] = map[i];
+        auto* entry = new PaintedButton([](QPainter& painter, const QRect& box, bool) {
+            const QRect chevron(box.right() + 1 - 20 - 12, box.center().y() - 6, 12, 12);
+            paintGlyph(painter, IconFont::drovikAppIcons2, 0xE80E, chevron, QColor(Qt::gray));
+        });
+        entry->setObjectName(QStringLiteral("packInfoView.entry%1").arg(i));
+        entry->setFixedHeight(230);
+        entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto* column = new QVBoxLayout(entry);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        column->addStretch();
+        auto* image = new NetworkImage(pack.imageDownloadfile, QSize(168, 168), 10, entry);
+        column->addWidget(image, 0, Qt::AlignHCenter);
+        auto* name = new PaletteText(QString::fromStdString(pack.productname),
+                                     appFont(FontFace::regular, 20), &textColor, 1.0, entry);
+        name->setObjectName("packInfoView.name");
+        name->setAlignment(Qt::AlignCenter);
+        column->addWidget(name);
+        column->addStretch();
+        QObject::connect(entry, &QAbstractButton::clicked, entry,
+                         [onPack, previewPlayer, pack = pack, items = items] {
+                             if (onPack) onPack(pack, items);
+                             services::analytics().log("showPack_noParam");
+                             if (previewPlayer) previewPlayer->stop();
+                         });
+        layout->addWidget(entry);
+        if (i + 1 < map.size()) {
+            layout->addWidget(new Divider);
+        }
+    }
+    return view;
+}
+
+QWidget* CommonDesktopWidgets::keyboardView(std::optional<model::ConnectType> connectType,
+                                            const QString& text, const model::MyKeyboardItem& keyboard,
+                                            std::function<void()> onTap, bool selected,
+                                            KeyboardViewOptions options) {
+    return new KeyboardTile(connectType, text, keyboard, std::move(onTap), selected,
+                            std::move(options));
+}
+
+QAbstractButton* CommonDesktopWidgets::trashButton(std::function<void()> onPressed,
+                                                   QPointF alignment, QWidget* parent) {
+    auto* button = new PaintedButton(
+        [](QPainter& painter, const QRect& box, bool) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(drovikColors().appBarBackgroundColor());
+            painter.drawEllipse(QRectF(box));
+            // The glyph scaled to fit inside the circle.
+            const QRectF glyph = QRectF(box).adjusted(6, 6, -6, -6);
+            paintGlyph(painter, IconFont::drovikAppIcons2, 0xE80B, glyph,
+                       drovikColors().appBellColor());
+        },
+        parent);
+    button->setObjectName("trashButton");
+    button->setFixedSize(30, 30);
+    if (parent) button->setGeometry(alignedRect(parent->size(), button->size(), alignment));
+    QObject::connect(button, &QAbstractButton::clicked, button, [onPressed = std::move(onPressed)] {
+        if (onPressed) onPressed();
+    });
+    return button;
+}
+
+// --- radio button --------------------------------------------------------------------------
+
+CustomRadioButton::CustomRadioButton(int value, int groupValue, std::function<void(int)> onChanged,
+                                     QWidget* parent)
+    : QAbstractButton(parent), value_(value), groupValue_(groupValue), onChanged_(std::move(onChanged)) {
+    setObjectName(QStringLiteral("radioButton.%1").arg(value));
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onChanged_) onChanged_(value_);
+    });
+}
+
+void CustomRadioButton::setGroupValue(int groupValue) {
+    groupValue_ = groupValue;
+    update();
+}
+
+void CustomRadioButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF picture(8, 8, 24, 24);
+    if (value_ == groupValue_) {
+        paintAsset(painter, "assets/images/radio_button_active.svg", picture);
+    } else {
+        paintAsset(painter, "assets/images/radio_button_inactive.svg", picture, textColor());
+    }
+}
+
+}  // namespace app::widgets

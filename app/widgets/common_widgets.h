@@ -1,0 +1,204 @@
+#pragma once
+
+// The builders that the desktop pages share: the heading bar, the chip area, the content row
+// (a delegate that paints each row of a list view), the list of packs holding an item, the
+// keyboard tile with its delete button, the connection frame, and the radio button. Each reads
+// its colours from the palette when it paints and keeps no state of the App's.
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointF>
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/instruments.h"
+#include "app/model/pack_records.h"
+#include "app/services/async_state.h"
+#include "app/services/cancellation.h"
+#include "app/services/pack_lookup.h"
+#include "app/services/root_services.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+
+namespace app::widgets {
+
+// A palette colour, read each time it is needed.
+using PaletteColor = QColor (*)();
+
+// A line of text in a face, a palette colour and an opacity, read when it paints.
+class PaletteText : public QWidget {
+public:
+    PaletteText(QString text, QFont font, PaletteColor color, double opacity = 1.0,
+                QWidget* parent = nullptr);
+    void setText(QString text);
+    const QString& text() const { return text_; }
+    void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; update(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    PaletteColor color_;
+    double opacity_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// The position of a child of `child` size inside `parent` size at a relative alignment: x and y
+// from -1 (left, top) to 1 (right, bottom); values beyond place it past the edge.
+QRect alignedRect(QSize parent, QSize child, QPointF alignment);
+
+// One content row of a result list, as the delegate paints it.
+struct ListCell {
+    QString title;
+    QString subtitle;
+    bool isFavorite = false;
+    bool inInstallQueue = false;
+    bool isInstalled = false;
+    bool selected = false;
+    // What the 50 x 50 slot at the left shows (the pages' play or pause button); none: empty.
+    std::function<void(QPainter&, const QRect&)> leading;
+};
+
+// Paints content rows: 50 high, the row's background, the leading slot, title over subtitle,
+// and the favourite, queued and installed marks each in its own column (a blank where a flag is
+// false). The row reacts to nothing itself; the view's owner handles taps.
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    // The model roles the delegate reads (title is Qt::DisplayRole).
+    enum Role {
+        SubtitleRole = Qt::UserRole + 100,
+        FavoriteRole,
+        QueuedRole,
+        InstalledRole,
+        SelectedRole,
+        LeadingGlyphRole,  // a code point of DrovikAppIcons drawn at 32 in the text colour
+    };
+    static constexpr int kRowHeight = 50;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static ListCell cellOf(const QModelIndex& index);
+    static void paintCell(QPainter& painter, const QRect& row, const ListCell& cell);
+    // Where the leading slot and each mark lie in a row.
+    static QRect leadingRect(const QRect& row);
+    static QRect markRect(const QRect& row, int column);  // 0 favourite, 1 queued, 2 installed
+};
+
+// A picture loaded from a URL through the App's HTTP layer, drawn to cover its box with rounded
+// corners. Images are cached by URL for the process; a widget that goes cancels its request.
+class NetworkImage : public QWidget {
+public:
+    NetworkImage(std::string url, QSize size, double cornerRadius, QWidget* parent = nullptr);
+    ~NetworkImage() override;
+    bool isLoaded() const { return !image_.isNull(); }
+    bool hasFailed() const { return failed_; }
+
+    // The cached image of a URL, if it was loaded in this process; and forgetting all of them.
+    static std::optional<QImage> cached(const std::string& url);
+    static void clearCache();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string url_;
+    double radius_;
+    QImage image_;
+    bool failed_ = false;
+    services::CancellationToken token_;
+};
+
+using PackCallback =
+    std::function<void(const model::PackDetailMetaData&, const std::vector<model::PackItem>&)>;
+
+// A button of the App: a pressable widget whose look is painted by the caller.
+class PaintedButton : public QAbstractButton {
+public:
+    using Painter = std::function<void(QPainter&, const QRect&, bool hovered)>;
+    PaintedButton(Painter painter, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Painter painter_;
+};
+
+// What the keyboard tile does in edit mode.
+struct KeyboardViewOptions {
+    bool editMode = false;
+    std::function<void(const QString&)> onRemoveFocus;
+    std::function<void(const QString&)> onSubmitName;
+    std::function<void()> onTapDelete;
+};
+
+// The name line of a keyboard tile out of edit mode: the text when it is not empty, else the
+// model name, "-" and the serial number, or the model name alone without a serial number.
+QString keyboardTileName(const QString& text, const model::MyKeyboardItem& keyboard);
+
+class CommonDesktopWidgets {
+public:
+    // A full-width bar 64 high: `icon` and the title at 70 % on the left, `button` on the right,
+    // both on the bottom edge. Takes ownership of the controls.
+    static QWidget* headline(const QString& title, QWidget* button = nullptr, QWidget* icon = nullptr);
+
+    // Chips that run left to right and wrap, 12 apart both ways; a spinner while loading and
+    // nothing after an error.
+    using ItemBuilder = std::function<QWidget*(int index, const std::vector<QString>& items)>;
+    static QWidget* asyncWrapView(const services::AsyncValue<std::vector<QString>>& items,
+                                  const ItemBuilder& itemBuilder);
+
+    // The packs that hold an item: a 230-high entry per pack (image, name, chevron) with a
+    // divider between entries; a spinner while loading and the error's text after a failure.
+    // A tap calls `onPack` with the pack and its items, logs "showPack_noParam" and stops the
+    // preview player.
+    static QWidget* packInfoView(PackCallback onPack,
+                                 std::shared_ptr<services::PreviewPlayerPart> previewPlayer,
+                                 const services::AsyncValue<services::PackMap>& packs);
+
+    // The 328 x 212 tile of one of the user's keyboards. `text` is the name being edited (or the
+    // user's name for it); `onTap`, when given, makes the picture tappable.
+    static QWidget* keyboardView(std::optional<model::ConnectType> connectType, const QString& text,
+                                 const model::MyKeyboardItem& keyboard, std::function<void()> onTap,
+                                 bool selected, KeyboardViewOptions options = {});
+
+    // A 30 x 30 round delete button, placed inside `parent` at the relative alignment.
+    static QAbstractButton* trashButton(std::function<void()> onPressed, QPointF alignment,
+                                        QWidget* parent);
+};
+
+// The frame picture around the keyboard connected now, 328 x 212.
+std::string_view framePicture(model::ConnectType type);
+
+// A 24 x 24 radio picture with a margin of 8: active when its value is the group's value. A tap
+// calls the callback with its own value, also when it is already selected.
+class CustomRadioButton : public QAbstractButton {
+public:
+    CustomRadioButton(int value, int groupValue, std::function<void(int)> onChanged,
+                      QWidget* parent = nullptr);
+    int value() const { return value_; }
+    int groupValue() const { return groupValue_; }
+    void setGroupValue(int groupValue);
+    QSize sizeHint() const override { return {40, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int value_;
+    int groupValue_;
+    std::function<void(int)> onChanged_;
+};
+
+}  // namespace app::widgets

@@ -1,0 +1,245 @@
+#include "app/widgets/dialog_layer.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <cmath>
+
+#include "app/services/clock.h"
+#include "app/widgets/drovik_colors.h"
+
+namespace app::widgets {
+
+// One dialog: covers its window, paints the barrier, holds the content and keeps the keyboard
+// inside itself while it is the top dialog.
+class DialogRoute : public QWidget {
+public:
+    DialogRoute(QWidget* window, QWidget* content, DialogOptions options)
+        : QWidget(window), window_(window), content_(content), options_(std::move(options)) {
+        setObjectName(options_.objectName);
+        setAttribute(Qt::WA_NoMousePropagation);
+        setFocusPolicy(Qt::StrongFocus);
+        auto* layout = new QGridLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (options_.fillWindow) {
+            layout->addWidget(content, 0, 0);
+        } else {
+            layout->addWidget(content, 0, 0, Qt::AlignCenter);
+        }
+        previousFocus_ = QApplication::focusWidget();
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        show();
+        raise();
+        if (content->focusPolicy() != Qt::NoFocus) {
+            content->setFocus(Qt::OtherFocusReason);
+        } else {
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    ~DialogRoute() override { closed_.complete(result_); }
+
+    services::Task<QVariant> closedTask() const { return closed_.task(); }
+
+    void closeWith(QVariant result) {
+        if (closing_) return;
+        closing_ = true;
+        result_ = std::move(result);
+        if (window_) window_->removeEventFilter(this);
+        hide();
+        // Give the keyboard back to where it was, unless another dialog now holds it.
+        const auto layers = openDialogLayers(window_);
+        if (!layers.empty()) {
+            layers.back()->setFocus(Qt::OtherFocusReason);
+        } else if (previousFocus_) {
+            previousFocus_->setFocus(Qt::OtherFocusReason);
+        }
+        closed_.complete(result_);
+        deleteLater();
+    }
+
+    bool isClosing() const { return closing_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), options_.barrierColor);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        // Reaches the layer only outside the content: the barrier takes every click.
+        event->accept();
+        if (options_.barrierDismissible && !content_->geometry().contains(event->position().toPoint())) {
+            closeWith({});
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        event->accept();
+        if (event->key() == Qt::Key_Escape && options_.escapeCloses) closeWith({});
+    }
+
+    bool focusNextPrevChild(bool next) override {
+        // Tab cycles among the dialog's own controls and never leaves it.
+        QList<QWidget*> chain;
+        for (QWidget* child : findChildren<QWidget*>()) {
+            if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(this) &&
+                child->isEnabled()) {
+                chain.push_back(child);
+            }
+        }
+        if (chain.isEmpty()) return true;
+        const qsizetype at = chain.indexOf(QApplication::focusWidget());
+        const qsizetype size = chain.size();
+        const qsizetype target = at < 0 ? 0 : (at + (next ? 1 : size - 1)) % size;
+        chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        if (event->type() == QEvent::Resize) setGeometry(window_->rect());
+        // A widget given to the window later would stack above the dialogs: they go back on
+        // top, in their order.
+        if (event->type() == QEvent::ChildAdded) {
+            auto* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType() && !dynamic_cast<DialogRoute*>(child)) {
+                for (QWidget* layer : openDialogLayers(window_)) layer->raise();
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QWidget* content_;
+    DialogOptions options_;
+    QPointer<QWidget> previousFocus_;
+    services::Completer<QVariant> closed_;
+    QVariant result_;
+    bool closing_ = false;
+};
+
+namespace {
+
+services::Task<QVariant> completedWithNothing() {
+    services::Completer<QVariant> completer;
+    completer.complete(QVariant());
+    return completer.task();
+}
+
+}  // namespace
+
+DialogHandle::DialogHandle() : closed_(completedWithNothing()) {}
+
+bool DialogHandle::isOpen() const {
+    return route_ && !route_->isClosing();
+}
+
+void DialogHandle::close(QVariant result) const {
+    if (route_) route_->closeWith(std::move(result));
+}
+
+QWidget* DialogHandle::layer() const {
+    return isOpen() ? route_.data() : nullptr;
+}
+
+DialogHandle showDialog(QWidget* context, QWidget* content, DialogOptions options) {
+    DialogHandle handle;
+    QWidget* window = context ? context->window() : nullptr;
+    if (!window) {
+        delete content;
+        return handle;
+    }
+    auto* route = new DialogRoute(window, content, std::move(options));
+    handle.route_ = route;
+    handle.closed_ = route->closedTask();
+    return handle;
+}
+
+std::vector<QWidget*> openDialogLayers(const QWidget* context) {
+    std::vector<QWidget*> layers;
+    if (!context) return layers;
+    const QWidget* window = context->window();
+    // Children keep their stacking order: later ones lie above earlier ones.
+    for (QObject* child : window->children()) {
+        auto* route = dynamic_cast<DialogRoute*>(child);
+        if (route && !route->isClosing()) layers.push_back(route);
+    }
+    return layers;
+}
+
+namespace {
+
+AnimationClock& animationClock() {
+    static AnimationClock clock;
+    return clock;
+}
+
+}  // namespace
+
+void setAnimationClock(AnimationClock clock) {
+    animationClock() = std::move(clock);
+}
+
+std::chrono::steady_clock::duration animationTime() {
+    if (animationClock()) return animationClock()();
+    return services::now().time_since_epoch();
+}
+
+Spinner::Spinner(int diameter, double strokeWidth, QWidget* parent)
+    : QWidget(parent), diameter_(diameter), strokeWidth_(strokeWidth) {
+    setObjectName("spinner");
+    setFixedSize(diameter, diameter);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void Spinner::paintEvent(QPaintEvent*) {
+    using namespace std::chrono;
+    constexpr double kTurn = 1400.0;  // ms for one turn
+    const double ms = static_cast<double>(duration_cast<milliseconds>(animationTime()).count());
+    const double phase = std::fmod(ms, kTurn) / kTurn;
+    // The arc grows and shrinks while it turns, as the usual indeterminate indicator does.
+    const double sweep = 30.0 + 240.0 * (0.5 - 0.5 * std::cos(phase * 2.0 * M_PI));
+    const double start = -phase * 360.0 * 2.0;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color_.isValid() ? color_ : QColor::fromRgba(DrovikColors::accentBlue), strokeWidth_);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    const double inset = strokeWidth_ / 2.0;
+    const QRectF arc = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    painter.drawArc(arc, qRound(start * 16), qRound(-sweep * 16));
+}
+
+void Spinner::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!timer_) timer_ = startTimer(16);
+}
+
+void Spinner::hideEvent(QHideEvent* event) {
+    if (timer_) killTimer(timer_);
+    timer_ = 0;
+    QWidget::hideEvent(event);
+}
+
+void Spinner::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timer_) update();
+}
+
+ProgressSpinner::ProgressSpinner(QWidget* context) {
+    DialogOptions options;
+    options.barrierDismissible = false;
+    options.escapeCloses = false;
+    options.objectName = QStringLiteral("dialog.progress");
+    handle_ = showDialog(context, new Spinner(36, 4), options);
+}
+
+}  // namespace app::widgets

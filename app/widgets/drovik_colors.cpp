@@ -1,0 +1,61 @@
+#include "app/widgets/drovik_colors.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace app::widgets {
+
+const services::Provider<ColorModeStateNotifier> colorModeNotifierProvider{
+    [](services::Ref) { return std::make_shared<ColorModeStateNotifier>(); }};
+
+std::shared_ptr<ColorModeStateNotifier> colorModeStateNotifier;
+
+static_assert(DrovikColors::dialogBarrierColor == 0xCC000000);
+static_assert(alphaOf(0.8999999761581421) == 0xE5);
+
+QColor DrovikColors::byName(std::string_view name) const {
+    for (const auto& entry : kPaletteEntries) {
+        if (entry.name == name) return pick(entry.dark, entry.light);
+    }
+    if (name == "textColor") return textColor();
+    return {};
+}
+
+void DrovikColors::setMode(Brightness brightness) {
+    brightness_ = brightness;
+    if (colorModeStateNotifier) colorModeStateNotifier->set(brightness);
+}
+
+DrovikColors& drovikColors() {
+    static DrovikColors palette;
+    return palette;
+}
+
+void AppearanceService::createPalette() {
+    drovikColors() = DrovikColors();
+}
+
+void AppearanceService::setMode(Brightness brightness) {
+    const bool changed = drovikColors().brightness() != brightness;
+    drovikColors().setMode(brightness);
+    if (!changed) return;
+    // Widgets read the palette when they paint: one repaint shows the new mode everywhere.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        widget->update();
+        for (QWidget* child : widget->findChildren<QWidget*>()) child->update();
+    }
+}
+
+services::Subscriptions AppearanceService::watchColourMode(services::ProviderContainer& container,
+                                                           std::function<void()> changed) {
+    colorModeStateNotifier = container.notifier(colorModeNotifierProvider);
+    services::Subscriptions subscriptions;
+    subscriptions.push_back(container.listen(
+        colorModeNotifierProvider, [changed = std::move(changed)](const Brightness&) { changed(); }));
+    // The stored mode may have reached the palette before a notifier was held (the read of the
+    // first build completes at once): the notifier catches up, which publishes as setMode would.
+    colorModeStateNotifier->set(drovikColors().brightness());
+    return subscriptions;
+}
+
+}  // namespace app::widgets

@@ -1,0 +1,32 @@
+#pragma once
+
+// The App's type faces: Roboto Condensed (regular, light, bold) for every text, with Noto Sans
+// and Noto Sans CJK behind them for the characters it lacks. The faces come from Debian's font
+// packages (fonts-roboto-unhinted, fonts-noto-core, fonts-noto-cjk) and are registered with Qt
+// at start, so that a render looks the same on every machine whatever the system's own fonts.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <string_view>
+
+namespace app::widgets {
+
+enum class FontFace {
+    regular,  // "Roboto_Condensed_Regular", falling back to "NotoSansRegular"
+    light,    // "Roboto_Condensed_Light", falling back to "NotoSansLight"
+    bold,     // "Roboto_Condensed_Bold"
+};
+
+// Registers the font files with QFontDatabase, once per process (later calls do nothing).
+// Returns the files that could not be registered, each reported with qWarning once.
+QStringList registerAppFonts();
+
+// The face at a size in logical pixels and a letter spacing in logical pixels, added after
+// every character (absolute, as the layouts give it).
+QFont appFont(FontFace face, double pixelSize, double letterSpacing = 0.0);
+
+// The family list a face uses, its own family first, then the fall-backs in order.
+QStringList fontFamilies(FontFace face);
+
+}  // namespace app::widgets

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/tests/widgets_test.h"
+
+namespace app::widgets {
+namespace {
+
+using services::Completer;
+using services::Task;
+
+// A page with a button, in a shown and active window, and a way to open plain dialogs on it.
+class WidgetsDialogTest : public testing::WidgetsTest {
+protected:
+    WidgetsDialogTest() {
+        page = window(nullptr, QSize(400, 300));
+        pageButton = new QPushButton("under", page.get());
+        pageButton->setObjectName("page.button");
+        pageButton->setGeometry(0, 0, 400, 300);
+        pageButton->show();
+        QObject::connect(pageButton, &QPushButton::clicked, [this] { ++pageClicks; });
+        page->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        pageButton->setFocus();
+    }
+
+    DialogHandle openBox(const QString& name, DialogOptions options = {}) {
+        auto* box = new QLabel("box");
+        box->setObjectName(name + ".content");
+        box->setFixedSize(100, 60);
+        box->setAutoFillBackground(true);
+        options.objectName = name;
+        return showDialog(pageButton, box, options);
+    }
+
+    // What the layers on the window are, bottom first.
+    QStringList layerNames() const {
+        QStringList names;
+        for (QWidget* layer : openDialogLayers(page.get())) names << layer->objectName();
+        return names;
+    }
+
+    static void pressEscape() {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, Qt::Key_Escape);
+        engine::testing::drainEvents();
+    }
+
+    void clickBarrier(QWidget* layer) {
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+        engine::testing::drainEvents();
+    }
+
+    template <class T>
+    static void finish(const Task<T>& task) {
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return task.isDone(); }));
+    }
+
+    std::unique_ptr<QWidget> page;
+    QPushButton* pageButton = nullptr;
+    int pageClicks = 0;
+};
+
+TEST_F(WidgetsDialogTest, AHandleClosesExactlyItsDialogWithItsResult) {
+    const auto lower = openBox("dialog.lower");
+    const auto upper = openBox("dialog.upper");
+    EXPECT_EQ(layerNames(), (QStringList{"dialog.lower", "dialog.upper"}));
+
+    lower.close(QVariant(true));
+    engine::testing::drainEvents();
+    EXPECT_EQ(layerNames(), QStringList{"dialog.upper"});
+    EXPECT_FALSE(lower.isOpen());
+    EXPECT_TRUE(upper.isOpen());
+    finish(lower.closed());
+    EXPECT_EQ(lower.closed().result(), QVariant(true));
+    EXPECT_FALSE(upper.closed().isDone());
+
+    lower.close(QVariant(false));  // closed already: nothing happens
+    EXPECT_TRUE(upper.isOpen());
+    upper.close();
+    finish(upper.closed());
+    EXPECT_FALSE(upper.closed().result().isValid());
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
+struct DismissCase {
+    const char* name;
+    bool barrierDismissible;
+    bool escapeCloses;
+};
+
+class WidgetsDialogDismissTest : public WidgetsDialogTest,
+                                 public ::testing::WithParamInterface<DismissCase> {};
+
+TEST_P(WidgetsDialogDismissTest, BarrierAndEscapeCloseOnlyWhereAllowed) {
+    DialogOptions options;
+    options.barrierDismissible = GetParam().barrierDismissible;
+    options.escapeCloses = GetParam().escapeCloses;
+    const auto handle = openBox("dialog.box", options);
+    QWidget* layer = handle.layer();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == layer);
+
+    // A click on the content never closes it.
+    QTest::mouseClick(layer->findChild<QWidget*>("dialog.box.content"), Qt::LeftButton);
+    engine::testing::drainEvents();
+    EXPECT_TRUE(handle.isOpen());
+
+    pressEscape();
+    EXPECT_EQ(handle.isOpen(), !GetParam().escapeCloses);
+    if (handle.isOpen()) {
+        clickBarrier(layer);
+        EXPECT_EQ(handle.isOpen(), !GetParam().barrierDismissible);
+    }
+    // The page under the barrier never got the click.
+    EXPECT_EQ(pageClicks, 0);
+    handle.close();
+    finish(handle.closed());
+    // Once closed, the keyboard is back on the page.
+    EXPECT_EQ(QApplication::focusWidget(), pageButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, WidgetsDialogDismissTest,
+    ::testing::Values(DismissCase{"dismissible", true, true}, DismissCase{"barrierOnly", true, false},
+                      DismissCase{"escapeOnly", false, true}, DismissCase{"modalOnly", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetsDialogTest, TabStaysInsideTheTopDialog) {
+    auto* content = new QWidget;
+    content->setObjectName("dialog.form.content");
+    auto* first = new QPushButton("first", content);
+    auto* second = new QPushButton("second", content);
+    second->move(0, 40);
+    content->setFixedSize(120, 80);
+    DialogOptions options;
+    options.objectName = "dialog.form";
+    const auto handle = showDialog(pageButton, content, options);
+    first->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(content->isAncestorOf(QApplication::focusWidget()));
+    }
+    handle.close();
+}
+
+TEST_F(WidgetsDialogTest, TheLayerFollowsTheWindowSize) {
+    const auto handle = openBox("dialog.box");
+    page->resize(500, 420);
+    engine::testing::drainEvents();
+    EXPECT_EQ(handle.layer()->geometry(), QRect(0, 0, 500, 420));
+    handle.close();
+}
+
+TEST_F(WidgetsDialogTest, AWidgetAddedToTheWindowLaterStaysBelowTheDialogs) {
+    const auto lower = openBox("dialog.lower");
+    const auto upper = openBox("dialog.upper");
+    auto* late = new QPushButton("late", page.get());
+    late->setGeometry(0, 0, 400, 300);
+    late->show();
+    int lateClicks = 0;
+    QObject::connect(late, &QPushButton::clicked, [&] { ++lateClicks; });
+    EXPECT_EQ(layerNames(), (QStringList{"dialog.lower", "dialog.upper"}));
+    EXPECT_EQ(page->childAt(5, 5), upper.layer());
+    QTest::mouseClick(page->childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+    engine::testing::drainEvents();
+    EXPECT_EQ(lateClicks, 0);
+    EXPECT_FALSE(upper.isOpen());  // the click went to the top barrier
+    EXPECT_TRUE(lower.isOpen());
+    lower.close();
+}
+
+TEST_F(WidgetsDialogTest, WithoutAWindowNothingIsShown) {
+    const DialogHandle handle = showDialog(nullptr, new QLabel("nowhere"));
+    EXPECT_FALSE(handle.isOpen());
+    finish(handle.closed());
+    EXPECT_FALSE(handle.closed().result().isValid());
+}
+
+TEST_F(WidgetsDialogTest, ClosingTheWindowCompletesItsDialogs) {
+    const auto handle = openBox("dialog.box");
+    page.reset();
+    EXPECT_FALSE(handle.isOpen());
+    finish(handle.closed());
+}
+
+// --- showProgress ----------------------------------------------------------------------------
+
+class WidgetsProgressTest : public WidgetsDialogTest {
+protected:
+    QWidget* spinnerLayer() const {
+        for (QWidget* layer : openDialogLayers(page.get())) {
+            if (layer->objectName() == "dialog.progress") return layer;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(WidgetsProgressTest, TheSpinnerCoversTheWindowWhileTheActionRuns) {
+    for (const Brightness mode : {Brightness::dark, Brightness::light}) {
+        setMode(mode);
+        Completer<int> answer;
+        const auto task = showProgress(pageButton, [answer] { return answer.task(); });
+        engine::testing::drainEvents();
+        QWidget* layer = spinnerLayer();
+        ASSERT_TRUE(layer);
+        auto* spinner = layer->findChild<Spinner*>("spinner");
+        ASSERT_TRUE(spinner);
+        EXPECT_EQ(spinner->size(), QSize(36, 36));
+        EXPECT_EQ(spinner->geometry().center(), page->rect().center());
+        EXPECT_TRUE(services::testing::saveScreenshot(page.get(),
+                                                      QString("widgets_progress_") + modeName(mode)));
+
+        // Neither the barrier nor Escape closes it, and the page gets no click.
+        clickBarrier(layer);
+        pressEscape();
+        EXPECT_TRUE(spinnerLayer());
+        EXPECT_EQ(pageClicks, 0);
+
+        answer.complete(7);
+        finish(task);
+        EXPECT_EQ(task.result(), 7);
+        EXPECT_FALSE(spinnerLayer());
+    }
+}
+
+TEST_F(WidgetsProgressTest, AnActionThatThrowsClosesTheSpinnerThenTheErrorIsRethrown) {
+    bool spinnerGoneAtCatch = false;
+    std::string caught;
+    const auto caller = services::launch([&]() -> Task<> {
+        try {
+            co_await showProgress(pageButton, [this]() -> Task<> {
+                EXPECT_TRUE(spinnerLayer());
+                co_await services::delay(std::chrono::milliseconds(10));
+                throw std::range_error("the install failed");
+            });
+        } catch (const std::range_error& error) {
+            caught = error.what();
+            spinnerGoneAtCatch = !spinnerLayer();
+        }
+    });
+    engine::testing::drainEvents();
+    EXPECT_TRUE(spinnerLayer());
+    advance(std::chrono::milliseconds(10));
+    finish(caller);
+    EXPECT_EQ(caught, "the install failed");
+    EXPECT_TRUE(spinnerGoneAtCatch);
+}
+
+TEST_F(WidgetsProgressTest, ADialogOpenedByTheActionStaysOpenAfterTheSpinnerCloses) {
+    DialogHandle alert;
+    const auto task = showProgress(pageButton, [&]() -> Task<> {
+        alert = openBox("dialog.alert");
+        co_return;
+    });
+    finish(task);
+    engine::testing::drainEvents();
+    EXPECT_FALSE(spinnerLayer());
+    EXPECT_TRUE(alert.isOpen());
+    EXPECT_EQ(layerNames(), QStringList{"dialog.alert"});
+    alert.close();
+}
+
+TEST_F(WidgetsProgressTest, ACallerThatHasGoneLeavesNoSpinner) {
+    auto* caller = new QWidget(page.get());
+    Completer<> done;
+    const auto task = showProgress(caller, [done] { return done.task(); });
+    engine::testing::drainEvents();
+    ASSERT_TRUE(spinnerLayer());
+    delete caller;  // the page that started it is gone
+    done.complete();
+    finish(task);
+    engine::testing::drainEvents();
+    EXPECT_FALSE(spinnerLayer());
+}
+
+TEST_F(WidgetsProgressTest, AWindowThatHasGoneEndsTheActionQuietly) {
+    Completer<> done;
+    const auto task = showProgress(pageButton, [done] { return done.task(); });
+    engine::testing::drainEvents();
+    page.reset();
+    done.complete();
+    finish(task);
+    EXPECT_NO_THROW(task.result());
+}
+
+TEST_F(WidgetsProgressTest, TheSpinnerTurnsWithTheAnimationClock) {
+    Spinner spinner;
+    spinner.resize(36, 36);
+    setAnimationClock([] { return std::chrono::milliseconds(0); });
+    const QImage first = spinner.grab().toImage();
+    setAnimationClock([] { return std::chrono::milliseconds(350); });
+    const QImage later = spinner.grab().toImage();
+    setAnimationClock([] { return std::chrono::milliseconds(1400); });
+    EXPECT_NE(first, later);
+    EXPECT_EQ(spinner.grab().toImage(), first);  // one whole turn later it looks the same
+}
+
+}  // namespace
+}  // namespace app::widgets

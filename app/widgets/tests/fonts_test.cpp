@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include "app/widgets/fonts.h"
+#include "app/widgets/tests/widgets_test.h"
+
+namespace app::widgets {
+namespace {
+
+class WidgetsFontsTest : public testing::WidgetsTest {};
+
+TEST_F(WidgetsFontsTest, TheFacesAndTheirFallBacksAreRegistered) {
+    EXPECT_TRUE(registerAppFonts().isEmpty()) << "run scripts/install-deps";
+    const QStringList families = QFontDatabase::families();
+    for (const char* family : {"Roboto Condensed", "Noto Sans", "Noto Sans CJK SC"}) {
+        EXPECT_TRUE(families.contains(family)) << family;
+    }
+}
+
+struct FaceCase {
+    const char* name;
+    FontFace face;
+    int weight;
+};
+
+TEST_F(WidgetsFontsTest, EachFaceIsRobotoCondensedAtItsWeight) {
+    const FaceCase cases[] = {{"regular", FontFace::regular, QFont::Normal},
+                              {"light", FontFace::light, QFont::Light},
+                              {"bold", FontFace::bold, QFont::Bold}};
+    for (const auto& c : cases) {
+        const QFont font = appFont(c.face, 20, 2.4);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), "Roboto Condensed") << c.name;
+        EXPECT_EQ(info.weight(), c.weight) << c.name;
+        EXPECT_EQ(info.pixelSize(), 20) << c.name;
+        EXPECT_EQ(font.families().mid(1), (QStringList{"Noto Sans", "Noto Sans CJK SC"})) << c.name;
+    }
+}
+
+TEST_F(WidgetsFontsTest, LetterSpacingIsAbsolute) {
+    const QFont spaced = appFont(FontFace::regular, 16, 2.4);
+    EXPECT_EQ(spaced.letterSpacingType(), QFont::AbsoluteSpacing);
+    const double plain = QFontMetricsF(appFont(FontFace::regular, 16)).horizontalAdvance("HOME");
+    const double wide = QFontMetricsF(spaced).horizontalAdvance("HOME");
+    EXPECT_NEAR(wide - plain, 4 * 2.4, 0.5);
+}
+
+TEST_F(WidgetsFontsTest, ChineseTextIsDrawnThroughTheFallBack) {
+    // Roboto has no CJK glyphs; the text still gets ink from Noto Sans CJK.
+    QImage image(80, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(appFont(FontFace::regular, 24));
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUtf8("显示"));
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ink += image.pixelColor(x, y).red() < 128;
+    }
+    EXPECT_GT(ink, 40);
+}
+
+}  // namespace
+}  // namespace app::widgets
