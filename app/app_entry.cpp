@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "app/root_view.h"
+#include "app/services/channel_client.h"
 #include "app/services/display_wake_lock.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -10,9 +11,12 @@
 namespace {
 
 // The services the root view runs. Each subsystem plugs its part in here as it is built.
-app::services::RootServices rootServices() {
+app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
     app::services::RootServices services;
     services.wakeLock = std::make_shared<app::services::ScreenSaverInhibitor>();
+    auto channels = std::make_shared<app::services::ChannelClient>(messenger);
+    app::services::ChannelClient::bindProcessWide(channels.get());
+    services.channelClient = channels;
     services.appearance = std::make_shared<app::widgets::AppearanceService>();
     return services;
 }
@@ -25,7 +29,7 @@ extern "C" __attribute__((visibility("default"))) bool crateloom_app_start(
     const engine::AppContext* context) {
     if (!context || !context->view || !context->messenger) return false;
     app::widgets::registerAppFonts();
-    auto* rootView = new app::RootView(rootServices(), context->view);
+    auto* rootView = new app::RootView(rootServices(*context->messenger), context->view);
     auto* layout = new QVBoxLayout(context->view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rootView);

@@ -11,7 +11,6 @@
 #include "crateloom/host/native_to_host.h"
 #include "crateloom/host/midi_bridges.h"
 #include "engine/dispatch.h"
-#include "engine/view_controller.h"
 
 namespace crateloom {
 namespace {
@@ -287,8 +286,8 @@ constexpr Method kMethods[] = {
 }  // namespace
 
 void ControllerBridge::setup(const std::shared_ptr<ControllerBridge>& bridge,
-                             engine::ViewController& controller) {
-    engine::MethodChannel(controller.messenger(), kChannelName)
+                             engine::BinaryMessenger& messenger) {
+    engine::MethodChannel(messenger, kChannelName)
         .setMethodCallHandler(
             [bridge](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
                 bridge->handle(call, std::move(result));

@@ -5,10 +5,6 @@
 
 #include "engine/channels.h"
 
-namespace engine {
-class ViewController;
-}
-
 namespace crateloom {
 
 class MyMidiPortBridge;
@@ -33,7 +29,7 @@ public:
     // Binds the "controller" channel on the engine's messenger; the channel's handler owns the
     // bridge from then on.
     static void setup(const std::shared_ptr<ControllerBridge>& bridge,
-                      engine::ViewController& controller);
+                      engine::BinaryMessenger& messenger);
 
     void handle(const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result);
 };

@@ -29,18 +29,11 @@ MainWindow::MainWindow(engine::ViewController::Settings engineSettings, QWidget*
     resize(1060, 780);
 }
 
-void MainWindow::awakeFromNib() {
-    // 1. The engine's view becomes the content; the window keeps its frame.
-    viewController_ = new engine::ViewController(engineSettings_);
-    const QRect frame = geometry();
-    setCentralWidget(viewController_);
-    setGeometry(frame);
-    engine::BinaryMessenger& messenger = viewController_->messenger();
-
+void bindNativeChannels(engine::BinaryMessenger& messenger, engine::PluginRegistry& plugins) {
     // 2. "controller", with the MIDI bridges (creating them hooks them into the connection layer).
     ControllerBridge::setup(std::make_shared<ControllerBridge>(MyMidiPortBridge::instance(),
                                                                MidiNetworkConnectorBridge::instance()),
-                            *viewController_);
+                            messenger);
 
     // 3. "SendMidiMessage".
     AppDelegate::sendMidiMessageController.set(std::make_shared<SendMidiMessageController>(
@@ -55,7 +48,16 @@ void MainWindow::awakeFromNib() {
     bindEventChannel(messenger, AppDelegate::progressInfoDataStore);
 
     // 10. Plug-ins.
-    registerGeneratedPlugins(viewController_->pluginRegistry());
+    registerGeneratedPlugins(plugins);
+}
+
+void MainWindow::awakeFromNib() {
+    // 1. The engine's view becomes the content; the window keeps its frame.
+    viewController_ = new engine::ViewController(engineSettings_);
+    const QRect frame = geometry();
+    setCentralWidget(viewController_);
+    setGeometry(frame);
+    bindNativeChannels(viewController_->messenger(), viewController_->pluginRegistry());
 }
 
 }  // namespace crateloom

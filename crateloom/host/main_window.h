@@ -6,6 +6,11 @@
 
 namespace crateloom {
 
+// The start-up's wiring of the native side on its end of the messenger, after the view is in
+// place: "controller" with the MIDI bridges, "SendMidiMessage", the three stores (each starting
+// empty) with their event channels, then the plug-ins in `plugins`.
+void bindNativeChannels(engine::BinaryMessenger& messenger, engine::PluginRegistry& plugins);
+
 // The main window: it hosts the engine's view and wires the native side to the UI app.
 class MainWindow : public QMainWindow {
 public:

@@ -15,29 +15,33 @@ fs::path makeTemporaryFolder(const char* prefix) {
 }
 
 SimulatedKeyboard::SimulatedKeyboard(SimulatedModel model, size_t maxMidiPacket,
-                                     uint64_t driveCapacity)
-    : root_(makeTemporaryFolder("keyboard")) {
+                                     uint64_t driveCapacity, MidiEndpoint::Output toProgram,
+                                     std::vector<SimulatedDrive> drives)
+    : root_(makeTemporaryFolder("keyboard")), ownsMidiPort_(!toProgram) {
     KeyboardSimulator::Options options;
     options.root = root_;
     options.model = std::move(model);
+    options.drives = std::move(drives);
     for (SimulatedDrive& drive : options.drives) drive.capacity = driveCapacity;
     keyboard_ = std::make_unique<KeyboardSimulator>(std::move(options));
-    midi_ = std::make_unique<MidiEndpoint>(
-        *keyboard_,
-        [](const uint8_t* bytes, size_t length) {
+    if (!toProgram) {
+        toProgram = [](const uint8_t* bytes, size_t length) {
             connection::MyMidiPort::getInstance().receiveSysEx(bytes, uint16_t(length));
-        },
-        maxMidiPacket);
-    connection::MyMidiPort::getInstance().init(
-        [midi = midi_.get()](const uint8_t* bytes, uint16_t length) {
-            midi->fromProgram(bytes, length);
-        });
+        };
+    }
+    midi_ = std::make_unique<MidiEndpoint>(*keyboard_, std::move(toProgram), maxMidiPacket);
+    if (ownsMidiPort_) {
+        connection::MyMidiPort::getInstance().init(
+            [midi = midi_.get()](const uint8_t* bytes, uint16_t length) {
+                midi->fromProgram(bytes, length);
+            });
+    }
     server_ = std::make_unique<ZfpServer>(*keyboard_);
 }
 
 SimulatedKeyboard::~SimulatedKeyboard() {
     keyboard_->interruptWaits();
-    connection::MyMidiPort::getInstance().init({});
+    if (ownsMidiPort_) connection::MyMidiPort::getInstance().init({});
     server_.reset();
     midi_.reset();
     keyboard_.reset();

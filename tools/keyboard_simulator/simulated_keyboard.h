@@ -1,8 +1,9 @@
 #pragma once
 
 // A simulated keyboard wired into this process for tests: its drive lives in a fresh temporary
-// folder, its MIDI road is plugged into the program's MIDI port, and it serves the file
-// protocol on a free TCP port of 127.0.0.1.
+// folder, its MIDI road is plugged into the program's MIDI port (or, when `toProgram` is given,
+// answers there and leaves the MIDI port to the caller), and it serves the file protocol on a free
+// TCP port of 127.0.0.1.
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,9 @@ namespace crateloom::tools {
 class SimulatedKeyboard {
 public:
     explicit SimulatedKeyboard(SimulatedModel model = *findModel("ZRD-QT52"),
-                               size_t maxMidiPacket = 0, uint64_t driveCapacity = 64u << 20);
+                               size_t maxMidiPacket = 0, uint64_t driveCapacity = 64u << 20,
+                               MidiEndpoint::Output toProgram = {},
+                               std::vector<SimulatedDrive> drives = KeyboardSimulator::defaultDrives());
     ~SimulatedKeyboard();
     SimulatedKeyboard(const SimulatedKeyboard&) = delete;
     SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
@@ -31,6 +34,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    bool ownsMidiPort_;
     std::unique_ptr<KeyboardSimulator> keyboard_;
     std::unique_ptr<MidiEndpoint> midi_;
     std::unique_ptr<ZfpServer> server_;

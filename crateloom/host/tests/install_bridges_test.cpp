@@ -15,6 +15,7 @@
 #include "crateloom/host/install_bridges.h"
 #include "crateloom/host/midi_bridges.h"
 #include "crateloom/host/native_to_host.h"
+#include "crateloom/host/testing/native_side.h"
 #include "crateloom/install/tests/install_fixture.h"
 #include "engine/messenger.h"
 #include "engine/testing/qt_test_support.h"
@@ -63,45 +64,14 @@ Value mapOf(std::initializer_list<std::pair<const char*, Value>> entries) {
 
 Value code(int32_t value) { return Value(value); }
 
-// The channel on a messenger link, the stores in their holders and a simulated keyboard reached
-// over the network road.
-class ControllerFixture : public ::testing::Test, protected Application::Testing::KeyboardFixture {
+// The native side's channels with a simulated keyboard on the network road.
+class ControllerFixture : public ::testing::Test, protected testing::NativeSide {
 protected:
     void SetUp() override {
-        engine::testing::application();
         ASSERT_TRUE(Application::Testing::testVoiceRegistered);
-        auto bridge = std::make_shared<ControllerBridge>(nullptr, nullptr);
-        engine::MethodChannel(link.host(), "controller")
-            .setMethodCallHandler(
-                [bridge](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
-                    bridge->handle(call, std::move(result));
-                });
-        progressStore = makeStore<ProgressInfoData>();
-        fileStore = makeStore<DeviceFileInfoData>();
-        AppDelegate::progressInfoDataStore.set(progressStore);
-        AppDelegate::deviceFileInfoDataStore.set(fileStore);
-        connect(Application::Testing::Road::Network);
-        Application::setVoiceImageBuilder(Application::Testing::standInBuilder());
+        start(testing::Road::Network);
     }
-    void TearDown() override {
-        Application::setVoiceImageBuilder({});
-        AppDelegate::progressInfoDataStore.set(nullptr);
-        AppDelegate::deviceFileInfoDataStore.set(nullptr);
-        engine::testing::drainEvents();
-        disconnect();
-    }
-
-    engine::MethodReply call(const std::string& method, Value arguments = Value()) {
-        engine::MethodReply reply;
-        bool done = false;
-        engine::MethodChannel(link.app(), "controller")
-            .invokeMethod(method, std::move(arguments), [&](const engine::MethodReply& r) {
-                reply = r;
-                done = true;
-            });
-        EXPECT_TRUE(waitUntil([&] { return done; }, std::chrono::seconds(30))) << method;
-        return reply;
-    }
+    void TearDown() override { stop(); }
 
     Value installRequest(const fs::path& root, const std::string& voicePack = "") {
         ContentsInstallData data;
@@ -121,10 +91,6 @@ protected:
     ContentsInfoListWithResultCode list(const char* method) {
         return decode<ContentsInfoListWithResultCode>(call(method, mapOf({{"modelName", Value(kModel)}})).value);
     }
-
-    engine::MessengerLink link;
-    std::shared_ptr<ProgressInfoDataStore> progressStore;
-    std::shared_ptr<DeviceFileInfoDataStore> fileStore;
 };
 
 TEST_F(ControllerFixture, StylesMultiPadsAndSongsInstallListAndDelete) {
@@ -179,7 +145,7 @@ TEST_F(ControllerFixture, VoicePackInstallReportsProgressAndTheWaveCacheCanBeFet
     EXPECT_EQ(voices.contentsinfolist(1).contentsinfolist_size(), 0);
 
     BridgeProgressInfo progress;
-    const auto bytes = progressStore->current().progressInfoData;
+    const auto bytes = progressStore()->current().progressInfoData;
     ASSERT_TRUE(progress.ParseFromArray(bytes.data(), int(bytes.size())));
     EXPECT_GT(progress.totalfilesize(), 0u);
     EXPECT_EQ(progress.totalsendsize(), progress.totalfilesize());
@@ -237,7 +203,7 @@ TEST_F(ControllerFixture, FileMethodsReachTheKeyboard) {
 
     EXPECT_EQ(call("getDeviceFileList", Value("USER:/")).value, code(0));
     BridgeResult listing;
-    const auto bytes = fileStore->current().fileInfoData;
+    const auto bytes = fileStore()->current().fileInfoData;
     ASSERT_TRUE(listing.ParseFromArray(bytes.data(), int(bytes.size())));
     EXPECT_EQ(listing.result_code(), 0);
     EXPECT_EQ(listing.file_path(), "USER:/");
@@ -317,37 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A keyboard on the cable: its MIDI goes through the UI app's "SendMidiMessage" handler, which
 // can hold its answers the way a busy UI thread would.
-class CableFixture : public ::testing::Test {
+class CableFixture : public ::testing::Test, protected testing::NativeSide {
 protected:
     void SetUp() override {
-        engine::testing::application();
         ASSERT_TRUE(Application::Testing::testVoiceRegistered);
-        connection::ConnectionSettings settings;
-        settings.file.replyTimeout = std::chrono::milliseconds(2000);
-        connection::setConnectionSettings(settings);
-        connection::InstFileCtrLib::setRoute({});
-        connection::MyMidiPort::getInstance().init([](const uint8_t* bytes, uint16_t length) {
-            MyMidiPortBridge::instance()->sendMessage(bytes, length);
-        });
-        auto bridge = std::make_shared<ControllerBridge>(MyMidiPortBridge::instance(), nullptr);
-        engine::MethodChannel(link.host(), "controller")
-            .setMethodCallHandler(
-                [bridge](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
-                    bridge->handle(call, std::move(result));
-                });
-        AppDelegate::sendMidiMessageController.set(std::make_shared<SendMidiMessageController>(
-            std::make_unique<engine::BasicMessageChannel>(link.host(), "SendMidiMessage")));
-
-        root = tools::makeTemporaryFolder("keyboard");
-        keyboard = std::make_unique<tools::KeyboardSimulator>(
-            tools::KeyboardSimulator::Options{root, *tools::findModel(kModel)});
-        midi = std::make_unique<tools::MidiEndpoint>(
-            *keyboard,
-            [this](const uint8_t* bytes, size_t length) {
-                engine::MethodChannel(link.app(), "controller")
-                    .invokeMethod("receiveMidiMessage", Value(engine::Bytes(bytes, bytes + length)));
-            },
-            0);
+        start(testing::Road::Cable);
         engine::BasicMessageChannel(link.app(), "SendMidiMessage")
             .setMessageHandler([this](const Value& message, engine::BasicMessageChannel::Reply reply) {
                 engine::Bytes bytes;
@@ -356,41 +296,30 @@ protected:
                     held.emplace_back(std::move(bytes), std::move(reply));
                     return;
                 }
-                midi->fromProgram(bytes.data(), bytes.size());
+                toKeyboard(bytes);
                 reply(Value(int32_t{0}));
             });
     }
     void TearDown() override {
         release();
-        AppDelegate::sendMidiMessageController.set(nullptr);
-        engine::testing::drainEvents();
-        midi.reset();
-        keyboard.reset();
-        connection::MyMidiPort::getInstance().init({});
-        fs::remove_all(root);
+        stop();
     }
 
     void release() {
         hold = false;
         for (auto& [bytes, reply] : held) {
-            midi->fromProgram(bytes.data(), bytes.size());
+            toKeyboard(bytes);
             reply(Value(int32_t{0}));
         }
         held.clear();
     }
 
-    engine::MessengerLink link;
-    fs::path root;
-    std::unique_ptr<tools::KeyboardSimulator> keyboard;
-    std::unique_ptr<tools::MidiEndpoint> midi;
     bool hold = false;
     std::deque<std::pair<engine::Bytes, engine::BasicMessageChannel::Reply>> held;
 };
 
 TEST_F(CableFixture, CancelIsAnsweredWhileAnInstallWaitsOnSendMidiMessage) {
-    const fs::path local = tools::makeTemporaryFolder("cable-local");
     Application::Testing::writeVoicePack(local / "Strings", local / "UVF-Waves", "Strings", 1);
-    Application::setVoiceImageBuilder(Application::Testing::standInBuilder());
     ContentsInstallData data;
     data.set_modelname(kModel);
     data.set_newinstallcontentsrootpath(local.string());
@@ -416,9 +345,7 @@ TEST_F(CableFixture, CancelIsAnsweredWhileAnInstallWaitsOnSendMidiMessage) {
     release();
     ASSERT_TRUE(waitUntil([&] { return installReply.has_value(); }, std::chrono::seconds(20)));
     EXPECT_EQ(installReply->value, code(1));
-    EXPECT_TRUE(keyboard->installedPacks().empty());
-    Application::setVoiceImageBuilder({});
-    fs::remove_all(local);
+    EXPECT_TRUE(simulated->keyboard().installedPacks().empty());
 }
 
 TEST(InstallBridgeTest, ProgressReportsReachTheStoreEveryOne) {

@@ -43,6 +43,11 @@ protected:
         window->setGeometry(120, 80, 900, 700);
         window->awakeFromNib();
         window->show();
+        // The App binds its own ends of the channels when its root view is created, before its
+        // first page shows; a test that plays the App's end then takes the channel over.
+        ASSERT_TRUE(waitUntil([&] {
+            return window->findChild<QWidget*>("desktopFirstLaunchIntroduction") != nullptr;
+        }));
     }
 
     // Into the test's temporary config folder, where the App keeps its preferences.
@@ -103,12 +108,13 @@ TEST_F(StartupTest, ModelDataPublishedByNativeCodeReachesTheListener) {
     std::vector<Value> events;
     engine::EventStreamListener listener(app(), "VQZContentsPlatformData");
     listener.listen({[&](const Value& v) { events.push_back(v); }, {}, {}});
-    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
+    // The listen replaces the App's own; the store's value may come more than once.
+    ASSERT_TRUE(waitUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events[0], Value(engine::Bytes{}));
 
     std::thread nativeThread([] { HostBridge::sendModelDataToHost(engine::Bytes{0x0a, 0x01, 0x41}); });
     nativeThread.join();
-    ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
-    EXPECT_EQ(events[1], Value(engine::Bytes{0x0a, 0x01, 0x41}));
+    EXPECT_TRUE(waitUntil([&] { return events.back() == Value(engine::Bytes{0x0a, 0x01, 0x41}); }));
 }
 
 TEST_F(StartupTest, ControllerChannelIsBound) {

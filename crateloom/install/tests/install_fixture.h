@@ -205,11 +205,15 @@ inline VoiceImageBuilder standInBuilder(std::vector<std::string> failing = {}) {
     };
 }
 
-// A simulated keyboard on one road, and a local folder for content trees.
+// A simulated keyboard on one road, and a local folder for content trees. The native side's
+// channels and the cable through the UI app build on it (crateloom/host/testing/native_side.h).
 class KeyboardFixture {
 public:
-    void connect(Road road) {
-        simulated = std::make_unique<crateloom::tools::SimulatedKeyboard>(*crateloom::tools::findModel("ZRD-QT52"));
+    // On the cable, the keyboard's MIDI goes straight into the program's MIDI port, or to
+    // `cableToProgram` when one is given (the caller then wires the MIDI port itself).
+    void connect(Road road, crateloom::tools::MidiEndpoint::Output cableToProgram = {}) {
+        simulated = std::make_unique<crateloom::tools::SimulatedKeyboard>(
+            *crateloom::tools::findModel("ZRD-QT52"), 0, 64u << 20, std::move(cableToProgram), drives);
         connection::ConnectionSettings settings;
         // Generous, so a loaded machine never turns a slow reply into a failure.
         settings.file.replyTimeout = std::chrono::milliseconds(2000);
@@ -227,6 +231,8 @@ public:
         fs::remove_all(local);
     }
 
+    // The keyboard's drives, as connect() finds them.
+    std::vector<crateloom::tools::SimulatedDrive> drives = crateloom::tools::KeyboardSimulator::defaultDrives();
     std::unique_ptr<crateloom::tools::SimulatedKeyboard> simulated;
     fs::path local;
 };
