@@ -3,7 +3,6 @@ MSB 64) and "GM2" (bank MSB 121). Their keys and family folders follow from the 
 names, element lists and listing orders below keep every rule and voice known of the keyboard's
 list and invent the rest from fixed draws."""
 
-import corvane2_keys as keys
 import preset_list_writer as writer
 
 FULL = (writer.LOWEST_NOTE, writer.HIGHEST_NOTE)

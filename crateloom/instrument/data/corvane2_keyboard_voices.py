@@ -55,12 +55,13 @@ def bank_group(msb, lsb):
     return "msb0-low" if lsb <= 111 else "msb0-high"
 
 
-def only_main(msb, lsb):
-    return msb == 104 and (lsb in (20, 23, 26) or lsb >= 28)
+def only_main(msb, lsb, program):
+    """Whole banks of main voices; program 25 of MSB 104 changes kind from LSB to LSB."""
+    return msb == 104 and (lsb in (20, 23, 26) or lsb >= 28 or (program == 25 and lsb in (11, 19)))
 
 
-def only_legacy(msb, lsb):
-    return msb == 0 and lsb in (125, 126)
+def only_legacy(msb, lsb, program):
+    return (msb == 0 and lsb in (125, 126)) or (msb == 104 and program == 25 and lsb in (9, 10, 12, 13))
 
 
 MAIN, LEGACY, EFFECTS = "", "Legacy", SOUND_EFFECT_FOLDER

@@ -83,8 +83,8 @@ def verify(model):
         members = [v for v in keyboard if kb.bank_group(v.msb, v.lsb) == group and v.branch != kb.EFFECTS]
         assert sum(v.branch == kb.MAIN for v in members) == main, group
         assert sum(v.branch == kb.LEGACY for v in members) == kb.LEGACY_BY_GROUP[group], group
-    assert all(v.branch == kb.MAIN for v in keyboard if kb.only_main(v.msb, v.lsb))
-    assert all(v.branch == kb.LEGACY for v in keyboard if kb.only_legacy(v.msb, v.lsb))
+    assert all(v.branch == kb.MAIN for v in keyboard if kb.only_main(*v.key_tuple))
+    assert all(v.branch == kb.LEGACY for v in keyboard if kb.only_legacy(*v.key_tuple))
     for key, (branch, category, name, _) in kb.KNOWN.items():
         v = model.voices[key]
         assert branch is None or v.branch == branch, key
@@ -207,6 +207,9 @@ def verify(model):
     assert features(gm2_names, lambda n: n.count(" ") == 2) == 1
     assert features(gm2_names, lambda n: "&" in n) == 2
     assert features(gm2_names, lambda n: n[0].isdigit()) == 4
+    assert all(c.isalnum() or c in " &" for n in gm2_names for c in n)
+    wide = [v for v in by_kind["GM2"] if v.name.endswith(" Wide")]
+    assert len(wide) == 7 and all(v.name == model.voices[(121, 0, v.pc)].name + " Wide" for v in wide)
     assert features(gm_qvz_names, lambda n: " " in n) == 24
     assert features(gm_qvz_names, lambda n: n.count(" ") == 2) == 2
     assert features(gm_qvz_names, lambda n: "&" in n) == 8

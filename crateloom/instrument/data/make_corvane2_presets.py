@@ -24,7 +24,9 @@ import corvane2_drum_kits as kits  # noqa: E402
 import corvane2_gm_voices as gm  # noqa: E402
 import corvane2_keyboard_voices as kb  # noqa: E402
 import corvane2_keys as keys  # noqa: E402
+import corvane2_verify  # noqa: E402
 import preset_list_writer as writer  # noqa: E402
+from corvane2_names import assign_names  # noqa: E402
 
 SEED = 1814
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
@@ -34,17 +36,11 @@ TABLES = "crateloom/instrument/corvane2/preset_voice_elements.inc"
 
 NORMAL_ROOT, DRUM_ROOT = "NormalVoice", "DrumVoice"
 FULL = gm.FULL
-NAME_SIGNS = set(" !&'+-_")
 
 
 def stage_random(stage):
     """One generator per stage, so that a change to one stage leaves the others' draws alone."""
     return random.Random("%d:%s" % (SEED, stage))
-
-
-def valid_name(name, longest=19):
-    return (3 <= len(name) <= longest and name == name.strip() and "  " not in name and
-            all(c.isascii() and (c.isalnum() or c in NAME_SIGNS) for c in name))
 
 
 class Model:
@@ -213,13 +209,13 @@ def build_keyboard(model):
     for voice in voices:
         if voice.category == kb.EFFECTS:
             voice.branch = kb.EFFECTS
-        elif kb.only_main(voice.msb, voice.lsb) or (voice.msb, voice.pc) == (104, 25) and voice.lsb in (11, 19):
+        elif kb.only_main(*voice.key_tuple):
             assert voice.branch in (None, kb.MAIN), voice.key_tuple
-            voice.branch, voice.forced = kb.MAIN, True
-        elif kb.only_legacy(voice.msb, voice.lsb) or (voice.msb, voice.pc) == (104, 25):
+            voice.branch = kb.MAIN
+        elif kb.only_legacy(*voice.key_tuple):
             assert voice.branch in (None, kb.LEGACY), voice.key_tuple
-            voice.branch, voice.forced = kb.LEGACY, True
-        voice.forced = getattr(voice, "forced", False) or voice.branch is not None
+            voice.branch = kb.LEGACY
+        voice.forced = voice.branch is not None
     for category in kb.CATEGORIES:
         members = [v for v in voices if v.category == category]
         main = kb.FOLDER_COUNTS[category][0] - sum(1 for v in members if v.forced and v.branch == kb.MAIN)
@@ -380,7 +376,7 @@ def keyboard_elements(model):
             layered.add(id(b))
     fulls = {id(v): int(id(v) in layered) for v in chosen}
     # The octave crossings go to voices with two or more narrower elements.
-    ends = [writer_note(end) for end, number in kb.OCTAVE_TOPS for _ in range(number)]
+    ends = [gm.n(end) for end, number in kb.OCTAVE_TOPS for _ in range(number)]
     for voice in known_narrow:
         if kb.is_octave(voice.ranges):
             ends.remove(next(r for r in voice.ranges if r[0] == 0 and r[1] < 127)[1])
@@ -425,10 +421,6 @@ def keyboard_elements(model):
             voice.ranges = full_ranges(voice.count)
 
 
-def writer_note(name):
-    return gm.n(name)
-
-
 # ----------------------------------------------------------------------------------------------
 # Drum kits
 
@@ -465,12 +457,6 @@ def order_keyboard_and_kits(model):
         model.folders[(DRUM_ROOT, folder)].voices = members
 
 
-# ----------------------------------------------------------------------------------------------
-# Names
-
-from corvane2_names import assign_names  # noqa: E402
-
-
 def write_labels(model):
     for voice in model.voices.values():
         if voice.kind == "kit":
@@ -491,8 +477,7 @@ def build_model():
     order_keyboard_and_kits(model)
     assign_names(model, stage_random("names"))
     write_labels(model)
-    from corvane2_verify import verify
-    verify(model)
+    corvane2_verify.verify(model)
     return model
 
 
