@@ -120,6 +120,10 @@ def verify(model):
         for name, value in kb.shape_stats(v.ranges).items():
             shapes[name] += value
     assert shapes == kb.NARROW_SHAPE_TARGETS, shapes
+    # Other crossings overlap by 1 to 88 keys.
+    overlaps = [a[1] - b[0] + 1 for v in keyboard for a in v.ranges for b in v.ranges
+                if a[0] < b[0] <= a[1] < b[1] and not kb.is_octave([a, b])]
+    assert (min(overlaps), max(overlaps)) == (1, 88)
     octave_ends = {}
     for v in keyboard:
         for body in v.ranges:
