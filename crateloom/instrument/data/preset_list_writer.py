@@ -102,7 +102,7 @@ class UnitLayout:
     """Where and under which names one list is written."""
 
     def __init__(self, *, generator, unit, tables, namespace, extern_nodes, lookup, normal_root,
-                 drum_root, defines_empty_node, summary):
+                 drum_root, defines_empty_node, summary, accessor_namespace=None):
         self.generator = generator          # repository paths
         self.unit = unit
         self.tables = tables
@@ -113,11 +113,13 @@ class UnitLayout:
         self.drum_root = drum_root
         self.defines_empty_node = defines_empty_node
         self.summary = summary              # the unit's opening comment, one line per item
+        # namespace of the accessors when it encloses that of the records (default: the same)
+        self.accessor_namespace = accessor_namespace or namespace
 
 
 def cpp_string(text):
-    assert '"' not in text and "\\" not in text and text.isascii(), text
-    return '"%s"' % text
+    assert "\\" not in text and text.isascii() and text.isprintable(), text
+    return '"%s"' % text.replace('"', '\\"')
 
 
 def wrapped(head, items, tail, indent="    "):
@@ -193,13 +195,20 @@ def unit_text(layout, voices, top):
         lines += ["", "} // namespace"]
     lookup, (normal_getter, normal_node), (drum_getter, drum_node) = (
         layout.lookup, layout.normal_root, layout.drum_root)
-    lines += ["",
-              "const VoiceInfo* %s(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)"
+    accessor_namespace = layout.accessor_namespace.split("::")
+    inner = namespace[len(accessor_namespace):]
+    assert namespace[:len(accessor_namespace)] == accessor_namespace, accessor_namespace
+    lines += [""]
+    for name in reversed(inner):
+        lines += ["} // namespace %s" % name, ""]
+    qualified = "".join(name + "::" for name in inner)
+    lines += ["const VoiceInfo* %s(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)"
               % lookup,
-              "{", "    return findPresetVoice(VCE_ADDR_TABLE, bankMsb, bankLsb, program);", "}", "",
-              "const Node* %s() { return &%s; }" % (normal_getter, normal_node.identifier),
-              "const Node* %s() { return &%s; }" % (drum_getter, drum_node.identifier), ""]
-    for name in reversed(namespace[2:]):
+              "{", "    return findPresetVoice(%sVCE_ADDR_TABLE, bankMsb, bankLsb, program);" % qualified,
+              "}", "",
+              "const Node* %s() { return &%s%s; }" % (normal_getter, qualified, normal_node.identifier),
+              "const Node* %s() { return &%s%s; }" % (drum_getter, qualified, drum_node.identifier), ""]
+    for name in reversed(accessor_namespace[2:]):
         lines += ["} // namespace %s" % name, ""]
     lines += ["} // namespace Instrument::ModelSpec"]
     return "\n".join(lines) + "\n"

@@ -386,8 +386,9 @@ TEST(PresetLists, ModelsWithListsAnswerTheirOwnTrees)
     EXPECT_EQ(&Corvane2::spec().getPresetDrumTreeRoot(), &detail::Corvane2::node_DrumVoice);
     EXPECT_EQ(&MARISTEL5_76::spec().getPresetNormalTreeRoot(), &detail::node_EKB_LEGACY);
     EXPECT_EQ(&MARISTEL5_61::spec().getPresetDrumTreeRoot(), &detail::node_DRUM_KIT);
-    // The Corvane2 list holds no voice yet; the Maristel5 element search names Maristel5 voices.
-    EXPECT_EQ(Corvane2::spec().getPresetVoiceInfo(0, 112, 0), nullptr);
+    // The Corvane2 model answers from its own list; the Maristel5 element search names Maristel5 voices.
+    EXPECT_EQ(Corvane2::spec().getPresetVoiceInfo(0, 0, 1), detail::getPresetVoiceInfo_Corvane2(0, 0, 1));
+    EXPECT_EQ(Corvane2::spec().getPresetVoiceInfo(0, 0, 1)->name, "BrightPiano");
     EXPECT_EQ(MARISTEL5_61::spec().findPresetElement({.waveformNumber = 1}),
               (PresetElementSearch::PresetElement{true, 0, 112, 50, 0}));
 }
