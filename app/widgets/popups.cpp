@@ -67,13 +67,13 @@ void ModalCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
+    painter.setPen(Qt::NoPen);
     if (shadow_) {
         // A blur of 24 drawn as rings of falling strength around the card moved down by 12: the
         // rings add up to the shadow's colour at the card's edge and fade out over the blur.
         const QColor shadow = QColor::fromRgba(DrovikColors::popupShadow);
         constexpr int kRings = 12;
         const QRectF base = card.translated(0, kShadowOffsetY);
-        painter.setPen(Qt::NoPen);
         for (int ring = kRings; ring >= 1; --ring) {
             const double spread = kShadowBlur / 2.0 * ring / kRings;
             QColor step = shadow;
@@ -139,6 +139,10 @@ std::vector<ParagraphText::Line> ParagraphText::layoutLines() const {
         line.setLineWidth(width());
         QString part = whole.mid(line.textStart(), line.textLength());
         part.remove(QChar::LineSeparator);
+        // The blank where a line wraps hangs past its end and does not move the line aside.
+        if (line.textStart() + line.textLength() < whole.size()) {
+            while (part.endsWith(QLatin1Char(' '))) part.chop(1);
+        }
         if (maxLines_ > 0 && static_cast<int>(lines.size()) == maxLines_ - 1) {
             // The last line that shows takes the rest of the text and ends in an ellipsis where
             // it is cut.
