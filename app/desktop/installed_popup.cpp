@@ -30,6 +30,7 @@ services::Task<> desktopInstalledPopup(QWidget* context, services::ProviderConta
     DialogOptions options;
     options.objectName = "dialog.installed";
     const DialogHandle handle = showDialog(context, popup, options);
+    if (!handle.isOpen()) co_return;  // no window: nothing was shown
     popup->setOutsideClick([handle] { handle.close(); });
     co_await handle.closed();
     if (!install) co_return;

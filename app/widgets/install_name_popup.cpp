@@ -168,6 +168,7 @@ services::Task<std::optional<QString>> showInstallNameInputPopup(QWidget* contex
     DialogOptions options;
     options.objectName = "dialog.installName";
     const DialogHandle handle = showDialog(context, popup, options);
+    if (!handle.isOpen()) co_return std::nullopt;  // no window: the pop-up is gone already
     popup->setOutsideClick([handle] { handle.close(); });
     InstallNameField* field = popup->field();
     QObject::connect(popup->okButton(), &QAbstractButton::clicked, [handle, field] { handle.close(field->text()); });

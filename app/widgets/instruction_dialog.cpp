@@ -338,6 +338,7 @@ DialogHandle showInstructionDialog(QWidget* context, services::ProviderContainer
     DialogOptions options;
     options.objectName = "dialog.instruction";
     const DialogHandle handle = showDialog(context, dialog, options);
+    if (!handle.isOpen()) return handle;  // no window: the dialog is gone already
     QObject::connect(dialog->closeButton(), &QAbstractButton::clicked, [handle] { handle.close(); });
     return handle;
 }

@@ -310,7 +310,8 @@ DialogHandle showCard(QWidget* context, ModalCard* card, const QString& name) {
     DialogOptions options;
     options.objectName = "dialog." + name;
     const DialogHandle handle = showDialog(context, card, options);
-    card->setOutsideClick([handle] { handle.close(); });
+    // Without a window the card is gone already.
+    if (handle.isOpen()) card->setOutsideClick([handle] { handle.close(); });
     return handle;
 }
 
@@ -360,6 +361,7 @@ services::Task<bool> showInformationPopup(QWidget* context, QString message,
     column->addWidget(cancelOkRow(cancel, ok), 0, Qt::AlignHCenter);
 
     const DialogHandle handle = showCard(context, card, "information");
+    if (!handle.isOpen()) co_return false;
     QObject::connect(ok, &QAbstractButton::clicked, [handle] { handle.close(true); });
     QObject::connect(cancel, &QAbstractButton::clicked, [handle] { handle.close(false); });
     co_return informationResult(co_await handle.closed());
@@ -393,6 +395,7 @@ services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options)
     column->addWidget(close, 0, Qt::AlignHCenter);
 
     const DialogHandle handle = showCard(context, card, "alert");
+    if (!handle.isOpen()) co_return false;
     QObject::connect(close, &QAbstractButton::clicked, [handle] { handle.close(false); });
     co_await handle.closed();
     co_return false;

@@ -67,6 +67,11 @@ TEST_F(DesktopInstalledPopupTest, AfterACleanUpItSaysCompleteAndNeverLeadsOn) {
     }
 }
 
+TEST_F(DesktopInstalledPopupTest, WithoutAWindowItEndsAtOnce) {
+    finished(desktopInstalledPopup(nullptr, container));
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
 TEST_F(DesktopInstalledPopupTest, AClickOnTheCardDoesNotCloseIt) {
     const Task<> done = desktopInstalledPopup(page.get(), container);
     QWidget* popup = layer("dialog.installed");

@@ -223,6 +223,10 @@ TEST_F(WidgetsInstallNamePopupTest, TheEmptyNameIsReturnedAsItIs) {
     EXPECT_TRUE(name->isEmpty());
 }
 
+TEST_F(WidgetsInstallNamePopupTest, WithoutAWindowItGivesNoValue) {
+    EXPECT_EQ(finished(showInstallNameInputPopup(nullptr)), std::nullopt);
+}
+
 enum class Dismissal { cancel, outside, escape };
 
 class WidgetsInstallNameDismissTest : public WidgetsInstallNamePopupTest,

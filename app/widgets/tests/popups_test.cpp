@@ -147,6 +147,12 @@ TEST_F(WidgetsPopupTest, AButtonClosesItsOwnPopUpUnderAnotherDialog) {
     EXPECT_FALSE(finished(alert));
 }
 
+TEST_F(WidgetsPopupTest, WithoutAWindowThePopUpsAnswerAsDismissed) {
+    EXPECT_FALSE(finished(showInformationPopup(nullptr, "NOWHERE?")));
+    EXPECT_FALSE(finished(showAlertPopup(nullptr, {.mainMessage = "NOWHERE", .subMessage = std::nullopt})));
+    EXPECT_FALSE(showConnectingDialog(nullptr).isOpen());
+}
+
 // --- alert pop-up ----------------------------------------------------------------------------
 
 class WidgetsAlertPopupTest : public WidgetsPopupTest, public ::testing::WithParamInterface<MoveCase> {};
