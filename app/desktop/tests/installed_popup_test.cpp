@@ -67,6 +67,27 @@ TEST_F(DesktopInstalledPopupTest, AfterACleanUpItSaysCompleteAndNeverLeadsOn) {
     }
 }
 
+TEST_F(DesktopInstalledPopupTest, OnceTheBoxIsTickedLaterInstallationsShowThePopUpAlone) {
+    const Task<> first = desktopInstalledPopup(page.get(), container);
+    pressEscape();
+    finished(first);
+    QWidget* instruction = layer("dialog.instruction");
+    ASSERT_TRUE(instruction);
+    click(instruction->findChild<QWidget*>("instruction.neverShowAgain"));
+    click(instruction->findChild<QWidget*>("instruction.close"));
+    EXPECT_TRUE(layerNames().isEmpty());
+
+    // Also after a restart: the preference is read from its file again.
+    advance(services::PreferenceStore::kWriteDelay);
+    services::PreferenceStore::closeInstance();
+    const Task<> later = desktopInstalledPopup(page.get(), container);
+    EXPECT_EQ(word(), "INSTALLED");
+    pressEscape();
+    finished(later);
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
 TEST_F(DesktopInstalledPopupTest, WithoutAWindowItEndsAtOnce) {
     finished(desktopInstalledPopup(nullptr, container));
     EXPECT_TRUE(layerNames().isEmpty());
