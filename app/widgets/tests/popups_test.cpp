@@ -147,6 +147,16 @@ TEST_F(WidgetsPopupTest, AButtonClosesItsOwnPopUpUnderAnotherDialog) {
     EXPECT_FALSE(finished(alert));
 }
 
+TEST_F(WidgetsPopupTest, ButtonsFollowTheLanguageWhileOpen) {
+    const Task<bool> answer = showInformationPopup(page.get(), "?");
+    QWidget* popup = layer("dialog.information");
+    scope->setLocale(l10n::Locale("de"));
+    EXPECT_EQ(button(popup, "popup.cancel")->label(), l10n::L10nDe().cansel());
+    EXPECT_EQ(button(popup, "popup.ok")->label(), l10n::L10nDe().ok());
+    pressEscape();
+    EXPECT_FALSE(finished(answer));
+}
+
 TEST_F(WidgetsPopupTest, WithoutAWindowThePopUpsAnswerAsDismissed) {
     EXPECT_FALSE(finished(showInformationPopup(nullptr, "NOWHERE?")));
     EXPECT_FALSE(finished(showAlertPopup(nullptr, {.mainMessage = "NOWHERE", .subMessage = std::nullopt})));
