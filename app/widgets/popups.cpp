@@ -1,0 +1,455 @@
+#include "app/widgets/popups.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <cmath>
+#include <utility>
+
+#include "app/services/clock.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+#include "engine/main_thread.h"
+
+namespace app::widgets {
+
+l10n::L10n textsOf(const QObject* context) {
+    if (auto texts = l10n::L10n::of(context)) return *texts;
+    return l10n::L10nEn();
+}
+
+TextSource fixedText(QString text) {
+    return [text = std::move(text)](const l10n::L10n&) { return text; };
+}
+
+TextSource keyText(l10n::Key key) {
+    return [key](const l10n::L10n& texts) { return texts.text(key); };
+}
+
+// --- card ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kCardRadius = 24;
+constexpr int kCardInset = 24;
+constexpr int kShadowBlur = 24;
+constexpr int kShadowOffsetY = 12;
+
+}  // namespace
+
+ModalCard::ModalCard(int width, int height, bool shadow, QWidget* parent)
+    : QWidget(parent), shadow_(shadow), column_(new QVBoxLayout(this)) {
+    const QMargins margins = shadowMargins();
+    column_->setContentsMargins(margins + QMargins(kCardInset, kCardInset, kCardInset, kCardInset));
+    column_->setSpacing(0);
+    column_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    setFixedWidth(width + margins.left() + margins.right());
+    if (height > 0) setFixedHeight(height + margins.top() + margins.bottom());
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QMargins ModalCard::shadowMargins() const {
+    if (!shadow_) return {};
+    return {kShadowBlur, kShadowBlur - kShadowOffsetY, kShadowBlur, kShadowBlur + kShadowOffsetY};
+}
+
+QRect ModalCard::cardRect() const {
+    return rect().marginsRemoved(shadowMargins());
+}
+
+void ModalCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect();
+    painter.setPen(Qt::NoPen);
+    if (shadow_) {
+        // A blur of 24 drawn as rings of falling strength around the card moved down by 12: the
+        // rings add up to the shadow's colour at the card's edge and fade out over the blur.
+        const QColor shadow = QColor::fromRgba(DrovikColors::popupShadow);
+        constexpr int kRings = 12;
+        const QRectF base = card.translated(0, kShadowOffsetY);
+        for (int ring = kRings; ring >= 1; --ring) {
+            const double spread = kShadowBlur / 2.0 * ring / kRings;
+            QColor step = shadow;
+            step.setAlphaF(shadow.alphaF() / kRings);
+            painter.setBrush(step);
+            painter.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread),
+                                    kCardRadius + spread, kCardRadius + spread);
+        }
+    }
+    painter.setBrush(drovikColors().contentsModal());
+    painter.drawRoundedRect(card, kCardRadius, kCardRadius);
+}
+
+void ModalCard::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!cardRect().contains(event->position().toPoint()) && onOutside_) onOutside_();
+}
+
+// --- paragraph -------------------------------------------------------------------------------
+
+ParagraphText::ParagraphText(TextSource text, QFont font, ColorSource color, int width,
+                             int maxLines, double lineHeight, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), color_(std::move(color)), maxLines_(maxLines),
+      lineHeight_(lineHeight) {
+    setFont(font);
+    if (width > 0) setFixedWidth(width);
+    fitsText_ = width <= 0;
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString ParagraphText::text() const {
+    return text_(textsOf(this));
+}
+
+void ParagraphText::setText(TextSource text) {
+    text_ = std::move(text);
+    updateGeometry();
+    update();
+}
+
+double ParagraphText::lineStep() const {
+    if (lineHeight_ > 0) return lineHeight_ * font().pixelSize();
+    return QFontMetricsF(font()).height();
+}
+
+std::vector<ParagraphText::Line> ParagraphText::layoutLines() const {
+    std::vector<Line> lines;
+    QString whole = text();
+    whole.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (whole.isEmpty()) return lines;
+    if (fitsText_) {
+        whole.remove(QChar::LineSeparator);
+        lines.push_back({whole, 0});
+        return lines;
+    }
+    QTextLayout layout(whole, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        QString part = whole.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        // The blank where a line wraps hangs past its end and does not move the line aside.
+        if (line.textStart() + line.textLength() < whole.size()) {
+            while (part.endsWith(QLatin1Char(' '))) part.chop(1);
+        }
+        if (maxLines_ > 0 && static_cast<int>(lines.size()) == maxLines_ - 1) {
+            // The last line that shows takes the rest of the text and ends in an ellipsis where
+            // it is cut.
+            QString rest = whole.mid(line.textStart());
+            const bool more = layout.createLine().isValid();
+            if (more || rest.contains(QChar::LineSeparator)) {
+                rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+                const QFontMetricsF metrics(font());
+                const QChar ellipsis(0x2026);
+                QString cut = metrics.elidedText(rest, Qt::ElideRight, width());
+                if (!cut.endsWith(ellipsis)) {
+                    // The rest fits but a line break cuts it: the line itself takes the mark.
+                    cut = part;
+                    while (!cut.isEmpty() && metrics.horizontalAdvance(cut + ellipsis) > width()) cut.chop(1);
+                    cut += ellipsis;
+                }
+                part = cut;
+            }
+            lines.push_back({part, y});
+            break;
+        }
+        lines.push_back({part, y});
+        y += lineStep();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList ParagraphText::shownLines() const {
+    QStringList shown;
+    for (const Line& line : layoutLines()) shown << line.text;
+    return shown;
+}
+
+QSize ParagraphText::sizeHint() const {
+    if (fitsText_) {
+        return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1,
+                static_cast<int>(std::ceil(lineStep()))};
+    }
+    const auto lines = layoutLines();
+    return {width(), static_cast<int>(std::ceil(lineStep() * static_cast<double>(lines.size())))};
+}
+
+void ParagraphText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(color_());
+    const double step = lineStep();
+    for (const Line& line : layoutLines()) {
+        const QRectF box(0, line.y, width(), step);
+        painter.drawText(box, static_cast<int>(alignment_ | Qt::AlignVCenter), line.text);
+    }
+}
+
+void ParagraphText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+CardButton::CardButton(TextSource label, CardButtonStyle style, QWidget* parent)
+    : QAbstractButton(parent), label_(std::move(label)), style_(std::move(style)) {
+    setFixedSize(style_.size);
+    setFont(style_.font);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QString CardButton::label() const {
+    return label_(textsOf(this));
+}
+
+void CardButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    painter.setBrush(style_.fill());
+    if (style_.border) {
+        painter.setPen(QPen(style_.border(), 0.5));
+    } else {
+        painter.setPen(Qt::NoPen);
+    }
+    painter.drawRoundedRect(box, style_.radius, style_.radius);
+    painter.setFont(font());
+    QColor ink = style_.label();
+    if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.38);
+    painter.setPen(ink);
+    painter.drawText(rect(), Qt::AlignCenter, label());
+}
+
+CardButton* cancelButton(QWidget* parent) {
+    auto* button = new CardButton(keyText(l10n::Key::cansel),
+                                  {QSize(103, 48), [] { return drovikColors().listBorderColor(); },
+                                   [] { return drovikColors().cancelButtonBorderColor(); },
+                                   [] { return drovikColors().tabLabelColor(); },
+                                   appFont(FontFace::regular, 14)},
+                                  parent);
+    button->setObjectName("popup.cancel");
+    return button;
+}
+
+QWidget* cancelOkRow(CardButton* cancel, CardButton* ok) {
+    auto* row = new QWidget;
+    row->setObjectName("popup.buttons");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cancel);
+    layout->addStretch();
+    layout->addWidget(ok);
+    row->setFixedWidth(252);
+    return row;
+}
+
+namespace {
+
+class AssetPicture : public QWidget {
+public:
+    AssetPicture(std::string_view asset, ColorSource tint) : asset_(asset), tint_(std::move(tint)) {
+        setFixedSize(64, 64);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintAsset(painter, asset_, rect(),
+                   tint_ ? std::optional<QColor>(tint_()) : std::nullopt);
+    }
+
+private:
+    std::string_view asset_;
+    ColorSource tint_;
+};
+
+}  // namespace
+
+QWidget* alertPicture() {
+    auto* picture = new AssetPicture("assets/images/alert.svg", [] { return drovikColors().alertIconColor(); });
+    picture->setObjectName("popup.picture");
+    return picture;
+}
+
+QWidget* picture(std::string_view asset) {
+    auto* shown = new AssetPicture(asset, nullptr);
+    shown->setObjectName("popup.picture");
+    return shown;
+}
+
+// --- information and alert -------------------------------------------------------------------
+
+namespace {
+
+ColorSource textColor() {
+    return [] { return drovikColors().tabLabelColor(); };
+}
+
+// Opens the card as a dismissible pop-up: a click outside it or Escape closes it with nothing.
+DialogHandle showCard(QWidget* context, ModalCard* card, const QString& name) {
+    DialogOptions options;
+    options.objectName = "dialog." + name;
+    const DialogHandle handle = showDialog(context, card, options);
+    // Without a window the card is gone already.
+    if (handle.isOpen()) card->setOutsideClick([handle] { handle.close(); });
+    return handle;
+}
+
+void addGap(QVBoxLayout* column, int gap) {
+    column->addSpacing(gap);
+}
+
+}  // namespace
+
+InformationPopupOptions destructiveOptions(const l10n::L10n& texts, std::optional<QString> subMessage) {
+    return {std::move(subMessage), texts.delete_(), QColor::fromRgba(DrovikColors::destructiveRed),
+            QColor::fromRgba(DrovikColors::white)};
+}
+
+bool informationResult(const QVariant& closedWith) {
+    return closedWith.isValid() && closedWith.toBool();
+}
+
+services::Task<bool> showInformationPopup(QWidget* context, QString message,
+                                          InformationPopupOptions options) {
+    auto* card = new ModalCard(300);
+    card->setObjectName("popup.information");
+    auto* column = card->column();
+    column->addWidget(alertPicture(), 0, Qt::AlignHCenter);
+    addGap(column, 16);
+    auto* text = new ParagraphText(fixedText(message), appFont(FontFace::regular, 21, 2.4), textColor(), 252);
+    text->setObjectName("popup.message");
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    addGap(column, 16);
+    if (options.subMessage) {
+        auto* sub = new ParagraphText(fixedText(*options.subMessage), appFont(FontFace::regular, 14),
+                                      textColor(), 252, 5);
+        sub->setObjectName("popup.subMessage");
+        column->addWidget(sub, 0, Qt::AlignHCenter);
+        addGap(column, 16);
+    }
+    auto* cancel = cancelButton();
+    const auto okFill = options.okBackgroundColor;
+    const auto okLabel = options.okTextColor;
+    auto* ok = new CardButton(options.okText ? fixedText(*options.okText) : keyText(l10n::Key::ok),
+                              {QSize(133, 48),
+                               [okFill] { return okFill ? *okFill : drovikColors().okButtonColor(); },
+                               nullptr,
+                               [okLabel] { return okLabel ? *okLabel : drovikColors().okButtonTextColor(); },
+                               appFont(FontFace::bold, 14)});
+    ok->setObjectName("popup.ok");
+    column->addWidget(cancelOkRow(cancel, ok), 0, Qt::AlignHCenter);
+
+    const DialogHandle handle = showCard(context, card, "information");
+    if (!handle.isOpen()) co_return false;
+    QObject::connect(ok, &QAbstractButton::clicked, [handle] { handle.close(true); });
+    QObject::connect(cancel, &QAbstractButton::clicked, [handle] { handle.close(false); });
+    co_return informationResult(co_await handle.closed());
+}
+
+services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options) {
+    auto* card = new ModalCard(300);
+    card->setObjectName("popup.alert");
+    auto* column = card->column();
+    column->addWidget(alertPicture(), 0, Qt::AlignHCenter);
+    addGap(column, 16);
+    if (options.mainMessage) {
+        auto* text = new ParagraphText(fixedText(*options.mainMessage),
+                                       appFont(FontFace::regular, 21, 2.52), textColor(), 252);
+        text->setObjectName("popup.message");
+        column->addWidget(text, 0, Qt::AlignHCenter);
+    }
+    if (options.subMessage) {
+        addGap(column, 8);
+        auto* sub = new ParagraphText(fixedText(*options.subMessage), appFont(FontFace::regular, 14),
+                                      textColor(), 252, 0, 1.43);
+        sub->setObjectName("popup.subMessage");
+        column->addWidget(sub, 0, Qt::AlignHCenter);
+    }
+    addGap(column, 16);
+    auto* close = new CardButton(keyText(l10n::Key::close),
+                                 {QSize(252, 48), [] { return drovikColors().okButtonColor(); }, nullptr,
+                                  [] { return drovikColors().okButtonTextColor(); },
+                                  appFont(FontFace::bold, 14)});
+    close->setObjectName("popup.close");
+    column->addWidget(close, 0, Qt::AlignHCenter);
+
+    const DialogHandle handle = showCard(context, card, "alert");
+    if (!handle.isOpen()) co_return false;
+    QObject::connect(close, &QAbstractButton::clicked, [handle] { handle.close(false); });
+    co_await handle.closed();
+    co_return false;
+}
+
+// --- connecting ------------------------------------------------------------------------------
+
+DialogHandle showConnectingDialog(QWidget* context) {
+    auto* content = new QWidget;
+    content->setObjectName("popup.connecting");
+    auto* layout = new QGridLayout(content);
+    layout->addWidget(new Spinner(36, 4), 0, 0, Qt::AlignCenter);
+    DialogOptions options;
+    options.objectName = "dialog.connecting";
+    options.barrierColor = QColor::fromRgba(withOpacity(0xFF000000, 0.5));
+    options.barrierDismissible = false;
+    options.escapeCloses = false;
+    options.fillWindow = true;
+    return showDialog(context, content, options);
+}
+
+// One turn of the flag to on: the dialog it opens, and whether its turn to off came already.
+struct ConnectingDialogOwner::Shown {
+    DialogHandle handle;
+    bool closeRequested = false;
+};
+
+ConnectingDialogOwner::ConnectingDialogOwner(QWidget* context) : context_(context) {}
+
+ConnectingDialogOwner::~ConnectingDialogOwner() {
+    if (current_) {
+        current_->closeRequested = true;
+        current_->handle.close();
+    }
+}
+
+void ConnectingDialogOwner::setConnecting(bool connecting) {
+    if (connecting == connecting_) return;
+    connecting_ = connecting;
+    if (connecting) {
+        auto shown = std::make_shared<Shown>();
+        current_ = shown;
+        QPointer<QWidget> context = context_;
+        engine::postToMainThread([shown, context] {
+            if (context && !shown->closeRequested) shown->handle = showConnectingDialog(context);
+        });
+        return;
+    }
+    auto shown = std::exchange(current_, nullptr);
+    services::detach(services::launch([shown]() -> services::Task<> {
+        co_await services::delay(kCloseDelay);
+        shown->closeRequested = true;
+        shown->handle.close();
+    }));
+}
+
+}  // namespace app::widgets
