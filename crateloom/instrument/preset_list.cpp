@@ -53,27 +53,14 @@ Node presetFolder(std::initializer_list<PresetFolderEntry> entries)
 }
 
 namespace {
-// The Corvane and Corvane2 lists are not built yet: they answer as lists that hold nothing.
-const PresetAddressTable corvaneAddresses;
+// The Corvane2 list is not built yet: it answers as a list that holds nothing.
 const PresetAddressTable corvane2Addresses;
 } // namespace
-
-namespace Corvane {
-const Node node_EKB_LEGACY{};
-const Node node_DRUM_KIT{};
-} // namespace Corvane
 
 namespace Corvane2 {
 const Node node_NormalVoice{};
 const Node node_DrumVoice{};
 } // namespace Corvane2
-
-const Node* getPresetNormalTreeRoot_Corvane() { return &Corvane::node_EKB_LEGACY; }
-const Node* getPresetDrumTreeRoot_Corvane() { return &Corvane::node_DRUM_KIT; }
-const VoiceInfo* getPresetVoiceInfo_Corvane(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)
-{
-    return findPresetVoice(corvaneAddresses, bankMsb, bankLsb, program);
-}
 
 const Node* getPresetNormalTreeRoot_Corvane2() { return &Corvane2::node_NormalVoice; }
 const Node* getPresetDrumTreeRoot_Corvane2() { return &Corvane2::node_DrumVoice; }

@@ -102,7 +102,7 @@ class UnitLayout:
     """Where and under which names one list is written."""
 
     def __init__(self, *, generator, unit, tables, namespace, extern_nodes, lookup, normal_root,
-                 drum_root, defines_empty_node, summary):
+                 drum_root, defines_empty_node, summary, accessor_namespace=None):
         self.generator = generator          # repository paths
         self.unit = unit
         self.tables = tables
@@ -113,11 +113,13 @@ class UnitLayout:
         self.drum_root = drum_root
         self.defines_empty_node = defines_empty_node
         self.summary = summary              # the unit's opening comment, one line per item
+        # namespace of the accessors: the records' namespace or one that encloses it
+        self.accessor_namespace = accessor_namespace or namespace
 
 
 def cpp_string(text):
-    assert '"' not in text and "\\" not in text and text.isascii(), text
-    return '"%s"' % text
+    assert text.isascii() and text.isprintable(), text
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
 
 
 def wrapped(head, items, tail, indent="    "):
@@ -193,13 +195,21 @@ def unit_text(layout, voices, top):
         lines += ["", "} // namespace"]
     lookup, (normal_getter, normal_node), (drum_getter, drum_node) = (
         layout.lookup, layout.normal_root, layout.drum_root)
+    # The accessors may stand in an enclosing namespace: close the inner ones first.
+    outer = layout.accessor_namespace.split("::")
+    assert namespace[:len(outer)] == outer, layout.accessor_namespace
+    inner = namespace[len(outer):]
+    for name in reversed(inner):
+        lines += ["", "} // namespace %s" % name]
+    qualifier = "".join(name + "::" for name in inner)
     lines += ["",
               "const VoiceInfo* %s(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)"
               % lookup,
-              "{", "    return findPresetVoice(VCE_ADDR_TABLE, bankMsb, bankLsb, program);", "}", "",
-              "const Node* %s() { return &%s; }" % (normal_getter, normal_node.identifier),
-              "const Node* %s() { return &%s; }" % (drum_getter, drum_node.identifier), ""]
-    for name in reversed(namespace[2:]):
+              "{", "    return findPresetVoice(%sVCE_ADDR_TABLE, bankMsb, bankLsb, program);" % qualifier,
+              "}", "",
+              "const Node* %s() { return &%s%s; }" % (normal_getter, qualifier, normal_node.identifier),
+              "const Node* %s() { return &%s%s; }" % (drum_getter, qualifier, drum_node.identifier), ""]
+    for name in reversed(outer[2:]):
         lines += ["} // namespace %s" % name, ""]
     lines += ["} // namespace Instrument::ModelSpec"]
     return "\n".join(lines) + "\n"
