@@ -150,7 +150,7 @@ ASCENDING_LEAVES = {(NORMAL_ROOT, "Piano"), (NORMAL_ROOT, "Choir"), (NORMAL_ROOT
 # Names: 222 names borne by more than one normal voice, 521 voices in all.
 SHARED_NAMES, SHARED_NAME_VOICES = 222, 521
 SHARED_PATHS = 15
-GM_NAMESAKES = 45      # keyboard voices named after the general-MIDI program they play
+GM_NAMESAKES = 45      # voices of the keyboard banks named after the general-MIDI program they play
 # Element counts of the normal voices, and the kinds of key-range layout.
 ELEMENT_COUNTS = {1: 456, 2: 758, 3: 180, 4: 181, 5: 63, 6: 71, 7: 20, 8: 25}
 LAYOUTS = {  # kind: voices (with full-range layers where the kind allows both)
@@ -217,7 +217,6 @@ class Model:
         voice.folder, voice.kind, voice.category = folder, kind, category
         voice.drum = kind == "kit"
         voice.ranges = None
-        voice.layout = None
         quoted = QUOTED.get(key)
         if quoted is not None:
             voice.name = quoted[1]
@@ -470,9 +469,9 @@ def assign_names(model):
         for text in special:
             name(rand.choice(free(lambda v: keyboard(v) and v.category == category)), text)
 
-    # Keyboard voices named after the general-MIDI program they play, most of them in LSB 112.
-    namesakes = sum(1 for v in voices.values() if keyboard(v) and v.name == names.GM_NAMES[v.pc]
-                    and v.key != (0, 112, 0)) + 1   # and "Helicopter" among the drum-kit voices
+    # Keyboard voices named after the general-MIDI program they play, most of them in LSB 112:
+    # the known ones, "Helicopter" among the drum-kit voices, and more up to their count.
+    namesakes = sum(1 for v in voices.values() if keyboard(v) and v.name == names.GM_NAMES[v.pc]) + 1
     candidates = free(lambda v: keyboard(v) and v.lsb == 112) + free(lambda v: keyboard(v) and v.lsb != 112)
     first = candidates[:len(free(lambda v: keyboard(v) and v.lsb == 112))]
     rand.shuffle(first)
@@ -620,9 +619,8 @@ def assign_elements(model):
     wanted = collections.Counter(LAYOUTS)
     for voice in voices:
         if voice.ranges is not None:
-            voice.layout = classify(voice.ranges)
             pool[len(voice.ranges)] -= 1
-            wanted[voice.layout] -= 1
+            wanted[classify(voice.ranges)] -= 1
     open_voices = [v for v in voices if v.ranges is None]
     open_voices.sort(key=lambda v: rand.random() + keyboard_weight(v), reverse=True)
     chosen = iter(open_voices)
@@ -634,13 +632,11 @@ def assign_elements(model):
             counts = [c for c in sorted(pool.elements()) if c in allowed_counts(layout)]
             count = rand.choice(counts)
             pool[count] -= 1
-            voice.layout = layout
             voice.ranges = layout_ranges(rand, layout, count)
     rest = [v for v in voices if v.ranges is None]
     counts = sorted(pool.elements())
     rest.sort(key=lambda v: rand.random() + keyboard_weight(v))
     for voice, count in zip(rest, counts):
-        voice.layout = "layers"
         voice.ranges = [FULL] * count
     assert all(v.ranges is not None for v in voices)
 
