@@ -52,23 +52,6 @@ Node presetFolder(std::initializer_list<PresetFolderEntry> entries)
     return folder;
 }
 
-namespace {
-// The Corvane list is not built yet: it answers as a list that holds nothing.
-const PresetAddressTable corvaneAddresses;
-} // namespace
-
-namespace Corvane {
-const Node node_EKB_LEGACY{};
-const Node node_DRUM_KIT{};
-} // namespace Corvane
-
-const Node* getPresetNormalTreeRoot_Corvane() { return &Corvane::node_EKB_LEGACY; }
-const Node* getPresetDrumTreeRoot_Corvane() { return &Corvane::node_DRUM_KIT; }
-const VoiceInfo* getPresetVoiceInfo_Corvane(std::uint8_t bankMsb, std::uint8_t bankLsb, std::uint8_t program)
-{
-    return findPresetVoice(corvaneAddresses, bankMsb, bankLsb, program);
-}
-
 } // namespace detail
 
 } // namespace Instrument::ModelSpec

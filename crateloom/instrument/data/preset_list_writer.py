@@ -118,8 +118,8 @@ class UnitLayout:
 
 
 def cpp_string(text):
-    assert "\\" not in text and text.isascii() and text.isprintable(), text
-    return '"%s"' % text.replace('"', '\\"')
+    assert text.isascii() and text.isprintable(), text
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
 
 
 def wrapped(head, items, tail, indent="    "):
