@@ -343,8 +343,6 @@ public:
 template <class PlainVoice, class EditableCommon>
 class VSF_VOICE_DERIVED_EDITABLE : public PlainVoice {
 public:
-    using EDITABLE_COMMON = EditableCommon;
-
     using PlainVoice::PlainVoice;
     VSF_VOICE_DERIVED_EDITABLE(const VSF_VOICE_DERIVED_EDITABLE& other) = default;
 

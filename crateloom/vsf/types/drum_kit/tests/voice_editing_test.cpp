@@ -374,6 +374,18 @@ TEST(VoiceEditingCycle, AWriteThatThrowsStillRestores)
     EXPECT_EQ(Delays(*copy), (std::vector<int>{100, 200, 301}));
 }
 
+TEST(VoiceEditingCycle, WritingTheTextOfAnAppliedElementRestoresFirst)
+{
+    const auto element = ThreeBankElement();
+    element->EditTrgBlock().keyOnDelayTime = 250;
+    element->ApplyEditBlock();
+    const std::string text = element->MakeUVF().ToString(0);
+    EXPECT_FALSE(element->IsApplied());
+    EXPECT_EQ(Delays(*element), (std::vector<int>{100, 200, 301}));
+    EXPECT_NE(text.find("<keyOnDelayTime>301</keyOnDelayTime>"), std::string::npos);
+    EXPECT_EQ(text.find("<keyOnDelayTime>351</keyOnDelayTime>"), std::string::npos);
+}
+
 TEST(VoiceEditingCycle, RestorePutsBackTheKindsThatWereApplied)
 {
     const auto element = ThreeBankElement();
@@ -514,7 +526,9 @@ TEST_F(VoiceEditingTest, EkbNormalAndLegacyEditAlike)
 {
     for (const std::string type : {"EKB_NORMAL", "EKB_LEGACY"}) {
         SCOPED_TRACE(type);
-        auto pitch = [&](const std::string& coarse) { return Block("pitch", type, "<tuneCoarse>" + coarse + "</tuneCoarse>"); };
+        auto pitch = [&](const std::string& coarse) {
+            return Block("pitch", type, "<tuneCoarse>" + coarse + "</tuneCoarse>");
+        };
         const auto voice = Read(
             type, Common(type, " editable=\"ON\"",
                          "<voiceElement number=\"1\"><pitchBankEnable>ON</pitchBankEnable>" + Bank(type, 0, pitch("60")) +
@@ -525,7 +539,8 @@ TEST_F(VoiceEditingTest, EkbNormalAndLegacyEditAlike)
         const std::string text = WrittenVoice(*voice);
         auto& element = voice->VsfVoiceCommon().VsfVoiceElement(1);
         auto coarse = [&](int bank) {
-            return int(element.VsfElementBank(bank).VsfBlockComposition().Block<EKB_PITCH_FIELDS>(BLOCK_KIND::Pit).tuneCoarse);
+            const auto& banks = element.VsfElementBank(bank).VsfBlockComposition();
+            return int(banks.Block<EKB_PITCH_FIELDS>(BLOCK_KIND::Pit).tuneCoarse);
         };
         std::ostringstream image;
         if (type == "EKB_NORMAL") {
