@@ -13,6 +13,11 @@
 //     using MY_VOICE_EDITABLE = VSF_VOICE_DERIVED_EDITABLE<MY_VOICE, MY_COMMON_EDITABLE>;
 //
 // with SCALED_FIELDS given for its trigger, pan, LFO, pitch, amplitude and filter records.
+//
+// The bank blocks are gathered again at every apply, so a bank replaced since the element was read
+// is the one edited and no scaler keeps a block that may have gone; the kinds applied are
+// recorded, and Restore puts back exactly those. MakeBin restores however the writer ends. An edit
+// value that is not a finite number is refused when read ("<key>: Invalid value.").
 
 #include <array>
 #include <cstdint>

@@ -141,8 +141,8 @@ using VOICE_COMMON_EKB_LEGACY_EDITABLE = EKB_COMMON_EDITABLE<EKB_LEGACY_TRAITS>;
 using VSF_VOICE_EKB_LEGACY_EDITABLE = EKB_VOICE_EDITABLE<EKB_LEGACY_TRAITS>;
 
 // Makes the factory load "uvf:VOICE_COMMON_EKB_LEGACY" documents (the editable variant when their
-// editable attribute is "ON") and registers the type's
-// format-update step (insertion volumes of documents before 1.7 change sign).
+// editable attribute is "ON") and registers the type's format-update step (insertion volumes of
+// documents before 1.7 change sign).
 void RegisterEkbLegacyVoiceType();
 
 VSF_BLOCK_INSTANCES(extern, LFO_BLOCK, UVF_LFO_BLOCK_EKB_LEGACY, 16, LFO_BLOCK_EKB_LEGACY);

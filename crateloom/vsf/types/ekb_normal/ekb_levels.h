@@ -106,9 +106,9 @@ class EKB_BANK final : public TYPE_COMMON::GUARDED_READER<
 
 template <class TRAITS>
 class EKB_ELEMENT : public TYPE_COMMON::GUARDED_READER<
-                              ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, EKB_BANK<TRAITS>,
-                                              EKB_COMPOSITION<TRAITS>, 12>,
-                              MSGCODE::VOICE_ELEMENT> {};
+                        ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, EKB_BANK<TRAITS>,
+                                        EKB_COMPOSITION<TRAITS>, 12>,
+                        MSGCODE::VOICE_ELEMENT> {};
 
 template <class TRAITS>
 class EKB_COMMON : public TYPE_COMMON::GUARDED_READER<

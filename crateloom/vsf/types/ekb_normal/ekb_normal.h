@@ -58,8 +58,8 @@ using VOICE_COMMON_EKB_NORMAL_EDITABLE = EKB_COMMON_EDITABLE<EKB_NORMAL_TRAITS>;
 using VSF_VOICE_EKB_NORMAL_EDITABLE = EKB_VOICE_EDITABLE<EKB_NORMAL_TRAITS>;
 
 // Makes the factory load "uvf:VOICE_COMMON_EKB_NORMAL" documents (the editable variant when their
-// editable attribute is "ON") and registers the type's
-// format-update step (insertion volumes of documents before 1.7 change sign).
+// editable attribute is "ON") and registers the type's format-update step (insertion volumes of
+// documents before 1.7 change sign).
 void RegisterEkbNormalVoiceType();
 
 VSF_EKB_LFO_INSTANCES(extern, EKB_NORMAL_TRAITS);
