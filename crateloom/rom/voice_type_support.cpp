@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "crateloom/vsf/types/drum_kit/drum_kit_editable.h"
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
@@ -72,6 +73,14 @@ int WaveCycles(const BLOCK_COMPOSITION& composition)
 }
 
 } // namespace
+
+bool ROM_VOICE_TYPE_SUPPORT::IsEditable(const VSF_VOICE& voice) const
+{
+    const std::type_info& type = typeid(voice);
+    return type == typeid(VSF_VOICE_DRUM_KIT_EDITABLE) || type == typeid(VSF_VOICE_EKB_NORMAL_EDITABLE) ||
+           type == typeid(VSF_VOICE_EKB_LEGACY_EDITABLE) || type == typeid(VSF_VOICE_DRUM_KIT) ||
+           voice.VoiceType() == VOICE_TYPE_UNIVERSAL;
+}
 
 bool ROM_VOICE_TYPE_SUPPORT::IsDrumKit(const VSF_VOICE& voice) const
 {

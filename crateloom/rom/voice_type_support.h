@@ -10,6 +10,9 @@ namespace VSF {
 
 class ROM_VOICE_TYPE_SUPPORT final : public VOICE_TYPE_SUPPORT {
 public:
+    // Exactly one of the editable drum kit, EKB normal and EKB legacy classes, the plain drum kit
+    // class, or a universal voice.
+    bool IsEditable(const VSF_VOICE& voice) const override;
     // Exactly VSF_VOICE_DRUM_KIT.
     bool IsDrumKit(const VSF_VOICE& voice) const override;
     // From the element's own trigger block, or, when its trigger blocks live in its banks,

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/connection/settings.h"
@@ -18,6 +19,7 @@
 #include "crateloom/install/vsf_facade.h"
 #include "crateloom/install/voice_images.h"
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
+#include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
@@ -97,6 +99,38 @@ inline std::string drumKitVoiceDocument(const std::string& wavePath, int program
     sample.sampleSize = sampleCount;
     sample.loopStartPoint = 0;
     sample.loopEndPoint = sampleCount;
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+// The UVF text of an EKB normal voice (Voice: the plain or the editable class) with one element
+// playing `wavePath`, whose pitch blocks live in two banks with the coarse tunings given; an
+// editable voice edits them to `editedCoarse`.
+template <class Voice>
+std::string ekbPitchBankVoiceDocument(const std::string& wavePath, int sampleCount, int coarse0, int coarse1,
+                                      int editedCoarse = 0) {
+    VSF::RegisterVoiceTypes();
+    FolderStreamFactory files(fs::temp_directory_path());
+    Voice voice(files);
+    VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
+    VSF::UVF_SAMPLE& sample = voice.EnsureSample(0, 0, 0);
+    sample.waveFilePath = wavePath;
+    sample.sampleSize = sampleCount;
+    sample.loopStartPoint = 0;
+    sample.loopEndPoint = sampleCount;
+    auto& element = voice.VsfVoiceCommon().VsfVoiceElement(0);
+    element.GetData().bankEnable[VSF::KindIndex(VSF::BLOCK_KIND::Pit)] = true;
+    int bank = 0;
+    for (int coarse : {coarse0, coarse1}) {
+        element.EnsureElementBank(bank++)
+            .VsfBlockComposition()
+            .template EnsureBlock<VSF::UVF_PITCH_BLOCK_EKB_NORMAL>(VSF::BLOCK_KIND::Pit)
+            .tuneCoarse = coarse;
+    }
+    if constexpr (std::is_same_v<Voice, VSF::VSF_VOICE_EKB_NORMAL_EDITABLE>) {
+        dynamic_cast<VSF::VOICE_ELEMENT_EKB_NORMAL_EDITABLE&>(element).EditPitBlock().tuneCoarse = editedCoarse;
+    }
     std::ostringstream out;
     voice.Output(out);
     return out.str();

@@ -213,6 +213,36 @@ TEST_P(InstallTest, TheRomGeneratorAddsOnlyWavesTheKeyboardLacks) {
     EXPECT_LT(waveRom().size(), oneKick.size() + 3000u);
 }
 
+// An editable voice goes into the image with its edit: its bank records are those of a plain
+// voice whose banks hold the edited values, not those of one whose banks hold its own.
+TEST_P(InstallTest, AnEditableVoiceIsBuiltWithItsEdit) {
+    setVoiceImageBuilder({});
+    using namespace VSF::TEST;
+    writeText(waves() / "bell.aif", LoopedL16(Ramp(3000), 0, 3000));
+    const fs::path pack = root() / "Edits";
+    const std::string edited = ekbPitchBankVoiceDocument<VSF::VSF_VOICE_EKB_NORMAL_EDITABLE>("bell.aif", 3000, 2, 3, 5);
+    ASSERT_NE(edited.find("editable=\"ON\""), std::string::npos);
+    writeText(pack / "Edited.uvf", edited);
+    writeText(pack / "Twin.uvf", ekbPitchBankVoiceDocument<VSF::VSF_VOICE_EKB_NORMAL>("bell.aif", 3000, 4, 5));
+    writeText(pack / "Unedited.uvf", ekbPitchBankVoiceDocument<VSF::VSF_VOICE_EKB_NORMAL>("bell.aif", 3000, 2, 3));
+
+    ASSERT_EQ(install({{"Edits", pack.string()}}), 0u);
+
+    EXPECT_EQ(voices(), (Packs{{"Edits", {"Edited", "Twin", "Unedited"}}, kVoiceMarker}));
+    // The records end with the two banks: a 4-byte header and the 32-byte pitch record each.
+    const size_t bankBytes = 2 * (4 + 32);
+    auto banks = [&](const std::string& name) {
+        const std::string record =
+            simulated->read("I:" + Instrument::ModelSpec::getExpantionVoicePath(kModel) + "Edits/" + name)
+                .value_or("");
+        EXPECT_GT(record.size(), bankBytes) << name;
+        return record.size() > bankBytes ? record.substr(record.size() - bankBytes) : std::string();
+    };
+    EXPECT_EQ(banks("Edited"), banks("Twin"));
+    EXPECT_NE(banks("Edited"), banks("Unedited"));
+    EXPECT_EQ(readText(pack / "Edited.uvf"), edited);
+}
+
 // The install-now road, then a queue install that carries its voice: the voice and its wave stay,
 // and the install-now folder is listed with it.
 TEST_P(InstallTest, AnInstallNowVoiceIsListedAndStaysThroughAQueueInstallThatCarriesIt) {

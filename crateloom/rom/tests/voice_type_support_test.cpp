@@ -11,6 +11,7 @@
 #include "crateloom/rom/rom_generator.h"
 #include "crateloom/rom/tests/wave_builder.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
+#include "crateloom/vsf/types/drum_kit/drum_kit_editable.h"
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
@@ -146,6 +147,65 @@ TEST_F(VoiceTypeRomTest, OnlyThePlainDrumKitClassIsADrumKit)
     EXPECT_EQ(support.WaveCycleCount(drumKit, 0), 0); // no common
 }
 
+// ---- Editable voices -----------------------------------------------------------------------------
+
+TEST_F(VoiceTypeRomTest, EditableClassesAreEditableAndPlainEkbClassesAreNot)
+{
+    const ROM_VOICE_TYPE_SUPPORT support;
+    EXPECT_TRUE(support.IsEditable(VSF_VOICE_DRUM_KIT_EDITABLE(factory)));
+    EXPECT_TRUE(support.IsEditable(VSF_VOICE_EKB_NORMAL_EDITABLE(factory)));
+    EXPECT_TRUE(support.IsEditable(VSF_VOICE_EKB_LEGACY_EDITABLE(factory)));
+    EXPECT_TRUE(support.IsEditable(VSF_VOICE_DRUM_KIT(factory)));
+    EXPECT_FALSE(support.IsEditable(VSF_VOICE_EKB_NORMAL(factory)));
+    EXPECT_FALSE(support.IsEditable(VSF_VOICE_EKB_LEGACY(factory)));
+    EXPECT_FALSE(support.IsDrumKit(VSF_VOICE_DRUM_KIT_EDITABLE(factory)));
+}
+
+// An EKB normal voice of class Voice with one element whose pitch blocks live in two banks.
+template <class Voice>
+std::unique_ptr<Voice> PitchBankVoice(IOSTREAM_FACTORY& files, int coarse0, int coarse1)
+{
+    auto voice = std::make_unique<Voice>(files);
+    FACTORY::CreateUVFBlock(voice.get(), 1, "");
+    auto& element = voice->VsfVoiceCommon().VsfVoiceElement(0);
+    element.GetData().bankEnable[KindIndex(BLOCK_KIND::Pit)] = true;
+    element.EnsureElementBank(0).VsfBlockComposition().template EnsureBlock<UVF_PITCH_BLOCK_EKB_NORMAL>(BLOCK_KIND::Pit)
+        .tuneCoarse = coarse0;
+    element.EnsureElementBank(1).VsfBlockComposition().template EnsureBlock<UVF_PITCH_BLOCK_EKB_NORMAL>(BLOCK_KIND::Pit)
+        .tuneCoarse = coarse1;
+    return voice;
+}
+
+TEST_F(VoiceTypeRomTest, AnEditableVoiceBuildsWithItsEditAndKeepsItsBankValues)
+{
+    // Banks 2 and 3 (mean 3) edited to 5: the image is that of a plain voice with banks 4 and 5.
+    const auto editable = PitchBankVoice<VSF_VOICE_EKB_NORMAL_EDITABLE>(factory, 2, 3);
+    dynamic_cast<VOICE_ELEMENT_EKB_NORMAL_EDITABLE&>(editable->VsfVoiceCommon().VsfVoiceElement(0))
+        .EditPitBlock()
+        .tuneCoarse = 5;
+    GiveSamples(*editable, "w");
+    const auto plain = PitchBankVoice<VSF_VOICE_EKB_NORMAL>(factory, 4, 5);
+    GiveSamples(*plain, "w");
+    std::ostringstream text;
+    editable->Output(text);
+
+    auto generator = Generator();
+    EXPECT_TRUE(generator->IsEditableVoice(*editable));
+    EXPECT_FALSE(generator->IsEditableVoice(*plain));
+    generator->Add(editable.get());
+    ASSERT_TRUE(generator->MakeVoiceRom(voiceImage, false));
+    auto plainGenerator = Generator();
+    plainGenerator->Add(plain.get());
+    std::ostringstream plainImage;
+    ASSERT_TRUE(plainGenerator->MakeVoiceRom(plainImage, false));
+    EXPECT_EQ(voiceImage.str(), plainImage.str());
+
+    std::ostringstream after;
+    editable->Output(after);
+    EXPECT_EQ(after.str(), text.str());
+    EXPECT_NE(after.str().find("<tuneCoarse>2</tuneCoarse>"), std::string::npos);
+}
+
 // ---- Renumbering ------------------------------------------------------------------------------
 
 struct BANK_CASE {
@@ -242,7 +302,8 @@ TEST_P(BankOscillatorTest, BankOscillatorAloneMovesItsWaveform)
 INSTANTIATE_TEST_SUITE_P(VoiceTypes, BankOscillatorTest,
                          ::testing::Values(BankCase<VSF_VOICE_DRUM_KIT>("DrumKit"),
                                            BankCase<VSF_VOICE_EKB_NORMAL>("EkbNormal"),
-                                           BankCase<VSF_VOICE_EKB_LEGACY>("EkbLegacy")),
+                                           BankCase<VSF_VOICE_EKB_LEGACY>("EkbLegacy"),
+                                           BankCase<VSF_VOICE_EKB_NORMAL_EDITABLE>("EkbNormalEditable")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Model name -------------------------------------------------------------------------------

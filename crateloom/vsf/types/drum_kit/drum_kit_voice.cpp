@@ -1,5 +1,7 @@
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
 
+#include "crateloom/vsf/types/drum_kit/drum_kit_editable.h"
+
 namespace VSF {
 namespace {
 
@@ -236,6 +238,8 @@ void RegisterDrumKitVoiceType() {
             FACTORY::EDITABLE::ANY_VALUE_BUT_ON, [](IOSTREAM_FACTORY& factory) {
                 return std::make_unique<VSF_VOICE_DRUM_KIT>(factory);
             });
+        RegisterEditableVoiceClass<VSF_VOICE_DRUM_KIT_EDITABLE>(
+            VOICE_CLASS_ORDER::DRUM_KIT_EDITABLE);
         return true;
     }();
     (void)registered;

@@ -175,7 +175,8 @@ public:
 std::unique_ptr<VSF_VOICE_DRUM_KIT> CreateDrumKitVoice(int count, IOSTREAM_FACTORY& factory,
                                                        const std::string& packKey);
 
-// Makes the factory choose VSF_VOICE_DRUM_KIT for "uvf:VOICE_COMMON_DRUM_KIT" (not editable).
+// Makes the factory choose VSF_VOICE_DRUM_KIT for "uvf:VOICE_COMMON_DRUM_KIT", and
+// VSF_VOICE_DRUM_KIT_EDITABLE (drum_kit_editable.h) when its editable attribute is "ON".
 void RegisterDrumKitVoiceType();
 
 // The type's class instances (voice/instances.h), defined in drum_kit_voice.cpp.

@@ -45,11 +45,11 @@ std::uint32_t LFO_BLOCK_EKB_LEGACY::MakeBin(std::ostream& stream,
 }
 
 void RegisterEkbLegacyVoiceType() {
-    // Any value of "editable": the editable variant, where present, comes first in the order.
     FACTORY::RegisterVoiceClass(
         VOICE_CLASS_ORDER::EKB_LEGACY, VOICE_COMMON_EKB_LEGACY::GetUvfBlockName(),
-        FACTORY::EDITABLE::ANY,
+        FACTORY::EDITABLE::ANY_VALUE_BUT_ON,
         [](IOSTREAM_FACTORY& factory) { return std::make_unique<VSF_VOICE_EKB_LEGACY>(factory); });
+    RegisterEditableVoiceClass<VSF_VOICE_EKB_LEGACY_EDITABLE>(VOICE_CLASS_ORDER::EKB_LEGACY_EDITABLE);
     VOICE_UPDATE_STEPS steps;
     steps.toVersion1_7 = UpdateCommonInsertionVolumesTo1_7<UVF_VOICE_COMMON_EKB_LEGACY>;
     RegisterVoiceUpdateSteps(VOICE_TYPE_EKB_LEGACY, std::move(steps));

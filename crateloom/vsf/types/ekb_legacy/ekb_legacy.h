@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "crateloom/vsf/types/ekb_normal/ekb_editable.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_levels.h"
 
 namespace VSF {
@@ -71,6 +72,25 @@ public:
     std::uint32_t MakeBin(std::ostream& stream, const UVF_BINARY_SETTING& setting) override;
 };
 
+namespace PRESETEDIT {
+
+// The parameters an edit spreads over the banks' LFO blocks.
+template <>
+struct SCALED_FIELDS<UVF_LFO_BLOCK_EKB_LEGACY> {
+    static constexpr auto Fields() {
+        using R = UVF_LFO_BLOCK_EKB_LEGACY;
+        return std::make_tuple(Scaled("frequency", &R::frequency, 0.0, 1357.0),
+                               Scaled("pitchModulationDepth", &R::pitchModulationDepth, 0.0, 2400.0),
+                               Scaled("ampModulationDepth", &R::ampModulationDepth, -96.0, 0.0),
+                               Scaled("filterModulationDepth", &R::filterModulationDepth, 0.0, 19200.0),
+                               Scaled("delayTime", &R::delayTime, 0, 20000),
+                               Scaled("fadeInTime", &R::fadeInTime, 0, 20000),
+                               Scaled("initialPhase", &R::initialPhase, 0, 360));
+    }
+};
+
+}  // namespace PRESETEDIT
+
 // ---- The type ---------------------------------------------------------------------------------
 
 struct EKB_LEGACY_TRAITS {
@@ -115,8 +135,14 @@ using VOICE_ELEMENT_EKB_LEGACY = EKB_ELEMENT<EKB_LEGACY_TRAITS>;
 using VOICE_COMMON_EKB_LEGACY = EKB_COMMON<EKB_LEGACY_TRAITS>;
 using VSF_VOICE_EKB_LEGACY = EKB_VOICE<EKB_LEGACY_TRAITS>;
 
-// Makes the factory load "uvf:VOICE_COMMON_EKB_LEGACY" documents and registers the type's
-// format-update step (insertion volumes of documents before 1.7 change sign).
+// The editable variant (types/ekb_normal/ekb_editable.h).
+using VOICE_ELEMENT_EKB_LEGACY_EDITABLE = EKB_ELEMENT_EDITABLE<EKB_LEGACY_TRAITS>;
+using VOICE_COMMON_EKB_LEGACY_EDITABLE = EKB_COMMON_EDITABLE<EKB_LEGACY_TRAITS>;
+using VSF_VOICE_EKB_LEGACY_EDITABLE = EKB_VOICE_EDITABLE<EKB_LEGACY_TRAITS>;
+
+// Makes the factory load "uvf:VOICE_COMMON_EKB_LEGACY" documents (the editable variant when their
+// editable attribute is "ON") and registers the type's format-update step (insertion volumes of
+// documents before 1.7 change sign).
 void RegisterEkbLegacyVoiceType();
 
 VSF_BLOCK_INSTANCES(extern, LFO_BLOCK, UVF_LFO_BLOCK_EKB_LEGACY, 16, LFO_BLOCK_EKB_LEGACY);

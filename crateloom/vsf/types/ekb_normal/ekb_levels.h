@@ -106,10 +106,10 @@ class EKB_BANK final : public TYPE_COMMON::GUARDED_READER<
                            MSGCODE::ELEMENT_BANK> {};
 
 template <class TRAITS>
-class EKB_ELEMENT final : public TYPE_COMMON::GUARDED_READER<
-                              ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, EKB_BANK<TRAITS>,
-                                              EKB_COMPOSITION<TRAITS>, 12>,
-                              MSGCODE::VOICE_ELEMENT> {};
+class EKB_ELEMENT : public TYPE_COMMON::GUARDED_READER<
+                        ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, EKB_BANK<TRAITS>,
+                                        EKB_COMPOSITION<TRAITS>, 12>,
+                        MSGCODE::VOICE_ELEMENT> {};
 
 template <class TRAITS>
 class EKB_COMMON : public TYPE_COMMON::GUARDED_READER<
@@ -140,7 +140,7 @@ protected:
 };
 
 template <class TRAITS>
-class EKB_VOICE final : public VSF_VOICE_DERIVED<EKB_COMMON<TRAITS>> {
+class EKB_VOICE : public VSF_VOICE_DERIVED<EKB_COMMON<TRAITS>> {
     using BASE = VSF_VOICE_DERIVED<EKB_COMMON<TRAITS>>;
 
 public:

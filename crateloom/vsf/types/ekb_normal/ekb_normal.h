@@ -2,6 +2,7 @@
 // The EKB normal voice type (type 2, "EKB_NORMAL"): its classes built from the shared EKB
 // levels, with the LFO block of three modulation channels with a wave each.
 
+#include "crateloom/vsf/types/ekb_normal/ekb_editable.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_levels.h"
 
 namespace VSF {
@@ -51,8 +52,14 @@ using VOICE_ELEMENT_EKB_NORMAL = EKB_ELEMENT<EKB_NORMAL_TRAITS>;
 using VOICE_COMMON_EKB_NORMAL = EKB_COMMON<EKB_NORMAL_TRAITS>;
 using VSF_VOICE_EKB_NORMAL = EKB_VOICE<EKB_NORMAL_TRAITS>;
 
-// Makes the factory load "uvf:VOICE_COMMON_EKB_NORMAL" documents and registers the type's
-// format-update step (insertion volumes of documents before 1.7 change sign).
+// The editable variant (ekb_editable.h).
+using VOICE_ELEMENT_EKB_NORMAL_EDITABLE = EKB_ELEMENT_EDITABLE<EKB_NORMAL_TRAITS>;
+using VOICE_COMMON_EKB_NORMAL_EDITABLE = EKB_COMMON_EDITABLE<EKB_NORMAL_TRAITS>;
+using VSF_VOICE_EKB_NORMAL_EDITABLE = EKB_VOICE_EDITABLE<EKB_NORMAL_TRAITS>;
+
+// Makes the factory load "uvf:VOICE_COMMON_EKB_NORMAL" documents (the editable variant when their
+// editable attribute is "ON") and registers the type's format-update step (insertion volumes of
+// documents before 1.7 change sign).
 void RegisterEkbNormalVoiceType();
 
 VSF_EKB_LFO_INSTANCES(extern, EKB_NORMAL_TRAITS);
