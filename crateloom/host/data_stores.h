@@ -145,9 +145,6 @@ public:
 private:
     std::unique_ptr<engine::EventSink> sink_;
     std::unique_ptr<reactive::DisposeBag> bag_;
-    // Counts listens, so that a value an earlier subscription had already posted to the UI
-    // thread is dropped rather than handed to the sink of a later listen.
-    std::uint64_t listens_ = 0;
 };
 
 }  // namespace crateloom
