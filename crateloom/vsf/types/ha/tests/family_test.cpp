@@ -63,7 +63,7 @@ protected:
     using VOICE = typename TYPE::VOICE;
     using TRAITS = typename TYPE::TRAITS;
     using COMMON = typename VOICE::COMMON;
-    using ELEMENT = FAMILY_ELEMENT<TRAITS>;
+    using ELEMENT = typename COMMON::ELEMENT;
     using BANK = FAMILY_BANK<TRAITS>;
     using OSC = FAMILY_OSCILLATOR<TRAITS>;
     using PAN = FAMILY_PAN<TRAITS>;
@@ -136,12 +136,19 @@ TYPED_TEST(FAMILY_TYPE, TheFactoryTakesTheCommonWhateverItsEditableAttribute) {
     }
 }
 
-TYPED_TEST(FAMILY_TYPE, MakesNoBinaryImageWithoutItsCommonRecord) {
+TYPED_TEST(FAMILY_TYPE, MakesAWholeBinaryImageHeadedByItsCommonRecord) {
+    using TRAITS = typename TestFixture::TRAITS;
     this->Common().CreateVoiceElement(0);
+    EXPECT_TRUE(this->voice.IsConvertible(BIN_TYPE_TGQ2, UVF_BINARY_VERSION::LatestVersion()));
     std::ostringstream stream;
-    EXPECT_EQ(this->voice.MakeBin(stream, Setting(ENDIAN_BIG)), 0u);
-    EXPECT_TRUE(stream.str().empty());
-    EXPECT_FALSE(this->voice.IsConvertible(BIN_TYPE_TGQ2, UVF_BINARY_VERSION::LatestVersion()));
+    const UVF_BINARY_SETTING setting = Setting(ENDIAN_BIG);
+    const std::uint32_t size = this->voice.MakeBin(stream, setting);
+    ASSERT_GT(size, TRAITS::commonByteSize);
+    EXPECT_EQ(stream.str().size(), size);
+    EXPECT_EQ(this->Common().GetBinByteSize(setting), size);
+    EXPECT_EQ(static_cast<std::uint8_t>(stream.str()[0]), TRAITS::voiceControlAlgorithm);
+    // One output element, counted in bytes 10-11.
+    EXPECT_EQ(static_cast<std::uint8_t>(stream.str()[11]), 1);
 }
 
 // ---- Elements and banks -----------------------------------------------------------------------
