@@ -207,11 +207,10 @@ class FAMILY_ELEMENT final : public TYPE_COMMON::GUARDED_READER<
 // TRAITS::voiceControlAlgorithm, the element count in bytes 10-11; more than 255 output
 // elements before binary 1.1.0 throw before anything is written), and the type fills the rest.
 template <class TRAITS>
-class FAMILY_COMMON final
-    : public TYPE_COMMON::GUARDED_READER<
-          COMMON_DERIVED<typename TRAITS::COMMON_RECORD, typename TRAITS::ELEMENT,
-                         TRAITS::commonByteSize>,
-          MSGCODE::VOICE_COMMON> {
+class FAMILY_COMMON final : public TYPE_COMMON::GUARDED_READER<
+                                COMMON_DERIVED<typename TRAITS::COMMON_RECORD,
+                                               typename TRAITS::ELEMENT, TRAITS::commonByteSize>,
+                                MSGCODE::VOICE_COMMON> {
     using BASE = TYPE_COMMON::GUARDED_READER<
         COMMON_DERIVED<typename TRAITS::COMMON_RECORD, typename TRAITS::ELEMENT,
                        TRAITS::commonByteSize>,
@@ -232,8 +231,8 @@ public:
     std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream,
                                        const UVF_BINARY_SETTING& setting) override {
         TYPE_COMMON::RECORD_BYTES<TRAITS::commonByteSize> out(setting);
-        out.Place(0, EKB::CommonRecord(this->GetData(), TRAITS::voiceControlAlgorithm, *this,
-                                       setting));
+        out.Place(
+            0, EKB::CommonRecord(this->GetData(), TRAITS::voiceControlAlgorithm, *this, setting));
         if constexpr (hasSetup) {
             TRAITS::FillCommonRecord(out, this->GetData(), *this, setting);
         }
@@ -288,59 +287,58 @@ public:
 // composition and the bank. The element is FAMILY_ELEMENT (VSF_FAMILY_ELEMENT_INSTANCES) or
 // the type's own; the common and the voice follow it (VSF_FAMILY_COMMON_INSTANCES). The type's
 // header declares them with MODE `extern`, its source file defines them.
-#define VSF_FAMILY_INSTANCES(MODE, TRAITS)                                                    \
-    MODE template struct FAMILY_OSCILLATOR_RECORD<TRAITS>;                                    \
-    MODE template struct EKB_PAN_RECORD<TRAITS>;                                              \
-    MODE template struct EKB_LFO_RECORD<TRAITS>;                                              \
-    MODE template struct EKB_PITCH_RECORD<TRAITS>;                                            \
-    MODE template struct EKB_AMPLITUDE_RECORD<TRAITS>;                                        \
-    MODE template struct EKB_FILTER_RECORD<TRAITS>;                                           \
-    MODE template struct EKB_BANK_RECORD<TRAITS>;                                             \
-    VSF_BLOCK_INSTANCES(MODE, OSCILLATOR_BLOCK, FAMILY_OSCILLATOR_RECORD<TRAITS>, 4,          \
-                        FAMILY_OSCILLATOR<TRAITS>);                                           \
-    MODE template class BLOCK_DERIVED<PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4>;                  \
-    MODE template class DESCRIBED_BLOCK<BLOCK_DERIVED<PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4>>; \
-    MODE template class BLOCK_FACTORY_DERIVED<FAMILY_PAN<TRAITS>>;                            \
-    VSF_BLOCK_INSTANCES(MODE, LFO_BLOCK, EKB_LFO_RECORD<TRAITS>, 28, EKB_LFO<TRAITS>);        \
-    VSF_BLOCK_INSTANCES(MODE, PITCH_BLOCK, EKB_PITCH_RECORD<TRAITS>, 32, EKB_PITCH<TRAITS>);  \
-    VSF_BLOCK_INSTANCES(MODE, AMPLITUDE_BLOCK, EKB_AMPLITUDE_RECORD<TRAITS>, 32,              \
-                        EKB_AMPLITUDE<TRAITS>);                                               \
-    VSF_BLOCK_INSTANCES(MODE, FILTER_BLOCK, EKB_FILTER_RECORD<TRAITS>, 80,                    \
-                        FAMILY_FILTER<TRAITS>);                                               \
-    MODE template class FAMILY_OSCILLATOR<TRAITS>;                                            \
-    MODE template class FAMILY_PAN<TRAITS>;                                                   \
-    MODE template class EKB_LFO<TRAITS>;                                                      \
-    MODE template class EKB_PITCH<TRAITS>;                                                    \
-    MODE template class EKB_AMPLITUDE<TRAITS>;                                                \
-    MODE template class FAMILY_FILTER<TRAITS>;                                                \
-    VSF_COMPOSITION_INSTANCES(MODE, FAMILY_OSCILLATOR<TRAITS>, TRAITS::TRIGGER,               \
-                              FAMILY_PAN<TRAITS>, EKB_LFO<TRAITS>, EKB_PITCH<TRAITS>,         \
-                              EKB_AMPLITUDE<TRAITS>, FAMILY_FILTER<TRAITS>);                  \
-    MODE template class BANK_DERIVED<EKB_BANK_RECORD<TRAITS>, FAMILY_COMPOSITION<TRAITS>, 4>; \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                          \
-        BANK_DERIVED<EKB_BANK_RECORD<TRAITS>, FAMILY_COMPOSITION<TRAITS>, 4>,                 \
-        MSGCODE::ELEMENT_BANK>;                                                               \
+#define VSF_FAMILY_INSTANCES(MODE, TRAITS)                                                         \
+    MODE template struct FAMILY_OSCILLATOR_RECORD<TRAITS>;                                         \
+    MODE template struct EKB_PAN_RECORD<TRAITS>;                                                   \
+    MODE template struct EKB_LFO_RECORD<TRAITS>;                                                   \
+    MODE template struct EKB_PITCH_RECORD<TRAITS>;                                                 \
+    MODE template struct EKB_AMPLITUDE_RECORD<TRAITS>;                                             \
+    MODE template struct EKB_FILTER_RECORD<TRAITS>;                                                \
+    MODE template struct EKB_BANK_RECORD<TRAITS>;                                                  \
+    VSF_BLOCK_INSTANCES(MODE, OSCILLATOR_BLOCK, FAMILY_OSCILLATOR_RECORD<TRAITS>, 4,               \
+                        FAMILY_OSCILLATOR<TRAITS>);                                                \
+    MODE template class BLOCK_DERIVED<PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4>;                       \
+    MODE template class DESCRIBED_BLOCK<BLOCK_DERIVED<PAN_BLOCK, EKB_PAN_RECORD<TRAITS>, 4>>;      \
+    MODE template class BLOCK_FACTORY_DERIVED<FAMILY_PAN<TRAITS>>;                                 \
+    VSF_BLOCK_INSTANCES(MODE, LFO_BLOCK, EKB_LFO_RECORD<TRAITS>, 28, EKB_LFO<TRAITS>);             \
+    VSF_BLOCK_INSTANCES(MODE, PITCH_BLOCK, EKB_PITCH_RECORD<TRAITS>, 32, EKB_PITCH<TRAITS>);       \
+    VSF_BLOCK_INSTANCES(MODE, AMPLITUDE_BLOCK, EKB_AMPLITUDE_RECORD<TRAITS>, 32,                   \
+                        EKB_AMPLITUDE<TRAITS>);                                                    \
+    VSF_BLOCK_INSTANCES(MODE, FILTER_BLOCK, EKB_FILTER_RECORD<TRAITS>, 80, FAMILY_FILTER<TRAITS>); \
+    MODE template class FAMILY_OSCILLATOR<TRAITS>;                                                 \
+    MODE template class FAMILY_PAN<TRAITS>;                                                        \
+    MODE template class EKB_LFO<TRAITS>;                                                           \
+    MODE template class EKB_PITCH<TRAITS>;                                                         \
+    MODE template class EKB_AMPLITUDE<TRAITS>;                                                     \
+    MODE template class FAMILY_FILTER<TRAITS>;                                                     \
+    VSF_COMPOSITION_INSTANCES(MODE, FAMILY_OSCILLATOR<TRAITS>, TRAITS::TRIGGER,                    \
+                              FAMILY_PAN<TRAITS>, EKB_LFO<TRAITS>, EKB_PITCH<TRAITS>,              \
+                              EKB_AMPLITUDE<TRAITS>, FAMILY_FILTER<TRAITS>);                       \
+    MODE template class BANK_DERIVED<EKB_BANK_RECORD<TRAITS>, FAMILY_COMPOSITION<TRAITS>, 4>;      \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                               \
+        BANK_DERIVED<EKB_BANK_RECORD<TRAITS>, FAMILY_COMPOSITION<TRAITS>, 4>,                      \
+        MSGCODE::ELEMENT_BANK>;                                                                    \
     MODE template class FAMILY_BANK<TRAITS>
 
-#define VSF_FAMILY_ELEMENT_INSTANCES(MODE, TRAITS)                                    \
-    MODE template struct EKB_ELEMENT_RECORD<TRAITS>;                                  \
+#define VSF_FAMILY_ELEMENT_INSTANCES(MODE, TRAITS)                                       \
+    MODE template struct EKB_ELEMENT_RECORD<TRAITS>;                                     \
     MODE template class ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, FAMILY_BANK<TRAITS>, \
-                                        FAMILY_COMPOSITION<TRAITS>, 12>;              \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                  \
-        ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, FAMILY_BANK<TRAITS>,              \
-                        FAMILY_COMPOSITION<TRAITS>, 12>,                              \
-        MSGCODE::VOICE_ELEMENT>;                                                      \
+                                        FAMILY_COMPOSITION<TRAITS>, 12>;                 \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                     \
+        ELEMENT_DERIVED<EKB_ELEMENT_RECORD<TRAITS>, FAMILY_BANK<TRAITS>,                 \
+                        FAMILY_COMPOSITION<TRAITS>, 12>,                                 \
+        MSGCODE::VOICE_ELEMENT>;                                                         \
     MODE template class FAMILY_ELEMENT<TRAITS>
 
-#define VSF_FAMILY_COMMON_INSTANCES(MODE, TRAITS)                                             \
-    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<TRAITS::ELEMENT>;                       \
-    MODE template class COMMON_DERIVED<TRAITS::COMMON_RECORD, TRAITS::ELEMENT,                \
-                                       TRAITS::commonByteSize>;                               \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                          \
-        COMMON_DERIVED<TRAITS::COMMON_RECORD, TRAITS::ELEMENT, TRAITS::commonByteSize>,       \
-        MSGCODE::VOICE_COMMON>;                                                               \
-    MODE template class FAMILY_COMMON<TRAITS>;                                                \
-    MODE template class VSF_VOICE_DERIVED<FAMILY_COMMON<TRAITS>>;                             \
+#define VSF_FAMILY_COMMON_INSTANCES(MODE, TRAITS)                                       \
+    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<TRAITS::ELEMENT>;                 \
+    MODE template class COMMON_DERIVED<TRAITS::COMMON_RECORD, TRAITS::ELEMENT,          \
+                                       TRAITS::commonByteSize>;                         \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                    \
+        COMMON_DERIVED<TRAITS::COMMON_RECORD, TRAITS::ELEMENT, TRAITS::commonByteSize>, \
+        MSGCODE::VOICE_COMMON>;                                                         \
+    MODE template class FAMILY_COMMON<TRAITS>;                                          \
+    MODE template class VSF_VOICE_DERIVED<FAMILY_COMMON<TRAITS>>;                       \
     MODE template class FAMILY_VOICE<TRAITS, FAMILY_COMMON<TRAITS>>
 
 }  // namespace VSF

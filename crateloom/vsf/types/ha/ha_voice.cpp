@@ -112,9 +112,13 @@ std::uint8_t Time10(const char* name, UVF_MSEC milliseconds, std::uint8_t low, s
 
 }  // namespace
 
-int WaveCycleMaxPoolCount(const UVF_TRIGGER_BLOCK_HA& trigger) { return HighestOn(trigger, pools); }
+int WaveCycleMaxPoolCount(const UVF_TRIGGER_BLOCK_HA& trigger) {
+    return HighestOn(trigger, pools);
+}
 
-int WaveCycleMaxSlotCount(const UVF_TRIGGER_BLOCK_HA& trigger) { return HighestOn(trigger, slots); }
+int WaveCycleMaxSlotCount(const UVF_TRIGGER_BLOCK_HA& trigger) {
+    return HighestOn(trigger, slots);
+}
 
 void RaiseWaveCycleMaxima(HA_WAVE_CYCLE_MAXIMA& maxima, const UVF_TRIGGER_BLOCK_HA& trigger) {
     const int poolCount = WaveCycleMaxPoolCount(trigger);
@@ -134,7 +138,8 @@ void RaiseWaveCycleMaxima(HA_WAVE_CYCLE_MAXIMA& maxima, const UVF_TRIGGER_BLOCK_
 HA_WAVE_CYCLE_MAXIMA WaveCycleMaxima(const VOICE_COMMON& common) {
     HA_WAVE_CYCLE_MAXIMA maxima;
     FAMILY::ForEachOutputTrigger<UVF_TRIGGER_BLOCK_HA>(
-        common, [&](const UVF_TRIGGER_BLOCK_HA& trigger) { RaiseWaveCycleMaxima(maxima, trigger); });
+        common,
+        [&](const UVF_TRIGGER_BLOCK_HA& trigger) { RaiseWaveCycleMaxima(maxima, trigger); });
     return maxima;
 }
 
@@ -155,14 +160,24 @@ void HA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
     const HA_WAVE_CYCLE_MAXIMA maxima = WaveCycleMaxima(common);
 
     // Element volume controls 1 and 2.
-    out.U8(12, Clamped("elementVolumeControl1ControllerType", s.elementVolumeControl1ControllerType, 0, 4) & 7);
-    out.U8(13, Clamped("elementVolumeControl1NoteCondition", s.elementVolumeControl1NoteCondition, 0, 4) & 7);
-    out.U8(14, FlagBit(s.elementVolumeControl1RealTimeChangeEnable, 7) |
-                   Clamped("elementVolumeControl1CcNumber", s.elementVolumeControl1CcNumber, 0, 119));
-    out.U8(16, Clamped("elementVolumeControl2ControllerType", s.elementVolumeControl2ControllerType, 0, 4) & 7);
-    out.U8(17, Clamped("elementVolumeControl2NoteCondition", s.elementVolumeControl2NoteCondition, 0, 4) & 7);
-    out.U8(18, FlagBit(s.elementVolumeControl2RealTimeChangeEnable, 7) |
-                   Clamped("elementVolumeControl2CcNumber", s.elementVolumeControl2CcNumber, 0, 119));
+    out.U8(12, Clamped("elementVolumeControl1ControllerType", s.elementVolumeControl1ControllerType,
+                       0, 4) &
+                   7);
+    out.U8(13, Clamped("elementVolumeControl1NoteCondition", s.elementVolumeControl1NoteCondition,
+                       0, 4) &
+                   7);
+    out.U8(14,
+           FlagBit(s.elementVolumeControl1RealTimeChangeEnable, 7) |
+               Clamped("elementVolumeControl1CcNumber", s.elementVolumeControl1CcNumber, 0, 119));
+    out.U8(16, Clamped("elementVolumeControl2ControllerType", s.elementVolumeControl2ControllerType,
+                       0, 4) &
+                   7);
+    out.U8(17, Clamped("elementVolumeControl2NoteCondition", s.elementVolumeControl2NoteCondition,
+                       0, 4) &
+                   7);
+    out.U8(18,
+           FlagBit(s.elementVolumeControl2RealTimeChangeEnable, 7) |
+               Clamped("elementVolumeControl2CcNumber", s.elementVolumeControl2CcNumber, 0, 119));
 
     // Legato 1 and 2.
     out.U8(28, Clamped("legato1ElementSwitchingType", s.legato1ElementSwitchingType, 0, 4) & 7);
@@ -179,7 +194,8 @@ void HA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
                    Clamped("legato2VelocityThreshold", s.legato2VelocityThreshold, 1, 127));
 
     // Wave cycle, with the maxima of the trigger blocks.
-    const std::uint8_t poolCycleType = Clamped("waveCyclePoolCycleType", s.waveCyclePoolCycleType, 0, 4);
+    const std::uint8_t poolCycleType =
+        Clamped("waveCyclePoolCycleType", s.waveCyclePoolCycleType, 0, 4);
     out.U8(44, static_cast<std::uint8_t>(poolCycleType << 4) |
                    Clamped("waveCycleSlotSelectionType", s.waveCycleSlotSelectionType, 0, 3));
     out.U8(45, Time10("waveCycleAutoResetTime", s.waveCycleAutoResetTime, 0, 127));
@@ -201,9 +217,11 @@ void HA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
     out.U8(61, Time10("chordTriggerChordDetectionTime", s.chordTriggerChordDetectionTime, 1, 63));
     out.U8(62, Clamped("pitchBendType", s.pitchBendType, 0, 4) & 7);
     out.U8(64, Clamped("ccTriggerControl1Type", s.ccTriggerControl1Type, 0, 2) & 3);
-    out.U8(65, Clamped("ccTriggerControl1ControllerNumber", s.ccTriggerControl1ControllerNumber, 0, 119));
+    out.U8(65, Clamped("ccTriggerControl1ControllerNumber", s.ccTriggerControl1ControllerNumber, 0,
+                       119));
     out.U8(66, Clamped("ccTriggerControl2Type", s.ccTriggerControl2Type, 0, 2) & 3);
-    out.U8(67, Clamped("ccTriggerControl2ControllerNumber", s.ccTriggerControl2ControllerNumber, 0, 119));
+    out.U8(67, Clamped("ccTriggerControl2ControllerNumber", s.ccTriggerControl2ControllerNumber, 0,
+                       119));
     out.U8(72, FlagBit(s.noteTrigger1Enable, 7) | FlagBit(s.noteTrigger2Enable, 6) |
                    FlagBit(s.continuousSoundTriggerEnable, 0));
 }

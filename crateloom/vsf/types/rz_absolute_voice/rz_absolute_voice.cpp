@@ -79,12 +79,14 @@ std::uint32_t VOICE_ELEMENT_RZ_ABSOLUTE_VOICE::MakeBinOfHeader(std::ostream& str
     out.U8(1, PanCode({code, "pan"}, r.pan));
     out.U8(18, LevelCode({code, "ampAttackOffset"}, s.ampAttackOffset));
     out.S16(28, RoundedSigned16({code, "cutoffAttackOffset"}, s.cutoffAttackOffset, -9600, 9600));
-    out.U8(2, static_cast<std::uint8_t>(RoundedSigned8({code, "noteShift"}, r.noteShift, -64, 63) & 0x7F));
+    out.U8(2, static_cast<std::uint8_t>(RoundedSigned8({code, "noteShift"}, r.noteShift, -64, 63) &
+                                        0x7F));
 
     std::uint8_t bankFlags = 0;
     for (BLOCK_KIND kind : ALL_BLOCK_KINDS) {
         if (r.bankEnable[static_cast<std::size_t>(KindIndex(kind))]) {
-            bankFlags |= static_cast<std::uint8_t>(0x80u >> KindIndex(kind));  // oscillator in bit 7
+            bankFlags |=
+                static_cast<std::uint8_t>(0x80u >> KindIndex(kind));  // oscillator in bit 7
         }
     }
     out.U8(8, bankFlags);
@@ -97,7 +99,8 @@ std::uint32_t VOICE_ELEMENT_RZ_ABSOLUTE_VOICE::MakeBinOfHeader(std::ostream& str
     out.U16(22, TableReference(s.velocityToCutoffInitialTableSens));
     out.U16(24, TableReference(s.velocityToCutoffAttackTableSens));
     out.U16(26, TableReference(s.catToCutoffAfterTableSens));
-    out.U8(30, SensitivityPair(s.velocityToCutoffInitialTableSens, s.velocityToCutoffAttackTableSens));
+    out.U8(30,
+           SensitivityPair(s.velocityToCutoffInitialTableSens, s.velocityToCutoffAttackTableSens));
     out.U8(31, UVF_COMPLEX_SERIALIZER::Get4bitSensitivity(s.catToCutoffAfterTableSens.sens));
 
     // The bank count last, just before the header is written.

@@ -157,18 +157,18 @@ using VSF_VOICE_RZ_ABSOLUTE_VOICE =
 // (any value of "editable").
 void RegisterRzAbsoluteVoiceType();
 
-#define VSF_RZ_ABSOLUTE_VOICE_INSTANCES(MODE)                                        \
-    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE, 8, \
-                        TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE);                            \
-    VSF_FAMILY_INSTANCES(MODE, RZ_ABSOLUTE_VOICE_TRAITS);                            \
-    MODE template class ELEMENT_DERIVED<UVF_VOICE_ELEMENT_RZ_ABSOLUTE_VOICE,         \
-                                        FAMILY_BANK<RZ_ABSOLUTE_VOICE_TRAITS>,       \
+#define VSF_RZ_ABSOLUTE_VOICE_INSTANCES(MODE)                                              \
+    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE, 8,       \
+                        TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE);                                  \
+    VSF_FAMILY_INSTANCES(MODE, RZ_ABSOLUTE_VOICE_TRAITS);                                  \
+    MODE template class ELEMENT_DERIVED<UVF_VOICE_ELEMENT_RZ_ABSOLUTE_VOICE,               \
+                                        FAMILY_BANK<RZ_ABSOLUTE_VOICE_TRAITS>,             \
                                         FAMILY_COMPOSITION<RZ_ABSOLUTE_VOICE_TRAITS>, 32>; \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                 \
-        ELEMENT_DERIVED<UVF_VOICE_ELEMENT_RZ_ABSOLUTE_VOICE,                         \
-                        FAMILY_BANK<RZ_ABSOLUTE_VOICE_TRAITS>,                       \
-                        FAMILY_COMPOSITION<RZ_ABSOLUTE_VOICE_TRAITS>, 32>,           \
-        MSGCODE::VOICE_ELEMENT>;                                                     \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                       \
+        ELEMENT_DERIVED<UVF_VOICE_ELEMENT_RZ_ABSOLUTE_VOICE,                               \
+                        FAMILY_BANK<RZ_ABSOLUTE_VOICE_TRAITS>,                             \
+                        FAMILY_COMPOSITION<RZ_ABSOLUTE_VOICE_TRAITS>, 32>,                 \
+        MSGCODE::VOICE_ELEMENT>;                                                           \
     VSF_FAMILY_COMMON_INSTANCES(MODE, RZ_ABSOLUTE_VOICE_TRAITS)
 VSF_RZ_ABSOLUTE_VOICE_INSTANCES(extern);
 

@@ -185,8 +185,8 @@ void XA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
     out.U8(32, static_cast<std::uint8_t>(s.pitchBendModeType & 0x07));
     out.U8(34, static_cast<std::uint8_t>(s.footSwTriggerModeType & 0x0F));
     out.U8(35, s.footSwTriggerControllerNum);
-    out.S8(37, RoundedSigned8({CMN, "footSwTriggerNoteKeyOnNote"}, s.footSwTriggerNoteKeyOnNote,
-                              0, 127));
+    out.S8(37, RoundedSigned8({CMN, "footSwTriggerNoteKeyOnNote"}, s.footSwTriggerNoteKeyOnNote, 0,
+                              127));
     out.U8(38, FlagBit(s.footSwTrigger2Enable, 0));
 
     switch (s.xaBasicMode) {
@@ -216,7 +216,8 @@ void XA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
             out.U8(20, FlagBit(l.velocityBelowAbove, 7) |
                            Clamped("velocity", l.velocity & 0x7F, 1, 127));
             out.U8(16, static_cast<std::uint8_t>(l.modeType & 0x01));
-            out.U8(17, static_cast<std::uint8_t>(TimeCode({CMN, "timeFrame"}, l.timeFrame, 0, 255)));
+            out.U8(17,
+                   static_cast<std::uint8_t>(TimeCode({CMN, "timeFrame"}, l.timeFrame, 0, 255)));
             out.U8(18, static_cast<std::uint8_t>(l.direction & 0x03));
             out.U8(19, FlagBit(l.noteIntervalBelowAbove, 7) | (l.noteInterval & 0x7F));
             out.U8(21, Clamped("retriggerTime", l.retriggerTime / 100.0, 0, 255));
@@ -239,9 +240,9 @@ void XA_TRAITS::AddSetupTables(const UVF_XA_SETUP& setup, TABLE_LIST& tables) {
     if (setup.xaBasicMode != 1) {
         return;
     }
-    for (const UVF_TABLE* table : {&setup.controller.controllerSw1Table,
-                                   &setup.controller.controllerSw2Table,
-                                   &setup.controller.controllerSw3Table}) {
+    for (const UVF_TABLE* table :
+         {&setup.controller.controllerSw1Table, &setup.controller.controllerSw2Table,
+          &setup.controller.controllerSw3Table}) {
         if (UVF_COMPLEX_SERIALIZER::ShouldOutputTableToRom(*table)) {
             tables.push_back(table);
         }

@@ -71,11 +71,11 @@ struct UVF_XA_CONTROLLER : UVF_RECORD {
     static constexpr const char* uvfName = "controller";
     static constexpr auto Fields() {
         using R = UVF_XA_CONTROLLER;
-        return std::make_tuple(
-            Field("controller", &R::controller), Field("noteCondition", &R::noteCondition),
-            Field("controllerSw1Table", &R::controllerSw1Table),
-            Field("controllerSw2Table", &R::controllerSw2Table),
-            Field("controllerSw3Table", &R::controllerSw3Table));
+        return std::make_tuple(Field("controller", &R::controller),
+                               Field("noteCondition", &R::noteCondition),
+                               Field("controllerSw1Table", &R::controllerSw1Table),
+                               Field("controllerSw2Table", &R::controllerSw2Table),
+                               Field("controllerSw3Table", &R::controllerSw3Table));
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
@@ -158,15 +158,14 @@ struct UVF_XA_SETUP : UVF_RECORD {
     // The fields after the mode records.
     static constexpr auto TailFields() {
         using R = UVF_XA_SETUP;
-        return std::make_tuple(
-            Field("keyOffSoundModeType", &R::keyOffSoundModeType),
-            Field("keyOffSoundLessThanVel", &R::keyOffSoundLessThanVel),
-            Field("chordTriggerModeType", &R::chordTriggerModeType),
-            Field("pitchBendModeType", &R::pitchBendModeType),
-            Field("footSwTriggerModeType", &R::footSwTriggerModeType),
-            Field("footSwTriggerControllerNum", &R::footSwTriggerControllerNum),
-            Field("footSwTriggerNoteKeyOnNote", &R::footSwTriggerNoteKeyOnNote),
-            Field("footSwTrigger2Enable", &R::footSwTrigger2Enable));
+        return std::make_tuple(Field("keyOffSoundModeType", &R::keyOffSoundModeType),
+                               Field("keyOffSoundLessThanVel", &R::keyOffSoundLessThanVel),
+                               Field("chordTriggerModeType", &R::chordTriggerModeType),
+                               Field("pitchBendModeType", &R::pitchBendModeType),
+                               Field("footSwTriggerModeType", &R::footSwTriggerModeType),
+                               Field("footSwTriggerControllerNum", &R::footSwTriggerControllerNum),
+                               Field("footSwTriggerNoteKeyOnNote", &R::footSwTriggerNoteKeyOnNote),
+                               Field("footSwTrigger2Enable", &R::footSwTrigger2Enable));
     }
     bool compare(const UVF_RECORD& other) const override;
 };

@@ -681,11 +681,13 @@ TYPED_TEST(FAMILY_TYPE, ReadingAccessorsThrowAndEnsuringAccessorsCreate) {
 
 TYPED_TEST(FAMILY_TYPE, LfoPitchAndFilterDefaultRecords) {
     using TRAITS = typename TestFixture::TRAITS;
-    const std::string lfo = "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF "
-                            "61 00 00 00 FF FF";
+    const std::string lfo =
+        "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF "
+        "61 00 00 00 FF FF";
     ExpectGolden({"lfo", Written<EKB_LFO<TRAITS>>(), lfo, lfo});
-    const std::string pitch = "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 "
-                              "00 00 00 00 00 00 00 00 00 00 FF FF 0F 00 00 00 00 00";
+    const std::string pitch =
+        "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 "
+        "00 00 00 00 00 00 00 00 00 00 FF FF 0F 00 00 00 00 00";
     ExpectGolden({"pitch", Written<EKB_PITCH<TRAITS>>(), pitch, pitch});
     EXPECT_TRUE(this->sink.Texts().empty());
     ExpectGolden({"filter", Written<FAMILY_FILTER<TRAITS>>(), defaultFilterBE, defaultFilterLE});
@@ -704,8 +706,8 @@ TYPED_TEST(FAMILY_TYPE, LfoPitchAndFilterDefaultRecords) {
 
 TYPED_TEST(FAMILY_TYPE, LfoPhaseCodes) {
     using LFO = EKB_LFO<typename TestFixture::TRAITS>;
-    const std::vector<std::pair<int, int>> phases = {
-        {90, 9}, {355, 0}, {-90, 27}, {-5, 35}, {720, 0}, {0, 0}, {345, 35}};
+    const std::vector<std::pair<int, int>> phases = {{90, 9},  {355, 0}, {-90, 27}, {-5, 35},
+                                                     {720, 0}, {0, 0},   {345, 35}};
     for (const auto& [degrees, code] : phases) {
         const auto bytes = With<LFO>([degrees = degrees](auto& r) {
             r.pmInitialPhase = degrees;
@@ -722,8 +724,8 @@ TYPED_TEST(FAMILY_TYPE, LfoPhaseCodes) {
 struct WAVE_CASE {
     const char* text;
     const UVF_VERSION& version;
-    int number;   // as read
-    int code;     // low bits of the control byte
+    int number;  // as read
+    int code;    // low bits of the control byte
     const char* written;
 };
 
@@ -732,27 +734,21 @@ TYPED_TEST(FAMILY_TYPE, LfoWaveTextsNumbersAndCodes) {
     const UVF_VERSION& latest = UVF_VERSION::LatestVersion();
     const UVF_VERSION& v1_1 = UVF_VERSION::Version1_1();
     const std::vector<WAVE_CASE> cases = {
-        {"SAW", latest, 0, 0, "SAW"},
-        {"TRI", latest, 1, 1, "TRI"},
-        {"SQU", latest, 2, 2, "SQU"},
-        {"RND", latest, 3, 3, "RND"},
-        {"SINE", latest, 4, 4, "SINE"},
-        {"SAMPLE_WAVE", latest, 5, 9, "SAMPLE_WAVE"},
-        {"SAW(QS7)", latest, 6, 5, "SAW(QS7)"},
-        {"TRI(QS7)", latest, 7, 6, "TRI(QS7)"},
-        {"SQU(QS7)", latest, 8, 7, "SQU(QS7)"},
-        {"RND(QS7)", latest, 9, 8, "RND(QS7)"},
-        {"NO_SUCH_WAVE", latest, 0, 0, "SAW"},
-        {"SAW(TGQ1)", v1_1, 6, 5, "SAW(QS7)"},
-        {"RND(TGQ1)", v1_1, 9, 8, "RND(QS7)"},
-        {"SAW(TGQ1)", latest, 0, 0, "SAW"},
+        {"SAW", latest, 0, 0, "SAW"},           {"TRI", latest, 1, 1, "TRI"},
+        {"SQU", latest, 2, 2, "SQU"},           {"RND", latest, 3, 3, "RND"},
+        {"SINE", latest, 4, 4, "SINE"},         {"SAMPLE_WAVE", latest, 5, 9, "SAMPLE_WAVE"},
+        {"SAW(QS7)", latest, 6, 5, "SAW(QS7)"}, {"TRI(QS7)", latest, 7, 6, "TRI(QS7)"},
+        {"SQU(QS7)", latest, 8, 7, "SQU(QS7)"}, {"RND(QS7)", latest, 9, 8, "RND(QS7)"},
+        {"NO_SUCH_WAVE", latest, 0, 0, "SAW"},  {"SAW(TGQ1)", v1_1, 6, 5, "SAW(QS7)"},
+        {"RND(TGQ1)", v1_1, 9, 8, "RND(QS7)"},  {"SAW(TGQ1)", latest, 0, 0, "SAW"},
     };
     for (const WAVE_CASE& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + (&c.version == &v1_1 ? "1.1" : "latest"));
         LFO block;
         ASSERT_TRUE(LoadFrom(block,
                              std::string("<lfoBlock><pmWaveType>") + c.text +
-                                 "</pmWaveType><fmWaveType> " + c.text + " </fmWaveType></lfoBlock>",
+                                 "</pmWaveType><fmWaveType> " + c.text +
+                                 " </fmWaveType></lfoBlock>",
                              c.version));
         EXPECT_EQ(static_cast<int>(block.GetData().pmWaveType), c.number);
         EXPECT_EQ(static_cast<int>(block.GetData().fmWaveType), c.number);
@@ -788,9 +784,10 @@ TYPED_TEST(FAMILY_TYPE, LfoAmDepthOfOldDocumentsAndTheOldSpellingOfItsSwitch) {
 
     // "amEGEnalbe" is the am route's only; for pm and fm it is no child of the block.
     LFO spelled;
-    ASSERT_TRUE(LoadFrom(spelled, "<lfoBlock><amEGEnalbe>OFF</amEGEnalbe>"
-                                  "<pmEGEnalbe>OFF</pmEGEnalbe><fmEGEnalbe>OFF</fmEGEnalbe>"
-                                  "<fmDepth>100</fmDepth></lfoBlock>"));
+    ASSERT_TRUE(LoadFrom(spelled,
+                         "<lfoBlock><amEGEnalbe>OFF</amEGEnalbe>"
+                         "<pmEGEnalbe>OFF</pmEGEnalbe><fmEGEnalbe>OFF</fmEGEnalbe>"
+                         "<fmDepth>100</fmDepth></lfoBlock>"));
     EXPECT_FALSE(spelled.GetData().amEGEnable);
     EXPECT_TRUE(spelled.GetData().pmEGEnable);
     EXPECT_TRUE(spelled.GetData().fmEGEnable);
@@ -799,9 +796,9 @@ TYPED_TEST(FAMILY_TYPE, LfoAmDepthOfOldDocumentsAndTheOldSpellingOfItsSwitch) {
 
 TYPED_TEST(FAMILY_TYPE, PitchScalingStepCodes) {
     using PITCH = EKB_PITCH<typename TestFixture::TRAITS>;
-    const std::vector<std::pair<int, int>> steps = {{100, 0}, {75, 0},  {74, 1}, {35, 1}, {34, 2},
-                                                    {15, 2},  {14, 3},  {8, 3},  {7, 4},  {3, 4},
-                                                    {2, 5},   {0, 5},   {-10, 5}, {200, 0}};
+    const std::vector<std::pair<int, int>> steps = {{100, 0}, {75, 0}, {74, 1},  {35, 1}, {34, 2},
+                                                    {15, 2},  {14, 3}, {8, 3},   {7, 4},  {3, 4},
+                                                    {2, 5},   {0, 5},  {-10, 5}, {200, 0}};
     for (const auto& [sens, code] : steps) {
         EXPECT_EQ(With<PITCH>([sens = sens](auto& r) { r.pitchScalingSens = sens; })()[5], code)
             << sens;
@@ -829,10 +826,11 @@ TYPED_TEST(FAMILY_TYPE, FilterCutoffAboveTheLowestFrequency) {
 
 TYPED_TEST(FAMILY_TYPE, FilterSensitivityCodesAndTableReferences) {
     using FILTER = FAMILY_FILTER<typename TestFixture::TRAITS>;
-    for (const auto& [sens, code] : std::vector<std::pair<int, int>>{
-             {6, 0}, {7, 0}, {10, 1}, {50, 7}, {100, 15}, {150, 15}}) {
-        EXPECT_EQ(WithFilter<FILTER>([sens = sens](auto& r) { r.rateScalingTable.sens = sens; })()[32],
-                  code)
+    for (const auto& [sens, code] :
+         std::vector<std::pair<int, int>>{{6, 0}, {7, 0}, {10, 1}, {50, 7}, {100, 15}, {150, 15}}) {
+        EXPECT_EQ(
+            WithFilter<FILTER>([sens = sens](auto& r) { r.rateScalingTable.sens = sens; })()[32],
+            code)
             << sens;
     }
     ExpectGolden({"preset12", Written<FILTER>([](auto& r) { r.rateScalingTable.presetTable = 12; }),
@@ -858,7 +856,7 @@ struct FILTER_TYPE_CASE {
     int dcfWritten;   // the type whose code byte 40 holds
     int dcf2Written;  // the type whose code byte 60 holds
     bool convertible;
-    bool notice;      // the second filter's type is written as THRU
+    bool notice;  // the second filter's type is written as THRU
 };
 
 TYPED_TEST(FAMILY_TYPE, FilterTypesByBinaryVersion) {
@@ -876,7 +874,8 @@ TYPED_TEST(FAMILY_TYPE, FilterTypesByBinaryVersion) {
         {"secondBelow22", 5, 21, v122, 5, 21, true, false},
     };
     const auto code = [&](int type) {
-        return FILTER_BLOCK::MakeBinOfFilterType(static_cast<UVF_FILTER_TYPE>(type), BIN_TYPE_TGQ3, v123);
+        return FILTER_BLOCK::MakeBinOfFilterType(static_cast<UVF_FILTER_TYPE>(type), BIN_TYPE_TGQ3,
+                                                 v123);
     };
     ASSERT_NE(code(22), code(0));
     ASSERT_NE(code(24), code(0));

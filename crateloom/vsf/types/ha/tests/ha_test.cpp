@@ -14,9 +14,9 @@
 #include "crateloom/vsf/types/ha/ha_voice.h"
 #include "crateloom/vsf/types/ha/tests/family_test_support.h"
 #include "crateloom/vsf/types/voice_types.h"
+#include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
-#include "crateloom/vsf/types/xa/xa_voice.h"
 
 namespace VSF::TEST {
 namespace {
@@ -220,21 +220,19 @@ TEST(HA_TRIGGER, UnknownChildrenAndUnreadableTimes) {
 
 class HA_COMMON : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterVoiceTypes();
         voice.CreateVoiceCommon();
     }
 
     VOICE_COMMON_HA& Common() { return voice.VsfVoiceCommon(); }
     UVF_HA_SETUP& SetupRecord() { return Common().GetData().setup; }
-    std::vector<unsigned char> Record(const UVF_BINARY_VERSION& version = UVF_BINARY_VERSION::Version1_1_0())
-    {
+    std::vector<unsigned char> Record(
+        const UVF_BINARY_VERSION& version = UVF_BINARY_VERSION::Version1_1_0()) {
         return CommonRecordOf(Common(), Setting(ENDIAN_BIG, version));
     }
     // The trigger record of element `element`'s own trigger block, or of its bank `bank`.
-    R& Trigger(int element, int bank = -1)
-    {
+    R& Trigger(int element, int bank = -1) {
         Common().EnsureVoiceElement(element);
         auto& e = Common().VsfVoiceElement(element);
         if (bank < 0) {
@@ -283,52 +281,65 @@ TEST_F(HA_COMMON, SetupBytesAndClamps) {
     const std::vector<HA_SETUP_CASE> cases = {
         {"chordDetectionZero", [](auto& s) { s.chordTriggerChordDetectionTime = 0; }, 61, "01",
          "chordTriggerChordDetectionTime: Rounded to the range. (1..63)"},
-        {"chordDetection200", [](auto& s) { s.chordTriggerChordDetectionTime = 200; }, 61, "14", ""},
-        {"volumeControl1", [](auto& s) {
+        {"chordDetection200", [](auto& s) { s.chordTriggerChordDetectionTime = 200; }, 61, "14",
+         ""},
+        {"volumeControl1",
+         [](auto& s) {
              s.elementVolumeControl1ControllerType = 3;
              s.elementVolumeControl1NoteCondition = 2;
              s.elementVolumeControl1CcNumber = 11;
              s.elementVolumeControl1RealTimeChangeEnable = true;
-         }, 12, "03 02 8B", ""},
+         },
+         12, "03 02 8B", ""},
         {"ccNumberClamped", [](auto& s) { s.elementVolumeControl2CcNumber = 120; }, 18, "77",
          "elementVolumeControl2CcNumber: Rounded to the range. (0..119)"},
-        {"legato1", [](auto& s) {
+        {"legato1",
+         [](auto& s) {
              s.legato1ElementSwitchingType = 2;
              s.legato1TimeThreshold = 125;
              s.legato1NoteDifference = 12;
              s.legato1NoteDifferenceBelowAbove = 1;
              s.legato1VelocityThreshold = 100;
              s.legato1VelocityThresholdBelowAbove = 2;
-         }, 28, "02 0D 8C 64", ""},
+         },
+         28, "02 0D 8C 64", ""},
         {"legato2TypeClamped", [](auto& s) { s.legato2ElementSwitchingType = 9; }, 36, "04",
          "legato2ElementSwitchingType: Rounded to the range. (0..4)"},
-        {"waveCycle", [](auto& s) {
+        {"waveCycle",
+         [](auto& s) {
              s.waveCyclePoolCycleType = 4;
              s.waveCycleSlotSelectionType = 3;
              s.waveCycleAutoResetTime = 500;
              s.waveCycleChordDetectionTime = 40;
              s.waveCycleUpdateCycleCounterForLegatoAndMonoPortamento = true;
-         }, 44, "43 32 44", ""},
+         },
+         44, "43 32 44", ""},
         {"autoResetClamped", [](auto& s) { s.waveCycleAutoResetTime = 2000; }, 45, "7F",
          "waveCycleAutoResetTime: Rounded to the range. (0..127)"},
-        {"keyOffSound", [](auto& s) {
+        {"keyOffSound",
+         [](auto& s) {
              s.keyOffSoundType = 2;
              s.keyOffSoundWaveSelectionType = 1;
              s.keyOffSoundVelocityThreshold = 64;
-         }, 56, "21 00 40", ""},
-        {"triggers", [](auto& s) {
+         },
+         56, "21 00 40", ""},
+        {"triggers",
+         [](auto& s) {
              s.chordTriggerType = 1;
              s.pitchBendType = 4;
              s.ccTriggerControl1Type = 2;
              s.ccTriggerControl1ControllerNumber = 64;
              s.ccTriggerControl2Type = 1;
              s.ccTriggerControl2ControllerNumber = 119;
-         }, 60, "01 03 04 00 02 40 01 77", ""},
-        {"switches", [](auto& s) {
+         },
+         60, "01 03 04 00 02 40 01 77", ""},
+        {"switches",
+         [](auto& s) {
              s.noteTrigger1Enable = true;
              s.noteTrigger2Enable = true;
              s.continuousSoundTriggerEnable = true;
-         }, 72, "C1", ""},
+         },
+         72, "C1", ""},
     };
     for (const HA_SETUP_CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,20 +386,24 @@ TEST_F(HA_COMMON, WaveCycleMaximaOfTheOutputElementsTriggers) {
     EXPECT_TRUE(sink.Texts().empty());
 }
 
-TEST_F(HA_COMMON, ElementCountAbove255NeedsVersion1_1_0) { ExpectElementCountGate(Common()); }
+TEST_F(HA_COMMON, ElementCountAbove255NeedsVersion1_1_0) {
+    ExpectElementCountGate(Common());
+}
 
 TEST_F(HA_COMMON, SetupReadingSkipsUnknownChildrenAndReportsUnreadableNumbers) {
     VOICE_COMMON_HA common;
-    ASSERT_TRUE(LoadFrom(common, "<voiceCommon><haSetup><legato1TimeThreshold>70</legato1TimeThreshold>"
-                                 "<noSuchChild>1</noSuchChild><pitchBendType>3</pitchBendType></haSetup>"
-                                 "<notACommonChild/><sustainMode>PF_DAMPER</sustainMode></voiceCommon>"));
+    ASSERT_TRUE(LoadFrom(common,
+                         "<voiceCommon><haSetup><legato1TimeThreshold>70</legato1TimeThreshold>"
+                         "<noSuchChild>1</noSuchChild><pitchBendType>3</pitchBendType></haSetup>"
+                         "<notACommonChild/><sustainMode>PF_DAMPER</sustainMode></voiceCommon>"));
     EXPECT_EQ(common.GetData().setup.legato1TimeThreshold, 70);
     EXPECT_EQ(common.GetData().setup.pitchBendType, 3);
     EXPECT_EQ(common.GetData().sustainMode, SUS_MODE_PF_DAMPER);
     EXPECT_TRUE(sink.Texts().empty());
 
-    EXPECT_THROW(LoadFrom(common, "<voiceCommon><haSetup><legato1TimeThreshold>soon</legato1TimeThreshold>"
-                                  "</haSetup></voiceCommon>"),
+    EXPECT_THROW(LoadFrom(common,
+                          "<voiceCommon><haSetup><legato1TimeThreshold>soon</legato1TimeThreshold>"
+                          "</haSetup></voiceCommon>"),
                  std::invalid_argument);
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"legato1TimeThreshold: Invalid value."});
     EXPECT_EQ(sink.Messages()[0].code, MSGCODE::VOICE_COMMON);
@@ -401,9 +416,13 @@ TEST_F(HA_COMMON, ASmallHaFileReadAndWrittenBack) {
         "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_HA\"><volume>-3.0</volume>"
         "<voiceElement number=\"0\" xsi:type=\"uvf:VOICE_ELEMENT_HA\"><name>Lead</name>"
         "<blockComposition>"
-        "<oscillatorBlock xsi:type=\"uvf:OSCILLATOR_BLOCK_HA\"><waveformNum>0</waveformNum></oscillatorBlock>"
-        "<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_HA\"><waveCyclePool2>ON</waveCyclePool2></triggerBlock>"
-        "<lfoBlock xsi:type=\"uvf:LFO_BLOCK_HA\"><frequency>3.5</frequency><pmWaveType>SQU</pmWaveType></lfoBlock>"
+        "<oscillatorBlock "
+        "xsi:type=\"uvf:OSCILLATOR_BLOCK_HA\"><waveformNum>0</waveformNum></oscillatorBlock>"
+        "<triggerBlock "
+        "xsi:type=\"uvf:TRIGGER_BLOCK_HA\"><waveCyclePool2>ON</waveCyclePool2></triggerBlock>"
+        "<lfoBlock "
+        "xsi:type=\"uvf:LFO_BLOCK_HA\"><frequency>3.5</frequency><pmWaveType>SQU</pmWaveType></"
+        "lfoBlock>"
         "<pitchBlock xsi:type=\"uvf:PITCH_BLOCK_HA\"><tuneCoarse>-12</tuneCoarse></pitchBlock>"
         "<filterBlock xsi:type=\"uvf:FILTER_BLOCK_HA\"><dcfFilterType>LPF</dcfFilterType>"
         "<dcfCutoff>3000</dcfCutoff></filterBlock>"

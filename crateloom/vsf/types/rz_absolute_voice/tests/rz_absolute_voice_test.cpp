@@ -12,13 +12,13 @@
 
 #include "crateloom/vsf/tests/capturing_messenger.h"
 #include "crateloom/vsf/types/ekb_normal/tests/ekb_test_support.h"
+#include "crateloom/vsf/types/ha/ha_voice.h"
 #include "crateloom/vsf/types/ha/tests/family_test_support.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
+#include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
-#include "crateloom/vsf/types/ha/ha_voice.h"
-#include "crateloom/vsf/types/xa/xa_voice.h"
 
 namespace VSF::TEST {
 namespace {
@@ -90,8 +90,7 @@ using ELEMENT = VOICE_ELEMENT_RZ_ABSOLUTE_VOICE;
 
 class RZ_ABSOLUTE_VOICE_LEVELS : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterVoiceTypes();
         voice.CreateVoiceCommon();
     }
@@ -99,8 +98,7 @@ protected:
     VOICE_COMMON_RZ_ABSOLUTE_VOICE& Common() { return voice.VsfVoiceCommon(); }
     // Its oscillators play waveform 0 and its filters cut at 1000 Hz: the blocks that follow the
     // header report nothing.
-    static void QuietBlocks(BLOCK_COMPOSITION& composition)
-    {
+    static void QuietBlocks(BLOCK_COMPOSITION& composition) {
         composition.CreateBlock(BLOCK_KIND::Osc);
         composition.CreateBlock(BLOCK_KIND::Flt);
         composition.OscBlock<UVF_OSCILLATOR_BLOCK_RZ_ABSOLUTE_VOICE>().waveformNum = 0;
@@ -110,8 +108,7 @@ protected:
     }
     // The element's 32-byte header (of a default element with `set` applied).
     static std::vector<unsigned char> Header(const std::function<void(ELEMENT&)>& set,
-                                             ENDIAN_TYPE endian = ENDIAN_BIG)
-    {
+                                             ENDIAN_TYPE endian = ENDIAN_BIG) {
         ELEMENT element;
         set(element);
         QuietBlocks(element.VsfBlockComposition());
@@ -122,7 +119,8 @@ protected:
         }
         const auto bytes = BinOf(element, Setting(endian));
         EXPECT_GE(bytes.size(), 32u);
-        return {bytes.begin(), bytes.begin() + std::min<std::ptrdiff_t>(32, static_cast<std::ptrdiff_t>(bytes.size()))};
+        return {bytes.begin(), bytes.begin() + std::min<std::ptrdiff_t>(
+                                                   32, static_cast<std::ptrdiff_t>(bytes.size()))};
     }
 
     CAPTURING_MESSENGER sink;
@@ -138,15 +136,19 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, DefaultCommonRecord) {
     Common().GetData().portamentoFingered = false;
     Common().GetData().volume = -6.0;
     AddElements(Common(), 2);
-    EXPECT_EQ(CommonRecordOf(Common(), Setting(ENDIAN_BIG)), HexBytes("0A 10 01 00 00 00 FF FF 00 00 00 02"));
+    EXPECT_EQ(CommonRecordOf(Common(), Setting(ENDIAN_BIG)),
+              HexBytes("0A 10 01 00 00 00 FF FF 00 00 00 02"));
     EXPECT_TRUE(sink.Texts().empty());
 }
 
-TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ElementCountAbove255NeedsVersion1_1_0) { ExpectElementCountGate(Common()); }
+TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ElementCountAbove255NeedsVersion1_1_0) {
+    ExpectElementCountGate(Common());
+}
 
 TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, DefaultElementHeader) {
-    const std::string golden = "00 40 00 00 7F 00 7F 01 00 00 00 00 FF FF FF FF FF FF 00 0F 0F 0F "
-                               "FF FF FF FF FF FF 00 00 FF 0F";
+    const std::string golden =
+        "00 40 00 00 7F 00 7F 01 00 00 00 00 FF FF FF FF FF FF 00 0F 0F 0F "
+        "FF FF FF FF FF FF 00 00 FF 0F";
     EXPECT_EQ(Header([](ELEMENT&) {}), HexBytes(golden));
     EXPECT_EQ(Header([](ELEMENT&) {}, ENDIAN_LITTLE), HexBytes(golden));
     EXPECT_TRUE(sink.Texts().empty());
@@ -164,9 +166,7 @@ struct HEADER_CASE {
 };
 
 TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ElementHeaderFields) {
-    const auto setup = [](auto apply) {
-        return [apply](ELEMENT& e) { apply(e.GetData().setup); };
-    };
+    const auto setup = [](auto apply) { return [apply](ELEMENT& e) { apply(e.GetData().setup); }; };
     const std::vector<HEADER_CASE> cases = {
         {"panLeft", [](ELEMENT& e) { e.GetData().pan = -1.0; }, 1, "01", "01", ""},
         {"panRight", [](ELEMENT& e) { e.GetData().pan = 1.0; }, 1, "7F", "7F", ""},
@@ -178,24 +178,28 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ElementHeaderFields) {
          "FF 9C", "9C FF", ""},
         {"ampAttackOffset", setup([](auto& s) { s.ampAttackOffset = -6.0; }), 18, "10", "10", ""},
         {"noteShift", [](ELEMENT& e) { e.GetData().noteShift = -12; }, 2, "74", "74", ""},
-        {"bankEnables", [](ELEMENT& e) {
+        {"bankEnables",
+         [](ELEMENT& e) {
              e.GetData().bankEnable[static_cast<std::size_t>(KindIndex(BLOCK_KIND::Osc))] = true;
              e.GetData().bankEnable[static_cast<std::size_t>(KindIndex(BLOCK_KIND::Flt))] = true;
              e.EnsureElementBank(0);
-         }, 8, "82", "82", ""},
+         },
+         8, "82", "82", ""},
         {"ampTables", setup([](auto& s) {
              s.velocityToAmpInitialTableSens.presetTable = 3;
              s.velocityToAmpAttackTableSens.tableType = UVF_TABLE::DATA_TYPE;
              s.velocityToAmpAttackTableSens.romTableNumber = 0x0105;
              s.catToAmpAfterTableSens.sens = 50;
              s.velocityToAmpInitialTableSens.sens = 10;
-         }), 12, "80 03 01 05 FF FF 00 01 0F 07", "03 80 05 01 FF FF 00 01 0F 07", ""},
+         }),
+         12, "80 03 01 05 FF FF 00 01 0F 07", "03 80 05 01 FF FF 00 01 0F 07", ""},
         {"cutoffTables", setup([](auto& s) {
              s.velocityToCutoffInitialTableSens.sens = 50;
              s.velocityToCutoffAttackTableSens.sens = 10;
              s.catToCutoffAfterTableSens.sens = 6;
              s.catToCutoffAfterTableSens.presetTable = 12;
-         }), 22, "FF FF FF FF 80 0C 00 00 71 00", "FF FF FF FF 0C 80 00 00 71 00", ""},
+         }),
+         22, "FF FF FF FF 80 0C 00 00 71 00", "FF FF FF FF 0C 80 00 00 71 00", ""},
     };
     for (const HEADER_CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,8 +208,9 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ElementHeaderFields) {
              {std::pair{ENDIAN_BIG, c.bigEndian}, std::pair{ENDIAN_LITTLE, c.littleEndian}}) {
             const auto header = Header(c.set, endian);
             const auto bytes = HexBytes(expected);
-            EXPECT_EQ(std::vector<unsigned char>(header.begin() + static_cast<std::ptrdiff_t>(c.offset),
-                                                 header.begin() + static_cast<std::ptrdiff_t>(c.offset + bytes.size())),
+            EXPECT_EQ(std::vector<unsigned char>(
+                          header.begin() + static_cast<std::ptrdiff_t>(c.offset),
+                          header.begin() + static_cast<std::ptrdiff_t>(c.offset + bytes.size())),
                       bytes);
         }
         if (c.notice.empty()) {
@@ -234,16 +239,16 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ElementHeaderClampsInTheirOrder) {
     EXPECT_EQ(header[18], 0);
     EXPECT_EQ(header[28], 0xDA);
     EXPECT_EQ(header[29], 0x80);
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                                "noteLimitLo: Rounded to the range. (0..127)",
-                                "noteLimitHi: Rounded to the range. (0..127)",
-                                "velocityLimitLo: Rounded to the range. (1..127)",
-                                "velocityLimitHi: Rounded to the range. (1..127)",
-                                "volume: Rounded to the range. (0..255)",
-                                "pan: Rounded to the range. (1..127)",
-                                "ampAttackOffset: Rounded to the range. (0..255)",
-                                "cutoffAttackOffset: Rounded to the range. (-9600..9600)",
-                                "noteShift: Rounded to the range. (-64..63)"}));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{"noteLimitLo: Rounded to the range. (0..127)",
+                                        "noteLimitHi: Rounded to the range. (0..127)",
+                                        "velocityLimitLo: Rounded to the range. (1..127)",
+                                        "velocityLimitHi: Rounded to the range. (1..127)",
+                                        "volume: Rounded to the range. (0..255)",
+                                        "pan: Rounded to the range. (1..127)",
+                                        "ampAttackOffset: Rounded to the range. (0..255)",
+                                        "cutoffAttackOffset: Rounded to the range. (-9600..9600)",
+                                        "noteShift: Rounded to the range. (-64..63)"}));
     for (const VMSG& message : sink.Messages()) {
         EXPECT_EQ(message.code, MSGCODE::VOICE_ELEMENT);
     }
@@ -286,11 +291,12 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, SetupTablesForTheImageAndRecordsThatCompare) {
 TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ReadingTheElementNumberAndTheSetup) {
     ELEMENT element;
     element.GetData().number = 5;
-    ASSERT_TRUE(LoadFrom(element, "<voiceElement><rzAbsoluteVoiceSetup>"
-                                  "<ampAttackOffset>-3</ampAttackOffset><unknown>1</unknown>"
-                                  "<catToAmpAfterTableSens><presetTable>4</presetTable><sens>50</sens>"
-                                  "</catToAmpAfterTableSens></rzAbsoluteVoiceSetup>"
-                                  "<pan>0.5</pan></voiceElement>"));
+    ASSERT_TRUE(LoadFrom(element,
+                         "<voiceElement><rzAbsoluteVoiceSetup>"
+                         "<ampAttackOffset>-3</ampAttackOffset><unknown>1</unknown>"
+                         "<catToAmpAfterTableSens><presetTable>4</presetTable><sens>50</sens>"
+                         "</catToAmpAfterTableSens></rzAbsoluteVoiceSetup>"
+                         "<pan>0.5</pan></voiceElement>"));
     EXPECT_EQ(element.GetData().number, 5);
     EXPECT_EQ(element.GetData().setup.ampAttackOffset, -3.0);
     EXPECT_EQ(element.GetData().setup.catToAmpAfterTableSens.presetTable, 4);
@@ -311,11 +317,13 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ReadingTheElementNumberAndTheSetup) {
     EXPECT_EQ(sink.Messages()[0].code, MSGCODE::VOICE_ELEMENT);
 
     EXPECT_THROW(LoadFrom(element, "<voiceElement number=\"seven\"/>"), std::invalid_argument);
-    EXPECT_THROW(LoadFrom(element, "<voiceElement><rzAbsoluteVoiceSetup><cutoffAttackOffset>x"
-                                   "</cutoffAttackOffset></rzAbsoluteVoiceSetup></voiceElement>"),
+    EXPECT_THROW(LoadFrom(element,
+                          "<voiceElement><rzAbsoluteVoiceSetup><cutoffAttackOffset>x"
+                          "</cutoffAttackOffset></rzAbsoluteVoiceSetup></voiceElement>"),
                  std::invalid_argument);
-    EXPECT_EQ(reported(), (std::vector<std::string>{"number: Empty.", "number: Invalid value.",
-                                                    "number: Empty.", "cutoffAttackOffset: Invalid value."}));
+    EXPECT_EQ(reported(),
+              (std::vector<std::string>{"number: Empty.", "number: Invalid value.",
+                                        "number: Empty.", "cutoffAttackOffset: Invalid value."}));
     ASSERT_TRUE(LoadFrom(element, "<voiceElement number=\"7\"/>"));
     EXPECT_EQ(element.GetData().number, 7);
 }
@@ -325,24 +333,30 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ASmallRzAbsoluteVoiceFileReadAndWrittenBack) {
         "<voiceCommon xsi:type=\"uvf:VOICE_COMMON_RZ_ABSOLUTE_VOICE\"><volume>-1.5</volume>"
         "<voiceElement number=\"2\" xsi:type=\"uvf:VOICE_ELEMENT_RZ_ABSOLUTE_VOICE\">"
         "<noteShift>5</noteShift><lfoBankEnable>ON</lfoBankEnable>"
-        "<elementBank number=\"0\"><blockComposition><lfoBlock xsi:type=\"uvf:LFO_BLOCK_RZ_ABSOLUTE_VOICE\">"
+        "<elementBank number=\"0\"><blockComposition><lfoBlock "
+        "xsi:type=\"uvf:LFO_BLOCK_RZ_ABSOLUTE_VOICE\">"
         "<delayTime>500</delayTime></lfoBlock></blockComposition></elementBank>"
         "<blockComposition><pitchBlock xsi:type=\"uvf:PITCH_BLOCK_RZ_ABSOLUTE_VOICE\">"
         "<tuneFine>12.5</tuneFine></pitchBlock>"
-        "<filterBlock xsi:type=\"uvf:FILTER_BLOCK_RZ_ABSOLUTE_VOICE\"><EGDepth>50</EGDepth></filterBlock>"
+        "<filterBlock "
+        "xsi:type=\"uvf:FILTER_BLOCK_RZ_ABSOLUTE_VOICE\"><EGDepth>50</EGDepth></filterBlock>"
         "</blockComposition>"
         "<rzAbsoluteVoiceSetup><cutoffAttackOffset>1200</cutoffAttackOffset>"
         "<velocityToAmpInitialTableSens><presetTable>9</presetTable><sens>25</sens>"
         "</velocityToAmpInitialTableSens></rzAbsoluteVoiceSetup>"
         "</voiceElement><sustainMode>PF_DAMPER</sustainMode></voiceCommon>";
-    const std::unique_ptr<VSF_VOICE> read = ReadVoice(VoiceDocument("RZ_ABSOLUTE_VOICE", common), files);
+    const std::unique_ptr<VSF_VOICE> read =
+        ReadVoice(VoiceDocument("RZ_ABSOLUTE_VOICE", common), files);
     auto* rz = dynamic_cast<VSF_VOICE_RZ_ABSOLUTE_VOICE*>(read.get());
     ASSERT_NE(rz, nullptr);
     const ELEMENT& element = rz->VsfVoiceCommon().VsfVoiceElement(2);
     EXPECT_EQ(element.GetData().setup.cutoffAttackOffset, 1200.0);
     EXPECT_EQ(element.GetData().setup.velocityToAmpInitialTableSens.presetTable, 9);
     EXPECT_EQ(element.GetData().noteShift, 5);
-    EXPECT_EQ(element.VsfElementBank(0).VsfBlockComposition().LfoBlock<UVF_LFO_BLOCK_RZ_ABSOLUTE_VOICE>().delayTime,
+    EXPECT_EQ(element.VsfElementBank(0)
+                  .VsfBlockComposition()
+                  .LfoBlock<UVF_LFO_BLOCK_RZ_ABSOLUTE_VOICE>()
+                  .delayTime,
               500);
     EXPECT_EQ(rz->ElementPitBlock(2).tuneFine, 12.5);
     EXPECT_EQ(rz->ElementFltBlock(2).EGDepth, 50);

@@ -127,20 +127,17 @@ TEST(XA_TRIGGER, UvfRoundTripInFieldOrder) {
 
 class XA_COMMON : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterVoiceTypes();
         voice.CreateVoiceCommon();
     }
 
     VOICE_COMMON_XA& Common() { return voice.VsfVoiceCommon(); }
     UVF_XA_SETUP& SetupRecord() { return Common().GetData().setup; }
-    std::vector<unsigned char> Record(ENDIAN_TYPE endian = ENDIAN_BIG)
-    {
+    std::vector<unsigned char> Record(ENDIAN_TYPE endian = ENDIAN_BIG) {
         return CommonRecordOf(Common(), Setting(endian));
     }
-    std::vector<unsigned char> ModeBytes(std::size_t count)
-    {
+    std::vector<unsigned char> ModeBytes(std::size_t count) {
         const auto bytes = Record();
         return {bytes.begin() + 16, bytes.begin() + 16 + static_cast<std::ptrdiff_t>(count)};
     }
@@ -171,27 +168,32 @@ TEST_F(XA_COMMON, ModeBlocks) {
     const std::vector<XA_MODE_CASE> cases = {
         {"none", [](auto& s) { s.xaBasicMode = 0; },
          "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-        {"controller", [](auto& s) {
+        {"controller",
+         [](auto& s) {
              s.xaBasicMode = 1;
              s.controller.controller = 3;
              s.controller.noteCondition = 2;
              s.controller.controllerSw1Table.presetTable = 5;
              s.controller.controllerSw2Table.tableType = UVF_TABLE::DATA_TYPE;
              s.controller.controllerSw2Table.romTableNumber = 0x0102;
-         }, "01 00 00 00 01 02 80 05 01 02 FF FF 00 00 00 00"},
+         },
+         "01 00 00 00 01 02 80 05 01 02 FF FF 00 00 00 00"},
         {"portamento", [](auto& s) { s.xaBasicMode = 2; },
          "02 00 00 00 00 00 01 01 00 00 00 00 00 00 00 00"},
-        {"portamentoSet", [](auto& s) {
+        {"portamentoSet",
+         [](auto& s) {
              s.xaBasicMode = 2;
              s.portamento.modeType = 1;
              s.portamento.monoType = 2;
              s.portamento.noteInterval = 7;
              s.portamento.lessThanVel = 90;
              s.portamento.triggerAvailable = true;
-         }, "02 00 00 00 01 02 07 5A 00 01 00 00 00 00 00 00"},
+         },
+         "02 00 00 00 01 02 07 5A 00 01 00 00 00 00 00 00"},
         {"legato", [](auto& s) { s.xaBasicMode = 3; },
          "03 00 00 00 00 0A 00 0C 7F 7F 7F 7F 7F 00 00 00"},
-        {"legatoSet", [](auto& s) {
+        {"legatoSet",
+         [](auto& s) {
              s.xaBasicMode = 3;
              s.legato.modeType = 1;
              s.legato.timeFrame = 250;
@@ -204,16 +206,21 @@ TEST_F(XA_COMMON, ModeBlocks) {
              s.legato.decayRate = 3;
              s.legato.holdTime = 250;
              s.legato.holdRate = 4;
-         }, "03 00 00 00 01 19 02 85 C0 0A 03 03 04 00 00 00"},
-        {"waveCycle", [](auto& s) {
+         },
+         "03 00 00 00 01 19 02 85 C0 0A 03 03 04 00 00 00"},
+        {"waveCycle",
+         [](auto& s) {
              s.xaBasicMode = 4;
              s.waveCycle.modeType = 2;
              s.waveCycle.maxNumber = 3;  // not the trigger blocks'
-         }, "04 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00"},
-        {"outOfRange", [](auto& s) {
+         },
+         "04 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00"},
+        {"outOfRange",
+         [](auto& s) {
              s.xaBasicMode = -1;
              s.legato.modeType = 1;
-         }, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+         },
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
     };
     for (const XA_MODE_CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,9 +229,11 @@ TEST_F(XA_COMMON, ModeBlocks) {
         c.set(SetupRecord());
         CAPTURING_MESSENGER caseSink;
         const auto bytes = Record();
-        EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 12, bytes.begin() + 28), HexBytes(c.bytes));
+        EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 12, bytes.begin() + 28),
+                  HexBytes(c.bytes));
         if (SetupRecord().xaBasicMode == -1) {
-            EXPECT_EQ(caseSink.Texts(), std::vector<std::string>{"xaBasicMode: Out of range. (0-4)\n"});
+            EXPECT_EQ(caseSink.Texts(),
+                      std::vector<std::string>{"xaBasicMode: Out of range. (0-4)\n"});
             EXPECT_EQ(caseSink.Messages()[0].level, VMSG_NOTICE);
         } else {
             EXPECT_TRUE(caseSink.Texts().empty()) << caseSink.Texts().front();
@@ -303,8 +312,9 @@ TEST_F(XA_COMMON, ControllerTablesGoToTheImageInControllerModeOnly) {
 
 TEST_F(XA_COMMON, BasicModeOutOfRangeIsReportedWhenReadAndWritten) {
     VOICE_COMMON_XA common;
-    ASSERT_TRUE(LoadFrom(common, "<voiceCommon><xaSetup><xaBasicMode>-1</xaBasicMode>"
-                                 "<legato><timeFrame>300</timeFrame></legato></xaSetup></voiceCommon>"));
+    ASSERT_TRUE(LoadFrom(common,
+                         "<voiceCommon><xaSetup><xaBasicMode>-1</xaBasicMode>"
+                         "<legato><timeFrame>300</timeFrame></legato></xaSetup></voiceCommon>"));
     EXPECT_EQ(common.GetData().setup.xaBasicMode, -1);
     EXPECT_EQ(common.GetData().setup.legato.timeFrame, 300);
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"xaBasicMode: Out of range. (0-4)\n"});
@@ -314,7 +324,9 @@ TEST_F(XA_COMMON, BasicModeOutOfRangeIsReportedWhenReadAndWritten) {
     EXPECT_EQ(text.find("<legato>"), std::string::npos);
 }
 
-TEST_F(XA_COMMON, ElementCountAbove255NeedsVersion1_1_0) { ExpectElementCountGate(Common()); }
+TEST_F(XA_COMMON, ElementCountAbove255NeedsVersion1_1_0) {
+    ExpectElementCountGate(Common());
+}
 
 TEST_F(XA_COMMON, ASmallXaFileReadAndWrittenBack) {
     const std::string common =
@@ -322,14 +334,18 @@ TEST_F(XA_COMMON, ASmallXaFileReadAndWrittenBack) {
         "<voiceElement number=\"1\"><blockComposition>"
         "<oscillatorBlock xsi:type=\"uvf:OSCILLATOR_BLOCK_XA\"><waveformFile>a.wav</waveformFile>"
         "<waveformNum>2</waveformNum></oscillatorBlock>"
-        "<triggerBlock xsi:type=\"uvf:TRIGGER_BLOCK_XA\"><legatoUpper>ON</legatoUpper></triggerBlock>"
+        "<triggerBlock "
+        "xsi:type=\"uvf:TRIGGER_BLOCK_XA\"><legatoUpper>ON</legatoUpper></triggerBlock>"
         "<lfoBlock xsi:type=\"uvf:LFO_BLOCK_XA\"><amDepth>-6</amDepth></lfoBlock>"
         "<pitchBlock xsi:type=\"uvf:PITCH_BLOCK_XA\"><holdTime>1000</holdTime></pitchBlock>"
-        "<filterBlock xsi:type=\"uvf:FILTER_BLOCK_XA\"><dcf2OutputLevel>0</dcf2OutputLevel></filterBlock>"
+        "<filterBlock "
+        "xsi:type=\"uvf:FILTER_BLOCK_XA\"><dcf2OutputLevel>0</dcf2OutputLevel></filterBlock>"
         "</blockComposition></voiceElement>"
         "<insertionOutputVolume>-1.5</insertionOutputVolume>"
-        "<xaSetup><xaBasicMode>3</xaBasicMode><legato><timeFrame>250</timeFrame><holdRate>12</holdRate>"
-        "</legato><footSwTriggerNoteKeyOnNote>C3</footSwTriggerNoteKeyOnNote></xaSetup></voiceCommon>";
+        "<xaSetup><xaBasicMode>3</xaBasicMode><legato><timeFrame>250</timeFrame><holdRate>12</"
+        "holdRate>"
+        "</legato><footSwTriggerNoteKeyOnNote>C3</footSwTriggerNoteKeyOnNote></xaSetup></"
+        "voiceCommon>";
     const std::unique_ptr<VSF_VOICE> read = ReadVoice(VoiceDocument("PRIME_ARTIC", common), files);
     auto* xa = dynamic_cast<VSF_VOICE_XA*>(read.get());
     ASSERT_NE(xa, nullptr);
