@@ -78,10 +78,10 @@ bool UVF_VOICE_COMMON_HA::compare(const UVF_RECORD& other) const {
 
 namespace {
 
-constexpr std::array<UVF_FLAG R::*, 8> pools{
+constexpr std::array<UVF_FLAG R::*, 8> poolFlags{
     &R::waveCyclePool1, &R::waveCyclePool2, &R::waveCyclePool3, &R::waveCyclePool4,
     &R::waveCyclePool5, &R::waveCyclePool6, &R::waveCyclePool7, &R::waveCyclePool8};
-constexpr std::array<UVF_FLAG R::*, 8> slots{
+constexpr std::array<UVF_FLAG R::*, 8> slotFlags{
     &R::waveCycleSlot1, &R::waveCycleSlot2, &R::waveCycleSlot3, &R::waveCycleSlot4,
     &R::waveCycleSlot5, &R::waveCycleSlot6, &R::waveCycleSlot7, &R::waveCycleSlot8};
 
@@ -113,11 +113,11 @@ std::uint8_t Time10(const char* name, UVF_MSEC milliseconds, std::uint8_t low, s
 }  // namespace
 
 int WaveCycleMaxPoolCount(const UVF_TRIGGER_BLOCK_HA& trigger) {
-    return HighestOn(trigger, pools);
+    return HighestOn(trigger, poolFlags);
 }
 
 int WaveCycleMaxSlotCount(const UVF_TRIGGER_BLOCK_HA& trigger) {
-    return HighestOn(trigger, slots);
+    return HighestOn(trigger, slotFlags);
 }
 
 void RaiseWaveCycleMaxima(HA_WAVE_CYCLE_MAXIMA& maxima, const UVF_TRIGGER_BLOCK_HA& trigger) {
@@ -128,9 +128,9 @@ void RaiseWaveCycleMaxima(HA_WAVE_CYCLE_MAXIMA& maxima, const UVF_TRIGGER_BLOCK_
     }
     Raise(maxima.normalPools, poolCount);
     const int slotCount = WaveCycleMaxSlotCount(trigger);
-    for (std::size_t pool = 0; pool < pools.size(); ++pool) {
-        if (trigger.*(pools[pool])) {
-            Raise(maxima.slots[pool], slotCount);
+    for (std::size_t pool = 0; pool < poolFlags.size(); ++pool) {
+        if (trigger.*(poolFlags[pool])) {
+            Raise(maxima.slotsOfPool[pool], slotCount);
         }
     }
 }
@@ -203,8 +203,8 @@ void HA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
                    Time10("waveCycleChordDetectionTime", s.waveCycleChordDetectionTime, 0, 63));
     out.U8(47, maxima.normalPools & 0x0F);
     for (std::size_t pair = 0; pair < 4; ++pair) {
-        out.U8(48 + pair, static_cast<std::uint8_t>((maxima.slots[2 * pair] & 0x0F) << 4 |
-                                                    (maxima.slots[2 * pair + 1] & 0x0F)));
+        out.U8(48 + pair, static_cast<std::uint8_t>((maxima.slotsOfPool[2 * pair] & 0x0F) << 4 |
+                                                    (maxima.slotsOfPool[2 * pair + 1] & 0x0F)));
     }
 
     // Key-off sound, chord trigger, pitch bend, controller and note triggers.

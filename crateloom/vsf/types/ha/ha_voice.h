@@ -195,7 +195,7 @@ struct UVF_VOICE_COMMON_HA : EKB_COMMON_FIELDS {
 struct HA_WAVE_CYCLE_MAXIMA {
     std::uint8_t normalPools = 0;
     std::uint8_t keyOffPools = 0;
-    std::array<std::uint8_t, 8> slots{};
+    std::array<std::uint8_t, 8> slotsOfPool{};
 };
 
 // The highest n (8 down to 1) whose waveCyclePool<n> (waveCycleSlot<n>) is on, 0 for none.
