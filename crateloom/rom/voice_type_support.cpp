@@ -8,6 +8,9 @@
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
+#include "crateloom/vsf/types/ha/ha_voice.h"
+#include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/xa/xa_voice.h"
 
 namespace VSF {
 
@@ -50,7 +53,10 @@ void ForEachUserBankOscillatorOfAnyType(Base& voice, VISIT&& visit)
 {
     ForEachUserBankOscillator<VSF_VOICE_DRUM_KIT>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_EKB_NORMAL>(voice, visit) ||
-        ForEachUserBankOscillator<VSF_VOICE_EKB_LEGACY>(voice, visit);
+        ForEachUserBankOscillator<VSF_VOICE_EKB_LEGACY>(voice, visit) ||
+        ForEachUserBankOscillator<VSF_VOICE_HA>(voice, visit) ||
+        ForEachUserBankOscillator<VSF_VOICE_XA>(voice, visit) ||
+        ForEachUserBankOscillator<VSF_VOICE_RZ_ABSOLUTE_VOICE>(voice, visit);
 }
 
 // The drum kit element `element` of the voice, or null.

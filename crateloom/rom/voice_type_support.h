@@ -1,6 +1,6 @@
 #pragma once
-// The voice type support of ROM builds: what the drum kit, EKB normal and EKB legacy voice
-// types add to the voice base classes (see VOICE_TYPE_SUPPORT in voice_rom.h).
+// The voice type support of ROM builds: what the drum kit, EKB normal, EKB legacy, HA, XA and
+// RZ absolute voice types add to the voice base classes (see VOICE_TYPE_SUPPORT in voice_rom.h).
 
 #include <vector>
 
@@ -21,7 +21,8 @@ public:
     // Writes the element's waveCycleMaxNumber; nothing for anything but a drum kit element.
     void SetWaveCycleMaxNumber(VSF_VOICE& voice, int element, int count) const override;
     // The bank oscillators that play a user waveform, in element and bank order, for the
-    // types whose elements have banks (drum kit, EKB normal, EKB legacy).
+    // types whose elements have banks (drum kit, EKB normal, EKB legacy, HA, XA, RZ absolute
+    // voice).
     std::vector<BANK_OSCILLATOR> BankOscillators(const VSF_VOICE& voice) const override;
     void SetBankWaveformNumber(VSF_VOICE& voice, int element, int bank, int waveform) const override;
 };

@@ -21,6 +21,9 @@
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
+#include "crateloom/vsf/types/ha/ha_voice.h"
+#include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/test_voice_type.h"
@@ -131,6 +134,29 @@ std::string ekbPitchBankVoiceDocument(const std::string& wavePath, int sampleCou
     if constexpr (std::is_same_v<Voice, VSF::VSF_VOICE_EKB_NORMAL_EDITABLE>) {
         dynamic_cast<VSF::VOICE_ELEMENT_EKB_NORMAL_EDITABLE&>(element).EditPitBlock().tuneCoarse = editedCoarse;
     }
+    std::ostringstream out;
+    voice.Output(out);
+    return out.str();
+}
+
+// The UVF text of a voice of a real voice type whose elements have banks (HA, XA, RZ absolute
+// voice): one element that plays `wavePath` through the oscillator of its bank 0.
+template <class Voice>
+std::string bankVoiceDocument(const std::string& wavePath, int program, int sampleCount) {
+    VSF::RegisterVoiceTypes();
+    FolderStreamFactory files(fs::temp_directory_path());
+    Voice voice(files);
+    VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
+    voice.EnsureInformation().voicePcNum = uint8_t(program);
+    auto& element = voice.VsfVoiceCommon().VsfVoiceElement(0);
+    element.GetData().bankEnable[static_cast<std::size_t>(VSF::KindIndex(VSF::BLOCK_KIND::Osc))] = true;
+    element.EnsureElementBank(0).CreateBlock(VSF::BLOCK_KIND::Osc);
+    element.VsfElementBank(0).VsfBlockComposition().template OscBlock<typename Voice::OscRecord>().waveformNum = 0;
+    VSF::UVF_SAMPLE& sample = voice.EnsureSample(0, 0, 0);
+    sample.waveFilePath = wavePath;
+    sample.sampleSize = sampleCount;
+    sample.loopStartPoint = 0;
+    sample.loopEndPoint = sampleCount;
     std::ostringstream out;
     voice.Output(out);
     return out.str();

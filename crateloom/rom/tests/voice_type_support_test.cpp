@@ -1,6 +1,6 @@
 // ROM builds of the library's voice types through the default voice type support: drum kit
-// wave-cycle maxima, user waveforms renumbered in element-bank oscillators, and the model
-// name that reaches the oscillator writers.
+// wave-cycle maxima, user waveforms renumbered in element-bank oscillators (drum kit, EKB, HA,
+// XA, RZ absolute voice), and the model name that reaches the oscillator writers.
 
 #include <algorithm>
 #include <functional>
@@ -15,6 +15,9 @@
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
+#include "crateloom/vsf/types/ha/ha_voice.h"
+#include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
@@ -303,7 +306,9 @@ INSTANTIATE_TEST_SUITE_P(VoiceTypes, BankOscillatorTest,
                          ::testing::Values(BankCase<VSF_VOICE_DRUM_KIT>("DrumKit"),
                                            BankCase<VSF_VOICE_EKB_NORMAL>("EkbNormal"),
                                            BankCase<VSF_VOICE_EKB_LEGACY>("EkbLegacy"),
-                                           BankCase<VSF_VOICE_EKB_NORMAL_EDITABLE>("EkbNormalEditable")),
+                                           BankCase<VSF_VOICE_EKB_NORMAL_EDITABLE>("EkbNormalEditable"),
+                                           BankCase<VSF_VOICE_HA>("Ha"), BankCase<VSF_VOICE_XA>("Xa"),
+                                           BankCase<VSF_VOICE_RZ_ABSOLUTE_VOICE>("RzAbsoluteVoice")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Model name -------------------------------------------------------------------------------

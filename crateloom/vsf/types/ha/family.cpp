@@ -1,5 +1,7 @@
 #include "crateloom/vsf/types/ha/family.h"
 
+#include "crateloom/vsf/types/ekb_normal/ekb_binary.h"
+
 namespace VSF::FAMILY {
 
 using namespace TYPE_COMMON;
@@ -7,6 +9,9 @@ using namespace TYPE_COMMON;
 namespace {
 constexpr std::uint32_t OSC = MSGCODE::OSCILLATOR_BLOCK;
 constexpr std::uint32_t TRG = MSGCODE::TRIGGER_BLOCK;
+constexpr std::uint32_t FLT = MSGCODE::FILTER_BLOCK;
+// The first filter type the second filter does not know.
+constexpr std::uint32_t firstDcf2UnknownType = 24;
 }  // namespace
 
 std::uint16_t KeyOnDelayCode(UVF_MSEC milliseconds) {
@@ -48,6 +53,26 @@ std::uint32_t WriteOscillator(const EKB_OSCILLATOR_FIELDS& record, std::ostream&
                                  std::uint16_t{32767}));
     out.U8(2, FlagBit(record.releaseOnlyAEG, 7) | FlagBit(preset && markPreset, 6));
     return out.WriteTo(stream);
+}
+
+std::uint32_t WriteFilter(const EKB_FILTER_FIELDS& record, std::ostream& stream,
+                          const UVF_BINARY_SETTING& setting) {
+    const std::uint32_t written = EKB::WriteFilter(record, stream, setting);
+    if (static_cast<std::uint32_t>(record.dcf2FilterType) >= firstDcf2UnknownType) {
+        LIB::Report(VMSG_NOTICE, FLT,
+                    "dcf2FilterType: Not available for the second filter. Written as THRU.");
+    }
+    return written;
+}
+
+std::vector<const VOICE_ELEMENT*> CollectOutputElements(const VOICE_COMMON& common) {
+    std::vector<const VOICE_ELEMENT*> elements;
+    for (const auto& [number, element] : common.Elements()) {
+        if (element->ShouldOutputToRom()) {
+            elements.push_back(element.get());
+        }
+    }
+    return elements;
 }
 
 }  // namespace VSF::FAMILY

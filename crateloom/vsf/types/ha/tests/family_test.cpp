@@ -63,7 +63,7 @@ protected:
     using VOICE = typename TYPE::VOICE;
     using TRAITS = typename TYPE::TRAITS;
     using COMMON = typename VOICE::COMMON;
-    using ELEMENT = FAMILY_ELEMENT<TRAITS>;
+    using ELEMENT = typename COMMON::ELEMENT;
     using BANK = FAMILY_BANK<TRAITS>;
     using OSC = FAMILY_OSCILLATOR<TRAITS>;
     using PAN = FAMILY_PAN<TRAITS>;
@@ -136,12 +136,19 @@ TYPED_TEST(FAMILY_TYPE, TheFactoryTakesTheCommonWhateverItsEditableAttribute) {
     }
 }
 
-TYPED_TEST(FAMILY_TYPE, MakesNoBinaryImageWithoutItsCommonRecord) {
+TYPED_TEST(FAMILY_TYPE, MakesAWholeBinaryImageHeadedByItsCommonRecord) {
+    using TRAITS = typename TestFixture::TRAITS;
     this->Common().CreateVoiceElement(0);
+    EXPECT_TRUE(this->voice.IsConvertible(BIN_TYPE_TGQ2, UVF_BINARY_VERSION::LatestVersion()));
     std::ostringstream stream;
-    EXPECT_EQ(this->voice.MakeBin(stream, Setting(ENDIAN_BIG)), 0u);
-    EXPECT_TRUE(stream.str().empty());
-    EXPECT_FALSE(this->voice.IsConvertible(BIN_TYPE_TGQ2, UVF_BINARY_VERSION::LatestVersion()));
+    const UVF_BINARY_SETTING setting = Setting(ENDIAN_BIG);
+    const std::uint32_t size = this->voice.MakeBin(stream, setting);
+    ASSERT_GT(size, TRAITS::commonByteSize);
+    EXPECT_EQ(stream.str().size(), size);
+    EXPECT_EQ(this->Common().GetBinByteSize(setting), size);
+    EXPECT_EQ(static_cast<std::uint8_t>(stream.str()[0]), TRAITS::voiceControlAlgorithm);
+    // One output element, counted in bytes 10-11.
+    EXPECT_EQ(static_cast<std::uint8_t>(stream.str()[11]), 1);
 }
 
 // ---- Elements and banks -----------------------------------------------------------------------
@@ -668,6 +675,278 @@ TYPED_TEST(FAMILY_TYPE, ReadingAccessorsThrowAndEnsuringAccessorsCreate) {
     EXPECT_EQ(this->sink.Texts(), (std::vector<std::string>{"Not exist.", "Not exist."}));
     EXPECT_EQ(this->sink.Messages()[0].code, MSGCODE::PAN_BLOCK);
     EXPECT_EQ(this->sink.Messages()[1].code, MSGCODE::VOICE_ELEMENT);
+}
+
+// ---- LFO, pitch and filter ---------------------------------------------------------------------
+
+TYPED_TEST(FAMILY_TYPE, LfoPitchAndFilterDefaultRecords) {
+    using TRAITS = typename TestFixture::TRAITS;
+    const std::string lfo =
+        "00 8F FF FF 00 00 00 00 00 00 61 00 00 00 FF FF 61 00 00 00 FF FF "
+        "61 00 00 00 FF FF";
+    ExpectGolden({"lfo", Written<EKB_LFO<TRAITS>>(), lfo, lfo});
+    const std::string pitch =
+        "00 00 FF FF 3C 00 3C 00 00 00 80 80 80 80 "
+        "00 00 00 00 00 00 00 00 00 00 FF FF 0F 00 00 00 00 00";
+    ExpectGolden({"pitch", Written<EKB_PITCH<TRAITS>>(), pitch, pitch});
+    EXPECT_TRUE(this->sink.Texts().empty());
+    ExpectGolden({"filter", Written<FAMILY_FILTER<TRAITS>>(), defaultFilterBE, defaultFilterLE});
+    ExpectDefaultFilterClampsBothCutoffs<FAMILY_FILTER<TRAITS>>();
+
+    // Default tables are no output tables.
+    TABLE_LIST tables;
+    CNTN_DATA_LIST data;
+    const UVF_BINARY_SETTING setting = Setting(ENDIAN_BIG);
+    EKB_LFO<TRAITS>().AddTables(tables, data, setting);
+    EKB_PITCH<TRAITS>().AddTables(tables, data, setting);
+    FAMILY_FILTER<TRAITS>().AddTables(tables, data, setting);
+    EXPECT_TRUE(tables.empty());
+    EXPECT_TRUE(data.empty());
+}
+
+TYPED_TEST(FAMILY_TYPE, LfoPhaseCodes) {
+    using LFO = EKB_LFO<typename TestFixture::TRAITS>;
+    const std::vector<std::pair<int, int>> phases = {{90, 9},  {355, 0}, {-90, 27}, {-5, 35},
+                                                     {720, 0}, {0, 0},   {345, 35}};
+    for (const auto& [degrees, code] : phases) {
+        const auto bytes = With<LFO>([degrees = degrees](auto& r) {
+            r.pmInitialPhase = degrees;
+            r.amInitialPhase = degrees;
+            r.fmInitialPhase = degrees;
+        })();
+        EXPECT_EQ(bytes[11], code) << degrees;
+        EXPECT_EQ(bytes[17], code) << degrees;
+        EXPECT_EQ(bytes[23], code) << degrees;
+    }
+    EXPECT_TRUE(this->sink.Texts().empty());
+}
+
+struct WAVE_CASE {
+    const char* text;
+    const UVF_VERSION& version;
+    int number;  // as read
+    int code;    // low bits of the control byte
+    const char* written;
+};
+
+TYPED_TEST(FAMILY_TYPE, LfoWaveTextsNumbersAndCodes) {
+    using LFO = EKB_LFO<typename TestFixture::TRAITS>;
+    const UVF_VERSION& latest = UVF_VERSION::LatestVersion();
+    const UVF_VERSION& v1_1 = UVF_VERSION::Version1_1();
+    const std::vector<WAVE_CASE> cases = {
+        {"SAW", latest, 0, 0, "SAW"},           {"TRI", latest, 1, 1, "TRI"},
+        {"SQU", latest, 2, 2, "SQU"},           {"RND", latest, 3, 3, "RND"},
+        {"SINE", latest, 4, 4, "SINE"},         {"SAMPLE_WAVE", latest, 5, 9, "SAMPLE_WAVE"},
+        {"SAW(QS7)", latest, 6, 5, "SAW(QS7)"}, {"TRI(QS7)", latest, 7, 6, "TRI(QS7)"},
+        {"SQU(QS7)", latest, 8, 7, "SQU(QS7)"}, {"RND(QS7)", latest, 9, 8, "RND(QS7)"},
+        {"NO_SUCH_WAVE", latest, 0, 0, "SAW"},  {"SAW(TGQ1)", v1_1, 6, 5, "SAW(QS7)"},
+        {"RND(TGQ1)", v1_1, 9, 8, "RND(QS7)"},  {"SAW(TGQ1)", latest, 0, 0, "SAW"},
+    };
+    for (const WAVE_CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + (&c.version == &v1_1 ? "1.1" : "latest"));
+        LFO block;
+        ASSERT_TRUE(LoadFrom(block,
+                             std::string("<lfoBlock><pmWaveType>") + c.text +
+                                 "</pmWaveType><fmWaveType> " + c.text +
+                                 " </fmWaveType></lfoBlock>",
+                             c.version));
+        EXPECT_EQ(static_cast<int>(block.GetData().pmWaveType), c.number);
+        EXPECT_EQ(static_cast<int>(block.GetData().fmWaveType), c.number);
+        const auto bytes = BinOf(block, Setting(ENDIAN_BIG));
+        EXPECT_EQ(bytes[10] & 0x0F, c.code);
+        EXPECT_EQ(bytes[22] & 0x0F, c.code);
+        EXPECT_NE(UvfTextOf(block).find(std::string("<pmWaveType>") + c.written + "</pmWaveType>"),
+                  std::string::npos);
+    }
+
+    // A number no document gives: code 1, written as "SAW".
+    LFO block;
+    block.GetData().amWaveType = static_cast<UVF_LFO_WAVE_TYPE>(12);
+    EXPECT_EQ(BinOf(block, Setting(ENDIAN_BIG))[16] & 0x0F, 1);
+    EXPECT_NE(UvfTextOf(block).find("<amWaveType>SAW</amWaveType>"), std::string::npos);
+}
+
+TYPED_TEST(FAMILY_TYPE, LfoAmDepthOfOldDocumentsAndTheOldSpellingOfItsSwitch) {
+    using LFO = EKB_LFO<typename TestFixture::TRAITS>;
+    const std::string plusThree = "<lfoBlock><amDepth>3</amDepth></lfoBlock>";
+    LFO old;
+    ASSERT_TRUE(LoadFrom(old, plusThree, UVF_VERSION::Version1_1()));
+    EXPECT_EQ(old.GetData().amDepth, -3.0);
+    EXPECT_EQ(BinOf(old, Setting(ENDIAN_BIG))[19], 8);
+    EXPECT_TRUE(this->sink.Texts().empty());
+
+    LFO current;
+    ASSERT_TRUE(LoadFrom(current, plusThree));
+    EXPECT_EQ(current.GetData().amDepth, 3.0);
+    EXPECT_EQ(BinOf(current, Setting(ENDIAN_BIG))[19], 0);
+    EXPECT_EQ(this->sink.Texts(),
+              std::vector<std::string>{"amDepth: Rounded to the range. (0..255)"});
+
+    // "amEGEnalbe" is the am route's only; for pm and fm it is no child of the block.
+    LFO spelled;
+    ASSERT_TRUE(LoadFrom(spelled,
+                         "<lfoBlock><amEGEnalbe>OFF</amEGEnalbe>"
+                         "<pmEGEnalbe>OFF</pmEGEnalbe><fmEGEnalbe>OFF</fmEGEnalbe>"
+                         "<fmDepth>100</fmDepth></lfoBlock>"));
+    EXPECT_FALSE(spelled.GetData().amEGEnable);
+    EXPECT_TRUE(spelled.GetData().pmEGEnable);
+    EXPECT_TRUE(spelled.GetData().fmEGEnable);
+    EXPECT_EQ(spelled.GetData().fmDepth, 100.0);
+}
+
+TYPED_TEST(FAMILY_TYPE, PitchScalingStepCodes) {
+    using PITCH = EKB_PITCH<typename TestFixture::TRAITS>;
+    const std::vector<std::pair<int, int>> steps = {{100, 0}, {75, 0}, {74, 1},  {35, 1}, {34, 2},
+                                                    {15, 2},  {14, 3}, {8, 3},   {7, 4},  {3, 4},
+                                                    {2, 5},   {0, 5},  {-10, 5}, {200, 0}};
+    for (const auto& [sens, code] : steps) {
+        EXPECT_EQ(With<PITCH>([sens = sens](auto& r) { r.pitchScalingSens = sens; })()[5], code)
+            << sens;
+    }
+    EXPECT_TRUE(this->sink.Texts().empty());
+}
+
+TYPED_TEST(FAMILY_TYPE, FilterCutoffAboveTheLowestFrequency) {
+    using FILTER = FAMILY_FILTER<typename TestFixture::TRAITS>;
+    const std::string notice = "dcfCutoff: Rounded to the range. (0..24000)";
+    const std::vector<CLAMP_CASE> cases = {
+        {"lowest", WithFilter<FILTER>([](auto& r) { r.dcfCutoff = 0.1071; }), 42, "00 00", ""},
+        {"below", WithFilter<FILTER>([](auto& r) { r.dcfCutoff = 0.1; }), 42, "00 00", notice},
+        {"zero", WithFilter<FILTER>([](auto& r) { r.dcfCutoff = 0.0; }), 42, "00 00", notice},
+        {"negative", WithFilter<FILTER>([](auto& r) { r.dcfCutoff = -5.0; }), 42, "00 00", notice},
+        {"octave", WithFilter<FILTER>([](auto& r) { r.dcfCutoff = 0.2142; }), 42, "04 B0", ""},
+    };
+    for (const CLAMP_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAPTURING_MESSENGER sink;
+        const auto bytes = c.write();
+        ExpectClamp(c, bytes, sink.Texts());
+    }
+}
+
+TYPED_TEST(FAMILY_TYPE, FilterSensitivityCodesAndTableReferences) {
+    using FILTER = FAMILY_FILTER<typename TestFixture::TRAITS>;
+    for (const auto& [sens, code] :
+         std::vector<std::pair<int, int>>{{6, 0}, {7, 0}, {10, 1}, {50, 7}, {100, 15}, {150, 15}}) {
+        EXPECT_EQ(
+            WithFilter<FILTER>([sens = sens](auto& r) { r.rateScalingTable.sens = sens; })()[32],
+            code)
+            << sens;
+    }
+    ExpectGolden({"preset12", Written<FILTER>([](auto& r) { r.rateScalingTable.presetTable = 12; }),
+                  defaultFilterBE.substr(0, 66) + "80 0C" + defaultFilterBE.substr(71),
+                  defaultFilterLE.substr(0, 66) + "0C 80" + defaultFilterLE.substr(71)});
+
+    FILTER block;
+    block.GetData().velToHoldTimeTable.tableType = UVF_TABLE::DATA_TYPE;
+    block.GetData().velToHoldTimeTable.romTableNumber = 3;
+    const auto bytes = BinOf(block, Setting(ENDIAN_BIG));
+    EXPECT_EQ(bytes[26], 0x00);
+    EXPECT_EQ(bytes[27], 0x03);
+    TABLE_LIST tables;
+    block.AddTablesTo(tables, Setting(ENDIAN_BIG));
+    EXPECT_EQ(tables, TABLE_LIST{&block.GetData().velToHoldTimeTable});
+}
+
+struct FILTER_TYPE_CASE {
+    const char* name;
+    int dcf;
+    int dcf2;
+    const UVF_BINARY_VERSION& version;
+    int dcfWritten;   // the type whose code byte 40 holds
+    int dcf2Written;  // the type whose code byte 60 holds
+    bool convertible;
+    bool notice;  // the second filter's type is written as THRU
+};
+
+TYPED_TEST(FAMILY_TYPE, FilterTypesByBinaryVersion) {
+    using FILTER = FAMILY_FILTER<typename TestFixture::TRAITS>;
+    const UVF_BINARY_VERSION& v122 = UVF_BINARY_VERSION::Version1_2_2();
+    const UVF_BINARY_VERSION& v123 = UVF_BINARY_VERSION::Version1_2_3();
+    const std::vector<FILTER_TYPE_CASE> cases = {
+        {"first22Before", 22, 0, v122, 0, 0, false, false},
+        {"first22From", 22, 0, v123, 22, 0, true, false},
+        {"first24From", 24, 0, v123, 24, 0, true, false},
+        {"second22Before", 0, 22, v122, 0, 0, false, false},
+        {"second22From", 0, 22, v123, 0, 22, true, false},
+        {"second24Before", 0, 24, v122, 0, 0, false, true},
+        {"second24From", 0, 24, v123, 0, 0, true, true},
+        {"secondBelow22", 5, 21, v122, 5, 21, true, false},
+    };
+    const auto code = [&](int type) {
+        return FILTER_BLOCK::MakeBinOfFilterType(static_cast<UVF_FILTER_TYPE>(type), BIN_TYPE_TGQ3,
+                                                 v123);
+    };
+    ASSERT_NE(code(22), code(0));
+    ASSERT_NE(code(24), code(0));
+    for (const FILTER_TYPE_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAPTURING_MESSENGER sink;
+        FILTER block;
+        block.GetData().dcfFilterType = static_cast<UVF_FILTER_TYPE>(c.dcf);
+        block.GetData().dcf2FilterType = static_cast<UVF_FILTER_TYPE>(c.dcf2);
+        block.GetData().dcfCutoff = 1000.0;
+        block.GetData().dcf2Cutoff = 1000.0;
+        EXPECT_EQ(block.IsConvertible(c.version), c.convertible);
+        const auto bytes = BinOf(block, Setting(ENDIAN_BIG, c.version, BIN_TYPE_TGQ3));
+        EXPECT_EQ(bytes[40] & 0x1F, code(c.dcfWritten));
+        EXPECT_EQ(bytes[60] & 0x1F, code(c.dcf2Written));
+        if (c.notice) {
+            ASSERT_EQ(sink.Messages().size(), 1u);
+            EXPECT_EQ(sink.Messages()[0].level, VMSG_NOTICE);
+            EXPECT_EQ(sink.Messages()[0].code, MSGCODE::FILTER_BLOCK);
+            EXPECT_EQ(sink.Messages()[0].message.rfind("dcf2FilterType: ", 0), 0u)
+                << sink.Messages()[0].message;
+        } else {
+            EXPECT_TRUE(sink.Texts().empty());
+        }
+    }
+}
+
+// Every block of an element and of a bank, and the common, keep their values through UVF.
+TYPED_TEST(FAMILY_TYPE, AWholeVoiceKeepsEveryBlockThroughUvf) {
+    auto& common = this->Common();
+    common.GetData().sustainMode = SUS_MODE_NOTE_OFF_PENDED;
+    common.GetData().portamentoFingered = false;
+    common.GetData().insertionInputVolume = -3.0;
+    common.CreateVoiceElement(0);
+    auto& element = this->Element(0);
+    auto& lfo = element.EditLfoBlock();
+    lfo.frequency = 2.5;
+    lfo.pmWaveType = LFO_WAVE_SINE;
+    lfo.amDepth = -6.0;
+    lfo.fmInitialPhase = 90;
+    lfo.pmSampleWave.data = {1, 2, 3};
+    auto& pitch = element.EditPitBlock();
+    pitch.tuneCoarse = -12;
+    pitch.velToLevelTable.tableType = UVF_TABLE::BREAK_POINT_TYPE;
+    pitch.velToLevelTable.bp = {{0, -10}, {64, 0}, {127, 20}};
+    auto& filter = element.EditFltBlock();
+    filter.dcfFilterType = static_cast<UVF_FILTER_TYPE>(3);
+    filter.dcf2FilterType = static_cast<UVF_FILTER_TYPE>(5);
+    filter.dcfCutoff = 2000.0;
+    filter.cegSustainLevel = -1200.0;
+    filter.dcfCegEnable = true;
+    element.GetData().bankEnable[static_cast<std::size_t>(KindIndex(BLOCK_KIND::Flt))] = true;
+    auto& bank = element.EnsureElementBank(3);
+    bank.CreateBlock(BLOCK_KIND::Flt);
+    bank.CreateBlock(BLOCK_KIND::Lfo);
+    bank.VsfBlockComposition()
+        .template FltBlock<typename FAMILY_FILTER<typename TestFixture::TRAITS>::RECORD>()
+        .dcf2Resonance = 12.0;
+
+    const std::string text = WrittenVoice(this->voice);
+    for (const char* kind : {"LFO_BLOCK", "PITCH_BLOCK", "FILTER_BLOCK"}) {
+        EXPECT_NE(text.find("xsi:type=\"" + this->Name(kind) + "\""), std::string::npos) << kind;
+    }
+    const std::unique_ptr<VSF_VOICE> read = ReadVoice(text, this->files);
+    auto* typed = dynamic_cast<typename TestFixture::VOICE*>(read.get());
+    ASSERT_NE(typed, nullptr);
+    ExpectSameVoice(*typed, this->voice);
+    EXPECT_EQ(WrittenVoice(*typed), text);
+    for (const VMSG& message : this->sink.Messages()) {
+        EXPECT_LT(message.level, VMSG_NOTICE) << message.message;
+    }
 }
 
 // ---- Lookups and text forms of the voice model that the family relies on ---------------------
