@@ -22,12 +22,12 @@ Subscriptions CatalogueServices::listenInstalledLists(ProviderContainer& contain
     Subscriptions subscriptions;
     for (const ItemType type : kItemTypes) {
         withItemType(type, [&]<class Meta>() {
-            subscriptions.push_back(container.listen(
-                ContentsKind<Meta>::installedProvider(),
-                [&container](const InstalledContents& packs) {
-                    container.notifier(ContentsKind<Meta>::listProvider())
-                        ->setInstalledContents(packs);
-                }));
+            subscriptions.push_back(
+                container.listen(ContentsKind<Meta>::installedProvider(),
+                                 [&container](const InstalledContents& packs) {
+                                     container.notifier(ContentsKind<Meta>::listProvider())
+                                         ->setInstalledContents(packs);
+                                 }));
         });
     }
     return subscriptions;

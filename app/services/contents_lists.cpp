@@ -21,8 +21,8 @@ std::unordered_set<std::string> setOf(const StringList& list) {
 }  // namespace
 
 template <class Meta>
-ContentsListNotifier<Meta>::ContentsListNotifier(std::shared_ptr<typename Kind::Installed> installed,
-                                                 Fetch fetch)
+ContentsListNotifier<Meta>::ContentsListNotifier(
+    std::shared_ptr<typename Kind::Installed> installed, Fetch fetch)
     : Notifier<List>(List{}),
       installed_(std::move(installed)),
       fetch_(fetch ? std::move(fetch) : Fetch(fetchFromContentServer<Meta>())) {}
@@ -43,7 +43,8 @@ Task<> ContentsListNotifier<Meta>::fetchContentsList(KeyboardModels models) {
 }
 
 template <class Meta>
-Task<typename ContentsListNotifier<Meta>::List> ContentsListNotifier<Meta>::convert(Records records) {
+Task<typename ContentsListNotifier<Meta>::List> ContentsListNotifier<Meta>::convert(
+    Records records) {
     const auto self = this->shared_from_this();
     auto converting = convertRecords(std::move(records), installed_->state());
     const auto entries = co_await converting;
@@ -232,20 +233,25 @@ template class ContentsListNotifier<model::MultiPadMetaData>;
 template class ContentsListNotifier<model::SongMetaData>;
 
 #define CRATELOOM_DEFINE_CATALOGUE_PROVIDER(kind, Meta, PageType, InstalledList, installed, all, \
-                                            favorite, queue, marker)                           \
-    const Provider<ContentsListNotifier<model::Meta>> all{[](Ref ref) {                        \
-        return std::make_shared<ContentsListNotifier<model::Meta>>(ref.notifier(installed));   \
+                                            favorite, queue, marker)                             \
+    const Provider<ContentsListNotifier<model::Meta>> all{[](Ref ref) {                          \
+        return std::make_shared<ContentsListNotifier<model::Meta>>(ref.notifier(installed));     \
     }};
 CRATELOOM_CATALOGUE_KINDS(CRATELOOM_DEFINE_CATALOGUE_PROVIDER)
 #undef CRATELOOM_DEFINE_CATALOGUE_PROVIDER
 
 AnyContentsListProvider getAllListProvider(model::ContentType type) {
     switch (type) {
-    case model::ContentType::style: return std::cref(allStyleListProvider);
-    case model::ContentType::voice: return std::cref(allVoiceListProvider);
-    case model::ContentType::multipad: return std::cref(allMultiPadListProvider);
-    case model::ContentType::song: return std::cref(allSongListProvider);
-    case model::ContentType::pack: break;
+        case model::ContentType::style:
+            return std::cref(allStyleListProvider);
+        case model::ContentType::voice:
+            return std::cref(allVoiceListProvider);
+        case model::ContentType::multipad:
+            return std::cref(allMultiPadListProvider);
+        case model::ContentType::song:
+            return std::cref(allSongListProvider);
+        case model::ContentType::pack:
+            break;
     }
     throw std::invalid_argument("invalid type");
 }

@@ -118,18 +118,18 @@ class ContentsListNotifier;
 template <class Meta>
 struct ContentsKind;
 
-#define CRATELOOM_DECLARE_CATALOGUE_KIND(kind, Meta, PageType, InstalledList, installed, all,   \
-                                         favorite, queue, marker)                             \
-    extern const Provider<ContentsListNotifier<model::Meta>> all;                             \
-    template <>                                                                               \
-    struct ContentsKind<model::Meta> {                                                        \
-        static constexpr model::ContentType type = model::ContentType::kind;                  \
-        using Page = model::PageType;                                                         \
-        using Installed = InstalledList;                                                      \
-        static constexpr std::string_view favoriteStem = favorite;                            \
-        static constexpr std::string_view queueStem = queue;                                  \
-        static constexpr std::string_view installNowMarker = marker;                          \
-        static const Provider<Installed>& installedProvider() { return installed; }           \
+#define CRATELOOM_DECLARE_CATALOGUE_KIND(kind, Meta, PageType, InstalledList, installed, all,    \
+                                         favorite, queue, marker)                                \
+    extern const Provider<ContentsListNotifier<model::Meta>> all;                                \
+    template <>                                                                                  \
+    struct ContentsKind<model::Meta> {                                                           \
+        static constexpr model::ContentType type = model::ContentType::kind;                     \
+        using Page = model::PageType;                                                            \
+        using Installed = InstalledList;                                                         \
+        static constexpr std::string_view favoriteStem = favorite;                               \
+        static constexpr std::string_view queueStem = queue;                                     \
+        static constexpr std::string_view installNowMarker = marker;                             \
+        static const Provider<Installed>& installedProvider() { return installed; }              \
         static const Provider<ContentsListNotifier<model::Meta>>& listProvider() { return all; } \
     };
 CRATELOOM_CATALOGUE_KINDS(CRATELOOM_DECLARE_CATALOGUE_KIND)
@@ -221,11 +221,9 @@ extern template class ContentsListNotifier<model::SongMetaData>;
 
 template <class Meta>
 using ContentsListProviderRef = std::reference_wrapper<const Provider<ContentsListNotifier<Meta>>>;
-using AnyContentsListProvider =
-    std::variant<ContentsListProviderRef<model::StyleMetaData>,
-                 ContentsListProviderRef<model::VoiceMetaData>,
-                 ContentsListProviderRef<model::MultiPadMetaData>,
-                 ContentsListProviderRef<model::SongMetaData>>;
+using AnyContentsListProvider = std::variant<
+    ContentsListProviderRef<model::StyleMetaData>, ContentsListProviderRef<model::VoiceMetaData>,
+    ContentsListProviderRef<model::MultiPadMetaData>, ContentsListProviderRef<model::SongMetaData>>;
 
 // The catalogue provider of a kind; std::invalid_argument("invalid type") for a pack.
 AnyContentsListProvider getAllListProvider(model::ContentType type);
@@ -234,10 +232,14 @@ AnyContentsListProvider getAllListProvider(model::ContentType type);
 template <class F>
 decltype(auto) withItemType(ItemType type, F&& f) {
     switch (type) {
-    case ItemType::style: return f.template operator()<model::StyleMetaData>();
-    case ItemType::voice: return f.template operator()<model::VoiceMetaData>();
-    case ItemType::multipad: return f.template operator()<model::MultiPadMetaData>();
-    case ItemType::song: break;
+        case ItemType::style:
+            return f.template operator()<model::StyleMetaData>();
+        case ItemType::voice:
+            return f.template operator()<model::VoiceMetaData>();
+        case ItemType::multipad:
+            return f.template operator()<model::MultiPadMetaData>();
+        case ItemType::song:
+            break;
     }
     return f.template operator()<model::SongMetaData>();
 }

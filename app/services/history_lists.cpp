@@ -18,11 +18,16 @@ model::DateTime timeOf(const InstalledHistoryItem& item) {
 
 StringList InstallQueueParams::*idListOf(model::ContentType type) {
     switch (type) {
-    case model::ContentType::style: return &InstallQueueParams::styleIdList;
-    case model::ContentType::voice: return &InstallQueueParams::voiceIdList;
-    case model::ContentType::multipad: return &InstallQueueParams::multipadIdList;
-    case model::ContentType::song: return &InstallQueueParams::songIdList;
-    case model::ContentType::pack: break;
+        case model::ContentType::style:
+            return &InstallQueueParams::styleIdList;
+        case model::ContentType::voice:
+            return &InstallQueueParams::voiceIdList;
+        case model::ContentType::multipad:
+            return &InstallQueueParams::multipadIdList;
+        case model::ContentType::song:
+            return &InstallQueueParams::songIdList;
+        case model::ContentType::pack:
+            break;
     }
     throw std::invalid_argument("invalid type");
 }
@@ -115,7 +120,8 @@ std::vector<InstalledHistoryRow> InstalledHistoryListNotifier::groupingSameDay(c
     return groupBySameDay<InstalledHistoryItem>(items, timeOf);
 }
 
-InstalledHistoryListNotifier::Divided InstalledHistoryListNotifier::divideItems(const Items& items) {
+InstalledHistoryListNotifier::Divided InstalledHistoryListNotifier::divideItems(
+    const Items& items) {
     Divided divided;
     for (const auto& item : items) {
         if (const auto* now = std::get_if<InstallNowParams>(&item.params())) {
@@ -177,7 +183,7 @@ std::vector<HistoryDay<model::PreviewedHistoryItem>> PreviewedHistoryListNotifie
 const Provider<InstalledHistoryListNotifier> installedHistoryListProvider{
     [](Ref) { return std::make_shared<InstalledHistoryListNotifier>(); }};
 
-#define CRATELOOM_DEFINE_PREVIEW_HISTORY(provider, stem) \
+#define CRATELOOM_DEFINE_PREVIEW_HISTORY(provider, stem)   \
     const Provider<PreviewedHistoryListNotifier> provider{ \
         [](Ref) { return std::make_shared<PreviewedHistoryListNotifier>(stem); }};
 CRATELOOM_DEFINE_PREVIEW_HISTORY(stylePreviewHistoryListProvider, "history_preview_style_list_")
@@ -189,10 +195,14 @@ CRATELOOM_DEFINE_PREVIEW_HISTORY(songPreviewHistoryListProvider, "history_previe
 
 const Provider<PreviewedHistoryListNotifier>& previewHistoryListProvider(ItemType type) {
     switch (type) {
-    case ItemType::style: return stylePreviewHistoryListProvider;
-    case ItemType::voice: return voicePreviewHistoryListProvider;
-    case ItemType::multipad: return multipadPreviewHistoryListProvider;
-    case ItemType::song: break;
+        case ItemType::style:
+            return stylePreviewHistoryListProvider;
+        case ItemType::voice:
+            return voicePreviewHistoryListProvider;
+        case ItemType::multipad:
+            return multipadPreviewHistoryListProvider;
+        case ItemType::song:
+            break;
     }
     return songPreviewHistoryListProvider;
 }

@@ -74,7 +74,9 @@ protected:
         : Notifier<Items>(Items{}), stem_(std::move(stem)) {}
 
     // The current time in UTC.
-    model::DateTime nowUtc() const { return (clock_ ? clock_() : model::DateTime::nowUtc()).toUtc(); }
+    model::DateTime nowUtc() const {
+        return (clock_ ? clock_() : model::DateTime::nowUtc()).toUtc();
+    }
     // Appends, publishes and stores the whole list (not awaited).
     void add(Item item);
 
@@ -131,7 +133,8 @@ private:
 
 class PreviewedHistoryListNotifier : public HistoryListNotifier<model::PreviewedHistoryItem> {
 public:
-    explicit PreviewedHistoryListNotifier(std::string stem) : HistoryListNotifier(std::move(stem)) {}
+    explicit PreviewedHistoryListNotifier(std::string stem)
+        : HistoryListNotifier(std::move(stem)) {}
 
     void addHistory(std::string productId);
 

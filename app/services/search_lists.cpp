@@ -2,33 +2,38 @@
 
 namespace app::services {
 
-#define CRATELOOM_DEFINE_SEARCH_LIST(Meta, search, all, selected)                        \
-    const Provider<SearchListNotifier<model::Meta>> search{[](Ref ref) {                  \
-        return std::make_shared<SearchListNotifier<model::Meta>>(ref.notifier(all));      \
-    }};                                                                                   \
-    template <>                                                                           \
+#define CRATELOOM_DEFINE_SEARCH_LIST(Meta, search, all, selected)                          \
+    const Provider<SearchListNotifier<model::Meta>> search{[](Ref ref) {                   \
+        return std::make_shared<SearchListNotifier<model::Meta>>(ref.notifier(all));       \
+    }};                                                                                    \
+    template <>                                                                            \
     const Provider<SearchListNotifier<model::Meta>>& searchListProviderOf<model::Meta>() { \
-        return search;                                                                    \
-    }                                                                                     \
-    const Provider<SelectedContents<model::Meta>> selected{                               \
+        return search;                                                                     \
+    }                                                                                      \
+    const Provider<SelectedContents<model::Meta>> selected{                                \
         [](Ref) { return std::make_shared<SelectedContents<model::Meta>>(); }};
 CRATELOOM_DEFINE_SEARCH_LIST(StyleMetaData, styleSearchListProvider, allStyleListProvider,
                              selectedStyleProvider)
 CRATELOOM_DEFINE_SEARCH_LIST(VoiceMetaData, voiceSearchListProvider, allVoiceListProvider,
                              selectedVoiceProvider)
-CRATELOOM_DEFINE_SEARCH_LIST(MultiPadMetaData, multipadSearchListProvider,
-                             allMultiPadListProvider, selectedMultiPadProvider)
+CRATELOOM_DEFINE_SEARCH_LIST(MultiPadMetaData, multipadSearchListProvider, allMultiPadListProvider,
+                             selectedMultiPadProvider)
 CRATELOOM_DEFINE_SEARCH_LIST(SongMetaData, songSearchListProvider, allSongListProvider,
                              selectedSongProvider)
 #undef CRATELOOM_DEFINE_SEARCH_LIST
 
 AnySearchListProvider getSearchListProvider(model::ContentType type) {
     switch (type) {
-    case model::ContentType::style: return std::cref(styleSearchListProvider);
-    case model::ContentType::voice: return std::cref(voiceSearchListProvider);
-    case model::ContentType::multipad: return std::cref(multipadSearchListProvider);
-    case model::ContentType::song: return std::cref(songSearchListProvider);
-    case model::ContentType::pack: break;
+        case model::ContentType::style:
+            return std::cref(styleSearchListProvider);
+        case model::ContentType::voice:
+            return std::cref(voiceSearchListProvider);
+        case model::ContentType::multipad:
+            return std::cref(multipadSearchListProvider);
+        case model::ContentType::song:
+            return std::cref(songSearchListProvider);
+        case model::ContentType::pack:
+            break;
     }
     throw std::invalid_argument("invalid type");
 }

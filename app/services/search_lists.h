@@ -71,10 +71,9 @@ const Provider<SongSearchList>& searchListProviderOf<model::SongMetaData>();
 
 template <class Meta>
 using SearchListProviderRef = std::reference_wrapper<const Provider<SearchListNotifier<Meta>>>;
-using AnySearchListProvider = std::variant<SearchListProviderRef<model::StyleMetaData>,
-                                           SearchListProviderRef<model::VoiceMetaData>,
-                                           SearchListProviderRef<model::MultiPadMetaData>,
-                                           SearchListProviderRef<model::SongMetaData>>;
+using AnySearchListProvider = std::variant<
+    SearchListProviderRef<model::StyleMetaData>, SearchListProviderRef<model::VoiceMetaData>,
+    SearchListProviderRef<model::MultiPadMetaData>, SearchListProviderRef<model::SongMetaData>>;
 
 // The search-list provider of a kind; std::invalid_argument("invalid type") for a pack.
 AnySearchListProvider getSearchListProvider(model::ContentType type);

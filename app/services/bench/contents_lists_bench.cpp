@@ -45,7 +45,8 @@ std::shared_ptr<StyleContentsList> catalogue() {
     application();
     QStandardPaths::setTestModeEnabled(true);  // no preferences of the user's
     auto list = std::make_shared<StyleContentsList>(
-        std::make_shared<InstrumentStyleNameList>(), [](KeyboardModels) -> Task<detail::GatheredPages<StyleMetaData>> {
+        std::make_shared<InstrumentStyleNameList>(),
+        [](KeyboardModels) -> Task<detail::GatheredPages<StyleMetaData>> {
             co_return detail::GatheredPages<StyleMetaData>{records(), true};
         });
     const auto loading = list->fetchContentsList({});

@@ -21,7 +21,9 @@
 
 // The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
 // after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libonnxruntime.so\n";
+}
 
 namespace app::services {
 namespace {
@@ -38,8 +40,8 @@ struct StoredSelection : KeyboardServicesPart {
         ProviderContainer& container,
         std::function<void(std::optional<model::Instruments>)> reaction) override {
         Subscriptions subscriptions;
-        subscriptions.push_back(container.listen(
-            selectedInstrumentProvider, [reaction](const auto& selected) {
+        subscriptions.push_back(
+            container.listen(selectedInstrumentProvider, [reaction](const auto& selected) {
                 reaction(selected ? std::optional(selected->instrument) : std::nullopt);
             }));
         return subscriptions;
@@ -49,7 +51,8 @@ struct StoredSelection : KeyboardServicesPart {
     }
 };
 
-class CatalogueKeyboardTest : public testing::ServicesTest, protected crateloom::testing::NativeSide {
+class CatalogueKeyboardTest : public testing::ServicesTest,
+                              protected crateloom::testing::NativeSide {
 protected:
     void SetUp() override {
         startContentServer();
@@ -119,7 +122,9 @@ struct InstalledCase {
     bool installed;
     StringList paths;
 };
-void PrintTo(const InstalledCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InstalledCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InstalledMarksTest : public CatalogueKeyboardTest,
                            public ::testing::WithParamInterface<InstalledCase> {};
@@ -140,26 +145,49 @@ TEST_P(InstalledMarksTest, TheInstalledListsMarkTheCatalogue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packs, InstalledMarksTest,
-    ::testing::Values(
-        InstalledCase{"MarkerPackPresent", ItemType::style, "S100",
-                      {"I:/STYLE/STYLE_INSTALL_NOW/Bossa Breeze"}, true,
-                      {"I:/STYLE/STYLE_INSTALL_NOW/Bossa Breeze"}},
-        InstalledCase{"MarkerPackAbsent", ItemType::style, "S100",
-                      {"I:/STYLE/Gig/Bossa Breeze"}, false, {"I:/STYLE/Gig/Bossa Breeze"}},
-        InstalledCase{"MultiPadMarkerWithItsSpace", ItemType::multipad, "M7",
-                      {"I:/MULTI PAD/MULTI PAD_INSTALL_NOW/Funk Hits"}, true,
-                      {"I:/MULTI PAD/MULTI PAD_INSTALL_NOW/Funk Hits"}},
-        InstalledCase{"MultiPadMarkerWithoutItsSpace", ItemType::multipad, "M7",
-                      {"I:/MULTI PAD/MULTIPAD_INSTALL_NOW/Funk Hits"}, false,
-                      {"I:/MULTI PAD/MULTIPAD_INSTALL_NOW/Funk Hits"}},
-        InstalledCase{"MarkerAmidOtherText", ItemType::multipad, "M8",
-                      {"I:/MULTI PAD/OLD MULTI PAD_INSTALL_NOW 2/Latin Percussion"}, true,
-                      {"I:/MULTI PAD/OLD MULTI PAD_INSTALL_NOW 2/Latin Percussion"}},
-        InstalledCase{"NameDiffersInCase", ItemType::style, "S100",
-                      {"I:/STYLE/STYLE_INSTALL_NOW/Bossa breeze"}, false, {}},
-        InstalledCase{"TwoPacksInPackOrder", ItemType::style, "S104",
-                      {"I:/STYLE/STYLE_INSTALL_NOW/Rock Drive", "I:/STYLE/Gig/Rock Drive"}, true,
-                      {"I:/STYLE/Gig/Rock Drive", "I:/STYLE/STYLE_INSTALL_NOW/Rock Drive"}}),
+    ::testing::Values(InstalledCase{"MarkerPackPresent",
+                                    ItemType::style,
+                                    "S100",
+                                    {"I:/STYLE/STYLE_INSTALL_NOW/Bossa Breeze"},
+                                    true,
+                                    {"I:/STYLE/STYLE_INSTALL_NOW/Bossa Breeze"}},
+                      InstalledCase{"MarkerPackAbsent",
+                                    ItemType::style,
+                                    "S100",
+                                    {"I:/STYLE/Gig/Bossa Breeze"},
+                                    false,
+                                    {"I:/STYLE/Gig/Bossa Breeze"}},
+                      InstalledCase{"MultiPadMarkerWithItsSpace",
+                                    ItemType::multipad,
+                                    "M7",
+                                    {"I:/MULTI PAD/MULTI PAD_INSTALL_NOW/Funk Hits"},
+                                    true,
+                                    {"I:/MULTI PAD/MULTI PAD_INSTALL_NOW/Funk Hits"}},
+                      InstalledCase{"MultiPadMarkerWithoutItsSpace",
+                                    ItemType::multipad,
+                                    "M7",
+                                    {"I:/MULTI PAD/MULTIPAD_INSTALL_NOW/Funk Hits"},
+                                    false,
+                                    {"I:/MULTI PAD/MULTIPAD_INSTALL_NOW/Funk Hits"}},
+                      InstalledCase{"MarkerAmidOtherText",
+                                    ItemType::multipad,
+                                    "M8",
+                                    {"I:/MULTI PAD/OLD MULTI PAD_INSTALL_NOW 2/Latin Percussion"},
+                                    true,
+                                    {"I:/MULTI PAD/OLD MULTI PAD_INSTALL_NOW 2/Latin Percussion"}},
+                      InstalledCase{"NameDiffersInCase",
+                                    ItemType::style,
+                                    "S100",
+                                    {"I:/STYLE/STYLE_INSTALL_NOW/Bossa breeze"},
+                                    false,
+                                    {}},
+                      InstalledCase{
+                          "TwoPacksInPackOrder",
+                          ItemType::style,
+                          "S104",
+                          {"I:/STYLE/STYLE_INSTALL_NOW/Rock Drive", "I:/STYLE/Gig/Rock Drive"},
+                          true,
+                          {"I:/STYLE/Gig/Rock Drive", "I:/STYLE/STYLE_INSTALL_NOW/Rock Drive"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CatalogueKeyboardTest, TwoPacksAreListedInTheOrderTheKeyboardGivesThem) {
@@ -167,7 +195,8 @@ TEST_F(CatalogueKeyboardTest, TwoPacksAreListedInTheOrderTheKeyboardGivesThem) {
     simulated->put("I:/STYLE/Gig/Rock Drive", "style");
     readInstalled(ItemType::style);
     StringList packs;
-    for (const auto& pack : container.read(instStyleNameListProvider)) packs.push_back(pack.packname());
+    for (const auto& pack : container.read(instStyleNameListProvider))
+        packs.push_back(pack.packname());
     EXPECT_EQ(packs, (StringList{"Gig", "STYLE_INSTALL_NOW"}));
 }
 

@@ -57,8 +57,9 @@ protected:
     }
 
     static void selectKeyboard() {
-        setSelectedKeyboardReader(
-            [] { return std::optional(model::SelectedInstrument{Instruments::qt52, "ABC123"}); });
+        setSelectedKeyboardReader([] {
+            return std::optional(model::SelectedInstrument{Instruments::qt52, "ABC123"});
+        });
     }
 };
 
@@ -89,9 +90,12 @@ struct SortCase {
     StringList served;
     StringList listed;
 };
-void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SortCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class CatalogueSortTest : public ContentsListsTest, public ::testing::WithParamInterface<SortCase> {};
+class CatalogueSortTest : public ContentsListsTest,
+                          public ::testing::WithParamInterface<SortCase> {};
 
 TEST_P(CatalogueSortTest, NamesAreListedInUtf16CodeUnitOrder) {
     server.setCatalogue("style", tools::sampleStyles(GetParam().served));
@@ -103,9 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
     Names, CatalogueSortTest,
     ::testing::Values(
         SortCase{"UpperCaseFirst", {"apple", "Zebra", "Mango"}, {"Mango", "Zebra", "apple"}},
-        SortCase{"PrefixFirst", {"Samba Street", "samba", "Samba"}, {"Samba", "Samba Street", "samba"}},
+        SortCase{
+            "PrefixFirst", {"Samba Street", "samba", "Samba"}, {"Samba", "Samba Street", "samba"}},
         // U+FF21 is one code unit, U+1F3B5 a surrogate pair, which UTF-16 orders below it.
-        SortCase{"Utf16NotCodePoints", {"\xEF\xBC\xA1", "\xF0\x9F\x8E\xB5"},
+        SortCase{"Utf16NotCodePoints",
+                 {"\xEF\xBC\xA1", "\xF0\x9F\x8E\xB5"},
                  {"\xF0\x9F\x8E\xB5", "\xEF\xBC\xA1"}}),
     [](const auto& info) { return info.param.name; });
 
@@ -121,7 +127,9 @@ struct KeyCase {
     const char* favoriteKey;
     const char* queueKey;
 };
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CatalogueKeyTest : public ContentsListsTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -166,7 +174,9 @@ struct IncompleteLoadCase {
     StringList listed;
     nlohmann::json favoritesAfterToggle;
 };
-void PrintTo(const IncompleteLoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IncompleteLoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IncompleteLoadTest : public ContentsListsTest,
                            public ::testing::WithParamInterface<IncompleteLoadCase> {};
@@ -189,11 +199,14 @@ TEST_P(IncompleteLoadTest, StoredMarksOfItemsNotLoadedStay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, IncompleteLoadTest,
-    ::testing::Values(
-        IncompleteLoadCase{"FirstPageFails", "/listall/style/ZRD-QT52/0", {},
-                           nlohmann::json({"S102", "S103", "S999"})},
-        IncompleteLoadCase{"SecondPageFails", "/listall/style/ZRD-QT52/1", {"S101", "S103"},
-                           nlohmann::json({"S101", "S102", "S999"})}),
+    ::testing::Values(IncompleteLoadCase{"FirstPageFails",
+                                         "/listall/style/ZRD-QT52/0",
+                                         {},
+                                         nlohmann::json({"S102", "S103", "S999"})},
+                      IncompleteLoadCase{"SecondPageFails",
+                                         "/listall/style/ZRD-QT52/1",
+                                         {"S101", "S103"},
+                                         nlohmann::json({"S101", "S102", "S999"})}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ContentsListsTest, ACompleteLoadAfterAFailedOneDropsVanishedIdsAgain) {
@@ -235,10 +248,12 @@ TEST_F(ContentsListsTest, LookUpsFailWithTheirMessages) {
     EXPECT_EQ(messageOf([] { getAllListProvider(model::ContentType::pack); }), "invalid type");
     EXPECT_EQ(messageOf([] { getSearchListProvider(model::ContentType::pack); }), "invalid type");
     EXPECT_EQ(&std::get<ContentsListProviderRef<model::SongMetaData>>(
-                   getAllListProvider(model::ContentType::song)).get(),
+                   getAllListProvider(model::ContentType::song))
+                   .get(),
               &allSongListProvider);
     EXPECT_EQ(&std::get<SearchListProviderRef<model::MultiPadMetaData>>(
-                   getSearchListProvider(model::ContentType::multipad)).get(),
+                   getSearchListProvider(model::ContentType::multipad))
+                   .get(),
               &multipadSearchListProvider);
 }
 

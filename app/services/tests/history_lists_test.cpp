@@ -70,7 +70,8 @@ protected:
     // The style catalogue of both models without a keyboard: S100 to S104.
     std::shared_ptr<StyleContentsList> styles() {
         auto catalogue = container.notifier(allStyleListProvider);
-        await(catalogue->fetchContentsList({model::Instruments::corvane2, model::Instruments::qt52}));
+        await(
+            catalogue->fetchContentsList({model::Instruments::corvane2, model::Instruments::qt52}));
         return catalogue;
     }
 
@@ -107,7 +108,8 @@ TEST_F(HistoryListsTest, TwoPreviewsOfOneItemOnOneDayAreTwoEntriesOfOneDayAndOne
     EXPECT_EQ(days[0].day, 2026y / 3 / 2);
     EXPECT_EQ(days[0].items, previews->state());
     // Once each, in the order of the latest preview; the entries are the catalogue's.
-    const auto entries = PreviewedHistoryListNotifier::itemToContentsData(previews->state(), *catalogue);
+    const auto entries =
+        PreviewedHistoryListNotifier::itemToContentsData(previews->state(), *catalogue);
     EXPECT_EQ(idsOf(entries), (StringList{"S102", "S100"}));
     EXPECT_EQ(entries[0], catalogue->getData("S102"));
 }
@@ -147,7 +149,8 @@ TEST_F(HistoryListsTest, ADayOfThreeSingleInstallsAndTwoQueueInstallsGivesThreeR
     ASSERT_EQ(voiceRows.size(), 2u);
     EXPECT_EQ(voiceRows[0].items, std::vector{queue(utcAt(day, 9h), {}, {"V1"})});
     EXPECT_EQ(voiceRows[1].day, 2026y / 2 / 9);
-    EXPECT_TRUE(InstalledHistoryListNotifier::createListItems(ContentType::multipad, items).empty());
+    EXPECT_TRUE(
+        InstalledHistoryListNotifier::createListItems(ContentType::multipad, items).empty());
 }
 
 TEST_F(HistoryListsTest, FilteringForPacksFailsOnAQueueInstall) {
@@ -156,8 +159,7 @@ TEST_F(HistoryListsTest, FilteringForPacksFailsOnAQueueInstall) {
                     ContentType::pack, {now(time, ContentType::style, "S100")})
                     .empty());
     try {
-        InstalledHistoryListNotifier::filteringFromType(ContentType::pack,
-                                                        {queue(time, {"S100"})});
+        InstalledHistoryListNotifier::filteringFromType(ContentType::pack, {queue(time, {"S100"})});
         FAIL() << "no error";
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "invalid type");
@@ -176,13 +178,15 @@ TEST_F(HistoryListsTest, InstallsMapOntoTheCatalogueLatestFirstSkippingVanishedI
     EXPECT_EQ(idsOf(InstalledHistoryListNotifier::itemToContentsData(ContentType::style, items,
                                                                      *catalogue)),
               (StringList{"S100", "S103", "S101", "S102"}));
-    EXPECT_THROW(InstalledHistoryListNotifier::itemToContentsData(ContentType::pack, items, *catalogue),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        InstalledHistoryListNotifier::itemToContentsData(ContentType::pack, items, *catalogue),
+        std::invalid_argument);
 }
 
 TEST_F(HistoryListsTest, AddsStoreTheWholeListAsJsonTextsUnderTheKeyboardsKey) {
     auto history = container.notifier(installedHistoryListProvider);
-    fixTime(*history, DateTime::local(time_point_cast<microseconds>(sys_days(2026y / 2 / 10)) + 9h));
+    fixTime(*history,
+            DateTime::local(time_point_cast<microseconds>(sys_days(2026y / 2 / 10)) + 9h));
     history->addHistoryFromInstallNow(ContentType::voice, "V1");
     history->addHistoryFromInstallQueue("Gig", {"S100"}, {}, {"M7"}, {});
     // The time is stored in UTC.

@@ -31,7 +31,9 @@ protected:
         await(catalogue.lastLoad(ItemType::style));
     }
     std::shared_ptr<StyleContentsList> styles() { return container.notifier(allStyleListProvider); }
-    std::shared_ptr<StyleSearchList> search() { return container.notifier(styleSearchListProvider); }
+    std::shared_ptr<StyleSearchList> search() {
+        return container.notifier(styleSearchListProvider);
+    }
 
     CatalogueServices catalogue;
 };
@@ -42,9 +44,12 @@ struct IncludeCase {
     bool includeInstalled;
     StringList kept;
 };
-void PrintTo(const IncludeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IncludeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class IncludeSwitchTest : public SearchListsTest, public ::testing::WithParamInterface<IncludeCase> {};
+class IncludeSwitchTest : public SearchListsTest,
+                          public ::testing::WithParamInterface<IncludeCase> {};
 
 TEST_P(IncludeSwitchTest, UpdateKeepsTheEntriesTheSwitchesLetThrough) {
     loadStyles();
@@ -63,11 +68,10 @@ TEST_P(IncludeSwitchTest, UpdateKeepsTheEntriesTheSwitchesLetThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, IncludeSwitchTest,
-    ::testing::Values(
-        IncludeCase{"Both", true, true, {"S101", "S100", "S104", "S103", "S102"}},
-        IncludeCase{"NoFavorites", false, true, {"S100", "S103", "S102"}},
-        IncludeCase{"NoInstalled", true, false, {"S101", "S103", "S102"}},
-        IncludeCase{"Neither", false, false, {"S103", "S102"}}),
+    ::testing::Values(IncludeCase{"Both", true, true, {"S101", "S100", "S104", "S103", "S102"}},
+                      IncludeCase{"NoFavorites", false, true, {"S100", "S103", "S102"}},
+                      IncludeCase{"NoInstalled", true, false, {"S101", "S103", "S102"}},
+                      IncludeCase{"Neither", false, false, {"S103", "S102"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SearchListsTest, SetUpSharesTheCataloguesEntriesAndAMarkShowsAtOnce) {
@@ -121,7 +125,8 @@ TEST_F(SearchListsTest, ASelectionPublishesEveryAssignmentAndClearsToTheEmptyRec
     EXPECT_TRUE(selected->isEmpty());
     EXPECT_EQ(selected->state()->metadata, model::emptyRecord<model::StyleMetaData>());
     int published = 0;
-    const auto listening = container.listen(selectedStyleProvider, [&](const auto&) { ++published; });
+    const auto listening =
+        container.listen(selectedStyleProvider, [&](const auto&) { ++published; });
     const auto entry = styles()->getData("S104");
     selected->set(entry);
     selected->set(entry);
