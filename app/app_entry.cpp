@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "app/root_view.h"
+#include "app/services/catalogue_services.h"
 #include "app/services/channel_client.h"
 #include "app/services/display_wake_lock.h"
 #include "app/widgets/drovik_colors.h"
@@ -18,6 +19,8 @@ app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
     app::services::ChannelClient::bindProcessWide(channels.get());
     services.channelClient = channels;
     services.appearance = std::make_shared<app::widgets::AppearanceService>();
+    services.catalogue = std::make_shared<app::services::CatalogueServices>();
+    services.histories = std::make_shared<app::services::HistoryServices>();
     return services;
 }
 

@@ -21,7 +21,8 @@ Task<std::vector<ContentsMetaData>> searchAll(ContentsSearcher searcher, std::st
             return searcher.searchPage<Page>(keyword, models, page, filters);
         };
     auto gathering = detail::gatherPages<Page>(std::move(fetchPage));
-    auto records = co_await gathering;
+    auto gathered = co_await gathering;
+    auto& records = gathered.records;
     std::vector<ContentsMetaData> sorted(std::make_move_iterator(records.begin()),
                                          std::make_move_iterator(records.end()));
     sortByProductName(sorted);

@@ -61,16 +61,25 @@ Task<std::optional<T>> absentOnFailure(Task<std::optional<T>> answer) {
     }
 }
 
+// What gathering the pages of a list gave: the records, and whether every page answered.
+template <class Item>
+struct GatheredPages {
+    std::vector<Item> records;
+    bool complete = false;
+};
+
 // Page 0, then pages 1 to its lastPage with at most kMaxPagesInFlight requested at a time, the
 // records in page order whatever order the answers come in. An absent page adds nothing; when
 // page 0 is absent nothing more is asked.
 template <class Page>
-Task<std::vector<PageItem<Page>>> gatherPages(
+Task<GatheredPages<PageItem<Page>>> gatherPages(
     std::function<Task<std::optional<Page>>(std::int64_t page)> fetchPage) {
-    std::vector<PageItem<Page>> records;
-    auto first = co_await fetchPage(0);
-    if (!first) co_return records;
-    records = std::move(first->results);
+    GatheredPages<PageItem<Page>> gathered;
+    auto firstFetch = fetchPage(0);
+    auto first = co_await firstFetch;
+    if (!first) co_return gathered;
+    gathered.records = std::move(first->results);
+    gathered.complete = true;
     const std::int64_t lastPage = std::max<std::int64_t>(first->lastPage, 0);
     std::deque<Task<std::optional<Page>>> inFlight;
     for (std::int64_t page = 1; page <= lastPage || !inFlight.empty();) {
@@ -80,12 +89,21 @@ Task<std::vector<PageItem<Page>>> gatherPages(
         }
         auto answer = co_await inFlight.front();
         inFlight.pop_front();
-        if (answer) {
-            records.insert(records.end(), std::make_move_iterator(answer->results.begin()),
-                           std::make_move_iterator(answer->results.end()));
+        if (!answer) {
+            gathered.complete = false;
+            continue;
         }
+        gathered.records.insert(gathered.records.end(),
+                                std::make_move_iterator(answer->results.begin()),
+                                std::make_move_iterator(answer->results.end()));
     }
-    co_return records;
+    co_return gathered;
+}
+
+template <class Item>
+Task<std::vector<Item>> recordsOf(Task<GatheredPages<Item>> gathering) {
+    auto gathered = co_await gathering;
+    co_return std::move(gathered.records);
 }
 
 }  // namespace detail
@@ -106,6 +124,12 @@ public:
     // Every record of a kind's list for these keyboards, in server order, unsorted.
     template <class Page>
     Task<std::vector<PageItem<Page>>> fetchListAllPages(std::vector<model::Instruments> models) const {
+        return detail::recordsOf(fetchListAllPagesReporting<Page>(std::move(models)));
+    }
+    // The same records, and whether every page answered (a catalogue missing nothing).
+    template <class Page>
+    Task<detail::GatheredPages<PageItem<Page>>> fetchListAllPagesReporting(
+        std::vector<model::Instruments> models) const {
         return detail::gatherPages<Page>([core = core_, models](std::int64_t page) {
             return detail::absentOnFailure(
                 core.fetchListPage<Page>(modelSegment(models), std::to_string(page)));

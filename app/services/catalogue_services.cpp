@@ -1,0 +1,70 @@
+#include "app/services/catalogue_services.h"
+
+#include "app/services/contents_lists.h"
+#include "app/services/history_lists.h"
+#include "app/services/search_lists.h"
+
+namespace app::services {
+namespace {
+
+template <class Meta>
+Task<> loadCatalogue(ProviderContainer& container, KeyboardModels models) {
+    const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
+    const auto search = container.notifier(searchListProviderOf<Meta>());
+    auto fetching = catalogue->fetchContentsList(std::move(models));
+    co_await fetching;
+    search->setUp();
+}
+
+}  // namespace
+
+Subscriptions CatalogueServices::listenInstalledLists(ProviderContainer& container) {
+    Subscriptions subscriptions;
+    for (const ItemType type : kItemTypes) {
+        withItemType(type, [&]<class Meta>() {
+            subscriptions.push_back(
+                container.listen(ContentsKind<Meta>::installedProvider(),
+                                 [&container](const InstalledContents& packs) {
+                                     container.notifier(ContentsKind<Meta>::listProvider())
+                                         ->setInstalledContents(packs);
+                                 }));
+        });
+    }
+    return subscriptions;
+}
+
+Subscriptions CatalogueServices::listenCatalogueLists(ProviderContainer& container) {
+    Subscriptions subscriptions;
+    for (const ItemType type : kItemTypes) {
+        withItemType(type, [&]<class Meta>() {
+            subscriptions.push_back(container.listen(
+                ContentsKind<Meta>::listProvider(), [&container](const ContentsList<Meta>&) {
+                    const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
+                    const auto search = container.notifier(searchListProviderOf<Meta>());
+                    search->update(catalogue->syncListParams(search->state()));
+                }));
+        });
+    }
+    return subscriptions;
+}
+
+void CatalogueServices::fetchContentsList(ProviderContainer& container, ItemType type,
+                                          const KeyboardModels& models) {
+    withItemType(type, [&]<class Meta>() {
+        loads_[static_cast<std::size_t>(type)] = loadCatalogue<Meta>(container, models);
+    });
+}
+
+Task<> HistoryServices::loadInstalledHistory(ProviderContainer& container) {
+    const auto history = container.notifier(installedHistoryListProvider);
+    auto loading = history->loadHistoryList();
+    co_await loading;
+}
+
+Task<> HistoryServices::loadPreviewHistory(ProviderContainer& container, ItemType type) {
+    const auto history = container.notifier(previewHistoryListProvider(type));
+    auto loading = history->loadHistoryList();
+    co_await loading;
+}
+
+}  // namespace app::services

@@ -1,0 +1,259 @@
+#include "app/services/contents_lists.h"
+
+#include <unordered_set>
+
+namespace app::services {
+namespace {
+
+template <class Meta>
+auto fetchFromContentServer() {
+    return [](KeyboardModels models) {
+        const ContentsSearcher searcher;
+        return searcher.fetchListAllPagesReporting<typename ContentsKind<Meta>::Page>(
+            std::move(models));
+    };
+}
+
+std::unordered_set<std::string> setOf(const StringList& list) {
+    return {list.begin(), list.end()};
+}
+
+}  // namespace
+
+template <class Meta>
+ContentsListNotifier<Meta>::ContentsListNotifier(
+    std::shared_ptr<typename Kind::Installed> installed, Fetch fetch)
+    : Notifier<List>(List{}),
+      installed_(std::move(installed)),
+      fetch_(fetch ? std::move(fetch) : Fetch(fetchFromContentServer<Meta>())) {}
+
+template <class Meta>
+Task<> ContentsListNotifier<Meta>::fetchContentsList(KeyboardModels models) {
+    const auto self = this->shared_from_this();
+    auto fetching = fetch_(std::move(models));
+    auto gathered = co_await fetching;
+    auto converting = convertRecords(std::move(gathered.records), installed_->state());
+    auto entries = co_await converting;
+    sort(entries, SortOrder::az);
+    // A load that only marked by name would leave every entry without its keyboard paths until
+    // the installed lists changed again, so the installed list as it is now applies at once.
+    applyInstalled(entries, installed_->state());
+    complete_ = gathered.complete;
+    publish(std::move(entries));
+}
+
+template <class Meta>
+Task<typename ContentsListNotifier<Meta>::List> ContentsListNotifier<Meta>::convert(
+    Records records) {
+    const auto self = this->shared_from_this();
+    auto converting = convertRecords(std::move(records), installed_->state());
+    const auto entries = co_await converting;
+    co_return syncListParams(entries);
+}
+
+template <class Meta>
+Task<typename ContentsListNotifier<Meta>::List> ContentsListNotifier<Meta>::convertRecords(
+    Records records, InstalledContents installed) const {
+    auto favoriteRead = getSharedStringListData(std::string(Kind::favoriteStem));
+    const auto favoriteList = co_await favoriteRead;
+    auto queueRead = getSharedStringListData(std::string(Kind::queueStem));
+    const auto queueList = co_await queueRead;
+    const auto favorites = setOf(favoriteList);
+    const auto queued = setOf(queueList);
+    std::unordered_set<std::string_view> installedNames;
+    for (const auto& pack : installed) {
+        for (const auto& info : pack.contentsinfolist()) installedNames.insert(info.contentsname());
+    }
+    List entries;
+    entries.reserve(records.size());
+    for (auto& record : records) {
+        const bool favorite = favorites.contains(record.productid);
+        const bool queue = queued.contains(record.productid);
+        const bool isInstalled = installedNames.contains(record.productname);
+        entries.push_back(std::make_shared<Entry>(std::move(record), favorite, queue, isInstalled));
+    }
+    co_return entries;
+}
+
+template <class Meta>
+typename ContentsListNotifier<Meta>::List ContentsListNotifier<Meta>::syncListParams(
+    const List& entries) const {
+    List kept;
+    kept.reserve(entries.size());
+    for (const auto& entry : entries) {
+        const auto catalogued = find(entry->id());
+        if (!catalogued) continue;
+        if (catalogued != entry) {
+            entry->isFavorite = catalogued->isFavorite;
+            entry->inInstallQueue = catalogued->inInstallQueue;
+            entry->isInstalled = catalogued->isInstalled;
+            entry->installedPaths = catalogued->installedPaths;
+        }
+        kept.push_back(entry);
+    }
+    return kept;
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::applyInstalled(const List& entries,
+                                                const InstalledContents& packs) const {
+    const bool marker = existInstallNowDir(packs);
+    // Same-named files of every pack, in pack order.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> pathsByName;
+    for (const auto& pack : packs) {
+        for (const auto& info : pack.contentsinfolist()) {
+            pathsByName[info.contentsname()].push_back(info.contentspath());
+        }
+    }
+    for (const auto& entry : entries) {
+        entry->installedPaths.clear();
+        const auto it = pathsByName.find(entry->name());
+        if (it != pathsByName.end()) {
+            entry->installedPaths.assign(it->second.begin(), it->second.end());
+        }
+        entry->isInstalled = marker && it != pathsByName.end();
+    }
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::setInstalledContents(const InstalledContents& packs) {
+    applyInstalled(this->state(), packs);
+    publish(this->state());
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::mark(const std::string& id, bool value, bool ContentsData::*flag) {
+    const auto entry = find(id);
+    if (!entry) return;
+    (*entry).*flag = value;
+    publish(this->state());
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::markFavorite(const std::string& id, bool value) {
+    mark(id, value, &ContentsData::isFavorite);
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::markInstallQueue(const std::string& id, bool value) {
+    mark(id, value, &ContentsData::inInstallQueue);
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::setFavorite(const std::string& id, bool value) {
+    markFavorite(id, value);
+    detach(saveFavoriteList());
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::setInstallQueue(const std::string& id, bool value) {
+    markInstallQueue(id, value);
+    detach(saveInstallQueueList());
+}
+
+template <class Meta>
+Task<> ContentsListNotifier<Meta>::saveFavoriteList() {
+    return storeIds(std::string(Kind::favoriteStem), favoriteIds());
+}
+
+template <class Meta>
+Task<> ContentsListNotifier<Meta>::saveInstallQueueList() {
+    return storeIds(std::string(Kind::queueStem), installQueueIds());
+}
+
+template <class Meta>
+Task<> ContentsListNotifier<Meta>::storeIds(std::string stem, StringList ids) {
+    const auto self = this->shared_from_this();
+    // A catalogue that may lack items must not erase the user's marks of those items.
+    if (!complete_) {
+        auto reading = getSharedStringListData(stem);
+        const auto stored = co_await reading;
+        auto written = setOf(ids);
+        for (const auto& id : stored) {
+            if (!find(id) && written.insert(id).second) ids.push_back(id);
+        }
+    }
+    auto saving = saveSharedStringListData(std::move(stem), std::move(ids));
+    co_await saving;
+}
+
+template <class Meta>
+StringList ContentsListNotifier<Meta>::favoriteIds() const {
+    StringList ids;
+    for (const auto& entry : this->state()) {
+        if (entry->isFavorite) ids.push_back(entry->id());
+    }
+    return ids;
+}
+
+template <class Meta>
+StringList ContentsListNotifier<Meta>::installQueueIds() const {
+    StringList ids;
+    for (const auto& entry : this->state()) {
+        if (entry->inInstallQueue) ids.push_back(entry->id());
+    }
+    return ids;
+}
+
+template <class Meta>
+typename ContentsListNotifier<Meta>::EntryPtr ContentsListNotifier<Meta>::find(
+    const std::string& id) const {
+    const auto it = index_.find(id);
+    return it == index_.end() ? nullptr : this->state()[it->second];
+}
+
+template <class Meta>
+typename ContentsListNotifier<Meta>::EntryPtr ContentsListNotifier<Meta>::getData(
+    const std::string& id) const {
+    auto entry = find(id);
+    if (!entry) throw std::invalid_argument("invalid ID");
+    return entry;
+}
+
+template <class Meta>
+bool ContentsListNotifier<Meta>::existInstallNowDir(const InstalledContents& packs) {
+    for (const auto& pack : packs) {
+        if (pack.packname().find(Kind::installNowMarker) != std::string::npos) return true;
+    }
+    return false;
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::publish(List list) {
+    // The index names the ids of the entries it points to, which the new state keeps alive.
+    index_.clear();
+    index_.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) index_.try_emplace(list[i]->id(), i);
+    this->setState(std::move(list));
+}
+
+template class ContentsListNotifier<model::StyleMetaData>;
+template class ContentsListNotifier<model::VoiceMetaData>;
+template class ContentsListNotifier<model::MultiPadMetaData>;
+template class ContentsListNotifier<model::SongMetaData>;
+
+#define CRATELOOM_DEFINE_CATALOGUE_PROVIDER(kind, Meta, PageType, InstalledList, installed, all, \
+                                            favorite, queue, marker)                             \
+    const Provider<ContentsListNotifier<model::Meta>> all{[](Ref ref) {                          \
+        return std::make_shared<ContentsListNotifier<model::Meta>>(ref.notifier(installed));     \
+    }};
+CRATELOOM_CATALOGUE_KINDS(CRATELOOM_DEFINE_CATALOGUE_PROVIDER)
+#undef CRATELOOM_DEFINE_CATALOGUE_PROVIDER
+
+AnyContentsListProvider getAllListProvider(model::ContentType type) {
+    switch (type) {
+        case model::ContentType::style:
+            return std::cref(allStyleListProvider);
+        case model::ContentType::voice:
+            return std::cref(allVoiceListProvider);
+        case model::ContentType::multipad:
+            return std::cref(allMultiPadListProvider);
+        case model::ContentType::song:
+            return std::cref(allSongListProvider);
+        case model::ContentType::pack:
+            break;
+    }
+    throw std::invalid_argument("invalid type");
+}
+
+}  // namespace app::services
