@@ -39,7 +39,7 @@ bool hasNoBody(int status) {
 }
 
 // The answer as the behaviour changes it.
-ContentAnswer scripted(ContentAnswer answer, const Behaviour& behaviour) {
+ContentAnswer scripted(ContentAnswer answer, const PathBehaviour& behaviour) {
     if (behaviour.body) {
         return {behaviour.status.value_or(200), "application/json",
                 QByteArray::fromStdString(*behaviour.body)};
@@ -67,16 +67,16 @@ struct LocalContentServer::Shared {
 
     struct Script {
         std::string path;
-        std::deque<Behaviour> next;
-        std::optional<Behaviour> every;
+        std::deque<PathBehaviour> next;
+        std::optional<PathBehaviour> every;
     };
 
     // The behaviour for the next request of the target; consumes a single script.
-    Behaviour take(const std::string& target) {
+    PathBehaviour take(const std::string& target) {
         for (auto& script : scripts) {
             if (!pathMatches(script.path, target)) continue;
             if (!script.next.empty()) {
-                Behaviour behaviour = script.next.front();
+                PathBehaviour behaviour = script.next.front();
                 script.next.pop_front();
                 return behaviour;
             }
@@ -152,7 +152,7 @@ private:
         QPointer<QTcpSocket> socket;
         std::string path;
         ContentAnswer answer;
-        Behaviour behaviour;
+        PathBehaviour behaviour;
     };
 
     Connection* find(QTcpSocket* socket) {
@@ -223,7 +223,7 @@ private:
         }
         connection->closeAfterAnswer = request.header("connection") == "close";
 
-        Behaviour behaviour;
+        PathBehaviour behaviour;
         ContentAnswer answer;
         {
             std::lock_guard lock(shared_->mutex);
@@ -248,7 +248,7 @@ private:
         return true;
     }
 
-    void send(Connection* connection, const ContentAnswer& fixtureAnswer, const Behaviour& behaviour) {
+    void send(Connection* connection, const ContentAnswer& fixtureAnswer, const PathBehaviour& behaviour) {
         const ContentAnswer answer = scripted(fixtureAnswer, behaviour);
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
                           reasonPhrase(answer.status) + "\r\n";
@@ -356,7 +356,7 @@ std::string LocalContentServer::origin() const {
     return port_ == 0 ? std::string() : shared_->origin;
 }
 
-void LocalContentServer::script(const std::string& path, Behaviour behaviour, Calls calls) {
+void LocalContentServer::script(const std::string& path, PathBehaviour behaviour, Calls calls) {
     std::lock_guard lock(shared_->mutex);
     auto script = std::find_if(shared_->scripts.begin(), shared_->scripts.end(),
                                [&](const Shared::Script& s) { return s.path == path; });

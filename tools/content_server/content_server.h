@@ -36,7 +36,7 @@ struct RecordedRequest {
 };
 
 // How a path is answered instead of from the fixtures alone.
-struct Behaviour {
+struct PathBehaviour {
     // This status. Without a body of its own: 204 and 304 send none, another 2xx the fixture's
     // body, any other status a short JSON message.
     std::optional<int> status = std::nullopt;
@@ -47,15 +47,15 @@ struct Behaviour {
     std::optional<std::size_t> cutAfter = std::nullopt;  // the head and this many body bytes, then
     bool stallAfterCut = false;                // silence instead of closing the connection
 
-    static Behaviour answering(int status) { return {.status = status}; }
-    static Behaviour withBody(std::string body) { return {.body = std::move(body)}; }
+    static PathBehaviour answering(int status) { return {.status = status}; }
+    static PathBehaviour withBody(std::string body) { return {.body = std::move(body)}; }
     // A JSON text that breaks off.
-    static Behaviour malformed() { return withBody(R"({"results": [{"productid": )"); }
-    static Behaviour delayedBy(std::chrono::milliseconds delay) { return {.delay = delay}; }
-    static Behaviour heldUntilReleased() { return {.held = true}; }
-    static Behaviour stalled() { return {.silent = true}; }
-    static Behaviour brokenOffAfter(std::size_t bytes) { return {.cutAfter = bytes}; }
-    static Behaviour stalledAfter(std::size_t bytes) {
+    static PathBehaviour malformed() { return withBody(R"({"results": [{"productid": )"); }
+    static PathBehaviour delayedBy(std::chrono::milliseconds delay) { return {.delay = delay}; }
+    static PathBehaviour heldUntilReleased() { return {.held = true}; }
+    static PathBehaviour stalled() { return {.silent = true}; }
+    static PathBehaviour brokenOffAfter(std::size_t bytes) { return {.cutAfter = bytes}; }
+    static PathBehaviour stalledAfter(std::size_t bytes) {
         return {.cutAfter = bytes, .stallAfterCut = true};
     }
 };
@@ -90,7 +90,7 @@ public:
 
     // Paths are request targets as sent ("/listall/style/%2A/0" is not "/listall/style/*/0");
     // a path ending in "*" stands for every target it begins.
-    void script(const std::string& path, Behaviour behaviour, Calls calls = Calls::Next);
+    void script(const std::string& path, PathBehaviour behaviour, Calls calls = Calls::Next);
     void clearScripts();
     // Sends the held answers of the path (a pattern as in script), in the order they were held.
     void release(const std::string& path);

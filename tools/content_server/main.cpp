@@ -47,7 +47,7 @@ commands on stdin, one a line, each answered by "OK", "ERROR <reason>" or a list
                         headers indented below it, then "END <count>"
 )";
 
-bool parseBehaviour(std::istringstream& words, Behaviour& behaviour, Calls& calls,
+bool parseBehaviour(std::istringstream& words, PathBehaviour& behaviour, Calls& calls,
                     std::string& error) {
     std::string word;
     while (words >> word) {
@@ -72,7 +72,7 @@ bool parseBehaviour(std::istringstream& words, Behaviour& behaviour, Calls& call
             } else if (word == "cut-stall") {
                 behaviour.stallAfterCut = true;
             } else if (word == "malformed") {
-                behaviour.body = Behaviour::malformed().body;
+                behaviour.body = PathBehaviour::malformed().body;
             } else if (word == "every") {
                 calls = Calls::Every;
             } else {
@@ -105,7 +105,7 @@ void runCommand(LocalContentServer& server, const std::string& line) {
     std::string path;
     words >> command;
     if (command == "script" && words >> path) {
-        Behaviour behaviour;
+        PathBehaviour behaviour;
         Calls calls = Calls::Next;
         std::string error;
         if (!parseBehaviour(words, behaviour, calls, error)) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-using crateloom::tools::Behaviour;
+using crateloom::tools::PathBehaviour;
 using crateloom::tools::Calls;
 using crateloom::tools::LocalContentServer;
 using crateloom::tools::sampleStyles;
@@ -39,7 +39,7 @@ void BM_GatherFiftyPages(benchmark::State& state) {
     server.setPageSize(1);
     if (state.range(0) > 0) {
         const std::chrono::milliseconds delay(state.range(0));
-        server.script("/listall/style/*", Behaviour::delayedBy(delay), Calls::Every);
+        server.script("/listall/style/*", PathBehaviour::delayedBy(delay), Calls::Every);
     }
     qputenv("CRATELOOM_CONTENT_API_BASE_URL", QByteArray::fromStdString(server.origin()));
     qputenv("CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6");

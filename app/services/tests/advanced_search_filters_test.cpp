@@ -17,7 +17,7 @@ namespace {
 
 using engine::testing::waitUntil;
 using model::ContentType;
-using tools::Behaviour;
+using tools::PathBehaviour;
 using tools::Calls;
 
 class FiltersTest : public testing::ContentServerTest {
@@ -127,7 +127,7 @@ TEST_F(FiltersTest, EachVocabularyProviderFetchesOnceOnItsOwn) {
 }
 
 TEST_F(FiltersTest, AFailedVocabularyStaysFailedWithNoChips) {
-    server.script("/listtags/song", Behaviour::answering(500), Calls::Every);
+    server.script("/listtags/song", PathBehaviour::answering(500), Calls::Every);
 
     EXPECT_TRUE(settled(songRegionsListProvider).hasError());
     EXPECT_TRUE(container.read(songAreaSelectedListProvider).empty());
@@ -326,7 +326,7 @@ protected:
 
 TEST_P(SearchValuesTest, ReadsTheTypesFiltersForTheRequestAndTheKeys) {
     const auto& c = GetParam();
-    server.script("/listtags/style", Behaviour::withBody(kStyleVocabulary), Calls::Every);
+    server.script("/listtags/style", PathBehaviour::withBody(kStyleVocabulary), Calls::Every);
     settleType(c.type);
     for (const auto& [provider, index] : c.toggles) {
         selection(*provider)->multipadAreaToggleSelection(index);
@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FiltersTest, AFailedBeatVocabularyFailsTheSearch) {
-    server.script("/listtags/multipad", Behaviour::answering(500), Calls::Every);
+    server.script("/listtags/multipad", PathBehaviour::answering(500), Calls::Every);
     settleType(ContentType::multipad);
 
     EXPECT_THROW(readSearchFilters(container, ContentType::multipad), HttpError);
@@ -412,7 +412,7 @@ TEST_F(FiltersTest, AFailedBeatVocabularyFailsTheSearch) {
 }
 
 TEST_F(FiltersTest, AFailedRegionVocabularySendsAStar) {
-    server.script("/listtags/voice", Behaviour::answering(500));
+    server.script("/listtags/voice", PathBehaviour::answering(500));
     EXPECT_TRUE(settled(voiceRegionsListProvider).hasError());
     settleType(ContentType::voice);
     selection(voiceTypesSelectedListProvider)->multipadAreaToggleSelection(0);
@@ -425,7 +425,7 @@ TEST_F(FiltersTest, AFailedRegionVocabularySendsAStar) {
 }
 
 TEST_F(FiltersTest, BeforeTheVocabulariesArriveEveryGroupIsAStar) {
-    server.script("/listtags/style", Behaviour::heldUntilReleased(), Calls::Every);
+    server.script("/listtags/style", PathBehaviour::heldUntilReleased(), Calls::Every);
 
     const auto filters = readSearchFilters(container, ContentType::style);
     for (const auto& chips : chipGroups) {

@@ -15,7 +15,7 @@ namespace app::services {
 namespace {
 
 using model::Instruments;
-using tools::Behaviour;
+using tools::PathBehaviour;
 using tools::Calls;
 
 template <class Meta>
@@ -183,7 +183,7 @@ class IncompleteLoadTest : public ContentsListsTest,
 
 TEST_P(IncompleteLoadTest, StoredMarksOfItemsNotLoadedStay) {
     server.setPageSize(1);  // S101, S102, S103 on pages 0, 1, 2
-    server.script(GetParam().failingPage, Behaviour::answering(500), Calls::Every);
+    server.script(GetParam().failingPage, PathBehaviour::answering(500), Calls::Every);
     await(saveStringList("style_favorite_list_", {"S102", "S103", "S999"}));
     await(saveStringList("style_queue_list_", {"S102"}));
     loadStyles();
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ContentsListsTest, ACompleteLoadAfterAFailedOneDropsVanishedIdsAgain) {
-    server.script("/listall/style/ZRD-QT52/0", Behaviour::answering(503));
+    server.script("/listall/style/ZRD-QT52/0", PathBehaviour::answering(503));
     await(saveStringList("style_favorite_list_", {"S103", "S999"}));
     loadStyles();
     EXPECT_TRUE(styles()->state().empty());

@@ -10,7 +10,7 @@ namespace {
 using model::ContentType;
 using model::Instruments;
 using testing::messageOf;
-using tools::Behaviour;
+using tools::PathBehaviour;
 using tools::Calls;
 
 using tools::sampleStyles;
@@ -46,8 +46,8 @@ TEST_F(ContentsSearcherTest, LastPageZeroSendsOneRequest) {
 TEST_F(ContentsSearcherTest, GathersPagesInPageOrderWhateverOrderTheyCome) {
     server.setCatalogue("style", sampleStyles({"A", "B", "C", "D"}));
     server.setPageSize(1);
-    server.script("/listall/style/*/1", Behaviour::heldUntilReleased());
-    server.script("/listall/style/*/2", Behaviour::answering(500));
+    server.script("/listall/style/*/1", PathBehaviour::heldUntilReleased());
+    server.script("/listall/style/*/2", PathBehaviour::answering(500));
 
     const auto task = searcher.fetchStyleListAllPages({});
     ASSERT_TRUE(engine::testing::waitUntil(
@@ -60,7 +60,7 @@ TEST_F(ContentsSearcherTest, GathersPagesInPageOrderWhateverOrderTheyCome) {
 
 TEST_F(ContentsSearcherTest, PageZeroFailingGivesNothingAndNoFurtherRequest) {
     server.setPageSize(1);
-    server.script("/listall/style/*/0", Behaviour::answering(503));
+    server.script("/listall/style/*/0", PathBehaviour::answering(503));
     EXPECT_TRUE(await(searcher.fetchStyleListAllPages({})).empty());
     EXPECT_EQ(server.requestCount(anyPage), 1u);
 }
@@ -68,7 +68,7 @@ TEST_F(ContentsSearcherTest, PageZeroFailingGivesNothingAndNoFurtherRequest) {
 TEST_F(ContentsSearcherTest, ANegativeLastPageCountsAsZero) {
     auto page = nlohmann::json{{"item_total", 1}, {"num_per_page", 1}, {"last_page", -3},
                                {"current_page", 0}, {"results", sampleStyles({"A"})}};
-    server.script("/listall/style/*/0", Behaviour::withBody(page.dump()));
+    server.script("/listall/style/*/0", PathBehaviour::withBody(page.dump()));
     EXPECT_EQ(idsOf(await(searcher.fetchStyleListAllPages({}))), std::vector<std::string>{"S0"});
     EXPECT_EQ(server.requestCount(anyPage), 1u);
 }
@@ -77,8 +77,8 @@ TEST_F(ContentsSearcherTest, AtMostSixPagesAreInFlight) {
     std::vector<std::string> names(10, "x");
     server.setCatalogue("style", sampleStyles(names));
     server.setPageSize(1);
-    server.script("/listall/style/*/0", Behaviour{}, Calls::Every);
-    server.script(anyPage, Behaviour::heldUntilReleased(), Calls::Every);
+    server.script("/listall/style/*/0", PathBehaviour{}, Calls::Every);
+    server.script(anyPage, PathBehaviour::heldUntilReleased(), Calls::Every);
 
     const auto task = searcher.fetchStyleListAllPages({});
     ASSERT_TRUE(waitForRequests(anyPage, 1 + kMaxPagesInFlight));
@@ -98,7 +98,7 @@ TEST_F(ContentsSearcherTest, APageIsSentForTheKeyboardsAsGiven) {
 
 TEST_F(ContentsSearcherTest, AFailedRequestGivesNothing) {
     EXPECT_FALSE(await(searcher.fetchVoiceInfo("unknown")).has_value());
-    server.script("/notification/titlelist", Behaviour::malformed());
+    server.script("/notification/titlelist", PathBehaviour::malformed());
     EXPECT_FALSE(await(searcher.fetchArticleTitleList()).has_value());
     EXPECT_TRUE(await(searcher.fetchArticleDetail("12")).has_value());
 }

@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::httpErrorOf;
 using testing::messageOf;
-using tools::Behaviour;
+using tools::PathBehaviour;
 using tools::Calls;
 using Kind = HttpError::Kind;
 
@@ -137,7 +137,7 @@ class StatusRuleTest : public HttpClientTest, public ::testing::WithParamInterfa
 
 TEST_P(StatusRuleTest, DecidesWhetherTheAnswerCounts) {
     const auto [rule, status, accepted] = GetParam();
-    server.script("/listtags/song", Behaviour::answering(status));
+    server.script("/listtags/song", PathBehaviour::answering(status));
 
     const auto task = HttpClient(options(rule)).get(url("/listtags/song"));
     const auto error = awaitError(task);
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HttpClientTest, AJsonBodyAboveTheCapFails) {
     const std::string body = std::string(90, ' ') + R"({"a": 1})";  // 98 bytes
-    server.script("/listtags/song", Behaviour::withBody(body), Calls::Every);
+    server.script("/listtags/song", PathBehaviour::withBody(body), Calls::Every);
 
     for (const auto& [limit, fits] : {std::pair{98, true}, std::pair{97, false}}) {
         SCOPED_TRACE(limit);
@@ -181,13 +181,13 @@ TEST_F(HttpClientTest, AJsonBodyAboveTheCapFails) {
 }
 
 TEST_F(HttpClientTest, ABodyThatIsNotJsonFailsAsABadReply) {
-    server.script("/listtags/song", Behaviour::malformed());
+    server.script("/listtags/song", PathBehaviour::malformed());
     const auto error = awaitError(HttpClient(options()).getJson(url("/listtags/song")));
     EXPECT_NE(messageOf(error).find("not JSON"), std::string::npos) << messageOf(error);
 }
 
 TEST_F(HttpClientTest, ATransferBrokenOffFailsAsAConnectionError) {
-    server.script("/listtags/style", Behaviour::brokenOffAfter(20));
+    server.script("/listtags/style", PathBehaviour::brokenOffAfter(20));
     const auto error = awaitError(HttpClient(options()).getJson(url("/listtags/style")));
     EXPECT_EQ(httpErrorOf(error), std::pair(Kind::connection, std::optional<int>()));
 }
@@ -211,10 +211,10 @@ TEST_P(TimeoutTest, ASilentServerFailsWithATimeOut) {
     std::string target = url("/listtags/style");
     switch (GetParam()) {
         case Silence::beforeTheAnswer:
-            server.script("/listtags/style", Behaviour::stalled());
+            server.script("/listtags/style", PathBehaviour::stalled());
             break;
         case Silence::midBody:
-            server.script("/listtags/style", Behaviour::stalledAfter(20));
+            server.script("/listtags/style", PathBehaviour::stalledAfter(20));
             break;
         case Silence::inTheTlsHandshake:  // the server reads the handshake and never answers
             target = "https://127.0.0.1:" + std::to_string(server.port()) + "/listtags/style";
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Silences, TimeoutTest,
                                            Silence::inTheTlsHandshake));
 
 TEST_F(HttpClientTest, WithoutATimeOutASilentServerIsWaitedFor) {
-    server.script("/listtags/song", Behaviour::heldUntilReleased());
+    server.script("/listtags/song", PathBehaviour::heldUntilReleased());
     const auto task = HttpClient(ContentApiSettings::read().httpOptions(StatusRule::any2xx, std::nullopt))
                           .getJson(url("/listtags/song"));
     ASSERT_TRUE(waitForRequests("/listtags/song"));
@@ -251,7 +251,7 @@ TEST_F(HttpClientTest, WithoutATimeOutASilentServerIsWaitedFor) {
 TEST_F(HttpClientTest, TheTimeoutSettingShortensTimeOutsOnTheProgramsClock) {
     setScheduler(nullptr);
     setSetting("http_timeout_limit_ms", "50");
-    server.script("/listtags/style", Behaviour::stalled());
+    server.script("/listtags/style", PathBehaviour::stalled());
 
     const auto error = awaitError(HttpClient(options()).get(url("/listtags/style")));
 
@@ -260,7 +260,7 @@ TEST_F(HttpClientTest, TheTimeoutSettingShortensTimeOutsOnTheProgramsClock) {
 }
 
 TEST_F(HttpClientTest, CancellingFromAnotherThreadEndsTheRequest) {
-    server.script("/listtags/style", Behaviour::stalled());
+    server.script("/listtags/style", PathBehaviour::stalled());
     CancellationToken token;
     const auto task = HttpClient(options()).get(url("/listtags/style"), token);
     ASSERT_TRUE(waitForRequests("/listtags/style"));
@@ -281,7 +281,7 @@ TEST_F(HttpClientTest, ARequestWithACancelledTokenIsNotSent) {
 
 struct DownloadCase {
     const char* name;
-    std::optional<Behaviour> behaviour;
+    std::optional<PathBehaviour> behaviour;
     std::optional<int> status;  // the download's status; none when it fails
     bool replaced;              // the file holds the new body
 };
@@ -316,10 +316,10 @@ TEST_P(DownloadTest, StreamsTheBodyIntoTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadTest,
     ::testing::Values(DownloadCase{"Ok", std::nullopt, 200, true},
-                      DownloadCase{"Other2xx", Behaviour::answering(203), 203, true},
-                      DownloadCase{"NotFound", Behaviour::answering(404), std::nullopt, false},
-                      DownloadCase{"BrokenOff", Behaviour::brokenOffAfter(10), std::nullopt, false},
-                      DownloadCase{"Silent", Behaviour::stalled(), std::nullopt, false}),
+                      DownloadCase{"Other2xx", PathBehaviour::answering(203), 203, true},
+                      DownloadCase{"NotFound", PathBehaviour::answering(404), std::nullopt, false},
+                      DownloadCase{"BrokenOff", PathBehaviour::brokenOffAfter(10), std::nullopt, false},
+                      DownloadCase{"Silent", PathBehaviour::stalled(), std::nullopt, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(HttpClientTest, ADownloadMakesTheMissingFolders) {

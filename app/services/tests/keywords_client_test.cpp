@@ -8,7 +8,7 @@ namespace app::services {
 namespace {
 
 using namespace std::chrono_literals;
-using tools::Behaviour;
+using tools::PathBehaviour;
 
 template <class Vocabulary>
 class VocabularyTest : public testing::ContentServerTest {};
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(KeywordsClientTest, ValuesStayAsSent) {
-    server.script("/listtags/style", Behaviour::withBody(R"({"country": ["Jp", "jp", "Jp"],
+    server.script("/listtags/style", PathBehaviour::withBody(R"({"country": ["Jp", "jp", "Jp"],
         "tag": ["rock/pop", "big  band "], "beat": [], "category": ["b", "a"], "extra": 1})"));
     const auto keywords = await(styles());
     EXPECT_EQ(keywords.regions, (std::vector<std::string>{"Jp", "jp", "Jp"}));
@@ -45,20 +45,20 @@ TEST_F(KeywordsClientTest, ValuesStayAsSent) {
 }
 
 TEST_F(KeywordsClientTest, KeysOfOtherKindsAreIgnored) {
-    server.script("/listtags/voice", Behaviour::withBody(R"({"country": [], "category": [],
+    server.script("/listtags/voice", PathBehaviour::withBody(R"({"country": [], "category": [],
         "subcategory": [], "type": ["x"], "tag": ["ignored"]})"));
     const auto keywords = await(KeywordsClient::forContentApi().getCurrentVoiceKeywords());
     EXPECT_EQ(keywords.types, std::vector<std::string>{"x"});
 }
 
 TEST_F(KeywordsClientTest, AnyTwoHundredStatusIsAccepted) {
-    server.script("/listtags/style", Behaviour::answering(203));
+    server.script("/listtags/style", PathBehaviour::answering(203));
     EXPECT_EQ(await(styles()).category.size(), 4u);
 }
 
 struct FailureCase {
     const char* name;
-    Behaviour behaviour;
+    PathBehaviour behaviour;
 };
 
 class KeywordFailureTest : public KeywordsClientTest,
@@ -72,23 +72,23 @@ TEST_P(KeywordFailureTest, FailsTheFetch) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, KeywordFailureTest,
     ::testing::Values(
-        FailureCase{"ServerError", Behaviour::answering(500)},
-        FailureCase{"NotFound", Behaviour::answering(404)},
-        FailureCase{"EmptyBody", Behaviour::answering(204)},
-        FailureCase{"Null", Behaviour::withBody("null")},
-        FailureCase{"Array", Behaviour::withBody("[]")},
+        FailureCase{"ServerError", PathBehaviour::answering(500)},
+        FailureCase{"NotFound", PathBehaviour::answering(404)},
+        FailureCase{"EmptyBody", PathBehaviour::answering(204)},
+        FailureCase{"Null", PathBehaviour::withBody("null")},
+        FailureCase{"Array", PathBehaviour::withBody("[]")},
         FailureCase{"MissingBeat",
-                    Behaviour::withBody(R"({"country": [], "tag": [], "category": []})")},
+                    PathBehaviour::withBody(R"({"country": [], "tag": [], "category": []})")},
         FailureCase{"NullBeat",
-                    Behaviour::withBody(R"({"country": [], "tag": [], "beat": null, "category": []})")},
+                    PathBehaviour::withBody(R"({"country": [], "tag": [], "beat": null, "category": []})")},
         FailureCase{"NumberInAList",
-                    Behaviour::withBody(R"({"country": [1], "tag": [], "beat": [], "category": []})")},
+                    PathBehaviour::withBody(R"({"country": [1], "tag": [], "beat": [], "category": []})")},
         FailureCase{"NullInAList",
-                    Behaviour::withBody(R"({"country": [], "tag": [null], "beat": [], "category": []})")}),
+                    PathBehaviour::withBody(R"({"country": [], "tag": [null], "beat": [], "category": []})")}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(KeywordsClientTest, NoTimeOutLimitsTheWait) {
-    server.script("/listtags/song", Behaviour::heldUntilReleased());
+    server.script("/listtags/song", PathBehaviour::heldUntilReleased());
     const auto task = KeywordsClient::forContentApi().getCurrentSongKeywords();
     ASSERT_TRUE(waitForRequests("/listtags/song"));
 

@@ -7,7 +7,7 @@
 namespace app::services {
 namespace {
 
-using tools::Behaviour;
+using tools::PathBehaviour;
 using Kind = NetworkAlert::Kind;
 
 // The English texts of the alert, as the user reads them.
@@ -33,7 +33,7 @@ TEST(NetworkAlertTest, MaintenanceOnlyFor503) {
 
 struct ProbeCase {
     const char* name;
-    std::optional<Behaviour> behaviour;  // none: the server is gone
+    std::optional<PathBehaviour> behaviour;  // none: the server is gone
     std::optional<int> lastStatusCode;
     std::optional<Kind> alert;  // none: the check succeeds
 };
@@ -76,22 +76,22 @@ TEST_P(ProbeOutcomeTest, ChoosesTheAlertFromTheOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ProbeOutcomeTest,
     ::testing::Values(
-        ProbeCase{"Page", Behaviour{}, std::nullopt, std::nullopt},
-        ProbeCase{"Maintenance", Behaviour::answering(503), 503, Kind::serverMaintenance},
-        ProbeCase{"ServerError", Behaviour::answering(500), 500, Kind::noInternet},
-        ProbeCase{"NotFound", Behaviour::answering(404), 404, Kind::noInternet},
-        ProbeCase{"NoContent", Behaviour::answering(204), std::nullopt, Kind::noInternet},
-        ProbeCase{"Silent", Behaviour::stalled(), std::nullopt, Kind::noInternet},
+        ProbeCase{"Page", PathBehaviour{}, std::nullopt, std::nullopt},
+        ProbeCase{"Maintenance", PathBehaviour::answering(503), 503, Kind::serverMaintenance},
+        ProbeCase{"ServerError", PathBehaviour::answering(500), 500, Kind::noInternet},
+        ProbeCase{"NotFound", PathBehaviour::answering(404), 404, Kind::noInternet},
+        ProbeCase{"NoContent", PathBehaviour::answering(204), std::nullopt, Kind::noInternet},
+        ProbeCase{"Silent", PathBehaviour::stalled(), std::nullopt, Kind::noInternet},
         ProbeCase{"ConnectionRefused", std::nullopt, std::nullopt, Kind::noInternet}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(NetworkConnectingCheckTest, AFailureOfAnotherKindKeepsNoStatus) {
-    server.script(kProbe, Behaviour::answering(503));
+    server.script(kProbe, PathBehaviour::answering(503));
     NetworkConnectingCheck check;
     EXPECT_FALSE(await(check.fetchStyleListPage({model::Instruments::qt52})).has_value());
     EXPECT_EQ(check.lastStatusCode(), 503);
 
-    server.script("/listall/style/*/0", Behaviour::malformed());
+    server.script("/listall/style/*/0", PathBehaviour::malformed());
     EXPECT_FALSE(await(check.fetchStyleListPage({})).has_value());
     EXPECT_EQ(check.lastStatusCode(), std::nullopt);
 }

@@ -11,7 +11,7 @@ namespace {
 
 using model::ContentType;
 using testing::messageOf;
-using tools::Behaviour;
+using tools::PathBehaviour;
 
 nlohmann::json fixture(const std::string& name) {
     std::ifstream in(tools::defaultContentFixtures() + "/getinfo/" + name + ".json");
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(PackLookupTest, MapsEachPackThatAnswersInTheItemsOrder) {
-    server.script("/getinfo/P2", Behaviour::answering(500));
+    server.script("/getinfo/P2", PathBehaviour::answering(500));
     const auto value = lookUp(ContentType::style, "S100");
 
     const auto& map = value.requireValue();
@@ -67,7 +67,7 @@ struct FailureCase {
     const char* name;
     ContentType type;
     std::string id;
-    std::optional<Behaviour> itemAnswer;
+    std::optional<PathBehaviour> itemAnswer;
     std::string message;
 };
 
@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"EmptyId", ContentType::style, "", std::nullopt, kDataNotRetrieved},
         FailureCase{"UnknownItem", ContentType::voice, "V404", std::nullopt, kDataNotRetrieved},
-        FailureCase{"ItemAnswerFails", ContentType::style, "S100", Behaviour::answering(503),
+        FailureCase{"ItemAnswerFails", ContentType::style, "S100", PathBehaviour::answering(503),
                     kDataNotRetrieved},
         FailureCase{"PackWithoutTags", ContentType::style, "S100",
-                    Behaviour::withBody(withoutTagsInTheFirstPack().dump()), kDataNotRetrieved},
+                    PathBehaviour::withBody(withoutTagsInTheFirstPack().dump()), kDataNotRetrieved},
         FailureCase{"PackKind", ContentType::pack, "P1", std::nullopt, "invalid type"}),
     [](const auto& info) { return info.param.name; });
 
@@ -108,7 +108,7 @@ TEST_F(PackLookupTest, AnEmptyIdSendsNothing) {
 TEST_F(PackLookupTest, EqualPacksKeepTheFirstPlaceAndTheLaterItems) {
     auto second = fixture("P1");
     second["pack_items"] = fixture("P3")["pack_items"];
-    server.script("/getinfo/P2", Behaviour::withBody(second.dump()));
+    server.script("/getinfo/P2", PathBehaviour::withBody(second.dump()));
 
     const auto value = lookUp(ContentType::style, "S100");
 
@@ -120,7 +120,7 @@ TEST_F(PackLookupTest, EqualPacksKeepTheFirstPlaceAndTheLaterItems) {
 TEST_F(PackLookupTest, APackAnswerWithoutThePackFailsTheLookup) {
     auto empty = fixture("P1");
     empty["results"] = nlohmann::json::array();
-    server.script("/getinfo/P1", Behaviour::withBody(empty.dump()));
+    server.script("/getinfo/P1", PathBehaviour::withBody(empty.dump()));
     EXPECT_NE(lookUp(ContentType::voice, "V1").errorMessage().find("P1"), std::string::npos);
 }
 

@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::httpErrorOf;
 using testing::messageOf;
-using tools::Behaviour;
+using tools::PathBehaviour;
 using Kind = HttpError::Kind;
 
 class SearchCoreTest : public testing::ContentServerTest {
@@ -130,7 +130,7 @@ TEST_F(SearchCoreTest, DecodesItemPackAndArticleAnswers) {
 
 struct ReplyCase {
     const char* name;
-    Behaviour behaviour;
+    PathBehaviour behaviour;
     enum { decoded, nothing, statusError, badReply } outcome;
 };
 
@@ -163,22 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTest,
     ::testing::Values(
         ReplyCase{"Page", {}, ReplyCase::decoded},
-        ReplyCase{"NoContent", Behaviour::answering(204), ReplyCase::statusError},
-        ReplyCase{"NotModified", Behaviour::answering(304), ReplyCase::statusError},
-        ReplyCase{"OtherSuccess", Behaviour::answering(203), ReplyCase::statusError},
-        ReplyCase{"ServerError", Behaviour::answering(500), ReplyCase::statusError},
-        ReplyCase{"JsonNull", Behaviour::withBody("null"), ReplyCase::nothing},
-        ReplyCase{"JsonArray", Behaviour::withBody("[]"), ReplyCase::badReply},
-        ReplyCase{"Malformed", Behaviour::malformed(), ReplyCase::badReply},
-        ReplyCase{"MissingKey", Behaviour::withBody(R"({"results": []})"), ReplyCase::badReply},
+        ReplyCase{"NoContent", PathBehaviour::answering(204), ReplyCase::statusError},
+        ReplyCase{"NotModified", PathBehaviour::answering(304), ReplyCase::statusError},
+        ReplyCase{"OtherSuccess", PathBehaviour::answering(203), ReplyCase::statusError},
+        ReplyCase{"ServerError", PathBehaviour::answering(500), ReplyCase::statusError},
+        ReplyCase{"JsonNull", PathBehaviour::withBody("null"), ReplyCase::nothing},
+        ReplyCase{"JsonArray", PathBehaviour::withBody("[]"), ReplyCase::badReply},
+        ReplyCase{"Malformed", PathBehaviour::malformed(), ReplyCase::badReply},
+        ReplyCase{"MissingKey", PathBehaviour::withBody(R"({"results": []})"), ReplyCase::badReply},
         ReplyCase{"BadRecord",
-                  Behaviour::withBody(R"({"item_total": 1, "num_per_page": 1, "last_page": 0,
+                  PathBehaviour::withBody(R"({"item_total": 1, "num_per_page": 1, "last_page": 0,
                       "current_page": 0, "results": [{"productid": 5}]})"),
                   ReplyCase::badReply}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SearchCoreTest, AStalledServerFailsAfterFiveSeconds) {
-    server.script("/listall/style/*/0", Behaviour::stalled());
+    server.script("/listall/style/*/0", PathBehaviour::stalled());
     const auto task = core().fetchStyleListPage("*", "0");
     ASSERT_TRUE(waitForRequests("/listall/style/*/0"));
 

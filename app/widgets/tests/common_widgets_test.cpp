@@ -379,7 +379,7 @@ protected:
         const char* paths[] = {"/images/rock.png", "/images/jazz.png"};
         const QColor colors[] = {QColor(0xE9, 0x3A, 0x3D), QColor(0x00, 0xA3, 0xFF)};
         for (int i = 0; i < 2; ++i) {
-            server.script(paths[i], crateloom::tools::Behaviour::withBody(png(colors[i]).toStdString()),
+            server.script(paths[i], crateloom::tools::PathBehaviour::withBody(png(colors[i]).toStdString()),
                           crateloom::tools::Calls::Every);
             model::PackDetailMetaData pack;
             pack.productid = "P-" + std::to_string(i);
@@ -453,7 +453,7 @@ TEST_F(WidgetsPackInfoTest, LoadingShowsASpinnerAndAFailureItsText) {
 }
 
 TEST_F(WidgetsPackInfoTest, AnImageWhoseWidgetGoesIsCancelled) {
-    server.script("/images/slow.png", crateloom::tools::Behaviour::heldUntilReleased());
+    server.script("/images/slow.png", crateloom::tools::PathBehaviour::heldUntilReleased());
     auto image = std::make_unique<NetworkImage>(server.origin() + "/images/slow.png", QSize(168, 168), 10);
     ASSERT_TRUE(waitForRequests("/images/slow.png"));
     image.reset();
@@ -464,14 +464,14 @@ TEST_F(WidgetsPackInfoTest, AnImageWhoseWidgetGoesIsCancelled) {
 }
 
 TEST_F(WidgetsPackInfoTest, AnImageBodyOver16MiBIsNotRead) {
-    server.script("/images/huge.png", crateloom::tools::Behaviour::withBody(std::string(16 * 1024 * 1024 + 1, 'x')));
+    server.script("/images/huge.png", crateloom::tools::PathBehaviour::withBody(std::string(16 * 1024 * 1024 + 1, 'x')));
     NetworkImage image(server.origin() + "/images/huge.png", QSize(168, 168), 10);
     ASSERT_TRUE(engine::testing::waitUntil([&] { return image.hasFailed(); }));
     EXPECT_FALSE(NetworkImage::cached(server.origin() + "/images/huge.png"));
 }
 
 TEST_F(WidgetsPackInfoTest, AnImageThatCannotBeReadLeavesAnEmptyPlace) {
-    server.script("/images/broken.png", crateloom::tools::Behaviour::withBody("not an image"));
+    server.script("/images/broken.png", crateloom::tools::PathBehaviour::withBody("not an image"));
     NetworkImage image(server.origin() + "/images/broken.png", QSize(168, 168), 10);
     ASSERT_TRUE(engine::testing::waitUntil([&] { return image.hasFailed(); }));
     EXPECT_FALSE(image.isLoaded());

@@ -174,8 +174,8 @@ TEST_F(ContentServerTest, ARequestWithABodyIsRefused) {
 }
 
 TEST_F(ContentServerTest, ScriptsAnswerInOrderThenFromTheFixtures) {
-    server.script("/listtags/*", Behaviour::answering(503));
-    server.script("/listtags/*", Behaviour::withBody("null"));
+    server.script("/listtags/*", PathBehaviour::answering(503));
+    server.script("/listtags/*", PathBehaviour::withBody("null"));
     EXPECT_EQ(httpGet(server.port(), "/listtags/song").status, 503);
     const auto scripted = httpGet(server.port(), "/listtags/voice");
     EXPECT_EQ(scripted.status, 200);
