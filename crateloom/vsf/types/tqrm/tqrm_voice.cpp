@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "crateloom/vsf/diagnostics.h"
+#include "crateloom/vsf/types/common/type_support.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_binary.h"
 #include "crateloom/vsf/voice/factory.h"
 
@@ -254,6 +255,10 @@ std::uint32_t ELEMENT_BANK_TQRM::MakeBinOfHeader(std::ostream& stream,
 
 bool UVF_VOICE_COMMON_TQRM::compare(const UVF_RECORD& other) const {
     return typeid(*this) == typeid(other) && UVF_VOICE_COMMON::compare(other);
+}
+
+std::uint32_t VOICE_COMMON_TQRM::MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) {
+    FailConversion(MSGCODE::VOICE_COMMON, "VSF::VSF_VOICE_TQRM::TQRM is not supported.");
 }
 
 std::unique_ptr<VOICE_COMMON> VOICE_COMMON_TQRM::Clone() const {

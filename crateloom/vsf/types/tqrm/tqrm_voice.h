@@ -314,8 +314,9 @@ struct UVF_VOICE_COMMON_TQRM : UVF_VOICE_COMMON {
 using VOICE_COMMON_TQRM_BASE = TYPE_COMMON::GUARDED_READER<
     COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>, MSGCODE::VOICE_COMMON>;
 
-// Until the common has its setup and record, no binary image is made (IsConvertible false,
-// MakeBin 0 bytes), rather than an incomplete one.
+// Until the common has its setup and record, no binary image is made rather than an incomplete
+// one: IsConvertible is false, and making the image anyway fails with
+// "VSF::VSF_VOICE_TQRM::TQRM is not supported." (level 3, thrown before a byte is written).
 class VOICE_COMMON_TQRM final : public VOICE_COMMON_TQRM_BASE {
 public:
     using VOICE_COMMON_TQRM_BASE::VOICE_COMMON_TQRM_BASE;
@@ -324,7 +325,7 @@ public:
     std::unique_ptr<VOICE_COMMON> Clone() const override;
 
     bool IsConvertible(const UVF_BINARY_VERSION&) const override { return false; }
-    std::uint32_t MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) override { return 0; }
+    std::uint32_t MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) override;
     std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override { return 0; }
 
 protected:

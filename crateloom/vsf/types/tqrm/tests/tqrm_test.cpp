@@ -185,9 +185,18 @@ TEST_F(TQRM, MakesNoBinaryImageWithoutItsCommonRecord) {
     for (const UVF_BINARY_VERSION& version : UVF_BINARY_VERSION::Versions()) {
         EXPECT_FALSE(voice.IsConvertible(BIN_TYPE_TGQ2, version));
     }
+    // Made anyway, the image fails before a byte is written.
     std::ostringstream stream;
-    EXPECT_EQ(voice.MakeBin(stream, Setting(ENDIAN_BIG)), 0u);
+    try {
+        voice.MakeBin(stream, Setting(ENDIAN_BIG));
+        ADD_FAILURE() << "no error";
+    } catch (const MESSAGE_ERROR& error) {
+        EXPECT_STREQ(error.what(), "VSF::VSF_VOICE_TQRM::TQRM is not supported.");
+    }
     EXPECT_TRUE(stream.str().empty());
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"VSF::VSF_VOICE_TQRM::TQRM is not supported."});
+    EXPECT_EQ(sink.Messages()[0].level, VMSG_ERROR);
+    EXPECT_EQ(sink.Messages()[0].code, MSGCODE::VOICE_COMMON);
 }
 
 TEST_F(TQRM, CrossfadeTargetsCheckTheSampleCombinationStrictly) {
