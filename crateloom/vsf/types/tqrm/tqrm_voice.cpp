@@ -53,8 +53,8 @@ constexpr std::array<FAMILY::SWITCH_BIT<TRIGGER>, 8> oldSwitchWord{{
 }};
 
 constexpr std::array<UVF_FLAG TRIGGER::*, 6> addedSwitches{
-    &TRIGGER::tqMezzoPianoUpperLower, &TRIGGER::tqMezzoPianoExtra,
-    &TRIGGER::tqMezzoForteUpperLower, &TRIGGER::tqMezzoForteExtra,
+    &TRIGGER::tqMezzoPianoUpperLower,  &TRIGGER::tqMezzoPianoExtra,
+    &TRIGGER::tqMezzoForteUpperLower,  &TRIGGER::tqMezzoForteExtra,
     &TRIGGER::tqBreathNoiseUpperLower, &TRIGGER::tqBreathNoiseExtra};
 
 // Older names that each stood for one half of a switch.
@@ -247,7 +247,8 @@ std::uint32_t ELEMENT_BANK_TQRM::MakeBinOfHeader(std::ostream& stream,
 
     out.U8(23, s.BTAegSubID1);
     out.U8(24, s.BTAegSubID2);
-    out.U8(32, FlagBit(s.ignoreCrossfadeStartAtVibratoRestart, 1) | FlagBit(s.ignoreTailAtThisNote, 0));
+    out.U8(32,
+           FlagBit(s.ignoreCrossfadeStartAtVibratoRestart, 1) | FlagBit(s.ignoreTailAtThisNote, 0));
     return out.WriteTo(stream);
 }
 

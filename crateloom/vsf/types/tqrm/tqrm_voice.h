@@ -59,23 +59,23 @@ struct UVF_TRIGGER_BLOCK_TQRM : UVF_TRIGGER_BLOCK {
     static constexpr const char* uvfTypeName = "uvf:TRIGGER_BLOCK_TQRM";
     static constexpr auto Fields() {
         using R = UVF_TRIGGER_BLOCK_TQRM;
-        return std::make_tuple(
-            Field("keyOnDelayTime", &R::keyOnDelayTime),
-            Field("tqPianoUpperLower", &R::tqPianoUpperLower),
-            Field("tqPianoExtra", &R::tqPianoExtra),
-            Field("tqMezzoPianoUpperLower", &R::tqMezzoPianoUpperLower),
-            Field("tqMezzoPianoExtra", &R::tqMezzoPianoExtra),
-            Field("tqMezzoForteUpperLower", &R::tqMezzoForteUpperLower),
-            Field("tqMezzoForteExtra", &R::tqMezzoForteExtra),
-            Field("tqForteUpperLower", &R::tqForteUpperLower),
-            Field("tqForteExtra", &R::tqForteExtra),
-            Field("tqBreathNoiseUpperLower", &R::tqBreathNoiseUpperLower),
-            Field("tqBreathNoiseExtra", &R::tqBreathNoiseExtra),
-            Field("legatoHead", &R::legatoHead), Field("alternateHead", &R::alternateHead),
-            Field("firstKeyOnHead", &R::firstKeyOnHead), Field("subID", &R::subID),
-            Field("keyOffSound", &R::keyOffSound),
-            Field("keyOffSoundKeyOffTime", &R::keyOffSoundKeyOffTime),
-            Field("keyOffTimeToLevelTable", &R::keyOffTimeToLevelTable));
+        return std::make_tuple(Field("keyOnDelayTime", &R::keyOnDelayTime),
+                               Field("tqPianoUpperLower", &R::tqPianoUpperLower),
+                               Field("tqPianoExtra", &R::tqPianoExtra),
+                               Field("tqMezzoPianoUpperLower", &R::tqMezzoPianoUpperLower),
+                               Field("tqMezzoPianoExtra", &R::tqMezzoPianoExtra),
+                               Field("tqMezzoForteUpperLower", &R::tqMezzoForteUpperLower),
+                               Field("tqMezzoForteExtra", &R::tqMezzoForteExtra),
+                               Field("tqForteUpperLower", &R::tqForteUpperLower),
+                               Field("tqForteExtra", &R::tqForteExtra),
+                               Field("tqBreathNoiseUpperLower", &R::tqBreathNoiseUpperLower),
+                               Field("tqBreathNoiseExtra", &R::tqBreathNoiseExtra),
+                               Field("legatoHead", &R::legatoHead),
+                               Field("alternateHead", &R::alternateHead),
+                               Field("firstKeyOnHead", &R::firstKeyOnHead),
+                               Field("subID", &R::subID), Field("keyOffSound", &R::keyOffSound),
+                               Field("keyOffSoundKeyOffTime", &R::keyOffSoundKeyOffTime),
+                               Field("keyOffTimeToLevelTable", &R::keyOffTimeToLevelTable));
     }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 
@@ -103,7 +103,9 @@ struct UVF_PAN_BLOCK_TQRM : UVF_PAN_BLOCK {
     UVF_PAN pan = 0.0;
 
     static constexpr const char* uvfTypeName = "uvf:PAN_BLOCK_TQRM";
-    static constexpr auto Fields() { return std::make_tuple(Field("pan", &UVF_PAN_BLOCK_TQRM::pan)); }
+    static constexpr auto Fields() {
+        return std::make_tuple(Field("pan", &UVF_PAN_BLOCK_TQRM::pan));
+    }
     bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
@@ -257,8 +259,7 @@ struct UVF_TQRM_BANK_SETUP : UVF_RECORD {
             Field("aeg2ndReleaseRateNTL", &R::aeg2ndReleaseRateNTL),
             Field("aeg3rdReleaseTimeNTL", &R::aeg3rdReleaseTimeNTL),
             Field("aeg3rdReleaseRateNTL", &R::aeg3rdReleaseRateNTL),
-            Field("ignoreCrossfadeStartAtVibratoRestart",
-                  &R::ignoreCrossfadeStartAtVibratoRestart),
+            Field("ignoreCrossfadeStartAtVibratoRestart", &R::ignoreCrossfadeStartAtVibratoRestart),
             Field("ignoreTailAtThisNote", &R::ignoreTailAtThisNote),
             Field("lfoExtTqPitchPhaseDelay", &R::lfoExtTqPitchPhaseDelay),
             Field("lfoExtTqPitchDepthRate", &R::lfoExtTqPitchDepthRate),
@@ -282,8 +283,9 @@ struct UVF_ELEMENT_BANK_TQRM : UVF_ELEMENT_BANK {
     bool compare(const UVF_RECORD& other) const override;
 };
 
-using ELEMENT_BANK_TQRM_BASE = TYPE_COMMON::GUARDED_READER<
-    BANK_DERIVED<UVF_ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 36>, MSGCODE::ELEMENT_BANK>;
+using ELEMENT_BANK_TQRM_BASE =
+    TYPE_COMMON::GUARDED_READER<BANK_DERIVED<UVF_ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 36>,
+                                MSGCODE::ELEMENT_BANK>;
 
 // The bank with its setup, written before its composition. An absent or empty "number" is only
 // reported ("number: Empty.", level 2).
@@ -311,8 +313,9 @@ struct UVF_VOICE_COMMON_TQRM : UVF_VOICE_COMMON {
     bool compare(const UVF_RECORD& other) const override;
 };
 
-using VOICE_COMMON_TQRM_BASE = TYPE_COMMON::GUARDED_READER<
-    COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>, MSGCODE::VOICE_COMMON>;
+using VOICE_COMMON_TQRM_BASE =
+    TYPE_COMMON::GUARDED_READER<COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>,
+                                MSGCODE::VOICE_COMMON>;
 
 // Until the common has its setup and record, no binary image is made rather than an incomplete
 // one: IsConvertible is false, and making the image anyway fails with
@@ -326,7 +329,9 @@ public:
 
     bool IsConvertible(const UVF_BINARY_VERSION&) const override { return false; }
     std::uint32_t MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) override;
-    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override { return 0; }
+    std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override {
+        return 0;
+    }
 
 protected:
     std::string UvfBlockName() const override { return GetUvfBlockName(); }
@@ -339,43 +344,43 @@ void RegisterTqrmVoiceType();
 
 // ---- Instances --------------------------------------------------------------------------------
 
-#define VSF_TQRM_INSTANCES(MODE)                                                                   \
-    MODE template struct FAMILY_OSCILLATOR_RECORD<TQRM_TRAITS>;                                    \
-    MODE template struct EKB_FILTER_RECORD<TQRM_TRAITS>;                                           \
-    MODE template struct EKB_ELEMENT_RECORD<TQRM_TRAITS>;                                          \
-    VSF_BLOCK_INSTANCES(MODE, OSCILLATOR_BLOCK, UVF_OSCILLATOR_BLOCK_TQRM, 4,                      \
-                        OSCILLATOR_BLOCK_TQRM);                                                    \
-    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_TQRM, 12, TRIGGER_BLOCK_TQRM);      \
-    MODE template class BLOCK_DERIVED<PAN_BLOCK, UVF_PAN_BLOCK_TQRM, 4>;                           \
-    MODE template class DESCRIBED_BLOCK<BLOCK_DERIVED<PAN_BLOCK, UVF_PAN_BLOCK_TQRM, 4>>;          \
-    MODE template class BLOCK_FACTORY_DERIVED<PAN_BLOCK_TQRM>;                                     \
-    MODE template struct UVF_BLOCK_DUMMY<UVF_LFO_BLOCK>;                                           \
-    MODE template class BLOCK_DERIVED<LFO_BLOCK, UVF_BLOCK_DUMMY<UVF_LFO_BLOCK>, 0>;               \
-    MODE template class BLOCK_DUMMY<LFO_BLOCK>;                                                    \
-    MODE template class BLOCK_FACTORY_DERIVED<BLOCK_DUMMY<LFO_BLOCK>>;                             \
-    VSF_BLOCK_INSTANCES(MODE, PITCH_BLOCK, UVF_PITCH_BLOCK_TQRM, 8, PITCH_BLOCK_TQRM);             \
-    VSF_BLOCK_INSTANCES(MODE, AMPLITUDE_BLOCK, UVF_AMPLITUDE_BLOCK_TQRM, 16,                       \
-                        AMPLITUDE_BLOCK_TQRM);                                                     \
-    VSF_BLOCK_INSTANCES(MODE, FILTER_BLOCK, UVF_FILTER_BLOCK_TQRM, 80, FILTER_BLOCK_TQRM);         \
-    MODE template class FAMILY_OSCILLATOR<TQRM_TRAITS>;                                            \
-    MODE template class FAMILY_FILTER<TQRM_TRAITS>;                                                \
-    VSF_COMPOSITION_INSTANCES(MODE, OSCILLATOR_BLOCK_TQRM, TRIGGER_BLOCK_TQRM, PAN_BLOCK_TQRM,     \
-                              LFO_BLOCK_TQRM, PITCH_BLOCK_TQRM, AMPLITUDE_BLOCK_TQRM,              \
-                              FILTER_BLOCK_TQRM);                                                  \
-    MODE template class BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_TQRM>;                 \
-    MODE template class BANK_DERIVED<UVF_ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 36>;           \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                               \
-        BANK_DERIVED<UVF_ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 36>, MSGCODE::ELEMENT_BANK>;   \
-    MODE template class ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TQRM, ELEMENT_BANK_TQRM,                 \
-                                        BLOCK_COMPOSITION_TQRM, 12>;                               \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                               \
-        ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TQRM, ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 12>,    \
-        MSGCODE::VOICE_ELEMENT>;                                                                   \
-    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_TQRM>;                         \
-    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>;              \
-    MODE template class TYPE_COMMON::GUARDED_READER<                                               \
-        COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>, MSGCODE::VOICE_COMMON>;      \
-    MODE template class VSF_VOICE_DERIVED<VOICE_COMMON_TQRM>;                                      \
+#define VSF_TQRM_INSTANCES(MODE)                                                                 \
+    MODE template struct FAMILY_OSCILLATOR_RECORD<TQRM_TRAITS>;                                  \
+    MODE template struct EKB_FILTER_RECORD<TQRM_TRAITS>;                                         \
+    MODE template struct EKB_ELEMENT_RECORD<TQRM_TRAITS>;                                        \
+    VSF_BLOCK_INSTANCES(MODE, OSCILLATOR_BLOCK, UVF_OSCILLATOR_BLOCK_TQRM, 4,                    \
+                        OSCILLATOR_BLOCK_TQRM);                                                  \
+    VSF_BLOCK_INSTANCES(MODE, TRIGGER_BLOCK, UVF_TRIGGER_BLOCK_TQRM, 12, TRIGGER_BLOCK_TQRM);    \
+    MODE template class BLOCK_DERIVED<PAN_BLOCK, UVF_PAN_BLOCK_TQRM, 4>;                         \
+    MODE template class DESCRIBED_BLOCK<BLOCK_DERIVED<PAN_BLOCK, UVF_PAN_BLOCK_TQRM, 4>>;        \
+    MODE template class BLOCK_FACTORY_DERIVED<PAN_BLOCK_TQRM>;                                   \
+    MODE template struct UVF_BLOCK_DUMMY<UVF_LFO_BLOCK>;                                         \
+    MODE template class BLOCK_DERIVED<LFO_BLOCK, UVF_BLOCK_DUMMY<UVF_LFO_BLOCK>, 0>;             \
+    MODE template class BLOCK_DUMMY<LFO_BLOCK>;                                                  \
+    MODE template class BLOCK_FACTORY_DERIVED<BLOCK_DUMMY<LFO_BLOCK>>;                           \
+    VSF_BLOCK_INSTANCES(MODE, PITCH_BLOCK, UVF_PITCH_BLOCK_TQRM, 8, PITCH_BLOCK_TQRM);           \
+    VSF_BLOCK_INSTANCES(MODE, AMPLITUDE_BLOCK, UVF_AMPLITUDE_BLOCK_TQRM, 16,                     \
+                        AMPLITUDE_BLOCK_TQRM);                                                   \
+    VSF_BLOCK_INSTANCES(MODE, FILTER_BLOCK, UVF_FILTER_BLOCK_TQRM, 80, FILTER_BLOCK_TQRM);       \
+    MODE template class FAMILY_OSCILLATOR<TQRM_TRAITS>;                                          \
+    MODE template class FAMILY_FILTER<TQRM_TRAITS>;                                              \
+    VSF_COMPOSITION_INSTANCES(MODE, OSCILLATOR_BLOCK_TQRM, TRIGGER_BLOCK_TQRM, PAN_BLOCK_TQRM,   \
+                              LFO_BLOCK_TQRM, PITCH_BLOCK_TQRM, AMPLITUDE_BLOCK_TQRM,            \
+                              FILTER_BLOCK_TQRM);                                                \
+    MODE template class BLOCK_COMPOSITION_FACTORY_DERIVED<BLOCK_COMPOSITION_TQRM>;               \
+    MODE template class BANK_DERIVED<UVF_ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 36>;         \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                             \
+        BANK_DERIVED<UVF_ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 36>, MSGCODE::ELEMENT_BANK>; \
+    MODE template class ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TQRM, ELEMENT_BANK_TQRM,               \
+                                        BLOCK_COMPOSITION_TQRM, 12>;                             \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                             \
+        ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TQRM, ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 12>,  \
+        MSGCODE::VOICE_ELEMENT>;                                                                 \
+    MODE template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_TQRM>;                       \
+    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>;            \
+    MODE template class TYPE_COMMON::GUARDED_READER<                                             \
+        COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>, MSGCODE::VOICE_COMMON>;    \
+    MODE template class VSF_VOICE_DERIVED<VOICE_COMMON_TQRM>;                                    \
     MODE template class FAMILY_VOICE<TQRM_TRAITS, VOICE_COMMON_TQRM>
 VSF_TQRM_INSTANCES(extern);
 

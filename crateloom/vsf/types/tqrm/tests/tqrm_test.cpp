@@ -194,7 +194,8 @@ TEST_F(TQRM, MakesNoBinaryImageWithoutItsCommonRecord) {
         EXPECT_STREQ(error.what(), "VSF::VSF_VOICE_TQRM::TQRM is not supported.");
     }
     EXPECT_TRUE(stream.str().empty());
-    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"VSF::VSF_VOICE_TQRM::TQRM is not supported."});
+    EXPECT_EQ(sink.Texts(),
+              std::vector<std::string>{"VSF::VSF_VOICE_TQRM::TQRM is not supported."});
     EXPECT_EQ(sink.Messages()[0].level, VMSG_ERROR);
     EXPECT_EQ(sink.Messages()[0].code, MSGCODE::VOICE_COMMON);
 }
@@ -288,7 +289,8 @@ TEST_F(TQRM, BankSetupBytesAndTheirClamps) {
               4, "FF 7F 80 05", ""},
              {"slope200", [](S& s) { s.lfoTqPitchSlope = 200; }, 6, "7F",
               "lfoTqPitchSlope: Rounded to the range. (-128..127)"},
-             {"times", [](S& s) {
+             {"times",
+              [](S& s) {
                   s.headCrossfadeStartTime = 2545;
                   s.aeg2ndReleaseTimeBT = 44;
                   s.extFadeInTime = 5;
@@ -342,17 +344,16 @@ TEST_F(TQRM, BankClampsComeInTheirOrder) {
     r.setup.headCrossfadeStartTime = -10;
     BinOf(bank, Setting(ENDIAN_BIG));
     EXPECT_EQ(sink.Texts(),
-              (std::vector<std::string>{
-                  "noteLimitLo: Rounded to the range. (0..127)",
-                  "noteLimitHi: Rounded to the range. (0..127)",
-                  "velocityLimitLo: Rounded to the range. (1..127)",
-                  "velocityLimitHi: Rounded to the range. (1..127)",
-                  "headCrossfadeStartTime: Rounded to the range. (0..255)",
-                  "extFadeInTime: Rounded to the range. (0..255)",
-                  "lfoExtTqPitchDepthRate: Rounded to the range. (0..100)",
-                  "lfoTqMaxPitchDepth: Rounded to the range. (0..255)",
-                  "headCrossfadeCenterNote: Rounded to the range. (0..127)",
-                  "aeg3rdReleaseRateNTL: Rounded to the range. (0..127)"}));
+              (std::vector<std::string>{"noteLimitLo: Rounded to the range. (0..127)",
+                                        "noteLimitHi: Rounded to the range. (0..127)",
+                                        "velocityLimitLo: Rounded to the range. (1..127)",
+                                        "velocityLimitHi: Rounded to the range. (1..127)",
+                                        "headCrossfadeStartTime: Rounded to the range. (0..255)",
+                                        "extFadeInTime: Rounded to the range. (0..255)",
+                                        "lfoExtTqPitchDepthRate: Rounded to the range. (0..100)",
+                                        "lfoTqMaxPitchDepth: Rounded to the range. (0..255)",
+                                        "headCrossfadeCenterNote: Rounded to the range. (0..127)",
+                                        "aeg3rdReleaseRateNTL: Rounded to the range. (0..127)"}));
 }
 
 TEST_F(TQRM, BankSetupThroughUvfWithItsOlderNames) {
@@ -501,8 +502,7 @@ TEST_F(TQRM, AmplitudeRecords) {
     ExpectGolden({"levelScaling2", Written<AMP>([](auto& r) { Numbered(r.levelScalingTable, 2); }),
                   "00 00 00 02 FF FF FF FF FF FF FF FF F0 F0 00 FF",
                   "00 00 02 00 FF FF FF FF FF FF FF FF F0 F0 00 FF"});
-    ExpectGolden({"tables",
-                  Written<AMP>([](auto& r) {
+    ExpectGolden({"tables", Written<AMP>([](auto& r) {
                       Numbered(r.touchCurveTable, 3);
                       Numbered(r.softPedalLevelScalingTable, 4);
                       r.softPedalVelToLevelTable.presetTable = 5;
@@ -519,7 +519,8 @@ TEST_F(TQRM, AmplitudeRecords) {
     ExpectGolden({"loud", Written<AMP>([](auto& r) { r.volume = 6.0; }),
                   "00 00 FF FF FF FF FF FF FF FF FF FF F0 F0 00 FF",
                   "00 00 FF FF FF FF FF FF FF FF FF FF F0 F0 00 FF"});
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>(2, "volume: Rounded to the range. (0..255)")));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>(2, "volume: Rounded to the range. (0..255)")));
     EXPECT_EQ(sink.Messages()[0].code, MSGCODE::AMPLITUDE_BLOCK);
     EXPECT_EQ(AMP().GetBinByteSize(Setting(ENDIAN_BIG, UVF_BINARY_VERSION::Version1_0_0())), 16u);
     EXPECT_FALSE(UVF_AMPLITUDE_BLOCK_TQRM() == UVF_AMPLITUDE_BLOCK_XA());
@@ -578,8 +579,7 @@ std::vector<unsigned char> TriggerBytes(const TRIGGER_BLOCK_TQRM& source, ENDIAN
 TEST_F(TQRM, TriggerDefaultRecord) {
     const std::string bytes = "00 00 00 00 00 F0 FF FF 00 00 00 00";
     ExpectGolden({"default", Written<TRIGGER_BLOCK_TQRM>(), bytes, bytes});
-    ExpectGolden({"values",
-                  Written<TRIGGER_BLOCK_TQRM>([](auto& r) {
+    ExpectGolden({"values", Written<TRIGGER_BLOCK_TQRM>([](auto& r) {
                       r.keyOnDelayTime = 1000;
                       r.keyOffSoundKeyOffTime = 250;
                       r.subID = 255;
@@ -617,21 +617,21 @@ TEST_F(TQRM, TriggerSwitchLayoutsByBinaryVersion) {
         std::uint16_t oldWord;  // before
     };
     using R = UVF_TRIGGER_BLOCK_TQRM;
-    for (const SWITCH_CASE& c : std::vector<SWITCH_CASE>{
-             {"pianoUpperLower", &R::tqPianoUpperLower, 0x8000, 0x8000},
-             {"mezzoPianoUpperLower", &R::tqMezzoPianoUpperLower, 0x4000, 0},
-             {"pianoExtra", &R::tqPianoExtra, 0x2000, 0x2000},
-             {"mezzoPianoExtra", &R::tqMezzoPianoExtra, 0x1000, 0},
-             {"forteUpperLower", &R::tqForteUpperLower, 0x0800, 0x0800},
-             {"mezzoForteUpperLower", &R::tqMezzoForteUpperLower, 0x0400, 0},
-             {"forteExtra", &R::tqForteExtra, 0x0200, 0x0200},
-             {"mezzoForteExtra", &R::tqMezzoForteExtra, 0x0100, 0},
-             {"firstKeyOnHead", &R::firstKeyOnHead, 0x0080, 0x0080},
-             {"alternateHead", &R::alternateHead, 0x0040, 0x0040},
-             {"legatoHead", &R::legatoHead, 0x0020, 0x0020},
-             {"breathNoiseUpperLower", &R::tqBreathNoiseUpperLower, 0x0008, 0},
-             {"breathNoiseExtra", &R::tqBreathNoiseExtra, 0x0004, 0},
-             {"keyOffSound", &R::keyOffSound, 0x0001, 0x0001}}) {
+    for (const SWITCH_CASE& c :
+         std::vector<SWITCH_CASE>{{"pianoUpperLower", &R::tqPianoUpperLower, 0x8000, 0x8000},
+                                  {"mezzoPianoUpperLower", &R::tqMezzoPianoUpperLower, 0x4000, 0},
+                                  {"pianoExtra", &R::tqPianoExtra, 0x2000, 0x2000},
+                                  {"mezzoPianoExtra", &R::tqMezzoPianoExtra, 0x1000, 0},
+                                  {"forteUpperLower", &R::tqForteUpperLower, 0x0800, 0x0800},
+                                  {"mezzoForteUpperLower", &R::tqMezzoForteUpperLower, 0x0400, 0},
+                                  {"forteExtra", &R::tqForteExtra, 0x0200, 0x0200},
+                                  {"mezzoForteExtra", &R::tqMezzoForteExtra, 0x0100, 0},
+                                  {"firstKeyOnHead", &R::firstKeyOnHead, 0x0080, 0x0080},
+                                  {"alternateHead", &R::alternateHead, 0x0040, 0x0040},
+                                  {"legatoHead", &R::legatoHead, 0x0020, 0x0020},
+                                  {"breathNoiseUpperLower", &R::tqBreathNoiseUpperLower, 0x0008, 0},
+                                  {"breathNoiseExtra", &R::tqBreathNoiseExtra, 0x0004, 0},
+                                  {"keyOffSound", &R::keyOffSound, 0x0001, 0x0001}}) {
         SCOPED_TRACE(c.name);
         TRIGGER_BLOCK_TQRM block;
         block.GetData().*(c.flag) = true;
@@ -785,8 +785,7 @@ TEST_F(TQRM, PitchRecords) {
     ExpectGolden({"default", Written<PIT>(), "00 00 FF FF 3C 00 00 00", "00 00 FF FF 3C 00 00 00"});
     ExpectGolden({"table", Written<PIT>([](auto& r) { Numbered(r.tuningCurveTable, 0x12); }),
                   "00 00 00 12 3C 00 00 00", "00 00 12 00 3C 00 00 00"});
-    ExpectGolden({"values",
-                  Written<PIT>([](auto& r) {
+    ExpectGolden({"values", Written<PIT>([](auto& r) {
                       r.tuneCoarse = -12;
                       r.tuneFine = 49.5;
                       r.pitchScalingCenterNote = 72;
@@ -801,8 +800,16 @@ TEST_F(TQRM, PitchRecords) {
         int sens;
         std::uint8_t code;
     };
-    for (const SENS_CASE& c : std::vector<SENS_CASE>{{75, 0}, {74, 1}, {35, 1}, {34, 2}, {15, 2},
-                                                     {14, 3}, {8, 3}, {7, 4}, {3, 4}, {2, 5},
+    for (const SENS_CASE& c : std::vector<SENS_CASE>{{75, 0},
+                                                     {74, 1},
+                                                     {35, 1},
+                                                     {34, 2},
+                                                     {15, 2},
+                                                     {14, 3},
+                                                     {8, 3},
+                                                     {7, 4},
+                                                     {3, 4},
+                                                     {2, 5},
                                                      {-1, 5}}) {
         PIT block;
         block.GetData().pitchScalingSens = c.sens;
@@ -815,10 +822,10 @@ TEST_F(TQRM, PitchRecords) {
     clamped.GetData().tuneFine = -100.5;
     clamped.GetData().pitchScalingCenterNote = 128;
     EXPECT_EQ(BinOf(clamped, Setting(ENDIAN_BIG)), HexBytes("3F 9C FF FF 7F 00 00 00"));
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                                "tuneCoarse: Rounded to the range. (-64..63)",
-                                "tuneFine: Rounded to the range. (-100..100)",
-                                "pitchScalingCenterNote: Rounded to the range. (0..127)"}));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{"tuneCoarse: Rounded to the range. (-64..63)",
+                                        "tuneFine: Rounded to the range. (-100..100)",
+                                        "pitchScalingCenterNote: Rounded to the range. (0..127)"}));
     EXPECT_EQ(sink.Messages()[0].code, MSGCODE::PITCH_BLOCK);
 }
 
