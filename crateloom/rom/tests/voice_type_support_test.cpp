@@ -1,6 +1,7 @@
 // ROM builds of the library's voice types through the default voice type support: drum kit
 // wave-cycle maxima, user waveforms renumbered in element-bank oscillators (drum kit, EKB, HA,
-// XA, RZ absolute voice), and the model name that reaches the oscillator writers.
+// XA, RZ absolute voice), the model name that reaches the oscillator writers, and a TQRM voice
+// refused with its reason while it has no binary image.
 
 #include <algorithm>
 #include <functional>
