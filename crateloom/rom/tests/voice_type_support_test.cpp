@@ -1,6 +1,7 @@
 // ROM builds of the library's voice types through the default voice type support: drum kit
 // wave-cycle maxima, user waveforms renumbered in element-bank oscillators (drum kit, EKB, HA,
-// XA, RZ absolute voice), and the model name that reaches the oscillator writers.
+// XA, RZ absolute voice), the model name that reaches the oscillator writers, and a TQRM voice
+// refused with its reason while it has no binary image.
 
 #include <algorithm>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/ha/ha_voice.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/tqrm/tqrm_voice.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
@@ -101,6 +103,22 @@ protected:
     std::ostringstream voiceImage;
     std::ostringstream waveImage;
 };
+
+// ---- Voice types without a binary image yet ---------------------------------------------------
+
+TEST_F(VoiceTypeRomTest, ATqrmVoiceIsRefusedWithItsReasonUntilItsCommonRecordExists)
+{
+    CAPTURING_MESSENGER messages;
+    VSF_VOICE_TQRM voice(factory);
+    voice.CreateInformation();
+    voice.CreateVoiceCommon();
+    voice.VsfVoiceCommon().CreateVoiceElement(0);
+    auto generator = Generator();
+    generator->Add(&voice);
+    EXPECT_FALSE(generator->MakeVoiceRom(voiceImage, false));
+    const auto texts = messages.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "VSF::VSF_VOICE_TQRM::TQRM is not supported."), texts.end());
+}
 
 // ---- Wave cycles ------------------------------------------------------------------------------
 

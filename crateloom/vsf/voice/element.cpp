@@ -195,10 +195,10 @@ DOM_DOCUMENT ELEMENT_BANK::MakeUVF()
     if (!record_->bankEnable) {
         AddElement(root, "bankEnable", record_->bankEnable);
     }
+    AddTypeElements(root);
     if (composition_ != nullptr) {
         root.AppendChild(composition_->MakeUVF().FirstChildElement());
     }
-    AddTypeElements(root);
     return document;
 }
 

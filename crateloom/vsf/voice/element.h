@@ -85,7 +85,7 @@ protected:
     // The bank's binary header; the base writes the 4-byte form (ranges).
     virtual std::uint32_t MakeBinOfHeader(std::ostream& stream, const UVF_BINARY_SETTING& setting);
     virtual std::uint32_t GetBinByteSizeOfHeader(const UVF_BINARY_SETTING& setting) const = 0;
-    // The voice type's "xsi:type" and own children.
+    // The voice type's "xsi:type" and own children (written before the composition).
     virtual const char* UvfTypeName() const { return "uvf:ELEMENT_BANK"; }
     virtual void AddTypeElements(DOM_ELEMENT&) {}
     virtual bool SetTypePrm(const UVF_VERSION&, XML_STREAM_READER* reader);

@@ -18,7 +18,7 @@ struct UVF_RECORD {
 
 // A record without fields: every two of the same type are equal.
 struct UVF_EMPTY_RECORD : UVF_RECORD {
-    bool compare(const UVF_RECORD&) const override { return true; }
+    bool compare(const UVF_RECORD& other) const override { return typeid(*this) == typeid(other); }
 };
 
 // `object` as T (a record, block, element, bank or common class; const T for a const object).

@@ -44,6 +44,22 @@ auto ReadGuarded(std::uint32_t code, const std::string& name, Read&& read) -> de
     }
 }
 
+// Reads the attribute "number" of the element the reader stands on: a text that is no number,
+// or too large, is reported under the guard of `code` and thrown on; an absent or empty one is
+// only reported ("number: Empty.", level 2) and leaves `number` as it was.
+inline void ReadNumberAttribute(const UVF_SERIALIZER& owner, XML_STREAM_READER* reader, std::uint32_t code,
+                                int& number)
+{
+    try {
+        ReadGuarded(code, "number", [&] { owner.ReadAttribute("number", reader, number); });
+    } catch (ERRCODE error) {
+        if (error != ERRCODE_EMPTY_ATTRIBUTE) {
+            throw;
+        }
+        LIB::Report(VMSG_NOTICE, code, "number: Empty.");
+    }
+}
+
 // The children that hold a whole object of the next level: their own readers report.
 inline bool IsNestedObject(const std::string& name)
 {

@@ -23,25 +23,6 @@ constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
 const std::string unknownProduct = "presetWaveformProduct: Unknown product.";
 const std::string elementCountOver = "VSF::VOICE_COMMON::Voice Element Count is greater than 255.";
 
-// The nearest of the steps 100, 50, 20, 10, 5, 0 (its index), a midpoint taking the larger.
-std::uint8_t PitchScalingCode(std::int32_t sens)
-{
-    if (sens >= 75) {
-        return 0;
-    }
-    if (sens >= 35) {
-        return 1;
-    }
-    if (sens >= 15) {
-        return 2;
-    }
-    const double x = sens + 2.5;
-    if (x >= 10.0) {
-        return 3;
-    }
-    return x >= 5.0 ? 4 : 5;
-}
-
 // A percentage -100..100 scaled to steps of `full` (64 for depths, 16 for rate scalings).
 double ScaledPercent(std::int32_t percent, double full) { return percent / 100.0 * full; }
 
@@ -75,6 +56,24 @@ constexpr FILTER_UNIT_NAMES dcf2Names{{FLT, "dcf2InputLevel"},
                                       {FLT, "dcf2Gain"}};
 
 } // namespace
+
+std::uint8_t PitchScalingCode(std::int32_t sens)
+{
+    if (sens >= 75) {
+        return 0;
+    }
+    if (sens >= 35) {
+        return 1;
+    }
+    if (sens >= 15) {
+        return 2;
+    }
+    const double x = sens + 2.5;
+    if (x >= 10.0) {
+        return 3;
+    }
+    return x >= 5.0 ? 4 : 5;
+}
 
 int OscillatorWaveformType(const EKB_OSCILLATOR_FIELDS& record, const std::string& product)
 {

@@ -22,6 +22,9 @@ inline constexpr std::uint32_t amplitudeByteSize = 32;
 inline constexpr std::uint32_t filterByteSize = 80;
 inline constexpr std::uint32_t commonByteSize = 12;
 
+// The pitch key-scaling sensitivity as the nearest of the steps 100, 50, 20, 10, 5, 0 (its
+// index), a midpoint taking the larger.
+std::uint8_t PitchScalingCode(std::int32_t sens);
 // 0 a waveform of the voice, 1 a preset waveform usable for `product` (empty: any), 2 a
 // preset of another product.
 int OscillatorWaveformType(const EKB_OSCILLATOR_FIELDS& record, const std::string& product);

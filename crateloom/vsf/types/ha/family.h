@@ -279,6 +279,16 @@ public:
         return std::make_unique<FAMILY_VOICE>(*this);
     }
     UVF_VOICE_TYPE VoiceType() const override { return TRAITS::voiceType; }
+
+protected:
+    // TRAITS::strictSampleCombination: the crossfade targets throw on an invalid sample
+    // combination of any waveform instead of reporting it.
+    bool ChecksSampleCombinationStrictly() const override {
+        if constexpr (requires { TRAITS::strictSampleCombination; }) {
+            return TRAITS::strictSampleCombination;
+        }
+        return false;
+    }
 };
 
 // ---- Instances --------------------------------------------------------------------------------

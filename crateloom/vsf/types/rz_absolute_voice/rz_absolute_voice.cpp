@@ -35,17 +35,7 @@ bool VOICE_ELEMENT_RZ_ABSOLUTE_VOICE::SetPrm(const UVF_VERSION& version,
     constexpr std::uint32_t code = MSGCODE::VOICE_ELEMENT;
     const std::string name = reader->Name();
     if (name == "voiceElement") {
-        try {
-            ReadGuarded(code, "number", [&] {
-                ReadAttribute("number", reader, GetData().number);
-                return true;
-            });
-        } catch (ERRCODE error) {
-            if (error != ERRCODE_EMPTY_ATTRIBUTE) {
-                throw;
-            }
-            LIB::Report(VMSG_NOTICE, code, "number: Empty.");
-        }
+        ReadNumberAttribute(*this, reader, code, GetData().number);
         return true;
     }
     if (name == UVF_RZ_ABSOLUTE_VOICE_SETUP::uvfName) {
