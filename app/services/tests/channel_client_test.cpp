@@ -10,6 +10,7 @@
 #include "app/services/channel_client.h"
 #include "app/services/installed_lists.h"
 #include "app/services/testing/services_test.h"
+#include "crateloom/connection/midi_port.h"
 #include "crateloom/host/native_to_host.h"
 #include "crateloom/host/testing/native_side.h"
 #include "engine/main_thread.h"
@@ -427,6 +428,11 @@ TEST_F(ModelDataTest, AKeyboardWhoseActiveSensingStopsLeavesAnEmptyModelName) {
     simulated->midi().setActiveSensing(true);
     await(controller().sendIdentityRequest());
     ASSERT_TRUE(waitUntil([&] { return texts().name == kModel; }));
+    // Only a keyboard heard sensing since it was identified is watched: let one message come.
+    const auto identified = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] {
+        return crateloom::connection::MyMidiPort::getInstance().lastActiveSensing() > identified;
+    }));
 
     simulated->midi().setActiveSensing(false);
     ASSERT_TRUE(waitUntil([&] { return texts().name.empty(); }));
