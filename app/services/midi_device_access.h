@@ -41,7 +41,8 @@ public:
 
     // The devices offered now; nothing when the platform cannot say.
     virtual Task<std::optional<std::vector<model::MidiDevice>>> devices() = 0;
-    // Opens the device; fails when it cannot be opened.
+    // Opens the device; fails when it cannot be opened. Its "deviceConnected" notice comes on a
+    // later turn of the event loop than the completion.
     virtual Task<> connect(model::MidiDevice device) = 0;
     virtual Task<> disconnect(model::MidiDevice device) = 0;
     // Hands the bytes to the open device of that id without waiting; dropped when none is open.

@@ -162,7 +162,13 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
         if (*alive_) closeOpen(id);
         throw;
     }
-    notify(kDeviceConnected);
+    // As a platform's notice would, on a later turn than the connect's own completion, so
+    // whoever awaited the connect has taken the device before the notice is heard.
+    engine::postToMainThread([this, id, alive = alive_] {
+        engine::postToMainThread([this, id, alive] {
+            if (*alive && open_.contains(id)) notify(kDeviceConnected);
+        });
+    });
 }
 
 Task<> MidiSocketAccess::disconnect(model::MidiDevice device) {

@@ -167,7 +167,9 @@ TEST_F(MidiServiceTest, NoticesSetTheFlags) {
     makeService();
     await(service->connectDevice(device("keyboard-1")));
     ASSERT_TRUE(service->currentDevice());
-    // The back end's own notice of the open connection.
+    // The back end's own notice of the open connection, after the connect.
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard, std::vector<std::string>{"deviceConnected"});
     service->handleSetupChange("deviceFound");
     service->handleSetupChange("deviceConnected");
@@ -186,6 +188,7 @@ TEST_F(MidiServiceTest, NoticesSetTheFlags) {
 
     // Lost, in its numbered form: the USB flag and the keyboard go too.
     await(service->connectDevice(device("keyboard-1")));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 2; }));
     service->handleSetupChange("MIDINotificationMessageID(rawValue: 3)");
     engine::testing::drainEvents();
     EXPECT_FALSE(service->currentDevice());
@@ -235,6 +238,7 @@ TEST_F(MidiServiceTest, HotPlugIsNoticed) {
     ASSERT_TRUE(waitUntil([&] { return usbNames().size() == 1; }));
 
     await(service->connectDevice(device("keyboard-1")));
+    ASSERT_TRUE(waitUntil([&] { return heard.back() == "deviceConnected"; }));
     unplug("keyboard-1");
     ASSERT_TRUE(waitUntil([&] { return heard.back() == "deviceLost"; }));
     EXPECT_FALSE(flag(usbConnectedProvider));
