@@ -27,8 +27,8 @@ void deliverTo(std::vector<std::weak_ptr<Slot>>& listeners, const Args&... args)
     }
 }
 
-constexpr unsigned kDeviceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE |
-                                 SND_SEQ_PORT_CAP_SUBS_WRITE;
+constexpr unsigned kDeviceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                 SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 
 }  // namespace
 
@@ -39,26 +39,29 @@ std::vector<std::string> sequencerNotices(const SequencerEvent& event, int ownCl
     const bool system = event.client == SND_SEQ_CLIENT_SYSTEM;
     const bool own = event.client == ownClient;
     switch (event.kind) {
-    case Kind::clientStart:
-        if (!system && !own) return {kDeviceFound};
-        break;
-    case Kind::clientExit:
-        if (open && event.client == open->first) return {kDeviceLost};
-        break;
-    case Kind::portStart:
-        if (!system && !own) return {kDeviceAppeared};
-        break;
-    case Kind::portExit:
-        if (open && event.client == open->first && event.port == open->second) return {kDeviceDisappeared};
-        break;
-    case Kind::portSubscribed:
-        // A connect subscribes both ways; the subscription towards the device is its notice.
-        if (open && event.client == ownClient && event.destClient == open->first && event.destPort == open->second) {
-            return {kDeviceConnected};
-        }
-        break;
-    case Kind::portUnsubscribed:
-    case Kind::other: break;
+        case Kind::clientStart:
+            if (!system && !own) return {kDeviceFound};
+            break;
+        case Kind::clientExit:
+            if (open && event.client == open->first) return {kDeviceLost};
+            break;
+        case Kind::portStart:
+            if (!system && !own) return {kDeviceAppeared};
+            break;
+        case Kind::portExit:
+            if (open && event.client == open->first && event.port == open->second)
+                return {kDeviceDisappeared};
+            break;
+        case Kind::portSubscribed:
+            // A connect subscribes both ways; the subscription towards the device is its notice.
+            if (open && event.client == ownClient && event.destClient == open->first &&
+                event.destPort == open->second) {
+                return {kDeviceConnected};
+            }
+            break;
+        case Kind::portUnsubscribed:
+        case Kind::other:
+            break;
     }
     return {};
 }
@@ -82,11 +85,14 @@ std::shared_ptr<AlsaMidiAccess> AlsaMidiAccess::open() {
         return nullptr;
     }
     snd_seq_set_client_name(seq->handle, "Crateloom");
-    seq->port = snd_seq_create_simple_port(seq->handle, "Crateloom", kDeviceCaps,
-                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    seq->port =
+        snd_seq_create_simple_port(seq->handle, "Crateloom", kDeviceCaps,
+                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (seq->port < 0) return nullptr;
-    snd_seq_connect_from(seq->handle, seq->port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
-    if (snd_midi_event_new(0x10000, &seq->decoder) < 0 || snd_midi_event_new(0x10000, &seq->encoder) < 0) {
+    snd_seq_connect_from(seq->handle, seq->port, SND_SEQ_CLIENT_SYSTEM,
+                         SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+    if (snd_midi_event_new(0x10000, &seq->decoder) < 0 ||
+        snd_midi_event_new(0x10000, &seq->encoder) < 0) {
         return nullptr;
     }
     snd_midi_event_no_status(seq->decoder, 1);
@@ -118,13 +124,26 @@ void AlsaMidiAccess::readEvents() {
         SequencerEvent announced;
         using Kind = SequencerEvent::Kind;
         switch (event->type) {
-        case SND_SEQ_EVENT_CLIENT_START: announced.kind = Kind::clientStart; break;
-        case SND_SEQ_EVENT_CLIENT_EXIT: announced.kind = Kind::clientExit; break;
-        case SND_SEQ_EVENT_PORT_START: announced.kind = Kind::portStart; break;
-        case SND_SEQ_EVENT_PORT_EXIT: announced.kind = Kind::portExit; break;
-        case SND_SEQ_EVENT_PORT_SUBSCRIBED: announced.kind = Kind::portSubscribed; break;
-        case SND_SEQ_EVENT_PORT_UNSUBSCRIBED: announced.kind = Kind::portUnsubscribed; break;
-        default: break;
+            case SND_SEQ_EVENT_CLIENT_START:
+                announced.kind = Kind::clientStart;
+                break;
+            case SND_SEQ_EVENT_CLIENT_EXIT:
+                announced.kind = Kind::clientExit;
+                break;
+            case SND_SEQ_EVENT_PORT_START:
+                announced.kind = Kind::portStart;
+                break;
+            case SND_SEQ_EVENT_PORT_EXIT:
+                announced.kind = Kind::portExit;
+                break;
+            case SND_SEQ_EVENT_PORT_SUBSCRIBED:
+                announced.kind = Kind::portSubscribed;
+                break;
+            case SND_SEQ_EVENT_PORT_UNSUBSCRIBED:
+                announced.kind = Kind::portUnsubscribed;
+                break;
+            default:
+                break;
         }
         if (announced.kind == Kind::portSubscribed || announced.kind == Kind::portUnsubscribed) {
             announced.client = event->data.connect.sender.client;
@@ -141,7 +160,8 @@ void AlsaMidiAccess::readEvents() {
             }
             continue;
         }
-        if (!connected_ || addressText(event->source.client, event->source.port) != *connected_) continue;
+        if (!connected_ || addressText(event->source.client, event->source.port) != *connected_)
+            continue;
         unsigned char bytes[0x10000];
         const long length = snd_midi_event_decode(seq_->decoder, bytes, sizeof bytes, event);
         if (length > 0) deliverTo(packetListeners_, std::vector<uint8_t>(bytes, bytes + length));
@@ -203,7 +223,8 @@ void AlsaMidiAccess::send(const std::string& deviceId, std::vector<uint8_t> byte
     while (at < bytes.size()) {
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
-        const long used = snd_midi_event_encode(seq_->encoder, bytes.data() + at, long(bytes.size() - at), &event);
+        const long used = snd_midi_event_encode(seq_->encoder, bytes.data() + at,
+                                                long(bytes.size() - at), &event);
         if (used <= 0) break;
         at += size_t(used);
         if (event.type == SND_SEQ_EVENT_NONE) continue;
@@ -214,7 +235,8 @@ void AlsaMidiAccess::send(const std::string& deviceId, std::vector<uint8_t> byte
     }
 }
 
-std::shared_ptr<MidiStreamSubscription> AlsaMidiAccess::listenSetupChanges(NoticeListener listener) {
+std::shared_ptr<MidiStreamSubscription> AlsaMidiAccess::listenSetupChanges(
+    NoticeListener listener) {
     auto slot = std::make_shared<ListenerSlot<NoticeListener>>(std::move(listener));
     noticeListeners_.push_back(slot);
     return slot;

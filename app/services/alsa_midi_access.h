@@ -17,7 +17,15 @@ namespace app::services {
 
 // An announce event of the sequencer, as the translation reads it.
 struct SequencerEvent {
-    enum class Kind { clientStart, clientExit, portStart, portExit, portSubscribed, portUnsubscribed, other };
+    enum class Kind {
+        clientStart,
+        clientExit,
+        portStart,
+        portExit,
+        portSubscribed,
+        portUnsubscribed,
+        other
+    };
     Kind kind = Kind::other;
     int client = 0;  // the client (and port) the event is about; for a subscription the sender
     int port = 0;

@@ -19,7 +19,8 @@ namespace app::services {
 
 namespace {
 
-class AvahiDiscovery : public ServiceDiscovery, public std::enable_shared_from_this<AvahiDiscovery> {
+class AvahiDiscovery : public ServiceDiscovery,
+                       public std::enable_shared_from_this<AvahiDiscovery> {
 public:
     ~AvahiDiscovery() override { shutDown(); }
 
@@ -27,12 +28,17 @@ public:
         poll_ = avahi_threaded_poll_new();
         if (!poll_) throw std::runtime_error("Avahi: no poll");
         int error = 0;
-        client_ = avahi_client_new(avahi_threaded_poll_get(poll_), AvahiClientFlags(0), nullptr, nullptr, &error);
+        client_ = avahi_client_new(avahi_threaded_poll_get(poll_), AvahiClientFlags(0), nullptr,
+                                   nullptr, &error);
         if (!client_) throw std::runtime_error(std::string("Avahi: ") + avahi_strerror(error));
-        browser_ = avahi_service_browser_new(client_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, serviceType.c_str(),
-                                             nullptr, AvahiLookupFlags(0), &AvahiDiscovery::onBrowse, this);
-        if (!browser_) throw std::runtime_error(std::string("Avahi: ") + avahi_strerror(avahi_client_errno(client_)));
-        if (avahi_threaded_poll_start(poll_) < 0) throw std::runtime_error("Avahi: poll thread not started");
+        browser_ = avahi_service_browser_new(client_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
+                                             serviceType.c_str(), nullptr, AvahiLookupFlags(0),
+                                             &AvahiDiscovery::onBrowse, this);
+        if (!browser_)
+            throw std::runtime_error(std::string("Avahi: ") +
+                                     avahi_strerror(avahi_client_errno(client_)));
+        if (avahi_threaded_poll_start(poll_) < 0)
+            throw std::runtime_error("Avahi: poll thread not started");
         running_ = true;
     }
 
@@ -75,12 +81,13 @@ private:
     }
 
     static void onBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol,
-                         AvahiBrowserEvent event, const char* name, const char* type, const char* domain,
-                         AvahiLookupResultFlags, void* data) {
+                         AvahiBrowserEvent event, const char* name, const char* type,
+                         const char* domain, AvahiLookupResultFlags, void* data) {
         auto* self = static_cast<AvahiDiscovery*>(data);
         if (event == AVAHI_BROWSER_NEW) {
-            avahi_service_resolver_new(self->client_, interface, protocol, name, type, domain, AVAHI_PROTO_INET,
-                                       AvahiLookupFlags(0), &AvahiDiscovery::onResolve, self);
+            avahi_service_resolver_new(self->client_, interface, protocol, name, type, domain,
+                                       AVAHI_PROTO_INET, AvahiLookupFlags(0),
+                                       &AvahiDiscovery::onResolve, self);
         } else if (event == AVAHI_BROWSER_REMOVE) {
             DiscoveredService lost;
             {
@@ -96,9 +103,9 @@ private:
     }
 
     static void onResolve(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol,
-                          AvahiResolverEvent event, const char* name, const char* type, const char* domain,
-                          const char* host, const AvahiAddress* address, uint16_t port, AvahiStringList*,
-                          AvahiLookupResultFlags, void* data) {
+                          AvahiResolverEvent event, const char* name, const char* type,
+                          const char* domain, const char* host, const AvahiAddress* address,
+                          uint16_t port, AvahiStringList*, AvahiLookupResultFlags, void* data) {
         auto* self = static_cast<AvahiDiscovery*>(data);
         if (event == AVAHI_RESOLVER_FOUND) {
             DiscoveredService service;

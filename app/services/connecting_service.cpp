@@ -25,7 +25,8 @@ std::optional<model::SelectedInstrument> ConnectingService::demoKeptInstrument;
 bool checkFirmwareVersion(std::string_view version) {
     double value = 0;
     const char* end = version.data() + version.size();
-    const auto [parsed, error] = std::from_chars(version.data(), end, value, std::chars_format::fixed);
+    const auto [parsed, error] =
+        std::from_chars(version.data(), end, value, std::chars_format::fixed);
     return !version.empty() && error == std::errc() && parsed == end && value >= kMinimumFirmware;
 }
 
@@ -34,22 +35,24 @@ ConnectingService& connectingService() {
     return service;
 }
 
-void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> page, ProviderContainer& container) {
+void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> page,
+                                               ProviderContainer& container) {
     page_ = std::move(page);
     container_ = &container;
     subscriptions_.clear();
-    subscriptions_.push_back(container.watch(deviceDataProvider, [this](const std::vector<model::DeviceData>& list) {
-        devices_ = list;
-    }));
     subscriptions_.push_back(
-        container.listen(modelNameResponseProvider, [this](const std::string& text) { modelName_ = text; }));
+        container.watch(deviceDataProvider,
+                        [this](const std::vector<model::DeviceData>& list) { devices_ = list; }));
+    subscriptions_.push_back(container.listen(
+        modelNameResponseProvider, [this](const std::string& text) { modelName_ = text; }));
+    subscriptions_.push_back(container.listen(
+        deviceModelVersionProvider, [this](const std::string& text) { version_ = text; }));
     subscriptions_.push_back(
-        container.listen(deviceModelVersionProvider, [this](const std::string& text) { version_ = text; }));
-    subscriptions_.push_back(container.listen(deviceModelSerialNumberProvider,
-                                              [this](const std::string& text) { serialNumber_ = text; }));
+        container.listen(deviceModelSerialNumberProvider,
+                         [this](const std::string& text) { serialNumber_ = text; }));
     setInstalledWaveSizeNotifier(container.notifier(installedWaveSizeProvider));
-    subscriptions_.push_back(
-        container.listen(deviceConnectedProvider, [this](const bool& connected) { updateConnected(connected); }));
+    subscriptions_.push_back(container.listen(
+        deviceConnectedProvider, [this](const bool& connected) { updateConnected(connected); }));
     subscriptions_.push_back(container.listen(usbConnectedProvider, [this](const bool& attached) {
         if (!attached) return;
         detach(launch([this]() -> Task<> {
@@ -59,10 +62,11 @@ void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> p
             co_await connecting;
         }));
     }));
-    subscriptions_.push_back(container.listen(
-        connectedInstrumentProvider, [this](const std::optional<model::ConnectedInstrument>& instrument) {
-            if (instrument) detach(onConnected(*instrument));
-        }));
+    subscriptions_.push_back(
+        container.listen(connectedInstrumentProvider,
+                         [this](const std::optional<model::ConnectedInstrument>& instrument) {
+                             if (instrument) detach(onConnected(*instrument));
+                         }));
 }
 
 void ConnectingService::setConnecting(bool connecting) {
@@ -93,8 +97,8 @@ void ConnectingService::updateConnected(bool connected) {
 }
 
 bool ConnectingService::accepted() const {
-    return !modelName_.empty() && modelName_.find(kNotInstrument) == std::string::npos && !version_.empty() &&
-           model::checkCompatibleInstrument(modelName_);
+    return !modelName_.empty() && modelName_.find(kNotInstrument) == std::string::npos &&
+           !version_.empty() && model::checkCompatibleInstrument(modelName_);
 }
 
 Task<> ConnectingService::waitForIdentity(int polls, bool versionCounts) {
@@ -161,8 +165,8 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectable
         if (entry.type != model::ConnectType::network || !entry.networkDeviceData) continue;
         clearModelData();
         const auto& network = *entry.networkDeviceData;
-        auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(network.address,
-                                                                                   int32_t(network.port));
+        auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(
+            network.address, int32_t(network.port));
         co_await connecting;
         auto answer = waitForIdentity(kNetworkPolls, true);
         co_await answer;
@@ -178,13 +182,16 @@ std::optional<model::SelectedInstrument> ConnectingService::selected() const {
     return container_->read(selectedInstrumentProvider);
 }
 
-void ConnectingService::setConnectedInstrument(std::optional<model::ConnectedInstrument> instrument) {
-    if (container_) container_->notifier(connectedInstrumentProvider)->setValue(std::move(instrument));
+void ConnectingService::setConnectedInstrument(
+    std::optional<model::ConnectedInstrument> instrument) {
+    if (container_)
+        container_->notifier(connectedInstrumentProvider)->setValue(std::move(instrument));
 }
 
 void ConnectingService::resetDemoInstrument() {
     if (!demoKeptInstrument || !container_) return;
-    container_->notifier(selectedInstrumentProvider)->setValue(std::exchange(demoKeptInstrument, std::nullopt));
+    container_->notifier(selectedInstrumentProvider)
+        ->setValue(std::exchange(demoKeptInstrument, std::nullopt));
 }
 
 std::optional<model::ConnectedInstrument> ConnectingService::getConnectedInstruments() const {
@@ -214,8 +221,8 @@ Task<bool> ConnectingService::autoConnectInstrumentUSB() {
         auto connecting = connectToDeviceUSB(*device.device.usbDeviceData);
         co_await connecting;
         setConnecting(false);
-        setConnectedInstrument(model::ConnectedInstrument{selection->instrument, device.version,
-                                                          device.serialNumber, model::ConnectType::usb});
+        setConnectedInstrument(model::ConnectedInstrument{
+            selection->instrument, device.version, device.serialNumber, model::ConnectType::usb});
         co_return true;
     }
     setConnecting(false);
@@ -234,15 +241,16 @@ Task<bool> ConnectingService::autoConnectInstrumentWIFI() {
     for (const auto& device : probed) {
         if (device.modelName != wanted || device.serialNumber != selection->serialNumber) continue;
         const auto& network = *device.device.networkDeviceData;
-        auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(network.address,
-                                                                                   int32_t(network.port));
+        auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(
+            network.address, int32_t(network.port));
         co_await connecting;
         auto answer = waitForIdentity(kNetworkPolls, false);
         co_await answer;
         if (modelName_.empty()) continue;
         setConnecting(false);
         setConnectedInstrument(model::ConnectedInstrument{selection->instrument, device.version,
-                                                          device.serialNumber, model::ConnectType::network});
+                                                          device.serialNumber,
+                                                          model::ConnectType::network});
         co_return true;
     }
     setConnecting(false);
@@ -266,18 +274,22 @@ Task<> ConnectingService::onConnected(model::ConnectedInstrument instrument) {
     co_await wait;
     auto* container = container_;
     try {
-        auto voices = container->notifier(instVoiceNameListProvider)->getInstrumentVoiceNameList(modelName);
+        auto voices =
+            container->notifier(instVoiceNameListProvider)->getInstrumentVoiceNameList(modelName);
         co_await voices;
-        auto styles = container->notifier(instStyleNameListProvider)->getInstrumentStyleNameList(modelName);
+        auto styles =
+            container->notifier(instStyleNameListProvider)->getInstrumentStyleNameList(modelName);
         co_await styles;
-        auto pads = container->notifier(instMultiPadNameListProvider)->getInstrumentMultiPadNameList(modelName);
+        auto pads = container->notifier(instMultiPadNameListProvider)
+                        ->getInstrumentMultiPadNameList(modelName);
         co_await pads;
-        auto songs = container->notifier(instSongNameListProvider)->getInstrumentSongNameList(modelName);
+        auto songs =
+            container->notifier(instSongNameListProvider)->getInstrumentSongNameList(modelName);
         co_await songs;
         auto waveSize = controller().getTotalWaveSizeWithMsdModeOff();
         co_await waveSize;
-        auto adding = container->notifier(myKeyboardsListProvider)->addValue(instrument.instrument,
-                                                                            instrument.serialNumber);
+        auto adding = container->notifier(myKeyboardsListProvider)
+                          ->addValue(instrument.instrument, instrument.serialNumber);
         co_await adding;
     } catch (const std::exception& error) {
         // The dialog must not stay: the keyboard stays connected without its lists.

@@ -21,10 +21,12 @@ void KeyboardServices::bindKeyboardNotifiers(ProviderContainer& container) {
 }
 
 Subscriptions KeyboardServices::listenSelectedKeyboard(
-    ProviderContainer& container, std::function<void(std::optional<model::Instruments> model)> reaction) {
+    ProviderContainer& container,
+    std::function<void(std::optional<model::Instruments> model)> reaction) {
     Subscriptions subscriptions;
     subscriptions.push_back(container.listen(
-        selectedInstrumentProvider, [reaction](const std::optional<model::SelectedInstrument>& selection) {
+        selectedInstrumentProvider,
+        [reaction](const std::optional<model::SelectedInstrument>& selection) {
             reaction(selection ? std::optional(selection->instrument) : std::nullopt);
         }));
     return subscriptions;

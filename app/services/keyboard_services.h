@@ -13,7 +13,8 @@ public:
     void bindDeviceList(ProviderContainer& container) override;
     void bindKeyboardNotifiers(ProviderContainer& container) override;
     Subscriptions listenSelectedKeyboard(
-        ProviderContainer& container, std::function<void(std::optional<model::Instruments> model)> reaction) override;
+        ProviderContainer& container,
+        std::function<void(std::optional<model::Instruments> model)> reaction) override;
     void loadSelectedKeyboard(ProviderContainer& container) override;
     void cleanMidi() override;
     void stopNetworkDiscovery() override;

@@ -17,8 +17,10 @@ struct NamedAction {
 };
 
 constexpr NamedAction kNamedActions[] = {
-    {kDeviceFound, SetupAction::found},         {kDeviceConnected, SetupAction::connected},
-    {kDeviceLost, SetupAction::lost},           {kDeviceAppeared, SetupAction::appeared},
+    {kDeviceFound, SetupAction::found},
+    {kDeviceConnected, SetupAction::connected},
+    {kDeviceLost, SetupAction::lost},
+    {kDeviceAppeared, SetupAction::appeared},
     {kDeviceDisappeared, SetupAction::disappeared},
 };
 
@@ -43,7 +45,8 @@ SetupAction setupActionOf(std::string_view notice) {
 
 MidiService::MidiService(std::shared_ptr<MidiDeviceAccess> access) : access_(std::move(access)) {
     if (!access_) return;
-    setupChanges_ = access_->listenSetupChanges([this](std::string notice) { handleSetupChange(notice); });
+    setupChanges_ =
+        access_->listenSetupChanges([this](std::string notice) { handleSetupChange(notice); });
     packets_ = access_->listenPackets([](std::vector<uint8_t> packet) {
         try {
             detach(controller().receiveMidiMessage(std::move(packet)));
@@ -66,21 +69,27 @@ std::shared_ptr<N> MidiService::notifier(const Provider<N>& provider) const {
 void MidiService::handleSetupChange(const std::string& notice) {
     const auto usbAttached = notifier(usbConnectedProvider);
     switch (setupActionOf(notice)) {
-    case SetupAction::found:
-        getMidiDevices();
-        if (usbAttached) usbAttached->set(true);
-        break;
-    case SetupAction::connected:
-        if (auto connected = notifier(deviceConnectedProvider)) connected->set(true);
-        break;
-    case SetupAction::lost:
-        detach(disconnectDevice(currentDevice_));
-        if (usbAttached) usbAttached->set(false);
-        if (auto instrument = notifier(connectedInstrumentProvider)) instrument->setValue(std::nullopt);
-        break;
-    case SetupAction::appeared: getMidiDevices(); break;
-    case SetupAction::disappeared: detach(disconnectDevice(currentDevice_)); break;
-    case SetupAction::none: break;
+        case SetupAction::found:
+            getMidiDevices();
+            if (usbAttached) usbAttached->set(true);
+            break;
+        case SetupAction::connected:
+            if (auto connected = notifier(deviceConnectedProvider)) connected->set(true);
+            break;
+        case SetupAction::lost:
+            detach(disconnectDevice(currentDevice_));
+            if (usbAttached) usbAttached->set(false);
+            if (auto instrument = notifier(connectedInstrumentProvider))
+                instrument->setValue(std::nullopt);
+            break;
+        case SetupAction::appeared:
+            getMidiDevices();
+            break;
+        case SetupAction::disappeared:
+            detach(disconnectDevice(currentDevice_));
+            break;
+        case SetupAction::none:
+            break;
     }
 }
 

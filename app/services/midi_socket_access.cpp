@@ -128,7 +128,8 @@ Task<std::optional<std::vector<model::MidiDevice>>> MidiSocketAccess::devices() 
 Task<> MidiSocketAccess::connect(model::MidiDevice device) {
     if (open_.contains(device.id)) co_return;
     const auto listed = listFolder();
-    if (std::none_of(listed.begin(), listed.end(), [&](const auto& d) { return d.id == device.id; })) {
+    if (std::none_of(listed.begin(), listed.end(),
+                     [&](const auto& d) { return d.id == device.id; })) {
         throw std::runtime_error("no MIDI socket " + device.id);
     }
     auto open = std::make_unique<Open>();
@@ -136,9 +137,11 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
     Open* raw = open.get();
     Completer<> opened;
     QObject::connect(&raw->socket, &QLocalSocket::connected, [opened] { opened.complete(); });
-    QObject::connect(&raw->socket, &QLocalSocket::errorOccurred, [opened, raw](QLocalSocket::LocalSocketError) {
-        opened.fail(std::runtime_error("cannot open the MIDI socket: " + raw->socket.errorString().toStdString()));
-    });
+    QObject::connect(&raw->socket, &QLocalSocket::errorOccurred,
+                     [opened, raw](QLocalSocket::LocalSocketError) {
+                         opened.fail(std::runtime_error("cannot open the MIDI socket: " +
+                                                        raw->socket.errorString().toStdString()));
+                     });
     QObject::connect(&raw->socket, &QLocalSocket::readyRead, [this, raw] {
         const QByteArray bytes = raw->socket.readAll();
         const auto packets = raw->reader.feed(
@@ -180,10 +183,12 @@ void MidiSocketAccess::send(const std::string& deviceId, std::vector<uint8_t> by
     const auto found = open_.find(deviceId);
     if (found == open_.end() || bytes.empty()) return;
     const auto frames = encodeMidiFrames(bytes);
-    found->second->socket.write(reinterpret_cast<const char*>(frames.data()), qint64(frames.size()));
+    found->second->socket.write(reinterpret_cast<const char*>(frames.data()),
+                                qint64(frames.size()));
 }
 
-std::shared_ptr<MidiStreamSubscription> MidiSocketAccess::listenSetupChanges(NoticeListener listener) {
+std::shared_ptr<MidiStreamSubscription> MidiSocketAccess::listenSetupChanges(
+    NoticeListener listener) {
     auto slot = std::make_shared<ListenerSlot<NoticeListener>>(std::move(listener));
     noticeListeners_.push_back(slot);
     return slot;

@@ -72,7 +72,8 @@ Task<> NetWorkService::start() {
 void NetWorkService::discoveryListener(const DiscoveredService& service, DiscoveryStatus status) {
     const auto data = networkDeviceDataOf(service);
     if (status == DiscoveryStatus::found) {
-        if (std::find(services_.begin(), services_.end(), data) == services_.end()) services_.push_back(data);
+        if (std::find(services_.begin(), services_.end(), data) == services_.end())
+            services_.push_back(data);
     } else {
         if (discovery_) discovery_->removeService(service);
         std::erase(services_, data);

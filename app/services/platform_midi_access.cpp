@@ -9,7 +9,8 @@ namespace app::services {
 
 std::shared_ptr<MidiDeviceAccess> makePlatformMidiAccess() {
     const auto sockets = setting("midi_sockets");
-    if (!sockets.empty()) return std::make_shared<MidiSocketAccess>(QString::fromStdString(sockets));
+    if (!sockets.empty())
+        return std::make_shared<MidiSocketAccess>(QString::fromStdString(sockets));
     return AlsaMidiAccess::open();
 }
 

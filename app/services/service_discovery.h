@@ -50,7 +50,8 @@ public:
 };
 
 // Starts a discovery of `serviceType`; fails when it cannot be started.
-using DiscoveryStarter = std::function<Task<std::shared_ptr<ServiceDiscovery>>(std::string serviceType)>;
+using DiscoveryStarter =
+    std::function<Task<std::shared_ptr<ServiceDiscovery>>(std::string serviceType)>;
 
 // A discovery driven by its owner: announce() and withdraw() report services as the network
 // would, on the UI thread, to the listener set now.

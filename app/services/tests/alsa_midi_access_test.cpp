@@ -30,7 +30,10 @@ TEST(SequencerNoticesTest, TranslatesRecordedAnnounceEvents) {
         {"keyboard client starts", {Kind::clientStart, 24, 0}, std::nullopt, {"deviceFound"}},
         {"keyboard port starts", {Kind::portStart, 24, 0}, std::nullopt, {"deviceAppeared"}},
         // This program opens it: both subscriptions are announced, one notice.
-        {"subscribed towards it", {Kind::portSubscribed, kOwn, 0, 24, 0}, kKeyboard, {"deviceConnected"}},
+        {"subscribed towards it",
+         {Kind::portSubscribed, kOwn, 0, 24, 0},
+         kKeyboard,
+         {"deviceConnected"}},
         {"subscribed from it", {Kind::portSubscribed, 24, 0, kOwn, 0}, kKeyboard, {}},
         // Unplugged while open: the port goes, then the client.
         {"open port exits", {Kind::portExit, 24, 0}, kKeyboard, {"deviceDisappeared"}},
@@ -49,7 +52,8 @@ TEST(SequencerNoticesTest, TranslatesRecordedAnnounceEvents) {
         {"nothing open", {Kind::portExit, 24, 0}, std::nullopt, {}},
         {"other event", {Kind::other, 24, 0}, kKeyboard, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(sequencerNotices(c.event, kOwn, c.connected), c.notices) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(sequencerNotices(c.event, kOwn, c.connected), c.notices) << c.what;
 }
 
 class AlsaLiveTest : public testing::ServicesTest {};
@@ -58,16 +62,18 @@ TEST_F(AlsaLiveTest, FindsAndOpensAVirtualPort) {
     auto access = AlsaMidiAccess::open();
     if (!access) GTEST_SKIP() << "no ALSA sequencer device on this machine (/dev/snd/seq)";
     std::vector<std::string> heard;
-    const auto notices = access->listenSetupChanges([&](std::string notice) { heard.push_back(notice); });
+    const auto notices =
+        access->listenSetupChanges([&](std::string notice) { heard.push_back(notice); });
 
     // The keyboard: a second sequencer client with a read/write port.
     snd_seq_t* keyboard = nullptr;
     ASSERT_GE(snd_seq_open(&keyboard, "default", SND_SEQ_OPEN_DUPLEX, 0), 0);
     snd_seq_set_client_name(keyboard, "Digital Keyboard");
-    const int port = snd_seq_create_simple_port(
-        keyboard, "Digital Keyboard MIDI 1",
-        SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-        SND_SEQ_PORT_TYPE_MIDI_GENERIC);
+    const int port =
+        snd_seq_create_simple_port(keyboard, "Digital Keyboard MIDI 1",
+                                   SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                       SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC);
     ASSERT_GE(port, 0);
     ASSERT_TRUE(engine::testing::waitUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard.front(), "deviceFound");

@@ -15,7 +15,9 @@
 #include "crateloom/rtpmidi/rmidi_main.h"
 #include "crateloom/rtpmidi/tests/peer_process.h"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libonnxruntime.so\n";
+}
 
 namespace app::services {
 namespace {
@@ -28,14 +30,16 @@ class NoPage : public ConnectingPage {
     void showFirmwareAlert() override {}
 };
 
-class ConnectingServiceNetworkTest : public testing::ServicesTest, protected crateloom::testing::NativeSide {
+class ConnectingServiceNetworkTest : public testing::ServicesTest,
+                                     protected crateloom::testing::NativeSide {
 protected:
     void SetUp() override {
         if (!link_.Create() || !link_.EnterA()) GTEST_SKIP() << "needs root and network namespaces";
         root_ = crateloom::tools::makeTemporaryFolder("network-keyboard");
         keyboard_ = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "ip", "netns", "exec", link_.NameB(), KEYBOARD_SIMULATOR, "--root", root_.string(), "--keyboard",
-            "model=ZRD-QT52,serial=N1", "--bind", link_.AddressB(), "--rtp-midi", link_.AddressA()});
+            "ip", "netns", "exec", link_.NameB(), KEYBOARD_SIMULATOR, "--root", root_.string(),
+            "--keyboard", "model=ZRD-QT52,serial=N1", "--bind", link_.AddressB(), "--rtp-midi",
+            link_.AddressA()});
         ASSERT_TRUE(keyboard_->WaitFor("READY", 10000).has_value());
         start(crateloom::testing::Road::Network);
         adjustSettings([](crateloom::connection::ConnectionSettings& settings) {

@@ -22,7 +22,9 @@
 
 // The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
 // after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libonnxruntime.so\n";
+}
 
 namespace app::services {
 namespace {
@@ -65,7 +67,8 @@ struct VirtualWaits {
     }
 };
 
-class ConnectingServiceTest : public testing::ServicesTest, protected crateloom::testing::NativeSide {
+class ConnectingServiceTest : public testing::ServicesTest,
+                              protected crateloom::testing::NativeSide {
 protected:
     ConnectingServiceTest() : folder_(crateloom::tools::makeTemporaryFolder("midi-sockets")) {
         waits_->clock = clock;
@@ -127,8 +130,10 @@ protected:
         options.serialNumber = spec.serialNumber;
         options.wait = [waits = waits_](milliseconds duration) { waits->wait(duration); };
         auto& keyboard = *(keyboards_[id] = std::make_unique<KeyboardSimulator>(options));
-        if (spec.identityDelay.count() > 0) keyboard.script(Operation::Identity, Behaviour::delayedBy(spec.identityDelay));
-        servers_[id] = std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder_, id, spec.name);
+        if (spec.identityDelay.count() > 0)
+            keyboard.script(Operation::Identity, Behaviour::delayedBy(spec.identityDelay));
+        servers_[id] =
+            std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder_, id, spec.name);
         return keyboard;
     }
 
@@ -153,8 +158,10 @@ protected:
             waitUntil([&] { return settled() || task.isDone(); }, std::chrono::seconds(10));
             if (!task.isDone()) advance(ConnectingService::kPoll);
         }
-        if constexpr (!std::is_void_v<T>) return task.result();
-        else task.result();
+        if constexpr (!std::is_void_v<T>)
+            return task.result();
+        else
+            task.result();
     }
     // Moves virtual time on until `done`, giving real-time work a moment at each step.
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
@@ -172,7 +179,8 @@ protected:
     }
 
     void select(model::Instruments instrument, std::string serial) {
-        container.notifier(selectedInstrumentProvider)->setValue(model::SelectedInstrument{instrument, serial}, false);
+        container.notifier(selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{instrument, serial}, false);
     }
 
     fs::path folder_;
@@ -188,7 +196,7 @@ protected:
 
 TEST(FirmwareVersionTest, AcceptsDecimalNumbersFromOnePointOne) {
     const std::pair<const char*, bool> cases[] = {
-        {"1.1", true},  {"1.10", true}, {"2.0", true},  {"10", true},   {"1.09", false},
+        {"1.1", true},  {"1.10", true}, {"2.0", true},    {"10", true},    {"1.09", false},
         {"1.0", false}, {"", false},    {"1.1.0", false}, {"v1.2", false}, {"1,2", false},
     };
     for (const auto& [text, passes] : cases) EXPECT_EQ(checkFirmwareVersion(text), passes) << text;
@@ -230,7 +238,8 @@ TEST_F(ConnectingServiceTest, AutomaticConnectionPicksTheSerialNumberMatch) {
     ASSERT_TRUE(midi_->currentDevice());
     EXPECT_EQ(midi_->currentDevice()->id, "keyboard-2");
     EXPECT_EQ(container.read(connectedInstrumentProvider),
-              (model::ConnectedInstrument{model::Instruments::qt52, "1.10", "B2", model::ConnectType::usb}));
+              (model::ConnectedInstrument{model::Instruments::qt52, "1.10", "B2",
+                                          model::ConnectType::usb}));
     // Only the match was connected after the probe: its lists load, then it is one of mine.
     runUntil([&] { return !container.read(myKeyboardsListProvider).empty(); });
     EXPECT_EQ(container.read(myKeyboardsListProvider)[0]->serialNumber, "B2");
@@ -250,7 +259,8 @@ TEST_F(ConnectingServiceTest, AutomaticConnectionWithoutMatchClearsTheKeyboard) 
     attach();
     select(model::Instruments::qt52, "Z9");
     container.notifier(connectedInstrumentProvider)
-        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.0", "Z9", model::ConnectType::usb});
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.0", "Z9",
+                                              model::ConnectType::usb});
     EXPECT_FALSE(run(service.autoConnectInstrument()));
     EXPECT_EQ(container.read(connectedInstrumentProvider), std::nullopt);
     EXPECT_FALSE(service.connecting());
@@ -262,7 +272,8 @@ TEST_F(ConnectingServiceTest, OldFirmwareLoadsNothingAndAlertsLater) {
     run(midi_->connectDevice(*access_->listFolder().begin()));
     ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
     container.notifier(connectedInstrumentProvider)
-        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.0", "A1", model::ConnectType::usb});
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.0", "A1",
+                                              model::ConnectType::usb});
     EXPECT_EQ(page->turns, (std::vector<bool>{true, false}));
     advance(milliseconds(1100));
     EXPECT_EQ(page->alerts, 0);
@@ -280,7 +291,8 @@ TEST_F(ConnectingServiceTest, SupportedFirmwareLoadsTheListsAfterThreeSeconds) {
     ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
     const int msdModeOffs = keyboard.requestCount(Operation::MsdModeOff);
     container.notifier(connectedInstrumentProvider)
-        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.1", "A1", model::ConnectType::usb});
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.1", "A1",
+                                              model::ConnectType::usb});
     advance(milliseconds(2900));
     engine::testing::drainEvents();
     EXPECT_EQ(keyboard.requestCount(Operation::Listing), 0);
@@ -309,7 +321,8 @@ TEST_F(ConnectingServiceTest, DeviceConnectedSendsTheIdentityRequest) {
 
 TEST_F(ConnectingServiceTest, DemoKeptInstrumentComesBack) {
     attach();
-    ConnectingService::demoKeptInstrument = model::SelectedInstrument{model::Instruments::corvane2, "C1"};
+    ConnectingService::demoKeptInstrument =
+        model::SelectedInstrument{model::Instruments::corvane2, "C1"};
     service.resetDemoInstrument();
     EXPECT_EQ(container.read(selectedInstrumentProvider),
               (model::SelectedInstrument{model::Instruments::corvane2, "C1"}));

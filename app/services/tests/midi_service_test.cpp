@@ -72,7 +72,8 @@ TEST(MidiFrameReaderTest, CutsLongMessagesIntoFullFrames) {
     EXPECT_TRUE(encodeMidiFrames({}).empty());
 }
 
-// --- the service on the sockets ---------------------------------------------------------------------
+// --- the service on the sockets
+// ---------------------------------------------------------------------
 
 class MidiServiceTest : public testing::ServicesTest {
 protected:
@@ -91,13 +92,15 @@ protected:
         options.root = crateloom::tools::makeTemporaryFolder("keyboard");
         options.model = *crateloom::tools::findModel("ZRD-QT52");
         keyboards_[id] = std::make_unique<crateloom::tools::KeyboardSimulator>(options);
-        servers_[id] = std::make_unique<crateloom::tools::MidiSocketServer>(*keyboards_[id], folder_, id, name);
+        servers_[id] = std::make_unique<crateloom::tools::MidiSocketServer>(*keyboards_[id],
+                                                                            folder_, id, name);
     }
     void unplug(const std::string& id) { servers_.erase(id); }
 
     void makeService() {
         access = std::make_shared<MidiSocketAccess>(QString::fromStdString(folder_.string()));
-        notices_ = access->listenSetupChanges([this](std::string notice) { heard.push_back(notice); });
+        notices_ =
+            access->listenSetupChanges([this](std::string notice) { heard.push_back(notice); });
         service = std::make_shared<MidiService>(access);
         service->bind(container);
     }
@@ -116,8 +119,10 @@ protected:
     template <class T>
     static T await(const Task<T>& task) {
         if (!waitUntil([&] { return task.isDone(); })) throw std::runtime_error("task hangs");
-        if constexpr (!std::is_void_v<T>) return task.result();
-        else task.result();
+        if constexpr (!std::is_void_v<T>)
+            return task.result();
+        else
+            task.result();
     }
 
     model::MidiDevice device(const std::string& id) {
@@ -174,7 +179,8 @@ TEST_F(MidiServiceTest, NoticesSetTheFlags) {
     service->handleSetupChange("deviceFound");
     service->handleSetupChange("deviceConnected");
     EXPECT_TRUE(flag(deviceConnectedProvider));
-    const model::ConnectedInstrument keyboard{model::Instruments::qt52, "1.10", "123", model::ConnectType::usb};
+    const model::ConnectedInstrument keyboard{model::Instruments::qt52, "1.10", "123",
+                                              model::ConnectType::usb};
     container.notifier(connectedInstrumentProvider)->setValue(keyboard);
 
     // Disappeared: the device goes, the flags and the keyboard stay.

@@ -10,7 +10,8 @@
 namespace app::services {
 namespace {
 
-DiscoveredService keyboardService(std::string name, int64_t port, std::vector<ResolvedAddress> addresses) {
+DiscoveredService keyboardService(std::string name, int64_t port,
+                                  std::vector<ResolvedAddress> addresses) {
     DiscoveredService service;
     service.type = kNetworkMidiServiceType;
     service.name = std::move(name);
@@ -31,7 +32,8 @@ protected:
     std::vector<model::NetworkDeviceData> networkEntries() {
         std::vector<model::NetworkDeviceData> entries;
         for (const auto& entry : container.read(deviceDataProvider)) {
-            if (entry.type == model::ConnectType::network) entries.push_back(*entry.networkDeviceData);
+            if (entry.type == model::ConnectType::network)
+                entries.push_back(*entry.networkDeviceData);
         }
         return entries;
     }
@@ -76,9 +78,11 @@ TEST_F(NetworkServiceTest, AddressIsTheLastNonLoopbackOne) {
     const Case cases[] = {
         {{{"127.0.0.1", true}}, ""},
         {{}, ""},
-        {{{"10.0.0.1", false}, {"127.0.0.1", true}, {"10.0.0.2", false}, {"127.0.1.1", true}}, "10.0.0.2"},
+        {{{"10.0.0.1", false}, {"127.0.0.1", true}, {"10.0.0.2", false}, {"127.0.1.1", true}},
+         "10.0.0.2"},
     };
-    for (const auto& c : cases) EXPECT_EQ(addressOf(keyboardService("k", 1, c.addresses)), c.address);
+    for (const auto& c : cases)
+        EXPECT_EQ(addressOf(keyboardService("k", 1, c.addresses)), c.address);
     DiscoveredService bare;
     const auto data = networkDeviceDataOf(bare);
     EXPECT_EQ(data, (model::NetworkDeviceData{"", "", "", 0, ""}));

@@ -60,7 +60,8 @@ TEST_F(ConnectingPageTest, FirmwareAlertSaysWhatToDo) {
     for (ParagraphText* text : testing::childrenOfType<ParagraphText>(alert)) {
         if (text->objectName() == "popup.subMessage") {
             found = true;
-            EXPECT_TRUE(text->text().startsWith("THE FIRMWARE VERSION OF YOUR INSTRUMENT DOES NOT SUPPORT"));
+            EXPECT_TRUE(text->text().startsWith(
+                "THE FIRMWARE VERSION OF YOUR INSTRUMENT DOES NOT SUPPORT"));
         }
         EXPECT_NE(text->objectName(), "popup.mainMessage");
     }
