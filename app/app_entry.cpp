@@ -5,6 +5,8 @@
 #include "app/services/catalogue_services.h"
 #include "app/services/channel_client.h"
 #include "app/services/display_wake_lock.h"
+#include "app/services/keyboard_services.h"
+#include "app/services/midi_service.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "engine/app_entry.h"
@@ -18,6 +20,9 @@ app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
     auto channels = std::make_shared<app::services::ChannelClient>(messenger);
     app::services::ChannelClient::bindProcessWide(channels.get());
     services.channelClient = channels;
+    // The native core's MIDI for a USB keyboard goes out through the MIDI service.
+    channels->sendMidiController.setMidiSender(app::services::midiService());
+    services.keyboard = std::make_shared<app::services::KeyboardServices>();
     services.appearance = std::make_shared<app::widgets::AppearanceService>();
     services.catalogue = std::make_shared<app::services::CatalogueServices>();
     services.histories = std::make_shared<app::services::HistoryServices>();

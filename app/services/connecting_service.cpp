@@ -1,0 +1,301 @@
+#include "app/services/connecting_service.h"
+
+#include <QDebug>
+#include <charconv>
+
+#include "app/services/clock.h"
+#include "app/services/controller.h"
+#include "app/services/installed_lists.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/midi_service.h"
+#include "app/services/native_presenters.h"
+
+namespace app::services {
+
+namespace {
+
+constexpr std::string_view kProbedName = "Digital Keyboard";
+constexpr std::string_view kNotInstrument = "Not Instrument";
+constexpr double kMinimumFirmware = 1.1;
+
+}  // namespace
+
+std::optional<model::SelectedInstrument> ConnectingService::demoKeptInstrument;
+
+bool checkFirmwareVersion(std::string_view version) {
+    double value = 0;
+    const char* end = version.data() + version.size();
+    const auto [parsed, error] =
+        std::from_chars(version.data(), end, value, std::chars_format::fixed);
+    return !version.empty() && error == std::errc() && parsed == end && value >= kMinimumFirmware;
+}
+
+ConnectingService& connectingService() {
+    static ConnectingService service;
+    return service;
+}
+
+void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> page,
+                                               ProviderContainer& container) {
+    page_ = std::move(page);
+    container_ = &container;
+    subscriptions_.clear();
+    subscriptions_.push_back(
+        container.watch(deviceDataProvider,
+                        [this](const std::vector<model::DeviceData>& list) { devices_ = list; }));
+    subscriptions_.push_back(container.listen(
+        modelNameResponseProvider, [this](const std::string& text) { modelName_ = text; }));
+    subscriptions_.push_back(container.listen(
+        deviceModelVersionProvider, [this](const std::string& text) { version_ = text; }));
+    subscriptions_.push_back(
+        container.listen(deviceModelSerialNumberProvider,
+                         [this](const std::string& text) { serialNumber_ = text; }));
+    setInstalledWaveSizeNotifier(container.notifier(installedWaveSizeProvider));
+    subscriptions_.push_back(container.listen(
+        deviceConnectedProvider, [this](const bool& connected) { updateConnected(connected); }));
+    subscriptions_.push_back(container.listen(usbConnectedProvider, [this](const bool& attached) {
+        if (!attached) return;
+        detach(launch([this]() -> Task<> {
+            auto wait = delay(kUsbAttachedWait);
+            co_await wait;
+            auto connecting = autoConnectInstrumentUSB();
+            co_await connecting;
+        }));
+    }));
+    subscriptions_.push_back(
+        container.listen(connectedInstrumentProvider,
+                         [this](const std::optional<model::ConnectedInstrument>& instrument) {
+                             if (instrument) detach(onConnected(*instrument));
+                         }));
+}
+
+void ConnectingService::setConnecting(bool connecting) {
+    if (connecting == connecting_) return;
+    connecting_ = connecting;
+    // The close goes to the page whose dialog the opening showed, also after a rebinding.
+    if (connecting) dialogPage_ = page_;
+    if (dialogPage_) dialogPage_->setConnecting(connecting);
+    if (!connecting) dialogPage_ = nullptr;
+}
+
+void ConnectingService::clearModelData() {
+    modelName_.clear();
+    version_.clear();
+    serialNumber_.clear();
+    if (!container_) return;
+    container_->notifier(modelNameResponseProvider)->set("");
+    container_->notifier(deviceModelVersionProvider)->set("");
+    container_->notifier(deviceModelSerialNumberProvider)->set("");
+}
+
+void ConnectingService::updateConnected(bool connected) {
+    if (connected) {
+        detach(controller().sendIdentityRequest());
+    } else {
+        clearModelData();
+    }
+}
+
+bool ConnectingService::accepted() const {
+    return !modelName_.empty() && modelName_.find(kNotInstrument) == std::string::npos &&
+           !version_.empty() && model::checkCompatibleInstrument(modelName_);
+}
+
+Task<> ConnectingService::waitForIdentity(int polls, bool versionCounts) {
+    for (int waits = 0; waits < polls; ++waits) {
+        if (!modelName_.empty() || (versionCounts && !version_.empty())) co_return;
+        auto wait = delay(kPoll);
+        co_await wait;
+    }
+}
+
+Task<> ConnectingService::connectToDeviceUSB(model::MidiDevice device) {
+    auto connecting = midiService()->connectDevice(std::move(device));
+    co_await connecting;
+}
+
+Task<> ConnectingService::disconnectToDevice() {
+    const auto midi = midiService();
+    if (midi->currentDevice()) {
+        auto disconnecting = midi->disconnectCurrentDevice();
+        co_await disconnecting;
+    }
+    if (!container_) co_return;
+    container_->notifier(usbConnectedProvider)->set(false);
+    setConnectedInstrument(std::nullopt);
+}
+
+Task<> ConnectingService::scanDevices() {
+    midiService()->getMidiDevices();
+    co_return;
+}
+
+Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectableInstrumentToUSB() {
+    std::vector<model::ConnectableDevice> result;
+    setConnecting(true);
+    auto disconnecting = disconnectToDevice();
+    co_await disconnecting;
+    auto scanning = scanDevices();
+    co_await scanning;
+    auto scanWait = delay(kScanWait);
+    co_await scanWait;
+    // The list as it stands now: the disconnects below replace it.
+    const auto candidates = devices_;
+    for (const auto& entry : candidates) {
+        if (entry.type != model::ConnectType::usb || !entry.usbDeviceData) continue;
+        if (entry.usbDeviceData->name.find(kProbedName) == std::string::npos) continue;
+        clearModelData();
+        auto connecting = connectToDeviceUSB(*entry.usbDeviceData);
+        co_await connecting;
+        auto answer = waitForIdentity(kUsbPolls, true);
+        co_await answer;
+        if (accepted()) result.push_back({modelName_, version_, serialNumber_, entry});
+        detach(disconnectToDevice());
+    }
+    clearModelData();
+    setConnecting(false);
+    co_return result;
+}
+
+Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectableInstrumentToWIFI() {
+    std::vector<model::ConnectableDevice> result;
+    setConnecting(true);
+    const auto candidates = devices_;
+    for (const auto& entry : candidates) {
+        if (entry.type != model::ConnectType::network || !entry.networkDeviceData) continue;
+        clearModelData();
+        const auto& network = *entry.networkDeviceData;
+        auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(
+            network.address, int32_t(network.port));
+        co_await connecting;
+        auto answer = waitForIdentity(kNetworkPolls, true);
+        co_await answer;
+        if (accepted()) result.push_back({modelName_, version_, serialNumber_, entry});
+    }
+    clearModelData();
+    setConnecting(false);
+    co_return result;
+}
+
+std::optional<model::SelectedInstrument> ConnectingService::selected() const {
+    if (!container_) return std::nullopt;
+    return container_->read(selectedInstrumentProvider);
+}
+
+void ConnectingService::setConnectedInstrument(
+    std::optional<model::ConnectedInstrument> instrument) {
+    if (container_)
+        container_->notifier(connectedInstrumentProvider)->setValue(std::move(instrument));
+}
+
+void ConnectingService::resetDemoInstrument() {
+    if (!demoKeptInstrument || !container_) return;
+    container_->notifier(selectedInstrumentProvider)
+        ->setValue(std::exchange(demoKeptInstrument, std::nullopt));
+}
+
+std::optional<model::ConnectedInstrument> ConnectingService::getConnectedInstruments() const {
+    if (!container_) return std::nullopt;
+    return container_->read(connectedInstrumentProvider);
+}
+
+Task<bool> ConnectingService::autoConnectInstrument() {
+    auto lead = delay(kAutoConnectLead);
+    co_await lead;
+    auto usb = autoConnectInstrumentUSB();
+    if (co_await usb) co_return true;
+    auto network = autoConnectInstrumentWIFI();
+    co_return co_await network;
+}
+
+Task<bool> ConnectingService::autoConnectInstrumentUSB() {
+    resetDemoInstrument();
+    const auto selection = selected();
+    if (!selection) co_return false;
+    setConnecting(true);
+    auto probing = searchConnectableInstrumentToUSB();
+    const auto probed = co_await probing;
+    const std::string_view wanted = model::info(selection->instrument).modelName;
+    for (const auto& device : probed) {
+        if (device.modelName != wanted || device.serialNumber != selection->serialNumber) continue;
+        auto connecting = connectToDeviceUSB(*device.device.usbDeviceData);
+        co_await connecting;
+        setConnecting(false);
+        setConnectedInstrument(model::ConnectedInstrument{
+            selection->instrument, device.version, device.serialNumber, model::ConnectType::usb});
+        co_return true;
+    }
+    setConnecting(false);
+    setConnectedInstrument(std::nullopt);
+    co_return false;
+}
+
+Task<bool> ConnectingService::autoConnectInstrumentWIFI() {
+    resetDemoInstrument();
+    const auto selection = selected();
+    if (!selection) co_return false;
+    setConnecting(true);
+    auto probing = searchConnectableInstrumentToWIFI();
+    const auto probed = co_await probing;
+    const std::string_view wanted = model::info(selection->instrument).modelName;
+    for (const auto& device : probed) {
+        if (device.modelName != wanted || device.serialNumber != selection->serialNumber) continue;
+        const auto& network = *device.device.networkDeviceData;
+        auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(
+            network.address, int32_t(network.port));
+        co_await connecting;
+        auto answer = waitForIdentity(kNetworkPolls, false);
+        co_await answer;
+        if (modelName_.empty()) continue;
+        setConnecting(false);
+        setConnectedInstrument(model::ConnectedInstrument{selection->instrument, device.version,
+                                                          device.serialNumber,
+                                                          model::ConnectType::network});
+        co_return true;
+    }
+    setConnecting(false);
+    setConnectedInstrument(std::nullopt);
+    co_return false;
+}
+
+Task<> ConnectingService::onConnected(model::ConnectedInstrument instrument) {
+    setConnecting(true);
+    const std::string modelName(model::info(instrument.instrument).modelName);
+    // The version the keyboard reported when it was probed: the live identity texts are
+    // cleared by the probe before the keyboard is connected.
+    if (!checkFirmwareVersion(instrument.version)) {
+        setConnecting(false);
+        auto wait = delay(kFirmwareAlertWait);
+        co_await wait;
+        if (page_) page_->showFirmwareAlert();
+        co_return;
+    }
+    auto wait = delay(kListsWait);
+    co_await wait;
+    auto* container = container_;
+    try {
+        auto voices =
+            container->notifier(instVoiceNameListProvider)->getInstrumentVoiceNameList(modelName);
+        co_await voices;
+        auto styles =
+            container->notifier(instStyleNameListProvider)->getInstrumentStyleNameList(modelName);
+        co_await styles;
+        auto pads = container->notifier(instMultiPadNameListProvider)
+                        ->getInstrumentMultiPadNameList(modelName);
+        co_await pads;
+        auto songs =
+            container->notifier(instSongNameListProvider)->getInstrumentSongNameList(modelName);
+        co_await songs;
+        auto waveSize = controller().getTotalWaveSizeWithMsdModeOff();
+        co_await waveSize;
+        auto adding = container->notifier(myKeyboardsListProvider)
+                          ->addValue(instrument.instrument, instrument.serialNumber);
+        co_await adding;
+    } catch (const std::exception& error) {
+        // The dialog must not stay: the keyboard stays connected without its lists.
+        qWarning() << "the connected keyboard's lists were not loaded:" << error.what();
+    }
+    setConnecting(false);
+}
+
+}  // namespace app::services

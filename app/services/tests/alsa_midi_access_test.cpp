@@ -1,0 +1,99 @@
+// The ALSA back end: the translation of recorded announce events into set-up notices, and, where
+// the machine has a sequencer device, a live virtual port.
+
+#include <gtest/gtest.h>
+
+#include <alsa/asoundlib.h>
+
+#include "app/services/alsa_midi_access.h"
+#include "app/services/testing/services_test.h"
+
+namespace app::services {
+namespace {
+
+using Kind = SequencerEvent::Kind;
+using Notices = std::vector<std::string>;
+
+constexpr int kOwn = 128;  // this program's client
+const std::optional<std::string> kKeyboard = "24:0";
+
+struct TranslationCase {
+    const char* what;
+    SequencerEvent event;
+    std::optional<std::string> connected;
+    Notices notices;
+};
+
+TEST(SequencerNoticesTest, TranslatesRecordedAnnounceEvents) {
+    const TranslationCase cases[] = {
+        // A USB keyboard plugged in: its client, then its port.
+        {"keyboard client starts", {Kind::clientStart, 24, 0}, std::nullopt, {"deviceFound"}},
+        {"keyboard port starts", {Kind::portStart, 24, 0}, std::nullopt, {"deviceAppeared"}},
+        // This program opens it: both subscriptions are announced, one notice.
+        {"subscribed towards it",
+         {Kind::portSubscribed, kOwn, 0, 24, 0},
+         kKeyboard,
+         {"deviceConnected"}},
+        {"subscribed from it", {Kind::portSubscribed, 24, 0, kOwn, 0}, kKeyboard, {}},
+        // Unplugged while open: the port goes, then the client.
+        {"open port exits", {Kind::portExit, 24, 0}, kKeyboard, {"deviceDisappeared"}},
+        {"open client exits", {Kind::clientExit, 24, 0}, kKeyboard, {"deviceLost"}},
+        {"unsubscribed", {Kind::portUnsubscribed, kOwn, 0, 24, 0}, kKeyboard, {}},
+        // A port of another client comes and goes while the keyboard is open.
+        {"another client's port starts", {Kind::portStart, 32, 1}, kKeyboard, {"deviceAppeared"}},
+        {"another client's port exits", {Kind::portExit, 32, 1}, kKeyboard, {}},
+        {"another port of the open client exits", {Kind::portExit, 24, 1}, kKeyboard, {}},
+        {"another client exits", {Kind::clientExit, 32, 0}, kKeyboard, {}},
+        {"another subscription", {Kind::portSubscribed, 32, 0, 24, 0}, kKeyboard, {}},
+        // This program's own client and the system client.
+        {"own client starts", {Kind::clientStart, kOwn, 0}, std::nullopt, {}},
+        {"own port starts", {Kind::portStart, kOwn, 0}, std::nullopt, {}},
+        {"system port starts", {Kind::portStart, 0, 1}, std::nullopt, {}},
+        {"nothing open", {Kind::portExit, 24, 0}, std::nullopt, {}},
+        {"other event", {Kind::other, 24, 0}, kKeyboard, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sequencerNotices(c.event, kOwn, c.connected), c.notices) << c.what;
+}
+
+class AlsaLiveTest : public testing::ServicesTest {};
+
+TEST_F(AlsaLiveTest, FindsAndOpensAVirtualPort) {
+    auto access = AlsaMidiAccess::open();
+    if (!access) GTEST_SKIP() << "no ALSA sequencer device on this machine (/dev/snd/seq)";
+    std::vector<std::string> heard;
+    const auto notices =
+        access->listenSetupChanges([&](std::string notice) { heard.push_back(notice); });
+
+    // The keyboard: a second sequencer client with a read/write port.
+    snd_seq_t* keyboard = nullptr;
+    ASSERT_GE(snd_seq_open(&keyboard, "default", SND_SEQ_OPEN_DUPLEX, 0), 0);
+    snd_seq_set_client_name(keyboard, "Digital Keyboard");
+    const int port =
+        snd_seq_create_simple_port(keyboard, "Digital Keyboard MIDI 1",
+                                   SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                       SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC);
+    ASSERT_GE(port, 0);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.front(), "deviceFound");
+
+    const auto listing = access->devices();
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return listing.isDone(); }));
+    const std::string id = std::to_string(snd_seq_client_id(keyboard)) + ":" + std::to_string(port);
+    std::optional<model::MidiDevice> device;
+    for (const auto& d : *listing.result()) {
+        if (d.id == id) device = d;
+    }
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->name, "Digital Keyboard MIDI 1");
+    const auto connecting = access->connect(*device);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return connecting.isDone(); }));
+    connecting.result();
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return heard.back() == "deviceConnected"; }));
+    snd_seq_close(keyboard);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return heard.back() == "deviceLost"; }));
+}
+
+}  // namespace
+}  // namespace app::services

@@ -1,0 +1,333 @@
+// The connection service against the real native side: the host's channels on a messenger link,
+// the App's channel client and MIDI service on the app end, and simulated keyboards behind the
+// simulator's local MIDI sockets, opened as USB MIDI devices. Every MIDI byte of the identity
+// exchange and the file operations passes the socket back end. The service's waits run in
+// virtual time; a keyboard's scripted reply delay is held until virtual time has passed it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/services/channel_client.h"
+#include "app/services/connecting_service.h"
+#include "app/services/installed_lists.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/midi_service.h"
+#include "app/services/midi_socket_access.h"
+#include "app/services/native_presenters.h"
+#include "app/services/testing/services_test.h"
+#include "crateloom/host/testing/native_side.h"
+#include "tools/keyboard_simulator/transports.h"
+
+// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
+// after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libonnxruntime.so\n";
+}
+
+namespace app::services {
+namespace {
+
+namespace fs = std::filesystem;
+using crateloom::tools::Behaviour;
+using crateloom::tools::KeyboardSimulator;
+using crateloom::tools::Operation;
+using engine::testing::waitUntil;
+using std::chrono::milliseconds;
+
+// Where the service's dialogs would appear.
+class RecordingPage : public ConnectingPage {
+public:
+    void setConnecting(bool connecting) override { turns.push_back(connecting); }
+    void showFirmwareAlert() override { ++alerts; }
+    std::vector<bool> turns;
+    int alerts = 0;
+};
+
+struct SocketKeyboard {
+    std::string name = "Digital Keyboard";
+    std::string model = "ZRD-QT52";
+    std::string version = "1.10";
+    std::string serialNumber = "123";
+    milliseconds identityDelay{0};
+};
+
+// Scripted delays wait until the test's virtual time has passed them.
+struct VirtualWaits {
+    std::shared_ptr<engine::testing::ManualScheduler> clock;
+    std::atomic<int> holding{0};
+    std::atomic<bool> stopping{false};
+
+    void wait(milliseconds duration) {
+        const auto until = clock->now() + duration;
+        ++holding;
+        while (!stopping && clock->now() < until) std::this_thread::sleep_for(milliseconds(1));
+        --holding;
+    }
+};
+
+class ConnectingServiceTest : public testing::ServicesTest,
+                              protected crateloom::testing::NativeSide {
+protected:
+    ConnectingServiceTest() : folder_(crateloom::tools::makeTemporaryFolder("midi-sockets")) {
+        waits_->clock = clock;
+    }
+
+    void SetUp() override {
+        // The cable keyboard of the fixture stays silent: the App's MIDI goes to the sockets.
+        start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
+        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
+            settings.identityLeadPause = milliseconds(0);
+            settings.file.replyTimeout = std::chrono::seconds(60);
+        });
+        client_ = std::make_shared<ChannelClient>(link.app());
+        ChannelClient::bindProcessWide(client_.get());
+        client_->setupSendMidiHandler();
+        client_->bindModelDataStates(container);
+        client_->setupModelDataPresenter();
+    }
+
+    // The MIDI service on the sockets plugged in so far (a socket plugged later is hot-plug),
+    // and the connection service bound.
+    void attach() {
+        access_ = std::make_shared<MidiSocketAccess>(QString::fromStdString(folder_.string()));
+        midi_ = std::make_shared<MidiService>(access_);
+        midi_->bind(container);
+        setMidiService(midi_);
+        client_->sendMidiController.setMidiSender(midi_);
+        service.setupProvidersForBuild(page, container);
+    }
+
+    void TearDown() override {
+        // Waits still pending (an alert, a list load) end before the sides go.
+        runUntil([&] { return !service.connecting() && clock->pendingTasks() == 0; });
+        // Held replies go now; the native side's last answers on the channel come in.
+        waits_->stopping = true;
+        for (auto& [id, keyboard] : keyboards_) keyboard->interruptWaits();
+        waitUntil([] { return false; }, milliseconds(500));
+        servers_.clear();
+        engine::testing::drainEvents();
+        if (client_) client_->sendMidiController.setMidiSender(nullptr);
+        setMidiService(nullptr);
+        midi_.reset();
+        access_.reset();
+        setInstalledWaveSizeNotifier(nullptr);
+        ChannelClient::bindProcessWide(nullptr);
+        client_.reset();
+        stop();
+        keyboards_.clear();
+        ConnectingService::demoKeptInstrument.reset();
+        fs::remove_all(folder_);
+    }
+
+    KeyboardSimulator& plug(const std::string& id, const SocketKeyboard& spec) {
+        KeyboardSimulator::Options options;
+        options.root = crateloom::tools::makeTemporaryFolder("keyboard");
+        options.model = *crateloom::tools::findModel("ZRD-QT52");
+        options.model.name = spec.model;
+        options.version = spec.version;
+        options.serialNumber = spec.serialNumber;
+        options.wait = [waits = waits_](milliseconds duration) { waits->wait(duration); };
+        auto& keyboard = *(keyboards_[id] = std::make_unique<KeyboardSimulator>(options));
+        if (spec.identityDelay.count() > 0)
+            keyboard.script(Operation::Identity, Behaviour::delayedBy(spec.identityDelay));
+        servers_[id] =
+            std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder_, id, spec.name);
+        return keyboard;
+    }
+
+    // The identity exchange with the connected keyboard, if any, has come as far as it can in
+    // real time: answered, held back by the keyboard's scripted delay, or never to be completed
+    // (a keyboard without a version).
+    bool settled() const {
+        const auto& device = midi_ ? midi_->currentDevice() : std::nullopt;
+        if (!device) return true;
+        const auto& keyboard = *keyboards_.at(device->id);
+        if (keyboard.requestCount(Operation::Identity) == 0) return false;
+        if (keyboard.options().version.empty()) return true;
+        return !service.modelName().empty() || waits_->holding > 0;
+    }
+
+    // Moves virtual time on in polling steps until the task ends; before each step the keyboards'
+    // answers in real time have arrived.
+    template <class T>
+    T run(const Task<T>& task, milliseconds limit = milliseconds(60000)) {
+        for (milliseconds passed{0}; !task.isDone(); passed += ConnectingService::kPoll) {
+            if (passed > limit) throw std::runtime_error("task hangs");
+            waitUntil([&] { return settled() || task.isDone(); }, std::chrono::seconds(10));
+            if (!task.isDone()) advance(ConnectingService::kPoll);
+        }
+        if constexpr (!std::is_void_v<T>)
+            return task.result();
+        else
+            task.result();
+    }
+    // Moves virtual time on until `done`, giving real-time work a moment at each step.
+    void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
+        for (milliseconds passed{0}; !done(); passed += ConnectingService::kPoll) {
+            if (passed > limit) throw std::runtime_error("never happened");
+            if (waitUntil(done, milliseconds(50))) return;
+            advance(ConnectingService::kPoll);
+        }
+    }
+
+    static std::vector<std::string> serials(const std::vector<model::ConnectableDevice>& devices) {
+        std::vector<std::string> result;
+        for (const auto& device : devices) result.push_back(device.serialNumber);
+        return result;
+    }
+
+    void select(model::Instruments instrument, std::string serial) {
+        container.notifier(selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{instrument, serial}, false);
+    }
+
+    fs::path folder_;
+    std::shared_ptr<VirtualWaits> waits_ = std::make_shared<VirtualWaits>();
+    std::map<std::string, std::unique_ptr<KeyboardSimulator>> keyboards_;
+    std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers_;
+    std::shared_ptr<ChannelClient> client_;
+    std::shared_ptr<MidiSocketAccess> access_;
+    std::shared_ptr<MidiService> midi_;
+    std::shared_ptr<RecordingPage> page = std::make_shared<RecordingPage>();
+    ConnectingService service;
+};
+
+TEST(FirmwareVersionTest, AcceptsDecimalNumbersFromOnePointOne) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1.1", true},  {"1.10", true}, {"2.0", true},    {"10", true},    {"1.09", false},
+        {"1.0", false}, {"", false},    {"1.1.0", false}, {"v1.2", false}, {"1,2", false},
+    };
+    for (const auto& [text, passes] : cases) EXPECT_EQ(checkFirmwareVersion(text), passes) << text;
+}
+
+TEST_F(ConnectingServiceTest, UsbProbeListsOnlyKeyboardsThatAnswerInTime) {
+    plug("keyboard-1", {.name = "USB Digital Keyboard MIDI 1", .serialNumber = "A1"});
+    plug("keyboard-2", {.name = "Some Synth", .serialNumber = "A2"});
+    plug("keyboard-3", {.model = "Not Instrument", .serialNumber = "A3"});
+    plug("keyboard-4", {.model = "ZRD-QT31", .serialNumber = "A4"});
+    plug("keyboard-5", {.version = "", .serialNumber = "A5"});
+    plug("keyboard-6", {.serialNumber = "A6"});
+    plug("keyboard-7", {.serialNumber = "A7", .identityDelay = milliseconds(4100)});
+    attach();
+
+    const auto probed = run(service.searchConnectableInstrumentToUSB());
+    EXPECT_EQ(serials(probed), (std::vector<std::string>{"A1", "A6"}));
+    ASSERT_FALSE(probed.empty());
+    EXPECT_EQ(probed[0].modelName, "ZRD-QT52");
+    EXPECT_EQ(probed[0].version, "1.10");
+    EXPECT_EQ(probed[0].device.usbDeviceData->name, "USB Digital Keyboard MIDI 1");
+    // The device without the name was never opened.
+    EXPECT_EQ(keyboards_["keyboard-2"]->requestCount(), 0);
+    EXPECT_EQ(keyboards_["keyboard-7"]->requestCount(Operation::Identity), 1);
+    // The probe leaves no connection and empty identity texts behind, and its dialog closed.
+    EXPECT_FALSE(midi_->currentDevice());
+    EXPECT_EQ(service.modelName(), "");
+    EXPECT_EQ(page->turns, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ConnectingServiceTest, AutomaticConnectionPicksTheSerialNumberMatch) {
+    plug("keyboard-1", {.serialNumber = "A1"});
+    plug("keyboard-2", {.serialNumber = "B2"});
+    plug("keyboard-3", {.serialNumber = "A3"});
+    attach();
+    select(model::Instruments::qt52, "B2");
+
+    EXPECT_TRUE(run(service.autoConnectInstrument()));
+    ASSERT_TRUE(midi_->currentDevice());
+    EXPECT_EQ(midi_->currentDevice()->id, "keyboard-2");
+    EXPECT_EQ(container.read(connectedInstrumentProvider),
+              (model::ConnectedInstrument{model::Instruments::qt52, "1.10", "B2",
+                                          model::ConnectType::usb}));
+    // Only the match was connected after the probe: its lists load, then it is one of mine.
+    runUntil([&] { return !container.read(myKeyboardsListProvider).empty(); });
+    EXPECT_EQ(container.read(myKeyboardsListProvider)[0]->serialNumber, "B2");
+    EXPECT_EQ(keyboards_["keyboard-1"]->requestCount(Operation::Listing), 0);
+}
+
+TEST_F(ConnectingServiceTest, AutomaticConnectionWithoutSelectionDoesNothing) {
+    plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    EXPECT_FALSE(run(service.autoConnectInstrument()));
+    EXPECT_TRUE(page->turns.empty());
+    EXPECT_EQ(keyboards_["keyboard-1"]->requestCount(), 0);
+}
+
+TEST_F(ConnectingServiceTest, AutomaticConnectionWithoutMatchClearsTheKeyboard) {
+    plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    select(model::Instruments::qt52, "Z9");
+    container.notifier(connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.0", "Z9",
+                                              model::ConnectType::usb});
+    EXPECT_FALSE(run(service.autoConnectInstrument()));
+    EXPECT_EQ(container.read(connectedInstrumentProvider), std::nullopt);
+    EXPECT_FALSE(service.connecting());
+}
+
+TEST_F(ConnectingServiceTest, OldFirmwareLoadsNothingAndAlertsLater) {
+    auto& keyboard = plug("keyboard-1", {.version = "1.0", .serialNumber = "A1"});
+    attach();
+    run(midi_->connectDevice(*access_->listFolder().begin()));
+    ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
+    container.notifier(connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.0", "A1",
+                                              model::ConnectType::usb});
+    EXPECT_EQ(page->turns, (std::vector<bool>{true, false}));
+    advance(milliseconds(1100));
+    EXPECT_EQ(page->alerts, 0);
+    advance(milliseconds(100));
+    EXPECT_EQ(page->alerts, 1);
+    advance(std::chrono::seconds(5));
+    EXPECT_EQ(keyboard.requestCount(Operation::Listing), 0);
+    EXPECT_TRUE(container.read(myKeyboardsListProvider).empty());
+}
+
+TEST_F(ConnectingServiceTest, SupportedFirmwareLoadsTheListsAfterThreeSeconds) {
+    auto& keyboard = plug("keyboard-1", {.version = "1.1", .serialNumber = "A1"});
+    attach();
+    run(midi_->connectDevice(*access_->listFolder().begin()));
+    ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
+    const int msdModeOffs = keyboard.requestCount(Operation::MsdModeOff);
+    container.notifier(connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.1", "A1",
+                                              model::ConnectType::usb});
+    advance(milliseconds(2900));
+    engine::testing::drainEvents();
+    EXPECT_EQ(keyboard.requestCount(Operation::Listing), 0);
+    runUntil([&] { return !service.connecting(); });
+    EXPECT_GT(keyboard.requestCount(Operation::Listing), 0);
+    EXPECT_GE(keyboard.requestCount(Operation::DriveList), 1);
+    // The wave size step, the last before the keyboard joins my keyboards, ends in MSD mode off.
+    EXPECT_EQ(keyboard.requestCount(Operation::MsdModeOff), msdModeOffs + 1);
+    const auto& mine = container.read(myKeyboardsListProvider);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]->serialNumber, "A1");
+    EXPECT_EQ(page->turns, (std::vector<bool>{true, false}));
+    EXPECT_EQ(page->alerts, 0);
+}
+
+TEST_F(ConnectingServiceTest, DeviceConnectedSendsTheIdentityRequest) {
+    plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    run(midi_->connectDevice(*access_->listFolder().begin()));
+    ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
+    EXPECT_EQ(service.modelName(), "ZRD-QT52");
+    run(service.disconnectToDevice());
+    EXPECT_EQ(service.serialNumber(), "");
+    EXPECT_FALSE(container.read(usbConnectedProvider));
+}
+
+TEST_F(ConnectingServiceTest, DemoKeptInstrumentComesBack) {
+    attach();
+    ConnectingService::demoKeptInstrument =
+        model::SelectedInstrument{model::Instruments::corvane2, "C1"};
+    service.resetDemoInstrument();
+    EXPECT_EQ(container.read(selectedInstrumentProvider),
+              (model::SelectedInstrument{model::Instruments::corvane2, "C1"}));
+    EXPECT_FALSE(ConnectingService::demoKeptInstrument);
+}
+
+}  // namespace
+}  // namespace app::services

@@ -1,0 +1,266 @@
+// The MIDI service on the simulator's local MIDI sockets: the set-up notices, the device list, the
+// socket back end's framing, opening, packets and hot-plug, on a real Qt event loop.
+
+#include <gtest/gtest.h>
+
+#include "app/services/keyboard_selection.h"
+#include "app/services/midi_service.h"
+#include "app/services/midi_socket_access.h"
+#include "app/services/testing/services_test.h"
+#include "tools/keyboard_simulator/simulated_keyboard.h"
+#include "tools/keyboard_simulator/transports.h"
+
+namespace app::services {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::testing::waitUntil;
+using Packet = std::vector<uint8_t>;
+
+const Packet kIdentityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+
+// --- the notice table ---------------------------------------------------------------------------
+
+struct NoticeCase {
+    std::string notice;
+    SetupAction action;
+};
+
+TEST(SetupActionTest, FollowsTheNoticeTable) {
+    const std::string prefix = "MIDINotificationMessageID(rawValue: ";
+    const NoticeCase cases[] = {
+        {"deviceFound", SetupAction::found},
+        {"deviceConnected", SetupAction::connected},
+        {"deviceLost", SetupAction::lost},
+        {"deviceAppeared", SetupAction::appeared},
+        {"deviceDisappeared", SetupAction::disappeared},
+        {prefix + "2)", SetupAction::found},
+        {prefix + "3)", SetupAction::lost},
+        {prefix + "4)", SetupAction::none},
+        {prefix, SetupAction::none},
+        {"deviceFound ", SetupAction::none},
+        {"", SetupAction::none},
+        // The digit is read at index 36 of the whole text.
+        {"x" + prefix + "3)", SetupAction::none},
+    };
+    for (const auto& c : cases) EXPECT_EQ(setupActionOf(c.notice), c.action) << c.notice;
+}
+
+// --- framing ----------------------------------------------------------------------------------
+
+TEST(MidiFrameReaderTest, GivesThePacketsWhereverTheStreamIsCut) {
+    std::vector<uint8_t> stream = encodeMidiFrames(kIdentityRequest);
+    stream.insert(stream.end(), {0, 0});  // an empty frame, passed over
+    const auto second = encodeMidiFrames(Packet{0xFE});
+    stream.insert(stream.end(), second.begin(), second.end());
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+        MidiFrameReader reader;
+        auto packets = reader.feed({stream.data(), cut});
+        const auto rest = reader.feed({stream.data() + cut, stream.size() - cut});
+        packets.insert(packets.end(), rest.begin(), rest.end());
+        EXPECT_EQ(packets, (std::vector<Packet>{kIdentityRequest, {0xFE}})) << "cut at " << cut;
+    }
+}
+
+TEST(MidiFrameReaderTest, CutsLongMessagesIntoFullFrames) {
+    const Packet big(0xFFFF + 10, 0x22);
+    MidiFrameReader reader;
+    const auto packets = reader.feed(encodeMidiFrames(big));
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0].size(), 0xFFFFu);
+    EXPECT_EQ(packets[1].size(), 10u);
+    EXPECT_TRUE(encodeMidiFrames({}).empty());
+}
+
+// --- the service on the sockets
+// ---------------------------------------------------------------------
+
+class MidiServiceTest : public testing::ServicesTest {
+protected:
+    MidiServiceTest() : folder_(crateloom::tools::makeTemporaryFolder("midi-sockets")) {}
+    ~MidiServiceTest() override {
+        service.reset();
+        access.reset();
+        servers_.clear();
+        keyboards_.clear();
+        fs::remove_all(folder_);
+    }
+
+    // A simulated keyboard on a socket of the folder.
+    void plug(const std::string& id, const std::string& name) {
+        crateloom::tools::KeyboardSimulator::Options options;
+        options.root = crateloom::tools::makeTemporaryFolder("keyboard");
+        options.model = *crateloom::tools::findModel("ZRD-QT52");
+        keyboards_[id] = std::make_unique<crateloom::tools::KeyboardSimulator>(options);
+        servers_[id] = std::make_unique<crateloom::tools::MidiSocketServer>(*keyboards_[id],
+                                                                            folder_, id, name);
+    }
+    void unplug(const std::string& id) { servers_.erase(id); }
+
+    void makeService() {
+        access = std::make_shared<MidiSocketAccess>(QString::fromStdString(folder_.string()));
+        notices_ =
+            access->listenSetupChanges([this](std::string notice) { heard.push_back(notice); });
+        service = std::make_shared<MidiService>(access);
+        service->bind(container);
+    }
+
+    std::vector<model::DeviceData> list() { return container.read(deviceDataProvider); }
+    std::vector<std::string> usbNames() {
+        std::vector<std::string> names;
+        for (const auto& entry : list()) {
+            if (entry.type == model::ConnectType::usb) names.push_back(entry.usbDeviceData->name);
+        }
+        return names;
+    }
+    bool flag(const Provider<USBConnectedNotifier>& p) { return container.read(p); }
+    bool flag(const Provider<DeviceConnectedNotifier>& p) { return container.read(p); }
+
+    template <class T>
+    static T await(const Task<T>& task) {
+        if (!waitUntil([&] { return task.isDone(); })) throw std::runtime_error("task hangs");
+        if constexpr (!std::is_void_v<T>)
+            return task.result();
+        else
+            task.result();
+    }
+
+    model::MidiDevice device(const std::string& id) {
+        for (const auto& d : access->listFolder()) {
+            if (d.id == id) return d;
+        }
+        throw std::runtime_error("no device " + id);
+    }
+
+    fs::path folder_;
+    std::map<std::string, std::unique_ptr<crateloom::tools::KeyboardSimulator>> keyboards_;
+    std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers_;
+    std::shared_ptr<MidiSocketAccess> access;
+    std::shared_ptr<MidiService> service;
+    std::shared_ptr<MidiStreamSubscription> notices_;
+    std::vector<std::string> heard;
+};
+
+TEST_F(MidiServiceTest, SendingBeforeAnyConnectionReturnsOne) {
+    makeService();
+    EXPECT_EQ(service->sendMidiMessage(kIdentityRequest), 1);
+    EXPECT_EQ(MidiService(nullptr).sendMidiMessage(kIdentityRequest), 1);
+}
+
+TEST_F(MidiServiceTest, DeviceFoundListsTheDevicesAfterTheNetworkEntries) {
+    plug("keyboard-1", "Digital Keyboard");
+    plug("keyboard-2", "USB Digital Keyboard 2");
+    makeService();
+    model::DeviceData network;
+    network.networkDeviceData = model::NetworkDeviceData{};
+    network.type = model::ConnectType::network;
+    container.notifier(deviceDataProvider)->add(network);
+
+    service->handleSetupChange("deviceFound");
+    EXPECT_TRUE(flag(usbConnectedProvider));
+    ASSERT_TRUE(waitUntil([&] { return list().size() == 3; }));
+    EXPECT_EQ(list()[0].type, model::ConnectType::network);
+    EXPECT_EQ(usbNames(), (std::vector<std::string>{"Digital Keyboard", "USB Digital Keyboard 2"}));
+    // A second answer replaces the USB entries.
+    service->getMidiDevices();
+    engine::testing::drainEvents();
+    EXPECT_EQ(list().size(), 3u);
+}
+
+TEST_F(MidiServiceTest, NoticesSetTheFlags) {
+    plug("keyboard-1", "Digital Keyboard");
+    makeService();
+    await(service->connectDevice(device("keyboard-1")));
+    ASSERT_TRUE(service->currentDevice());
+    // The back end's own notice of the open connection, after the connect.
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, std::vector<std::string>{"deviceConnected"});
+    service->handleSetupChange("deviceFound");
+    service->handleSetupChange("deviceConnected");
+    EXPECT_TRUE(flag(deviceConnectedProvider));
+    const model::ConnectedInstrument keyboard{model::Instruments::qt52, "1.10", "123",
+                                              model::ConnectType::usb};
+    container.notifier(connectedInstrumentProvider)->setValue(keyboard);
+
+    // Disappeared: the device goes, the flags and the keyboard stay.
+    service->handleSetupChange("deviceDisappeared");
+    engine::testing::drainEvents();
+    EXPECT_FALSE(service->currentDevice());
+    EXPECT_FALSE(flag(deviceConnectedProvider));
+    EXPECT_TRUE(usbNames().empty());
+    EXPECT_TRUE(flag(usbConnectedProvider));
+    EXPECT_EQ(container.read(connectedInstrumentProvider), keyboard);
+
+    // Lost, in its numbered form: the USB flag and the keyboard go too.
+    await(service->connectDevice(device("keyboard-1")));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 2; }));
+    service->handleSetupChange("MIDINotificationMessageID(rawValue: 3)");
+    engine::testing::drainEvents();
+    EXPECT_FALSE(service->currentDevice());
+    EXPECT_FALSE(flag(usbConnectedProvider));
+    EXPECT_EQ(container.read(connectedInstrumentProvider), std::nullopt);
+
+    // Nothing for an unknown digit.
+    service->handleSetupChange("deviceFound");
+    service->handleSetupChange("MIDINotificationMessageID(rawValue: 4)");
+    EXPECT_TRUE(flag(usbConnectedProvider));
+    EXPECT_EQ(service->sendMidiMessage(kIdentityRequest), 1);
+}
+
+TEST_F(MidiServiceTest, ConnectedDeviceExchangesMidiWithTheKeyboard) {
+    plug("keyboard-1", "Digital Keyboard");
+    makeService();
+    std::vector<Packet> received;
+    const auto packets = access->listenPackets([&](Packet packet) { received.push_back(packet); });
+    await(service->connectDevice(device("keyboard-1")));
+    EXPECT_EQ(service->sendMidiMessage(kIdentityRequest), 0);
+    ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
+    // The identity reply: a universal non-real-time System Exclusive message.
+    EXPECT_EQ(received[0][0], 0xF0);
+    EXPECT_EQ(received[0][1], 0x7E);
+    EXPECT_EQ(received[0][3], 0x06);
+    EXPECT_EQ(received[0][4], 0x02);
+}
+
+TEST_F(MidiServiceTest, FailedConnectKeepsTheCurrentDevice) {
+    plug("keyboard-1", "Digital Keyboard");
+    makeService();
+    await(service->connectDevice(device("keyboard-1")));
+    model::MidiDevice gone;
+    gone.id = "keyboard-9";
+    gone.name = "Digital Keyboard";
+    await(service->connectDevice(gone));
+    EXPECT_EQ(service->currentDevice(), device("keyboard-1"));
+}
+
+TEST_F(MidiServiceTest, HotPlugIsNoticed) {
+    makeService();
+    plug("keyboard-1", "Digital Keyboard");
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, std::vector<std::string>{"deviceFound"});
+    // The service hears it too: the USB flag and the device list.
+    EXPECT_TRUE(flag(usbConnectedProvider));
+    ASSERT_TRUE(waitUntil([&] { return usbNames().size() == 1; }));
+
+    await(service->connectDevice(device("keyboard-1")));
+    ASSERT_TRUE(waitUntil([&] { return heard.back() == "deviceConnected"; }));
+    unplug("keyboard-1");
+    ASSERT_TRUE(waitUntil([&] { return heard.back() == "deviceLost"; }));
+    EXPECT_FALSE(flag(usbConnectedProvider));
+    EXPECT_FALSE(service->currentDevice());
+    EXPECT_TRUE(usbNames().empty());
+}
+
+TEST_F(MidiServiceTest, CleanEndsBothSubscriptions) {
+    makeService();
+    await(service->clean());
+    plug("keyboard-1", "Digital Keyboard");
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
+    engine::testing::drainEvents();
+    EXPECT_FALSE(flag(usbConnectedProvider));
+    await(service->clean());
+}
+
+}  // namespace
+}  // namespace app::services
