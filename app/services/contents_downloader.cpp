@@ -26,7 +26,7 @@ bool isSafeProductId(std::string_view id) {
 
 namespace {
 
-constexpr std::size_t kCopyBufferSize = 256 * 1024;
+constexpr std::size_t kCopyBufferSize = 1024 * 1024;
 
 struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -129,6 +129,8 @@ EntryResult writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& targe
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "wb"));
     if (!file) return EntryResult::writeFailed;
+    // The buffer is already large: stdio's own would only add a copy.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     if (!existed) undo.madeFile(target);
     for (;;) {
         const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
