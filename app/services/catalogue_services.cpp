@@ -2,6 +2,7 @@
 
 #include "app/services/contents_lists.h"
 #include "app/services/history_lists.h"
+#include "app/services/recommend_style.h"
 #include "app/services/search_lists.h"
 
 namespace app::services {
@@ -42,6 +43,10 @@ Subscriptions CatalogueServices::listenCatalogueLists(ProviderContainer& contain
                     const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
                     const auto search = container.notifier(searchListProviderOf<Meta>());
                     search->update(catalogue->syncListParams(search->state()));
+                    if constexpr (std::is_same_v<Meta, model::StyleMetaData>) {
+                        const auto recommended = container.notifier(harmletedListProvider);
+                        recommended->update(catalogue->syncListParams(recommended->state()));
+                    }
                 }));
         });
     }

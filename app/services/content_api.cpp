@@ -39,6 +39,7 @@ ContentApiSettings ContentApiSettings::read() {
     if (const auto limit = positiveNumber("http_timeout_limit_ms")) {
         settings.timeoutLimit = HttpDuration(*limit);
     }
+    if (const auto limit = positiveNumber("unpack_size_limit")) settings.unpackSizeLimit = *limit;
     return settings;
 }
 

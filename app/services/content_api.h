@@ -24,6 +24,9 @@ struct ContentApiSettings {
     std::int64_t jsonBodyLimit = 64 * 1024 * 1024;
     // "http_timeout_limit_ms": when set, every time-out is at most this long (tests).
     std::optional<HttpDuration> timeoutLimit;
+    // "unpack_size_limit": the largest uncompressed total of one downloaded archive, in bytes
+    // (4 GiB); a larger archive is refused before anything is written.
+    std::int64_t unpackSizeLimit = std::int64_t{4} * 1024 * 1024 * 1024;
 
     static ContentApiSettings read();
 

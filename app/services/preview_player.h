@@ -1,0 +1,94 @@
+#pragma once
+
+// The one app-wide preview player: plays one preview url, or the four of a multi pad one after
+// the other, publishes a simple playing state for the play and pause buttons, remembers which
+// item it was started for, and publishes the total length of what it plays. Playback is an
+// AudioPlayer's (Qt Multimedia in the App). UI thread only.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services/state.h"
+#include "app/services/task.h"
+
+namespace app::services {
+
+using PlayDuration = std::chrono::milliseconds;
+
+enum class AudioState { loading, ready, playing, paused };
+// "AudioState.loading" and so on.
+std::string toString(AudioState state);
+
+enum class ProcessingState { idle, loading, buffering, ready, completed };
+struct PlayerState {
+    bool playing = false;
+    ProcessingState processing = ProcessingState::idle;
+};
+// The first rule that fits: loading or buffering; ready and not playing; playing and not
+// completed; otherwise paused.
+AudioState audioStateOf(const PlayerState& state);
+
+// What the preview player asks of an audio player platform. Released by destruction.
+class AudioPlayer {
+public:
+    virtual ~AudioPlayer() = default;
+    // Each change of the playing flag or processing state.
+    virtual void setStateListener(std::function<void(const PlayerState&)> listener) = 0;
+    // Loads the url; completes when it is loaded, fails when it cannot be.
+    virtual Task<> load(std::string url) = 0;
+    // One source of the urls played in order, starting at item `index`, `position` into it.
+    virtual Task<> setSources(std::vector<std::string> urls, std::size_t index,
+                              PlayDuration position) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    // The length of what is loaded (the current item); none when unknown.
+    virtual std::optional<PlayDuration> duration() const = 0;
+};
+using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
+
+// A QMediaPlayer without audio output of its own unless `withOutput`.
+std::unique_ptr<AudioPlayer> makeQtAudioPlayer(bool withOutput = true);
+
+// The total length of the preview last started; only ever set.
+class PlayTimeStateNotifier : public Notifier<PlayDuration> {
+public:
+    PlayTimeStateNotifier() : Notifier(PlayDuration::zero()) {}
+    void set(PlayDuration duration) { setState(duration); }
+};
+
+class JustAudioState : public Notifier<AudioState>,
+                       public std::enable_shared_from_this<JustAudioState> {
+public:
+    JustAudioState(AudioPlayerFactory factory, std::shared_ptr<PlayTimeStateNotifier> playTime);
+
+    // Remembers the item; with a url, plays it and learns its length on a second player.
+    void play(std::string contentId, std::string url);
+    // Remembers the item; with urls, plays them in order once their total length is known.
+    Task<> playAll(std::string contentId, std::vector<std::string> urls);
+    void pause() { player_->pause(); }
+    void stop() { player_->stop(); }
+
+    bool isPlayContents(const std::string& contentId) const { return playContents_ == contentId; }
+    const std::string& playUrl() const { return playUrl_; }
+
+    // The lengths of the urls, measured one after the other on temporary players; an unknown
+    // length counts as zero.
+    Task<PlayDuration> getTotalPlaylistDuration(std::vector<std::string> urls) const;
+
+private:
+    AudioPlayerFactory factory_;
+    std::shared_ptr<PlayTimeStateNotifier> playTime_;
+    std::unique_ptr<AudioPlayer> player_;
+    std::string playContents_;
+    std::string playUrl_;
+};
+
+extern const Provider<PlayTimeStateNotifier> playTimeNotifierProvider;
+extern const Provider<JustAudioState> justAudioStateProvider;
+
+}  // namespace app::services

@@ -1,0 +1,206 @@
+// The preview player: its state mapping and steps through a scripted back end, and one short
+// WAV played from the local content server by the real Qt Multimedia player.
+
+#include "app/services/preview_player.h"
+
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+#include <map>
+#include <set>
+
+#include "app/services/testing/content_server_test.h"
+
+namespace app::services {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A back end that does what it is told at once and writes down what it was asked.
+struct Script {
+    std::vector<std::string> calls;
+    std::map<std::string, PlayDuration> durations;
+    std::set<std::string> unloadable;
+    int alive = 0;
+    std::function<void(const PlayerState&)> mainListener;
+};
+
+class ScriptedPlayer final : public AudioPlayer {
+public:
+    explicit ScriptedPlayer(std::shared_ptr<Script> script, int number)
+        : script_(std::move(script)), name_("p" + std::to_string(number)) {
+        ++script_->alive;
+    }
+    ~ScriptedPlayer() override {
+        --script_->alive;
+        script_->calls.push_back(name_ + " released");
+    }
+    void setStateListener(std::function<void(const PlayerState&)> listener) override {
+        script_->mainListener = std::move(listener);
+    }
+    Task<> load(std::string url) override {
+        script_->calls.push_back(name_ + " load " + url);
+        return loaded(url);
+    }
+    Task<> setSources(std::vector<std::string> urls, std::size_t index,
+                      PlayDuration position) override {
+        std::string call = name_ + " sources";
+        for (const auto& url : urls) call += " " + url;
+        script_->calls.push_back(call + " @" + std::to_string(index) + "/" +
+                                 std::to_string(position.count()));
+        return loaded(urls.at(index));
+    }
+    void play() override { script_->calls.push_back(name_ + " play"); }
+    void pause() override { script_->calls.push_back(name_ + " pause"); }
+    void stop() override { script_->calls.push_back(name_ + " stop"); }
+    std::optional<PlayDuration> duration() const override { return duration_; }
+
+private:
+    Task<> loaded(const std::string& url) {
+        Completer<void> done;
+        if (script_->unloadable.contains(url)) {
+            done.fail(std::runtime_error("cannot load"));
+        } else {
+            const auto it = script_->durations.find(url);
+            duration_ = it == script_->durations.end() ? std::nullopt : std::optional(it->second);
+            done.complete();
+        }
+        return done.task();
+    }
+
+    std::shared_ptr<Script> script_;
+    std::string name_;
+    std::optional<PlayDuration> duration_;
+};
+
+class PreviewPlayerTest : public testing::ContentServerTest {
+protected:
+    std::shared_ptr<Script> script = std::make_shared<Script>();
+    std::shared_ptr<PlayTimeStateNotifier> playTime = std::make_shared<PlayTimeStateNotifier>();
+    std::shared_ptr<JustAudioState> player = std::make_shared<JustAudioState>(
+        [script = script, n = std::make_shared<int>(0)] {
+            return std::make_unique<ScriptedPlayer>(script, (*n)++);
+        },
+        playTime);
+};
+
+TEST_F(PreviewPlayerTest, MapsPlayerStatesByTheFirstRuleThatFits) {
+    using P = ProcessingState;
+    struct Case {
+        bool playing;
+        ProcessingState processing;
+        AudioState expected;
+    };
+    const Case cases[] = {
+        {false, P::idle, AudioState::paused},       {true, P::idle, AudioState::playing},
+        {false, P::loading, AudioState::loading},   {true, P::loading, AudioState::loading},
+        {false, P::buffering, AudioState::loading}, {true, P::buffering, AudioState::loading},
+        {false, P::ready, AudioState::ready},       {true, P::ready, AudioState::playing},
+        {false, P::completed, AudioState::paused},  {true, P::completed, AudioState::paused},
+    };
+    EXPECT_EQ(player->state(), AudioState::paused);
+    for (const Case& c : cases) {
+        script->mainListener({c.playing, c.processing});
+        EXPECT_EQ(player->state(), c.expected)
+            << c.playing << " " << static_cast<int>(c.processing);
+    }
+    EXPECT_EQ(toString(AudioState::loading), "AudioState.loading");
+    EXPECT_EQ(toString(AudioState::paused), "AudioState.paused");
+}
+
+TEST_F(PreviewPlayerTest, PlayWithAnEmptyUrlChangesOnlyTheContentId) {
+    script->durations["u1"] = 3s;
+    player->play("S1", "u1");
+    script->calls.clear();
+    player->play("S2", "");
+    EXPECT_TRUE(player->isPlayContents("S2"));
+    EXPECT_FALSE(player->isPlayContents("S1"));
+    EXPECT_EQ(player->playUrl(), "u1");
+    EXPECT_TRUE(script->calls.empty());
+    EXPECT_EQ(playTime->state(), 3s);
+}
+
+TEST_F(PreviewPlayerTest, PlayLoadsStartsAndLearnsTheLengthOnASecondPlayer) {
+    script->durations["u1"] = 1500ms;
+    player->play("V1", "u1");
+    EXPECT_EQ(script->calls,
+              (std::vector<std::string>{"p1 load u1", "p1 released", "p0 load u1", "p0 play"}));
+    EXPECT_EQ(player->playUrl(), "u1");
+    EXPECT_EQ(playTime->state(), 1500ms);
+    EXPECT_EQ(script->alive, 1);
+    // An unloadable url leaves the length as it was; stop does not reset it.
+    script->unloadable.insert("bad");
+    player->play("V2", "bad");
+    player->stop();
+    EXPECT_EQ(playTime->state(), 1500ms);
+    EXPECT_EQ(script->alive, 1);
+}
+
+TEST_F(PreviewPlayerTest, PlayAllMeasuresEachInTurnThenPlays) {
+    script->durations = {{"a", 1s}, {"b", 2s}, {"d", 4s}};  // "c" has no known length
+    auto task = player->playAll("M1", {"a", "b", "c", "d"});
+    await(task);
+    EXPECT_EQ(script->calls,
+              (std::vector<std::string>{"p0 sources a b c d @0/0", "p1 load a", "p1 released",
+                                        "p2 load b", "p2 released", "p3 load c", "p3 released",
+                                        "p4 load d", "p4 released", "p0 play"}));
+    EXPECT_EQ(playTime->state(), 7s);
+    EXPECT_TRUE(player->isPlayContents("M1"));
+    EXPECT_EQ(player->playUrl(), "");
+
+    script->calls.clear();
+    auto empty = player->playAll("M2", {});
+    await(empty);
+    EXPECT_TRUE(player->isPlayContents("M2"));
+    EXPECT_TRUE(script->calls.empty());
+}
+
+// A mono 16-bit WAV of `milliseconds` of a quiet square wave at 8 kHz.
+std::string wavOf(int milliseconds) {
+    const std::uint32_t samples = 8 * static_cast<std::uint32_t>(milliseconds);
+    std::string wav;
+    auto put = [&wav](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    wav += "RIFF";
+    put(36 + samples * 2, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);     // PCM
+    put(1, 2);     // mono
+    put(8000, 4);  // rate
+    put(16000, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i) put((i / 10) % 2 ? 1000 : 0xfc18, 2);
+    return wav;
+}
+
+TEST_F(PreviewPlayerTest, PlaysAWavFromTheContentServerWithQtMultimedia) {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    server.script("/preview/p.wav", tools::PathBehaviour::withBody(wavOf(400)),
+                  tools::Calls::Every);
+    const std::string url = server.origin() + "/preview/p.wav";
+    auto real = std::make_shared<JustAudioState>([] { return makeQtAudioPlayer(false); }, playTime);
+    std::vector<AudioState> seen;
+    const auto subscription = real->listen([&](AudioState state) {
+        if (seen.empty() || seen.back() != state) seen.push_back(state);
+    });
+    real->play("S9", url);
+    // Decoding without an audio output is not paced to an end here: the test stops it.
+    ASSERT_TRUE(
+        engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s))
+        << (seen.empty() ? "" : toString(seen.back()));
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 10s));
+    EXPECT_NEAR(static_cast<double>(playTime->state().count()), 400.0, 50.0);
+    real->stop();
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::paused; }));
+    EXPECT_NE(playTime->state(), 0ms);  // stop leaves the length
+    EXPECT_EQ(seen.front(), AudioState::loading);
+    EXPECT_EQ(real->playUrl(), url);
+}
+
+}  // namespace
+}  // namespace app::services
