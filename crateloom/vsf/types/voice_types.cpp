@@ -10,6 +10,7 @@
 #include "crateloom/vsf/types/natural_piano/natural_piano.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/universal/universal.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
 
 namespace VSF {
@@ -27,6 +28,7 @@ void RegisterVoiceTypes()
         RegisterHaVoiceType();
         RegisterXaVoiceType();
         RegisterRzAbsoluteVoiceType();
+        RegisterUniversalVoiceType();
     });
 }
 
