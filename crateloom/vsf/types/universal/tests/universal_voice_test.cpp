@@ -457,11 +457,14 @@ TEST_F(UNIVERSAL_VOICE, CloneIsDeepAndOfTheSameClass)
 
 TEST_F(UNIVERSAL_VOICE, DefaultVoiceBindsElementsToTheirWaveforms)
 {
-    VSF_VOICE_UNIVERSAL made{files};
-    FACTORY::CreateUVFBlock(&made, 8, "");
-    ASSERT_EQ(made.VsfVoiceCommon().Elements().size(), 8u);
+    const std::unique_ptr<VSF_VOICE> made = FACTORY::CreateUniversalVoice(files, "Pad");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::type_index(typeid(*made)), std::type_index(typeid(VSF_VOICE_UNIVERSAL)));
+    EXPECT_EQ(made->EnsureInformation().voiceName, "Pad");
+    ASSERT_EQ(made->VsfVoiceCommon().Elements().size(), 8u);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(made.GetWaveformNumElementOscBlock(i), i);
+        EXPECT_EQ(made->GetWaveformNumElementOscBlock(i), i);
+        EXPECT_TRUE(made->HasWaveform(i));
     }
 }
 
