@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "crateloom/vsf/tests/capturing_messenger.h"
@@ -12,6 +13,9 @@
 
 namespace VSF::TEST {
 namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 using OSC = OSCILLATOR_BLOCK_UNIVERSAL;
 using TRG = TRIGGER_BLOCK_UNIVERSAL;
@@ -158,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "egTimeVelSensSegment: Rounded to the range. (0..4)"},
         CLAMP_CASE{"filterScalingMinus250", With<FLT>([](auto& r) { r.cutoffScalingSens = -250; }), 28, "FF 38",
                    "cutoffScalingSens: Rounded to the range. (-200..200)"},
+        CLAMP_CASE{"filterGainNaN", With<FLT>([](auto& r) { r.gain = notANumber; }), 1, "00",
+                   "gain: Rounded to the range. (0..255)"},
+        CLAMP_CASE{"filterCutoffInfinite", With<FLT>([](auto& r) { r.cutoffFrequency = infinity; }), 2, "5D C0",
+                   "cutoffFrequency: Rounded to the range. (0..24000)"},
+        CLAMP_CASE{"pitchLevelMinusInfinity", With<PIT>([](auto& r) { r.decay1Level = -infinity; }), 18, "F6 A0",
+                   "decay1Level: Rounded to the range. (-2400..2400)"},
         CLAMP_CASE{"filterCentreKey128", With<FLT>([](auto& r) { r.cutoffScalingCenterKey = 128; }), 30, "00", ""},
         CLAMP_CASE{"filterCentreKeyMinus1", With<FLT>([](auto& r) { r.egTimeScalingSensCenterKey = -1; }), 32, "7F",
                    ""}),
