@@ -9,7 +9,10 @@
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/ha/ha_voice.h"
+#include "crateloom/vsf/types/natural_piano/natural_piano.h"
+#include "crateloom/vsf/types/organ_flute/organ_flute.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/universal/universal.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
 
 namespace VSF {
@@ -56,7 +59,10 @@ void ForEachUserBankOscillatorOfAnyType(Base& voice, VISIT&& visit)
         ForEachUserBankOscillator<VSF_VOICE_EKB_LEGACY>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_HA>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_XA>(voice, visit) ||
-        ForEachUserBankOscillator<VSF_VOICE_RZ_ABSOLUTE_VOICE>(voice, visit);
+        ForEachUserBankOscillator<VSF_VOICE_RZ_ABSOLUTE_VOICE>(voice, visit) ||
+        ForEachUserBankOscillator<VSF_VOICE_ORGAN_FLUTE>(voice, visit) ||
+        ForEachUserBankOscillator<VSF_VOICE_NATURAL_PIANO>(voice, visit) ||
+        ForEachUserBankOscillator<VSF_VOICE_UNIVERSAL>(voice, visit);
 }
 
 // The drum kit element `element` of the voice, or null.

@@ -22,7 +22,10 @@
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
 #include "crateloom/vsf/types/ha/ha_voice.h"
+#include "crateloom/vsf/types/natural_piano/natural_piano.h"
+#include "crateloom/vsf/types/organ_flute/organ_flute.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/universal/universal.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
@@ -139,19 +142,22 @@ std::string ekbPitchBankVoiceDocument(const std::string& wavePath, int sampleCou
     return out.str();
 }
 
-// The UVF text of a voice of a real voice type whose elements have banks (HA, XA, RZ absolute
-// voice): one element that plays `wavePath` through the oscillator of its bank 0.
+// The UVF text of a voice of a real voice type with one element that plays `wavePath`: through
+// the oscillator of its bank 0 when `throughBank` (HA, XA, RZ absolute voice, organ flute,
+// natural piano), else through its own oscillator (universal).
 template <class Voice>
-std::string bankVoiceDocument(const std::string& wavePath, int program, int sampleCount) {
+std::string bankVoiceDocument(const std::string& wavePath, int program, int sampleCount, bool throughBank = true) {
     VSF::RegisterVoiceTypes();
     FolderStreamFactory files(fs::temp_directory_path());
     Voice voice(files);
     VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
     voice.EnsureInformation().voicePcNum = uint8_t(program);
-    auto& element = voice.VsfVoiceCommon().VsfVoiceElement(0);
-    element.GetData().bankEnable[static_cast<std::size_t>(VSF::KindIndex(VSF::BLOCK_KIND::Osc))] = true;
-    element.EnsureElementBank(0).CreateBlock(VSF::BLOCK_KIND::Osc);
-    element.VsfElementBank(0).VsfBlockComposition().template OscBlock<typename Voice::OscRecord>().waveformNum = 0;
+    if (throughBank) {
+        auto& element = voice.VsfVoiceCommon().VsfVoiceElement(0);
+        element.GetData().bankEnable[static_cast<std::size_t>(VSF::KindIndex(VSF::BLOCK_KIND::Osc))] = true;
+        element.EnsureElementBank(0).CreateBlock(VSF::BLOCK_KIND::Osc);
+        element.VsfElementBank(0).VsfBlockComposition().template OscBlock<typename Voice::OscRecord>().waveformNum = 0;
+    }
     VSF::UVF_SAMPLE& sample = voice.EnsureSample(0, 0, 0);
     sample.waveFilePath = wavePath;
     sample.sampleSize = sampleCount;

@@ -275,6 +275,36 @@ TEST_P(InstallTest, APackOfHaXaAndRzAbsoluteVoicesInstalls) {
     EXPECT_GT(waveRom().size(), 3u * 1000u * 2u);
 }
 
+TEST_P(InstallTest, APackOfOrganFluteNaturalPianoAndUniversalVoicesInstalls) {
+    setVoiceImageBuilder({});
+    using namespace VSF::TEST;
+    for (const char* wave : {"organ.aif", "piano.aif", "any.aif"}) {
+        writeText(waves() / wave, LoopedL16(Ramp(1000), 0, 1000));
+    }
+    const fs::path pack = root() / "Keys";
+    writeText(pack / "Organ.uvf", bankVoiceDocument<VSF::VSF_VOICE_ORGAN_FLUTE>("organ.aif", 0, 1000));
+    writeText(pack / "Piano.uvf", bankVoiceDocument<VSF::VSF_VOICE_NATURAL_PIANO>("piano.aif", 1, 1000));
+    writeText(pack / "Any.uvf", bankVoiceDocument<VSF::VSF_VOICE_UNIVERSAL>("any.aif", 2, 1000, false));
+
+    ASSERT_EQ(install({{"Keys", pack.string()}}), 0u);
+
+    EXPECT_EQ(voices(), (Packs{{"Keys", {"Any", "Organ", "Piano"}}, kVoiceMarker}));
+    const auto image = simulated->read(std::string("I:") + layout::kVoiceInfoFolder + "/" + layout::kVoiceRomFileName);
+    ASSERT_TRUE(image);
+    for (const char* voice : {"Organ", "Piano", "Any"}) {
+        const auto record =
+            simulated->read("I:" + Instrument::ModelSpec::getExpantionVoicePath(kModel) + "Keys/" + voice);
+        ASSERT_TRUE(record) << voice;
+        EXPECT_FALSE(record->empty()) << voice;
+        EXPECT_NE(image->find(*record), std::string::npos) << voice;
+    }
+    const std::string cache = waveCache();
+    for (const char* wave : {"organ.aif", "piano.aif", "any.aif"}) {
+        EXPECT_NE(cache.find(wave), std::string::npos) << wave;
+    }
+    EXPECT_GT(waveRom().size(), 3u * 1000u * 2u);
+}
+
 // The install-now road, then a queue install that carries its voice: the voice and its wave stay,
 // and the install-now folder is listed with it.
 TEST_P(InstallTest, AnInstallNowVoiceIsListedAndStaysThroughAQueueInstallThatCarriesIt) {

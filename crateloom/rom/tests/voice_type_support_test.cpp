@@ -1,7 +1,7 @@
 // ROM builds of the library's voice types through the default voice type support: drum kit
 // wave-cycle maxima, user waveforms renumbered in element-bank oscillators (drum kit, EKB, HA,
-// XA, RZ absolute voice), the model name that reaches the oscillator writers, and a TQRM voice
-// refused with its reason while it has no binary image.
+// XA, RZ absolute voice, organ flute, natural piano, universal), the model name that reaches the
+// oscillator writers, and a TQRM voice refused with its reason while it has no binary image.
 
 #include <algorithm>
 #include <functional>
@@ -17,8 +17,11 @@
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/ha/ha_voice.h"
+#include "crateloom/vsf/types/natural_piano/natural_piano.h"
+#include "crateloom/vsf/types/organ_flute/organ_flute.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
 #include "crateloom/vsf/types/tqrm/tqrm_voice.h"
+#include "crateloom/vsf/types/universal/universal.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
@@ -326,7 +329,11 @@ INSTANTIATE_TEST_SUITE_P(VoiceTypes, BankOscillatorTest,
                                            BankCase<VSF_VOICE_EKB_LEGACY>("EkbLegacy"),
                                            BankCase<VSF_VOICE_EKB_NORMAL_EDITABLE>("EkbNormalEditable"),
                                            BankCase<VSF_VOICE_HA>("Ha"), BankCase<VSF_VOICE_XA>("Xa"),
-                                           BankCase<VSF_VOICE_RZ_ABSOLUTE_VOICE>("RzAbsoluteVoice")),
+                                           BankCase<VSF_VOICE_RZ_ABSOLUTE_VOICE>("RzAbsoluteVoice"),
+                                           BankCase<VSF_VOICE_ORGAN_FLUTE>("OrganFlute"),
+                                           BankCase<VSF_VOICE_NATURAL_PIANO>("NaturalPiano"),
+                                           // Its banks stay out of the image, but keep their numbers right.
+                                           BankCase<VSF_VOICE_UNIVERSAL>("Universal")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Model name -------------------------------------------------------------------------------

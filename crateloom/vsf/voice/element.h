@@ -72,7 +72,7 @@ public:
     void DeleteBlock(BLOCK_KIND kind) { VsfBlockComposition().DeleteBlock(kind); }
 
     // 0 while bankEnable is off; else the header and the composition's size.
-    std::uint32_t GetBinByteSize(const UVF_BINARY_SETTING& setting) const;
+    virtual std::uint32_t GetBinByteSize(const UVF_BINARY_SETTING& setting) const;
     bool IsConvertible(const UVF_BINARY_VERSION& version) const;
 
     // Header, then the composition (nothing while bankEnable is off).
@@ -148,6 +148,7 @@ public:
     bool CreateBlock(BLOCK_KIND kind) { return VsfBlockComposition().CreateBlock(kind); }
     void DeleteBlock(BLOCK_KIND kind) { VsfBlockComposition().DeleteBlock(kind); }
     bool HasBlock(BLOCK_KIND kind) const { return composition_ != nullptr && composition_->HasBlock(kind); }
+    bool HasBlockComposition() const { return composition_ != nullptr; }
     // On the bank's composition; a wrong index or empty place: false / nothing.
     bool CreateBankBlock(int index, BLOCK_KIND kind);
     void DeleteBankBlock(int index, BLOCK_KIND kind);

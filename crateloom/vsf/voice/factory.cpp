@@ -113,4 +113,16 @@ std::unique_ptr<VSF_VOICE> FACTORY::CopyVoice(const VSF_VOICE& voice)
     return voice.Clone();
 }
 
+std::unique_ptr<VSF_VOICE> FACTORY::CreateUniversalVoice(IOSTREAM_FACTORY& factory, const std::string& name)
+{
+    constexpr int elementCount = 8;
+    const MAKE_VOICE* make = FindClass("uvf:VOICE_COMMON_UNIVERSAL", false);
+    std::unique_ptr<VSF_VOICE> voice = make != nullptr ? (*make)(factory) : nullptr;
+    if (voice != nullptr) {
+        CreateUVFBlock(voice.get(), elementCount, "");
+        voice->EnsureInformation().voiceName = name;
+    }
+    return voice;
+}
+
 } // namespace VSF

@@ -64,6 +64,9 @@ public:
     static void WithoutAdditionalUVFVersionConversion(VSF_DATA&, const UVF_VERSION&) {}
     // A deep copy of the same class.
     static std::unique_ptr<VSF_VOICE> CopyVoice(const VSF_VOICE& voice);
+    // A new universal voice named `name`: eight elements, element i playing waveform i (see
+    // CreateUVFBlock). Null while no class is registered for "uvf:VOICE_COMMON_UNIVERSAL".
+    static std::unique_ptr<VSF_VOICE> CreateUniversalVoice(IOSTREAM_FACTORY& factory, const std::string& name);
 
     // Fills an empty voice: information, voice set, effect set with insertion effect, voice
     // common, then `count` elements each playing a new waveform of its own; sets the pack key.

@@ -79,4 +79,11 @@ std::uint8_t SensitivityHigh(const UVF_TABLE_SENS& table)
     return static_cast<std::uint8_t>(UVF_COMPLEX_SERIALIZER::Get4bitSensitivity(table.sens) << 4);
 }
 
+void ReportTgx1LfoWave(std::uint32_t code, const UVF_BINARY_SETTING& setting, UVF_LFO_WAVE_TYPE wave)
+{
+    if (setting.binType == BIN_TYPE_TGX1 && static_cast<std::uint32_t>(wave) >= 2) {
+        LIB::Report(VMSG_NOTICE, code, "waveType: Unsupported type with TGX1. (treated as SAW)");
+    }
+}
+
 } // namespace VSF::TYPE_COMMON

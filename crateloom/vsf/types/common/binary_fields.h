@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "crateloom/vsf/chip_convert.h"
+#include "crateloom/vsf/enums.h"
 #include "crateloom/vsf/lib.h"
 #include "crateloom/vsf/source_position.h"
 #include "crateloom/vsf/tables/complex_serializer.h"
@@ -73,6 +74,10 @@ inline std::uint16_t TableReference(const UVF_CNTN_DATA& data)
 {
     return UVF_COMPLEX_SERIALIZER::Calculate16bitTableNumber(data);
 }
+
+// On a TGX1 target an LFO wave other than SAW and TRI is reported at level 2 (the chip plays it
+// as SAW); the wave's own code is still what the record carries.
+void ReportTgx1LfoWave(std::uint32_t code, const UVF_BINARY_SETTING& setting, UVF_LFO_WAVE_TYPE wave);
 
 // A flag as one bit at `bit`.
 constexpr std::uint8_t FlagBit(bool flag, int bit) { return static_cast<std::uint8_t>((flag ? 1u : 0u) << bit); }

@@ -12,18 +12,12 @@ namespace {
 
 constexpr std::uint32_t LFO = MSGCODE::LFO_BLOCK;
 
-bool TgX1Wave(UVF_LFO_WAVE_TYPE wave) {
-    return wave == LFO_WAVE_SAW || wave == LFO_WAVE_TRI;
-}
-
 }  // namespace
 
 std::uint32_t LFO_BLOCK_EKB_LEGACY::MakeBin(std::ostream& stream,
                                             const UVF_BINARY_SETTING& setting) {
     const UVF_LFO_BLOCK_EKB_LEGACY& r = record_;
-    if (setting.binType == BIN_TYPE_TGX1 && !TgX1Wave(r.waveType)) {
-        LIB::Report(VMSG_NOTICE, LFO, "waveType: Unsupported type with TGX1. (treated as SAW)");
-    }
+    ReportTgx1LfoWave(LFO, setting, r.waveType);
     RECORD_BYTES<16> out(setting);
     out.U8(0, FlagBit(r.keyOnSync, 6) | (LFO_BLOCK::MakeBinOfLfoWaveType(r.waveType) & 0x3F));
     out.U8(1, static_cast<std::uint8_t>(CONVERT_UVF_TO_TGQ2::ConvertVoiceLfoHz(r.frequency, true)));
