@@ -115,17 +115,13 @@ const Node& folderAt(const std::string& path) {
     return PresetWalk::folderAt(allFolders(), path);
 }
 
-Key keyOf(const VoiceInfo* voice) {
-    static const std::map<const VoiceInfo*, Key> keys = addressesByVoice(table());
-    return keys.at(voice);
+const std::map<const VoiceInfo*, Key>& keysByVoice() {
+    static const std::map<const VoiceInfo*, Key> byVoice = addressesByVoice(table());
+    return byVoice;
 }
 
 std::vector<Key> keysIn(const std::string& path) {
-    std::vector<Key> keys;
-    for (const VoiceInfo* voice : folderAt(path).voices) {
-        keys.push_back(keyOf(voice));
-    }
-    return keys;
+    return addressesIn(folderAt(path), keysByVoice());
 }
 
 const std::vector<std::string> families{
@@ -708,11 +704,7 @@ TEST(Corvane2PresetRecords, SharedNamesAndTheOneSharedPath) {
         byName[record.voice->name].push_back(record.address);
         byPath[record.voice->uvfPath].push_back(record.address);
     }
-    std::size_t shared = 0;
-    for (const auto& [name, keys] : byName) {
-        shared += keys.size() > 1 ? 1 : 0;
-    }
-    EXPECT_EQ(shared, 208u);
+    EXPECT_EQ(sharedOf(byName).groups, 208u);
     std::vector<std::vector<Key>> sharedPaths;
     for (const auto& [path, keys] : byPath) {
         if (keys.size() > 1) {

@@ -43,9 +43,13 @@ const std::vector<Record>& table() {
     return records;
 }
 
+const std::map<const VoiceInfo*, Address>& addresses() {
+    static const std::map<const VoiceInfo*, Address> byVoice = addressesByVoice(table());
+    return byVoice;
+}
+
 const Address& addressOf(const VoiceInfo* voice) {
-    static const std::map<const VoiceInfo*, Address> addresses = addressesByVoice(table());
-    return addresses.at(voice);
+    return addresses().at(voice);
 }
 
 bool isDrumKit(const VoiceInfo& voice) {
@@ -117,11 +121,7 @@ const Node& folderAt(const std::string& path) {
 }
 
 std::vector<Address> addressesIn(const Node& leaf) {
-    std::vector<Address> addresses;
-    for (const VoiceInfo* voice : leaf.voices) {
-        addresses.push_back(addressOf(voice));
-    }
-    return addresses;
+    return PresetWalk::addressesIn(leaf, addresses());
 }
 
 std::size_t voicesBelow(const Node& node) {
@@ -393,24 +393,15 @@ TEST(CorvanePresetRecords, NamesAndPathsFollowTheirRules) {
         }
         EXPECT_GE(voice.name.size(), 3u) << voice.name;
         EXPECT_LE(voice.name.size(), 19u) << voice.name;
-        EXPECT_TRUE(std::all_of(voice.name.begin(), voice.name.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   std::string_view(" !&'+-_").find(c) != std::string_view::npos;
-        })) << voice.name;
+        EXPECT_TRUE(hasVoiceNameSignsOnly(voice.name)) << voice.name;
         normalByName[voice.name].push_back(&voice);
     }
     EXPECT_EQ(longestKitName, 16u);
     EXPECT_EQ(kitNamesWithSigns, 2u);
 
-    std::size_t sharedNames = 0, bearers = 0;
-    for (const auto& [name, voices] : normalByName) {
-        if (voices.size() > 1) {
-            ++sharedNames;
-            bearers += voices.size();
-        }
-    }
-    EXPECT_EQ(sharedNames, 222u);
-    EXPECT_EQ(bearers, 521u);
+    const Shared sharedNames = sharedOf(normalByName);
+    EXPECT_EQ(sharedNames.groups, 222u);
+    EXPECT_EQ(sharedNames.members, 521u);
 
     std::size_t sharedPaths = 0, sameElements = 0;
     for (const auto& [path, voices] : byPath) {

@@ -33,11 +33,13 @@ const std::vector<Record>& table()
     return records;
 }
 
-const Address& addressOf(const VoiceInfo* voice)
+const std::map<const VoiceInfo*, Address>& addresses()
 {
-    static const std::map<const VoiceInfo*, Address> addresses = addressesByVoice(table());
-    return addresses.at(voice);
+    static const std::map<const VoiceInfo*, Address> byVoice = addressesByVoice(table());
+    return byVoice;
 }
+
+const Address& addressOf(const VoiceInfo* voice) { return addresses().at(voice); }
 
 bool isDrumKit(const VoiceInfo& voice) { return voice.uvfPath.starts_with("DRUM_KIT/"); }
 
@@ -51,11 +53,7 @@ const Node& folderAt(const std::string& path) { return PresetWalk::folderAt(allF
 
 std::vector<Address> addressesIn(const Node& leaf)
 {
-    std::vector<Address> addresses;
-    for (const VoiceInfo* voice : leaf.voices) {
-        addresses.push_back(addressOf(voice));
-    }
-    return addresses;
+    return PresetWalk::addressesIn(leaf, addresses());
 }
 
 template <typename Predicate>
@@ -194,10 +192,7 @@ TEST(Maristel5PresetRecords, NamesAndPathsFollowTheirRules)
         const VoiceInfo& voice = *record.voice;
         EXPECT_GE(voice.name.size(), 3u) << voice.name;
         EXPECT_LE(voice.name.size(), 15u) << voice.name;
-        EXPECT_TRUE(std::all_of(voice.name.begin(), voice.name.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   std::string_view(" !&'+-_").find(c) != std::string_view::npos;
-        })) << voice.name;
+        EXPECT_TRUE(hasVoiceNameSignsOnly(voice.name)) << voice.name;
         EXPECT_TRUE(voice.uvfPath.ends_with("/" + voice.name + ".uvf")) << voice.uvfPath;
         const auto folders = std::count(voice.uvfPath.begin(), voice.uvfPath.end(), '/') - 1;
         EXPECT_TRUE(folders == 1 || folders == 2) << voice.uvfPath;
@@ -205,15 +200,9 @@ TEST(Maristel5PresetRecords, NamesAndPathsFollowTheirRules)
         byPath[voice.uvfPath].push_back(&voice);
     }
 
-    std::size_t sharedNames = 0, bearers = 0;
-    for (const auto& [name, voices] : byName) {
-        if (voices.size() > 1) {
-            ++sharedNames;
-            bearers += voices.size();
-        }
-    }
-    EXPECT_EQ(sharedNames, 215u);
-    EXPECT_EQ(bearers, 509u);
+    const Shared sharedNames = sharedOf(byName);
+    EXPECT_EQ(sharedNames.groups, 215u);
+    EXPECT_EQ(sharedNames.members, 509u);
 
     std::size_t sharedPaths = 0;
     for (const auto& [path, voices] : byPath) {

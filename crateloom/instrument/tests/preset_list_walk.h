@@ -2,6 +2,7 @@
 // Reading a preset voice list back for the tests: every record its lookup answers, in key order,
 // and its folder trees.
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crateloom/instrument/preset_list.h"
@@ -77,6 +79,17 @@ std::vector<const VoiceInfo*> voicesWhere(const std::vector<Record>& records, Pr
     return voices;
 }
 
+// The addresses of a leaf's voices, in list order.
+inline std::vector<Address> addressesIn(const Node& leaf,
+                                        const std::map<const VoiceInfo*, Address>& byVoice)
+{
+    std::vector<Address> addresses;
+    for (const VoiceInfo* voice : leaf.voices) {
+        addresses.push_back(byVoice.at(voice));
+    }
+    return addresses;
+}
+
 struct Folder {
     std::string path;
     const Node* node;
@@ -122,6 +135,34 @@ inline std::vector<std::string> entryNames(const Node& node)
         names.push_back(entry.name);
     }
     return names;
+}
+
+// Whether a voice name holds only ASCII letters, digits and " !&'+-_".
+inline bool hasVoiceNameSignsOnly(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               std::string_view(" !&'+-_").find(c) != std::string_view::npos;
+    });
+}
+
+struct Shared {
+    std::size_t groups = 0;  // entries with more than one member
+    std::size_t members = 0; // the members of those entries
+};
+
+// Of a map from a name or path to the voices (or keys) that bear it: which are shared.
+template <typename Map>
+Shared sharedOf(const Map& byName)
+{
+    Shared shared;
+    for (const auto& entry : byName) {
+        if (entry.second.size() > 1) {
+            ++shared.groups;
+            shared.members += entry.second.size();
+        }
+    }
+    return shared;
 }
 
 // The folder path of a voice's UVF path.
