@@ -338,11 +338,8 @@ TEST(CorvanePresetRecords, ProgramsOfTheCategoryFolders) {
 TEST(CorvanePresetRecords, LabelsFollowTheirGrammarWithIndicesAtTheirPositions) {
     for (const Record& record : table()) {
         const VoiceInfo& voice = *record.voice;
-        ASSERT_FALSE(voice.elements.empty()) << voice.uvfPath;
-        EXPECT_EQ(voice.elements.capacity(), voice.elements.size()) << voice.uvfPath;
-        for (std::size_t position = 0; position < voice.elements.size(); ++position) {
-            const auto& [label, index] = voice.elements[position];
-            EXPECT_EQ(index, position) << voice.uvfPath;
+        ASSERT_NO_FATAL_FAILURE(expectElementsAtTheirPositions(voice));
+        for (const auto& [label, index] : voice.elements) {
             // The path's root decides the form: no normal voice has a drum label, no kit a range.
             const auto key = readDrumLabel(label);
             const auto range = readNormalLabel(label, index);

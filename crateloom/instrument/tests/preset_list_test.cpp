@@ -163,11 +163,8 @@ TEST(Maristel5PresetRecords, LabelsFollowTheirGrammarWithIndicesAtTheirPositions
 
     for (const Record& record : table()) {
         const VoiceInfo& voice = *record.voice;
-        ASSERT_FALSE(voice.elements.empty()) << voice.uvfPath;
-        EXPECT_EQ(voice.elements.capacity(), voice.elements.size()) << voice.uvfPath;
-        for (std::size_t position = 0; position < voice.elements.size(); ++position) {
-            const auto& [label, index] = voice.elements[position];
-            EXPECT_EQ(index, position) << voice.uvfPath;
+        ASSERT_NO_FATAL_FAILURE(expectElementsAtTheirPositions(voice));
+        for (const auto& [label, index] : voice.elements) {
             if (isDrumKit(voice)) {
                 const auto key = readDrumLabel(label);
                 ASSERT_TRUE(key) << label;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "crateloom/instrument/preset_list.h"
 
 namespace Instrument::ModelSpec::PresetWalk {
@@ -135,6 +137,17 @@ inline std::vector<std::string> entryNames(const Node& node)
         names.push_back(entry.name);
     }
     return names;
+}
+
+// A voice's element list is not empty (fatal), holds no spare capacity, and numbers each element
+// with its position. Call it in ASSERT_NO_FATAL_FAILURE.
+inline void expectElementsAtTheirPositions(const VoiceInfo& voice)
+{
+    ASSERT_FALSE(voice.elements.empty()) << voice.uvfPath;
+    EXPECT_EQ(voice.elements.capacity(), voice.elements.size()) << voice.uvfPath;
+    for (std::size_t position = 0; position < voice.elements.size(); ++position) {
+        EXPECT_EQ(voice.elements[position].second, position) << voice.uvfPath;
+    }
 }
 
 // Whether a voice name holds only ASCII letters, digits and " !&'+-_".
