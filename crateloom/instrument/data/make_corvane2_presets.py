@@ -29,7 +29,6 @@ import preset_model  # noqa: E402
 from corvane2_names import assign_names  # noqa: E402
 
 SEED = 1814
-GENERATOR, UNIT, TABLES = preset_model.list_files("corvane2")
 
 NORMAL_ROOT, DRUM_ROOT = "NormalVoice", "DrumVoice"
 FULL = gm.FULL
@@ -466,13 +465,8 @@ def build_model():
 
 def main():
     model = build_model()
-    layout = writer.UnitLayout(
-        generator=GENERATOR, unit=UNIT, tables=TABLES,
-        namespace="Instrument::ModelSpec::detail::Corvane2",
-        accessor_namespace="Instrument::ModelSpec::detail",
-        extern_nodes={"node_NormalVoice", "node_DrumVoice"}, lookup="getPresetVoiceInfo_Corvane2",
-        normal_root=("getPresetNormalTreeRoot_Corvane2", model.normal_root),
-        drum_root=("getPresetDrumTreeRoot_Corvane2", model.drum_root), defines_empty_node=False,
+    layout = preset_model.list_layout(
+        "Corvane2", model, own_namespace=True,
         summary=["The Corvane2 preset voice list, a generated stand-in for the keyboard's own list:",
                  "the voice records in key order, the address table, and the folders, each after",
                  "the folders it points at, the top node last. Static objects are built in the",

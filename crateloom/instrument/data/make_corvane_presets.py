@@ -27,7 +27,6 @@ import preset_list_writer as writer  # noqa: E402
 import preset_model  # noqa: E402
 
 SEED = 1797
-GENERATOR, UNIT, TABLES = preset_model.list_files("corvane")
 
 NORMAL_ROOT, DRUM_ROOT = "EKB_LEGACY", "DRUM_KIT"
 FULL = (writer.LOWEST_NOTE, writer.HIGHEST_NOTE)
@@ -832,13 +831,8 @@ def verify(model):
 
 def main():
     model = build_model()
-    layout = writer.UnitLayout(
-        generator=GENERATOR, unit=UNIT, tables=TABLES,
-        namespace="Instrument::ModelSpec::detail::Corvane",
-        accessor_namespace="Instrument::ModelSpec::detail",
-        extern_nodes={"node_EKB_LEGACY", "node_DRUM_KIT"}, lookup="getPresetVoiceInfo_Corvane",
-        normal_root=("getPresetNormalTreeRoot_Corvane", model.normal_root),
-        drum_root=("getPresetDrumTreeRoot_Corvane", model.drum_root), defines_empty_node=False,
+    layout = preset_model.list_layout(
+        "Corvane", model, own_namespace=True,
         summary=["The Corvane preset voice list, a generated stand-in for the keyboard's own list:",
                  "the voice records in key order, the address table, and the folders, each after",
                  "the folders it points at. Static objects are built in the order they stand here",

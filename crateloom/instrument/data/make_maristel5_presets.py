@@ -25,7 +25,7 @@ import preset_list_writer as writer  # noqa: E402
 import preset_model  # noqa: E402
 
 SEED = 1624
-GENERATOR, UNIT, TABLES = preset_model.list_files("maristel5")
+GENERATOR = preset_model.generator_path("Maristel5")
 
 NORMAL_ROOT = "EKB_LEGACY"
 DRUM_ROOT = "DRUM_KIT"
@@ -867,17 +867,15 @@ def verify(model):
 
 def main():
     model = build_model()
-    layout = writer.UnitLayout(
-        generator=GENERATOR, unit=UNIT, tables=TABLES, namespace="Instrument::ModelSpec::detail",
-        extern_nodes={"node_EKB_LEGACY", "node_DRUM_KIT"}, lookup="getPresetVoiceInfo_Maristel5",
-        normal_root=("getPresetNormalTreeRoot_Maristel5", model.normal_root),
-        drum_root=("getPresetDrumTreeRoot_Maristel5", model.drum_root), defines_empty_node=True,
+    layout = preset_model.list_layout(
+        "Maristel5", model, own_namespace=False, defines_empty_node=True,
         summary=["The Maristel5 preset voice list, a generated stand-in for the keyboard's own list:",
                  "the shared empty node, the voice records in key order, the address table, and the",
                  "folders, each after the folders it points at. Static objects are built in the",
                  "order they stand here and destroyed in reverse."])
     table = element_table.build_element_table(model, stage_random)
-    preset_model.write_list(layout, model, {element_table.TABLE: element_table.table_text(GENERATOR, table)})
+    preset_model.write_list(layout, model,
+                            {element_table.TABLE: element_table.table_text(GENERATOR, table)})
 
 
 if __name__ == "__main__":

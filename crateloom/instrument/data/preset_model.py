@@ -12,12 +12,27 @@ import preset_list_writer as writer
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
 
 
-def list_files(model):
-    """The generator of a model's list, its source unit and its element tables, as repository
-    paths (model: the lower-case folder name, "corvane")."""
-    return ("crateloom/instrument/data/make_%s_presets.py" % model,
-            "crateloom/instrument/%s/preset_voice_list_%s.cpp" % (model, model),
-            "crateloom/instrument/%s/preset_voice_elements.inc" % model)
+def generator_path(name):
+    """The repository path of a model's generator (name as in the accessors, "Corvane2")."""
+    return "crateloom/instrument/data/make_%s_presets.py" % name.lower()
+
+
+def list_layout(name, model, summary, *, own_namespace, defines_empty_node=False):
+    """Where a model's list is written and its accessors' names, all from the model's name as the
+    accessors bear it ("Corvane2"). The records and folders stand in detail::<name> with
+    own_namespace, else in detail beside the accessors; only the two roots are visible."""
+    folder = name.lower()
+    detail = "Instrument::ModelSpec::detail"
+    return writer.UnitLayout(
+        generator=generator_path(name),
+        unit="crateloom/instrument/%s/preset_voice_list_%s.cpp" % (folder, folder),
+        tables="crateloom/instrument/%s/preset_voice_elements.inc" % folder,
+        namespace=detail + "::" + name if own_namespace else detail, accessor_namespace=detail,
+        extern_nodes={model.normal_root.identifier, model.drum_root.identifier},
+        lookup="getPresetVoiceInfo_" + name,
+        normal_root=("getPresetNormalTreeRoot_" + name, model.normal_root),
+        drum_root=("getPresetDrumTreeRoot_" + name, model.drum_root),
+        defines_empty_node=defines_empty_node, summary=summary)
 
 
 def stage_random(seed, stage):
