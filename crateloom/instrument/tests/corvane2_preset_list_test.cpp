@@ -1151,19 +1151,13 @@ TEST(Corvane2PresetTrees, FoldersHoldEitherEntriesOrVoices) {
 }
 
 TEST(Corvane2PresetTrees, WalkingBothTreesVisitsEveryRecordOnceInItsLeaf) {
-    std::map<const VoiceInfo*, std::size_t> visits;
-    for (const Folder& folder : allFolders()) {
-        for (const VoiceInfo* voice : folder.node->voices) {
-            ++visits[voice];
-            EXPECT_EQ(voice->uvfPath, folder.path + "/" + voice->name + ".uvf");
-            EXPECT_EQ(readDrumLabel(voice->elements.front().first).has_value(),
+    ASSERT_NO_FATAL_FAILURE(expectEveryRecordOnceInItsFolder(
+        allFolders(), table(), [](const Folder& folder, const VoiceInfo& voice) {
+            EXPECT_EQ(readDrumLabel(voice.elements.front().first).has_value(),
                       folder.path.starts_with("DrumVoice/"))
-                << voice->uvfPath;
-        }
-    }
-    ASSERT_EQ(visits.size(), table().size());
+                << voice.uvfPath;
+        }));
     for (const Record& record : table()) {
-        EXPECT_EQ(visits[record.voice], 1u) << record.voice->uvfPath;
         EXPECT_EQ(record.voice->elements.capacity(), record.voice->elements.size());
     }
 }
@@ -1174,8 +1168,9 @@ TEST(Corvane2PresetTrees, GeneralMidiFamiliesFollowTheProgram) {
         if (set != Set::GmQvz && set != Set::Gm2) {
             continue;
         }
-        const std::string family =
-            record.address.msb == 64 ? "SoundEffect" : families[std::size_t(record.address.program / 8)];
+        const std::string family = record.address.msb == 64
+                                       ? "SoundEffect"
+                                       : families[std::size_t(record.address.program / 8)];
         EXPECT_EQ(
             folderOf(*record.voice),
             std::string(set == Set::Gm2 ? "NormalVoice/GM2/" : "NormalVoice/GM&QVZ/") + family)
@@ -1207,17 +1202,17 @@ TEST(Corvane2PresetTrees, KeyboardVoicesByBankAndProgram) {
         }
         const std::string group = record.address.msb == 104   ? "104"
                                   : record.address.lsb <= 111 ? "0 low"
-                                                          : "0 high";
+                                                              : "0 high";
         const bool legacy = folder.starts_with("NormalVoice/Legacy/");
         (legacy ? groups[group].second : groups[group].first) += 1;
         if ((record.address.msb == 104 && (record.address.lsb == 20 || record.address.lsb == 23 ||
-                                       record.address.lsb == 26 || record.address.lsb >= 28)) ||
+                                           record.address.lsb == 26 || record.address.lsb >= 28)) ||
             (record.address == Key{104, 11, 25} || record.address == Key{104, 19, 25})) {
             EXPECT_FALSE(legacy) << text(record.address);
         }
         if ((record.address.msb == 0 && (record.address.lsb == 125 || record.address.lsb == 126)) ||
-            (record.address.msb == 104 && record.address.program == 25 && record.address.lsb != 11 &&
-             record.address.lsb != 19)) {
+            (record.address.msb == 104 && record.address.program == 25 &&
+             record.address.lsb != 11 && record.address.lsb != 19)) {
             EXPECT_TRUE(legacy) << text(record.address);
         }
     }

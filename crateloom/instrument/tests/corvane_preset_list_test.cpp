@@ -1046,17 +1046,7 @@ TEST(CorvanePresetTrees, NodesInPostOrderWithTheirCounts) {
 }
 
 TEST(CorvanePresetTrees, WalkingBothTreesVisitsEveryVoiceOnceInItsFolder) {
-    std::map<const VoiceInfo*, std::size_t> visits;
-    for (const Folder& folder : allFolders()) {
-        for (const VoiceInfo* voice : folder.node->voices) {
-            ++visits[voice];
-            EXPECT_EQ(voice->uvfPath, folder.path + "/" + voice->name + ".uvf");
-        }
-    }
-    ASSERT_EQ(visits.size(), table().size());
-    for (const Record& record : table()) {
-        EXPECT_EQ(visits[record.voice], 1u) << record.voice->uvfPath;
-    }
+    expectEveryRecordOnceInItsFolder(allFolders(), table(), [](const Folder&, const VoiceInfo&) {});
 }
 
 TEST(CorvanePresetTrees, LeavesKeepTheirOwnOrder) {

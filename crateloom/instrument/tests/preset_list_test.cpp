@@ -459,20 +459,13 @@ TEST(Maristel5PresetTrees, FoldersHoldEitherEntriesOrVoices)
 
 TEST(Maristel5PresetTrees, WalkingBothTreesVisitsEveryRecordOnceInItsLeaf)
 {
-    std::map<const VoiceInfo*, std::size_t> visits;
-    for (const Folder& folder : allFolders()) {
-        for (const VoiceInfo* voice : folder.node->voices) {
-            ++visits[voice];
-            EXPECT_EQ(voice->uvfPath, folder.path + "/" + voice->name + ".uvf");
+    expectEveryRecordOnceInItsFolder(
+        allFolders(), table(), [](const Folder& folder, const VoiceInfo& voice) {
             // The root decides the label form, not the folder's name.
             const bool drumRoot = folder.path.starts_with("DRUM_KIT/");
-            EXPECT_EQ(readDrumLabel(voice->elements.front().first).has_value(), drumRoot) << voice->uvfPath;
-        }
-    }
-    ASSERT_EQ(visits.size(), table().size());
-    for (const Record& record : table()) {
-        EXPECT_EQ(visits[record.voice], 1u) << record.voice->uvfPath;
-    }
+            EXPECT_EQ(readDrumLabel(voice.elements.front().first).has_value(), drumRoot)
+                << voice.uvfPath;
+        });
 }
 
 struct LeafCount {

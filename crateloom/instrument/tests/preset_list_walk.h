@@ -29,8 +29,7 @@ struct Address {
 };
 
 // "(msb, lsb, program)" in test messages.
-inline void PrintTo(const Address& address, std::ostream* out)
-{
+inline void PrintTo(const Address& address, std::ostream* out) {
     *out << "(" << address.msb << ", " << address.lsb << ", " << address.program << ")";
 }
 
@@ -43,8 +42,7 @@ using Lookup = const VoiceInfo* (*)(std::uint8_t bankMsb, std::uint8_t bankLsb,
                                     std::uint8_t program);
 
 // The address table in key order, read through the lookup at every address.
-inline std::vector<Record> recordsOf(Lookup lookup)
-{
+inline std::vector<Record> recordsOf(Lookup lookup) {
     std::vector<Record> found;
     for (int msb = 0; msb < 128; ++msb) {
         for (int lsb = 0; lsb < 128; ++lsb) {
@@ -59,8 +57,7 @@ inline std::vector<Record> recordsOf(Lookup lookup)
     return found;
 }
 
-inline std::map<const VoiceInfo*, Address> addressesByVoice(const std::vector<Record>& records)
-{
+inline std::map<const VoiceInfo*, Address> addressesByVoice(const std::vector<Record>& records) {
     std::map<const VoiceInfo*, Address> byVoice;
     for (const Record& record : records) {
         byVoice.emplace(record.voice, record.address);
@@ -70,8 +67,7 @@ inline std::map<const VoiceInfo*, Address> addressesByVoice(const std::vector<Re
 
 // The voices of the records that predicate accepts, in key order.
 template <typename Predicate>
-std::vector<const VoiceInfo*> voicesWhere(const std::vector<Record>& records, Predicate predicate)
-{
+std::vector<const VoiceInfo*> voicesWhere(const std::vector<Record>& records, Predicate predicate) {
     std::vector<const VoiceInfo*> voices;
     for (const Record& record : records) {
         if (predicate(*record.voice)) {
@@ -83,8 +79,7 @@ std::vector<const VoiceInfo*> voicesWhere(const std::vector<Record>& records, Pr
 
 // The addresses of a leaf's voices, in list order.
 inline std::vector<Address> addressesIn(const Node& leaf,
-                                        const std::map<const VoiceInfo*, Address>& byVoice)
-{
+                                        const std::map<const VoiceInfo*, Address>& byVoice) {
     std::vector<Address> addresses;
     for (const VoiceInfo* voice : leaf.voices) {
         addresses.push_back(byVoice.at(voice));
@@ -98,8 +93,7 @@ struct Folder {
 };
 
 // Every folder below and including root, parents before children, entries in order.
-inline std::vector<Folder> foldersOf(const std::string& rootName, const Node& root)
-{
+inline std::vector<Folder> foldersOf(const std::string& rootName, const Node& root) {
     std::vector<Folder> folders{{rootName, &root}};
     for (std::size_t at = 0; at < folders.size(); ++at) {
         const Folder folder = folders[at];
@@ -112,16 +106,14 @@ inline std::vector<Folder> foldersOf(const std::string& rootName, const Node& ro
 
 // The folders of both trees, the normal voices' first.
 inline std::vector<Folder> foldersOf(const std::string& normalName, const Node& normalRoot,
-                                     const std::string& drumName, const Node& drumRoot)
-{
+                                     const std::string& drumName, const Node& drumRoot) {
     std::vector<Folder> folders = foldersOf(normalName, normalRoot);
     const std::vector<Folder> drums = foldersOf(drumName, drumRoot);
     folders.insert(folders.end(), drums.begin(), drums.end());
     return folders;
 }
 
-inline const Node& folderAt(const std::vector<Folder>& folders, const std::string& path)
-{
+inline const Node& folderAt(const std::vector<Folder>& folders, const std::string& path) {
     for (const Folder& folder : folders) {
         if (folder.path == path) {
             return *folder.node;
@@ -130,8 +122,7 @@ inline const Node& folderAt(const std::vector<Folder>& folders, const std::strin
     throw std::out_of_range(path);
 }
 
-inline std::vector<std::string> entryNames(const Node& node)
-{
+inline std::vector<std::string> entryNames(const Node& node) {
     std::vector<std::string> names;
     for (const DirEntry& entry : node.children) {
         names.push_back(entry.name);
@@ -141,8 +132,7 @@ inline std::vector<std::string> entryNames(const Node& node)
 
 // A voice's element list is not empty (fatal), holds no spare capacity, and numbers each element
 // with its position. Call it in ASSERT_NO_FATAL_FAILURE.
-inline void expectElementsAtTheirPositions(const VoiceInfo& voice)
-{
+inline void expectElementsAtTheirPositions(const VoiceInfo& voice) {
     ASSERT_FALSE(voice.elements.empty()) << voice.uvfPath;
     EXPECT_EQ(voice.elements.capacity(), voice.elements.size()) << voice.uvfPath;
     for (std::size_t position = 0; position < voice.elements.size(); ++position) {
@@ -150,9 +140,28 @@ inline void expectElementsAtTheirPositions(const VoiceInfo& voice)
     }
 }
 
+// Walking the folders meets every record once (fatal if the number of voices met differs), each
+// voice in the folder its UVF path names; check(folder, voice) adds a model's own checks at each
+// meeting. Call it in ASSERT_NO_FATAL_FAILURE.
+template <typename Check>
+void expectEveryRecordOnceInItsFolder(const std::vector<Folder>& folders,
+                                      const std::vector<Record>& records, Check check) {
+    std::map<const VoiceInfo*, std::size_t> visits;
+    for (const Folder& folder : folders) {
+        for (const VoiceInfo* voice : folder.node->voices) {
+            ++visits[voice];
+            EXPECT_EQ(voice->uvfPath, folder.path + "/" + voice->name + ".uvf");
+            check(folder, *voice);
+        }
+    }
+    ASSERT_EQ(visits.size(), records.size());
+    for (const Record& record : records) {
+        EXPECT_EQ(visits[record.voice], 1u) << record.voice->uvfPath;
+    }
+}
+
 // Whether a voice name holds only ASCII letters, digits and " !&'+-_".
-inline bool hasVoiceNameSignsOnly(std::string_view name)
-{
+inline bool hasVoiceNameSignsOnly(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                std::string_view(" !&'+-_").find(c) != std::string_view::npos;
@@ -160,14 +169,13 @@ inline bool hasVoiceNameSignsOnly(std::string_view name)
 }
 
 struct Shared {
-    std::size_t groups = 0;  // entries with more than one member
-    std::size_t members = 0; // the members of those entries
+    std::size_t groups = 0;   // entries with more than one member
+    std::size_t members = 0;  // the members of those entries
 };
 
 // Of a map from a name or path to the voices (or keys) that bear it: which are shared.
 template <typename Map>
-Shared sharedOf(const Map& byName)
-{
+Shared sharedOf(const Map& byName) {
     Shared shared;
     for (const auto& entry : byName) {
         if (entry.second.size() > 1) {
@@ -179,9 +187,8 @@ Shared sharedOf(const Map& byName)
 }
 
 // The folder path of a voice's UVF path.
-inline std::string folderOf(const VoiceInfo& voice)
-{
+inline std::string folderOf(const VoiceInfo& voice) {
     return voice.uvfPath.substr(0, voice.uvfPath.rfind('/'));
 }
 
-} // namespace Instrument::ModelSpec::PresetWalk
+}  // namespace Instrument::ModelSpec::PresetWalk
