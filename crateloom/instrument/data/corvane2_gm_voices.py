@@ -4,6 +4,7 @@ names, element lists and listing orders below keep every rule and voice known of
 list and invent the rest from fixed draws."""
 
 import preset_list_writer as writer
+import preset_model
 
 FULL = (writer.LOWEST_NOTE, writer.HIGHEST_NOTE)
 
@@ -103,15 +104,9 @@ GM_QVZ_SOUND_EFFECT_HEAD = ((0, 0, 120), (0, 0, 121), (0, 0, 122), (0, 0, 123), 
 # Element lists known one by one: key -> key ranges in element order.
 
 
-def n(name):
-    """MIDI note of a note name: "C-2" is 0, "G8" 127."""
-    pitch = name.rstrip("-0123456789")
-    return writer.NOTE_NAMES.index(pitch) + 12 * (int(name[len(pitch):]) + 2)
-
-
 def ranges(text):
     """"C-2:B2, E3:D#4" -> [(0, 47), (52, 63)]."""
-    return [(n(low), n(high)) for low, high in
+    return [(preset_model.note_number(low), preset_model.note_number(high)) for low, high in
             (part.strip().split(":") for part in text.split(","))]
 
 

@@ -4,6 +4,7 @@ import corvane2_gm_voices as gm
 import corvane2_keyboard_voices as kb
 import corvane2_keys as keys
 import preset_list_writer as writer
+import preset_model
 
 FULL = gm.FULL
 
@@ -130,7 +131,7 @@ def verify(model):
             if body[0] == 0 and any(t == (body[1] - 11, 127) and t[0] >= kb.G6 for t in v.ranges):
                 octave_ends[body[1]] = octave_ends.get(body[1], 0) + 1
                 break
-    assert octave_ends == {gm.n(end): number for end, number in kb.OCTAVE_TOPS}, octave_ends
+    assert octave_ends == {preset_model.note_number(end): number for end, number in kb.OCTAVE_TOPS}, octave_ends
     widths = sorted((high - low + 1, v.key_tuple) for v in keyboard for low, high in v.ranges)
     assert widths[0][0] == 4 and all(w > 4 for w, k in widths if k != (104, 1, 46))
     starts = {low: set() for v in keyboard for low, _ in v.ranges}
@@ -138,7 +139,7 @@ def verify(model):
         for low, high in v.ranges:
             starts[low].add(v.key_tuple)
     assert starts[1] == {(104, 19, 18), (104, 20, 18), (104, 21, 18)}
-    assert starts[gm.n("A-1")] == {(0, 114, 3), (104, 0, 3)}
+    assert starts[preset_model.note_number("A-1")] == {(0, 114, 3), (104, 0, 3)}
     assert {v.key_tuple for v in keyboard for _, high in v.ranges if high == 12} == starts[1]
 
     # Drum kits.

@@ -5,6 +5,8 @@ Invented names follow the keyboard's manner (instrument words, sound description
 numbers) and name no maker's product.
 """
 
+import preset_model
+
 # Names of the general-MIDI programs, borne by the voices of bank LSB 0 below "GM&QVZ" and "GM2".
 GM_NAMES = (
     "GrandPiano", "BrightPiano", "ElectricGrand", "HonkyTonk", "ElecPiano1", "ElecPiano2",
@@ -83,14 +85,6 @@ NAME_BASES = {
     "SoundEffect": ("Noise", "Wind", "Rain", "Bird", "Phone", "Ring", "Surf", "Crowd", "Engine",
                     "Storm", "Door", "Bell"),
 }
-NAME_MODIFIERS = (
-    "Bright", "Mellow", "Warm", "Dark", "Soft", "Hard", "Stage", "Studio", "Vintage", "Modern",
-    "Classic", "Deep", "Wide", "Lush", "Silky", "Crisp", "Punchy", "Sweet", "Smooth", "Airy",
-    "Glass", "Velvet", "Dream", "Night", "Sunset", "Urban", "Retro", "Cool", "Pure", "Rich", "Fat",
-    "Big", "Live", "Dry", "Room", "Hall", "Chamber", "Solo", "Dual", "Twin", "Stack", "Layer",
-    "Octave", "Vibrato", "Chorus", "Phase", "Swell", "Mono", "Poly", "Velo", "Ambient", "Cinema",
-    "Gospel", "Blues", "Jazz", "Funky", "Soul", "Pop", "Rock", "Latin", "Shiny", "Hollow", "Royal",
-    "Lazy", "Happy", "Dance", "Club", "Lo-Fi", "Hi-Fi", "60's", "70's", "80's", "Super", "Mega",
-    "Ultra", "Tight", "Rough", "Clear", "Ice", "Fire", "Gold", "Silver", "Amber", "Cosmic", "Magic",
+NAME_MODIFIERS = preset_model.NAME_MODIFIERS + (
     "Grand", "Little", "Tiny", "Slow", "Fast", "Open", "Closed", "Bowed", "Plucked", "Heaven",
 )

@@ -16,7 +16,6 @@ compares its output with the files in the repository.
 """
 
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -26,30 +25,22 @@ import corvane2_keyboard_voices as kb  # noqa: E402
 import corvane2_keys as keys  # noqa: E402
 import corvane2_verify  # noqa: E402
 import preset_list_writer as writer  # noqa: E402
+import preset_model  # noqa: E402
 from corvane2_names import assign_names  # noqa: E402
 
 SEED = 1814
-REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-GENERATOR = "crateloom/instrument/data/make_corvane2_presets.py"
-UNIT = "crateloom/instrument/corvane2/preset_voice_list_corvane2.cpp"
-TABLES = "crateloom/instrument/corvane2/preset_voice_elements.inc"
 
 NORMAL_ROOT, DRUM_ROOT = "NormalVoice", "DrumVoice"
 FULL = gm.FULL
 
 
 def stage_random(stage):
-    """One generator per stage, so that a change to one stage leaves the others' draws alone."""
-    return random.Random("%d:%s" % (SEED, stage))
+    return preset_model.stage_random(SEED, stage)
 
 
-class Model:
+class Model(preset_model.ListModel):
     def __init__(self):
-        self.voices = {}        # (msb, lsb, pc) -> Voice
-        self.top = writer.Folder("")
-        self.normal_root = writer.Folder(NORMAL_ROOT, self.top)
-        self.drum_root = writer.Folder(DRUM_ROOT, self.top)
-        self.folders = {}       # path as a tuple of names -> Folder
+        super().__init__(NORMAL_ROOT, DRUM_ROOT)
         for name in kb.CATEGORIES:
             self.folders[(NORMAL_ROOT, name)] = writer.Folder(name, self.normal_root)
         legacy = writer.Folder("Legacy", self.normal_root)
@@ -376,7 +367,7 @@ def keyboard_elements(model):
             layered.add(id(b))
     fulls = {id(v): int(id(v) in layered) for v in chosen}
     # The octave crossings go to voices with two or more narrower elements.
-    ends = [gm.n(end) for end, number in kb.OCTAVE_TOPS for _ in range(number)]
+    ends = [preset_model.note_number(end) for end, number in kb.OCTAVE_TOPS for _ in range(number)]
     for voice in known_narrow:
         if kb.is_octave(voice.ranges):
             ends.remove(next(r for r in voice.ranges if r[0] == 0 and r[1] < 127)[1])
@@ -457,15 +448,6 @@ def order_keyboard_and_kits(model):
         model.folders[(DRUM_ROOT, folder)].voices = members
 
 
-def write_labels(model):
-    for voice in model.voices.values():
-        if voice.kind == "kit":
-            voice.labels = [writer.drum_label(key, sound) for key, sound in voice.keys]
-        else:
-            voice.labels = [writer.normal_label(index, low, high)
-                            for index, (low, high) in enumerate(voice.ranges)]
-
-
 def build_model():
     model = Model()
     build_gm(model)
@@ -476,27 +458,20 @@ def build_model():
     order_gm(model)
     order_keyboard_and_kits(model)
     assign_names(model, stage_random("names"))
-    write_labels(model)
+    preset_model.write_labels(model.voices.values(), lambda voice: voice.kind == "kit")
     corvane2_verify.verify(model)
     return model
 
 
 def main():
     model = build_model()
-    layout = writer.UnitLayout(
-        generator=GENERATOR, unit=UNIT, tables=TABLES,
-        namespace="Instrument::ModelSpec::detail::Corvane2",
-        accessor_namespace="Instrument::ModelSpec::detail",
-        extern_nodes={"node_NormalVoice", "node_DrumVoice"}, lookup="getPresetVoiceInfo_Corvane2",
-        normal_root=("getPresetNormalTreeRoot_Corvane2", model.normal_root),
-        drum_root=("getPresetDrumTreeRoot_Corvane2", model.drum_root), defines_empty_node=False,
+    layout = preset_model.list_layout(
+        "Corvane2", model, own_namespace=True,
         summary=["The Corvane2 preset voice list, a generated stand-in for the keyboard's own list:",
                  "the voice records in key order, the address table, and the folders, each after",
                  "the folders it points at, the top node last. Static objects are built in the",
                  "order they stand here and destroyed in reverse."])
-    voices = sorted(model.voices.values(), key=lambda voice: voice.key)
-    writer.write_or_check(REPO, {TABLES: writer.table_text(layout, voices),
-                                 UNIT: writer.unit_text(layout, voices, model.top)})
+    preset_model.write_list(layout, model)
 
 
 if __name__ == "__main__":

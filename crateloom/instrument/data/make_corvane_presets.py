@@ -18,19 +18,15 @@ only compares its output with the files in the repository.
 
 import collections
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corvane_drum_kits as drum_kits  # noqa: E402
 import corvane_names as names  # noqa: E402
 import preset_list_writer as writer  # noqa: E402
+import preset_model  # noqa: E402
 
 SEED = 1797
-REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-GENERATOR = "crateloom/instrument/data/make_corvane_presets.py"
-UNIT = "crateloom/instrument/corvane/preset_voice_list_corvane.cpp"
-TABLES = "crateloom/instrument/corvane/preset_voice_elements.inc"
 
 NORMAL_ROOT, DRUM_ROOT = "EKB_LEGACY", "DRUM_KIT"
 FULL = (writer.LOWEST_NOTE, writer.HIGHEST_NOTE)
@@ -175,26 +171,17 @@ class Infeasible(Exception):
 
 
 def stage_random(stage, attempt=0):
-    """One generator per stage, so that a change to one stage leaves the others' draws alone."""
-    return random.Random("%d:%s:%d" % (SEED, stage, attempt))
-
-
-def note_number(name):
-    pitch, octave = (name[:2], name[2:]) if name[1:2] == "#" else (name[:1], name[1:])
-    return writer.NOTE_NAMES.index(pitch) + 12 * (int(octave) + 2)
+    """A stage may draw again after an infeasible attempt, each attempt with draws of its own."""
+    return preset_model.stage_random(SEED, "%s:%d" % (stage, attempt))
 
 
 def parse_ranges(texts):
-    return [tuple(note_number(end) for end in text.split(":")) for text in texts]
+    return [tuple(preset_model.note_number(end) for end in text.split(":")) for text in texts]
 
 
-class Model:
+class Model(preset_model.ListModel):
     def __init__(self):
-        self.voices = {}        # (msb, lsb, pc) -> Voice
-        self.top = writer.Folder("")
-        self.normal_root = writer.Folder(NORMAL_ROOT, self.top)
-        self.drum_root = writer.Folder(DRUM_ROOT, self.top)
-        self.folders = {}       # path as a tuple -> Folder
+        super().__init__(NORMAL_ROOT, DRUM_ROOT)
         for name, _, _ in CATEGORIES:
             self.folders[(NORMAL_ROOT, name)] = writer.Folder(name, self.normal_root)
         legacy = writer.Folder("Legacy", self.normal_root)
@@ -391,33 +378,13 @@ def build_kits(model):
 
 # ---- Names ----
 
-class NamePool:
-    """Invented names by naming kind, never one twice (nor twice in another letter case)."""
-
-    def __init__(self, rand, taken):
-        self.rand = rand
-        self.taken = {name.lower() for name in taken}
-        self.pools = {}
-
-    def reserve(self, name):
-        assert valid_name(name) and name.lower() not in self.taken, name
-        self.taken.add(name.lower())
-        return name
-
-    def draw(self, kind):
-        if kind not in self.pools:
-            pool = []
-            for base in names.NAME_BASES[kind]:
-                for modifier in names.NAME_MODIFIERS:
-                    plain = modifier.isalnum() and " " not in base and self.rand.random() < 0.8
-                    pool.append(modifier + base if plain else modifier + " " + base)
-                pool += [base + str(number) for number in (2, 3, 4)]
-            self.pools[kind] = [name for name in pool if valid_name(name)]
-            self.rand.shuffle(self.pools[kind])
-        pool = self.pools[kind]
-        while pool[-1].lower() in self.taken:
-            pool.pop()
-        return self.reserve(pool.pop())
+def name_pool(rand, taken):
+    """Invented names by naming kind: "modifier base", then "base2" to "base4"."""
+    def candidates(kind):
+        return preset_model.modifier_names(
+            rand, names.NAME_BASES[kind], names.NAME_MODIFIERS, 0.8,
+            lambda base: [base + str(number) for number in (2, 3, 4)])
+    return preset_model.NamePool(rand, taken, candidates, valid_name)
 
 
 def valid_name(name):
@@ -439,7 +406,7 @@ def assign_names(model):
     fixed |= {q[1] for q in QUOTED.values() if q[1] is not None}
     fixed |= {name for group in names.SPECIAL_NAMES.values() for name in group}
     # Each case partner is checked against its partner below, not against the pool.
-    pool = NamePool(rand, fixed - set(names.CASE_PARTNERS))
+    pool = name_pool(rand, fixed - set(names.CASE_PARTNERS))
     for program, name in enumerate(names.GM_NAMES):
         if program:
             voices[(0, 0, program)].name = name
@@ -698,15 +665,6 @@ def order_leaves(model):
                 leaf.voices[at], leaf.voices[at + 1] = leaf.voices[at + 1], leaf.voices[at]
 
 
-def write_labels(model):
-    for voice in model.voices.values():
-        if voice.drum:
-            voice.labels = [writer.drum_label(key, text) for key, text in voice.keys]
-        else:
-            voice.labels = [writer.normal_label(index, low, high)
-                            for index, (low, high) in enumerate(voice.ranges)]
-
-
 def build_model():
     model = Model()
     build_gm_voices(model)
@@ -717,7 +675,7 @@ def build_model():
     assign_names(model)
     assign_elements(model)
     order_leaves(model)
-    write_labels(model)
+    preset_model.write_labels(model.voices.values(), lambda voice: voice.drum)
     verify(model)
     return model
 
@@ -873,20 +831,13 @@ def verify(model):
 
 def main():
     model = build_model()
-    layout = writer.UnitLayout(
-        generator=GENERATOR, unit=UNIT, tables=TABLES,
-        namespace="Instrument::ModelSpec::detail::Corvane",
-        accessor_namespace="Instrument::ModelSpec::detail",
-        extern_nodes={"node_EKB_LEGACY", "node_DRUM_KIT"}, lookup="getPresetVoiceInfo_Corvane",
-        normal_root=("getPresetNormalTreeRoot_Corvane", model.normal_root),
-        drum_root=("getPresetDrumTreeRoot_Corvane", model.drum_root), defines_empty_node=False,
+    layout = preset_model.list_layout(
+        "Corvane", model, own_namespace=True,
         summary=["The Corvane preset voice list, a generated stand-in for the keyboard's own list:",
                  "the voice records in key order, the address table, and the folders, each after",
                  "the folders it points at. Static objects are built in the order they stand here",
                  "and destroyed in reverse."])
-    voices = sorted(model.voices.values(), key=lambda voice: voice.key)
-    writer.write_or_check(REPO, {TABLES: writer.table_text(layout, voices),
-                                 UNIT: writer.unit_text(layout, voices, model.top)})
+    preset_model.write_list(layout, model)
 
 
 if __name__ == "__main__":

@@ -17,18 +17,15 @@ only compares its output with the files in the repository.
 """
 
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import maristel5_element_table as element_table  # noqa: E402
 import preset_list_writer as writer  # noqa: E402
+import preset_model  # noqa: E402
 
 SEED = 1624
-REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-GENERATOR = "crateloom/instrument/data/make_maristel5_presets.py"
-UNIT = "crateloom/instrument/maristel5/preset_voice_list_maristel5.cpp"
-TABLES = "crateloom/instrument/maristel5/preset_voice_elements.inc"
+GENERATOR = preset_model.generator_path("Maristel5")
 
 NORMAL_ROOT = "EKB_LEGACY"
 DRUM_ROOT = "DRUM_KIT"
@@ -143,16 +140,6 @@ NAME_BASES = {
     "SoundEffect": ("FX", "Noise", "Hit", "Rain", "Wind", "Birds", "Bell", "Breath", "Crash",
                     "Siren", "Engine", "Swish", "Drop", "Click"),
 }
-NAME_MODIFIERS = (
-    "Bright", "Mellow", "Warm", "Dark", "Soft", "Hard", "Stage", "Studio", "Vintage", "Modern",
-    "Classic", "Deep", "Wide", "Lush", "Silky", "Crisp", "Punchy", "Sweet", "Smooth", "Airy",
-    "Glass", "Velvet", "Dream", "Night", "Sunset", "Urban", "Retro", "Cool", "Pure", "Rich", "Fat",
-    "Big", "Live", "Dry", "Room", "Hall", "Chamber", "Solo", "Dual", "Twin", "Stack", "Layer",
-    "Octave", "Vibrato", "Chorus", "Phase", "Swell", "Mono", "Poly", "Velo", "Ambient", "Cinema",
-    "Gospel", "Blues", "Jazz", "Funky", "Soul", "Pop", "Rock", "Latin", "Shiny", "Hollow", "Royal",
-    "Lazy", "Happy", "Dance", "Club", "Lo-Fi", "Hi-Fi", "60's", "70's", "80's", "Super", "Mega",
-    "Ultra", "Tight", "Rough", "Clear", "Ice", "Fire", "Gold", "Silver", "Amber", "Cosmic", "Magic",
-)
 # Combinations that would read as a maker's brand or feature name.
 AVOIDED_NAMES = {"SuperSaw"}
 # A few names joining two sounds, in the keyboard's manner.
@@ -313,17 +300,12 @@ GM_LEAVES_OUT_OF_ORDER = 4
 
 
 def stage_random(stage):
-    """One generator per stage, so that a change to one stage leaves the others' draws alone."""
-    return random.Random("%d:%s" % (SEED, stage))
+    return preset_model.stage_random(SEED, stage)
 
 
-class Model:
+class Model(preset_model.ListModel):
     def __init__(self):
-        self.voices = {}        # (msb, lsb, pc) -> Voice
-        self.top = writer.Folder("")
-        self.normal_root = writer.Folder(NORMAL_ROOT, self.top)
-        self.drum_root = writer.Folder(DRUM_ROOT, self.top)
-        self.folders = {}       # path below the roots as a tuple -> Folder
+        super().__init__(NORMAL_ROOT, DRUM_ROOT)
 
     def add(self, msb, lsb, pc, folder, kind):
         key = (msb, lsb, pc)
@@ -638,34 +620,14 @@ def assign_key_ranges(model):
         voice.ranges = [FULL_RANGE if r is None else r for r in ranges]
 
 
-class NamePool:
-    """Invented names by naming kind, never one twice (nor twice in another letter case)."""
-
-    def __init__(self, rand, taken):
-        self.rand = rand
-        self.taken = {name.lower() for name in taken}
-        self.pools = {}
-
-    def reserve(self, name):
-        assert writer.valid_voice_name(name) and name.lower() not in self.taken, name
-        self.taken.add(name.lower())
-        return name
-
-    def draw(self, kind):
-        if kind not in self.pools:
-            names = list(NAME_PAIRS.get(kind, ()))
-            for base in NAME_BASES[kind]:
-                for modifier in NAME_MODIFIERS:
-                    plain = modifier.isalnum() and " " not in base and self.rand.random() < 0.85
-                    names.append(modifier + base if plain else modifier + " " + base)
-                names += [base + " " + str(number) for number in (2, 3)]
-            self.pools[kind] = [name for name in names
-                                if writer.valid_voice_name(name) and name not in AVOIDED_NAMES]
-            self.rand.shuffle(self.pools[kind])
-        pool = self.pools[kind]
-        while pool[-1].lower() in self.taken:
-            pool.pop()
-        return self.reserve(pool.pop())
+def name_pool(rand, taken):
+    """Invented names by naming kind: the kind's pairs, then "modifier base" and "base 2", "base 3"."""
+    def candidates(kind):
+        names = list(NAME_PAIRS.get(kind, ())) + preset_model.modifier_names(
+            rand, NAME_BASES[kind], preset_model.NAME_MODIFIERS, 0.85,
+            lambda base: [base + " " + str(number) for number in (2, 3)])
+        return [name for name in names if name not in AVOIDED_NAMES]
+    return preset_model.NamePool(rand, taken, candidates, writer.valid_voice_name)
 
 
 def assign_names(model):
@@ -676,7 +638,7 @@ def assign_names(model):
     rand = stage_random("names")
     voices = model.voices
     kit_names = [kit[2] for kit in KITS]
-    pool = NamePool(rand, set(GM_NAMES) | set(kit_names))
+    pool = name_pool(rand, set(GM_NAMES) | set(kit_names))
     grouped = set()  # voices named as a member of a group
     for voice in voices.values():
         if voice.name is not None:
@@ -791,15 +753,6 @@ def order_leaves(model):
         leaf.voices[at], leaf.voices[at + 1] = leaf.voices[at + 1], leaf.voices[at]
 
 
-def write_labels(model):
-    for voice in model.voices.values():
-        if voice.drum:
-            voice.labels = [writer.drum_label(key, sound) for key, sound in voice.keys]
-        else:
-            voice.labels = [writer.normal_label(index, low, high)
-                            for index, (low, high) in enumerate(voice.ranges)]
-
-
 def build_model():
     model = Model()
     build_folders(model)
@@ -811,7 +764,7 @@ def build_model():
     assign_key_ranges(model)
     assign_names(model)
     order_leaves(model)
-    write_labels(model)
+    preset_model.write_labels(model.voices.values(), lambda voice: voice.drum)
     verify(model)
     return model
 
@@ -914,20 +867,15 @@ def verify(model):
 
 def main():
     model = build_model()
-    layout = writer.UnitLayout(
-        generator=GENERATOR, unit=UNIT, tables=TABLES, namespace="Instrument::ModelSpec::detail",
-        extern_nodes={"node_EKB_LEGACY", "node_DRUM_KIT"}, lookup="getPresetVoiceInfo_Maristel5",
-        normal_root=("getPresetNormalTreeRoot_Maristel5", model.normal_root),
-        drum_root=("getPresetDrumTreeRoot_Maristel5", model.drum_root), defines_empty_node=True,
+    layout = preset_model.list_layout(
+        "Maristel5", model, own_namespace=False, defines_empty_node=True,
         summary=["The Maristel5 preset voice list, a generated stand-in for the keyboard's own list:",
                  "the shared empty node, the voice records in key order, the address table, and the",
                  "folders, each after the folders it points at. Static objects are built in the",
                  "order they stand here and destroyed in reverse."])
-    voices = sorted(model.voices.values(), key=lambda voice: voice.key)
     table = element_table.build_element_table(model, stage_random)
-    writer.write_or_check(REPO, {TABLES: writer.table_text(layout, voices),
-                                 UNIT: writer.unit_text(layout, voices, model.top),
-                                 element_table.TABLE: element_table.table_text(GENERATOR, table)})
+    preset_model.write_list(layout, model,
+                            {element_table.TABLE: element_table.table_text(GENERATOR, table)})
 
 
 if __name__ == "__main__":

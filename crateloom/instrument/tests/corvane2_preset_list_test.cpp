@@ -22,28 +22,19 @@
 #include "crateloom/instrument/model_spec.h"
 #include "crateloom/instrument/registry.h"
 #include "crateloom/instrument/tests/preset_labels.h"
+#include "crateloom/instrument/tests/preset_list_walk.h"
 
 namespace {
 
 using namespace Instrument::ModelSpec;
 using namespace Instrument::ModelSpec::PresetLabels;
+using namespace Instrument::ModelSpec::PresetWalk;
 
-struct Key {
-    int msb;
-    int lsb;
-    int program;
-
-    friend bool operator==(const Key&, const Key&) = default;
-    friend auto operator<=>(const Key&, const Key&) = default;
-};
+using Key = Address;
 
 std::string text(const Key& key) {
     return "(" + std::to_string(key.msb) + ", " + std::to_string(key.lsb) + ", " +
            std::to_string(key.program) + ")";
-}
-
-void PrintTo(const Key& key, std::ostream* out) {
-    *out << text(key);
 }
 
 const VoiceInfo* find(const Key& key) {
@@ -51,26 +42,9 @@ const VoiceInfo* find(const Key& key) {
                                                std::uint8_t(key.program));
 }
 
-struct Record {
-    Key key;
-    const VoiceInfo* voice;
-};
-
-// The address table in key order, read through the lookup at every key of 0 to 127.
 const std::vector<Record>& table() {
-    static const std::vector<Record> records = [] {
-        std::vector<Record> found;
-        for (int msb = 0; msb < 128; ++msb) {
-            for (int lsb = 0; lsb < 128; ++lsb) {
-                for (int program = 0; program < 128; ++program) {
-                    if (const VoiceInfo* voice = find({msb, lsb, program})) {
-                        found.push_back({{msb, lsb, program}, voice});
-                    }
-                }
-            }
-        }
-        return found;
-    }();
+    static const std::vector<Record> records =
+        PresetWalk::recordsOf(detail::getPresetVoiceInfo_Corvane2);
     return records;
 }
 
@@ -89,7 +63,7 @@ Set setOf(const Key& key) {
 std::vector<Record> recordsOf(Set set) {
     std::vector<Record> found;
     std::copy_if(table().begin(), table().end(), std::back_inserter(found),
-                 [set](const Record& record) { return setOf(record.key) == set; });
+                 [set](const Record& record) { return setOf(record.address) == set; });
     return found;
 }
 
@@ -114,40 +88,6 @@ std::vector<int> programs(std::string_view list) {
     return found;
 }
 
-// "[key] instrument".
-struct DrumKey {
-    int key;
-    std::string instrument;
-};
-
-std::optional<DrumKey> readDrumLabel(std::string_view label) {
-    if (!label.starts_with("[")) {
-        return std::nullopt;
-    }
-    label.remove_prefix(1);
-    const auto key = readNote(label);
-    if (!key || label.substr(key->second, 2) != "] ") {
-        return std::nullopt;
-    }
-    return DrumKey{key->first, std::string(label.substr(key->second + 2))};
-}
-
-std::vector<KeyRange> rangesOf(const VoiceInfo& voice) {
-    std::vector<KeyRange> ranges;
-    for (const auto& [label, index] : voice.elements) {
-        ranges.push_back(readNormalLabel(label, index).value());
-    }
-    return ranges;
-}
-
-std::vector<int> notesOf(const VoiceInfo& voice) {
-    std::vector<int> notes;
-    for (const auto& [label, index] : voice.elements) {
-        notes.push_back(readDrumLabel(label).value().key);
-    }
-    return notes;
-}
-
 bool isFullRange(const KeyRange& range) {
     return range.low == 0 && range.high == 127;
 }
@@ -166,70 +106,22 @@ std::map<std::size_t, int> elementHistogram(const std::vector<Record>& records) 
     return histogram;
 }
 
-struct Folder {
-    std::string path;
-    const Node* node;
-};
-
-// Every folder below and including root, parents before children, entries in order.
-std::vector<Folder> foldersOf(const std::string& rootName, const Node& root) {
-    std::vector<Folder> folders{{rootName, &root}};
-    for (std::size_t at = 0; at < folders.size(); ++at) {
-        const Folder folder = folders[at];
-        for (const DirEntry& entry : folder.node->children) {
-            folders.push_back({folder.path + "/" + entry.name, entry.node});
-        }
-    }
-    return folders;
-}
-
 std::vector<Folder> allFolders() {
-    std::vector<Folder> folders =
-        foldersOf("NormalVoice", *detail::getPresetNormalTreeRoot_Corvane2());
-    const std::vector<Folder> drums =
-        foldersOf("DrumVoice", *detail::getPresetDrumTreeRoot_Corvane2());
-    folders.insert(folders.end(), drums.begin(), drums.end());
-    return folders;
+    return foldersOf("NormalVoice", *detail::getPresetNormalTreeRoot_Corvane2(), "DrumVoice",
+                     *detail::getPresetDrumTreeRoot_Corvane2());
 }
 
 const Node& folderAt(const std::string& path) {
-    for (const Folder& folder : allFolders()) {
-        if (folder.path == path) {
-            return *folder.node;
-        }
-    }
-    throw std::out_of_range(path);
+    return PresetWalk::folderAt(allFolders(), path);
 }
 
-std::vector<std::string> entryNames(const Node& node) {
-    std::vector<std::string> names;
-    for (const DirEntry& entry : node.children) {
-        names.push_back(entry.name);
-    }
-    return names;
-}
-
-std::string folderOf(const VoiceInfo& voice) {
-    return voice.uvfPath.substr(0, voice.uvfPath.rfind('/'));
-}
-
-Key keyOf(const VoiceInfo* voice) {
-    static const std::map<const VoiceInfo*, Key> keys = [] {
-        std::map<const VoiceInfo*, Key> byVoice;
-        for (const Record& record : table()) {
-            byVoice.emplace(record.voice, record.key);
-        }
-        return byVoice;
-    }();
-    return keys.at(voice);
+const std::map<const VoiceInfo*, Key>& keysByVoice() {
+    static const std::map<const VoiceInfo*, Key> byVoice = addressesByVoice(table());
+    return byVoice;
 }
 
 std::vector<Key> keysIn(const std::string& path) {
-    std::vector<Key> keys;
-    for (const VoiceInfo* voice : folderAt(path).voices) {
-        keys.push_back(keyOf(voice));
-    }
-    return keys;
+    return addressesIn(folderAt(path), keysByVoice());
 }
 
 const std::vector<std::string> families{
@@ -260,8 +152,8 @@ TEST(Corvane2PresetRecords, CountsPerSet) {
         EXPECT_EQ(records.size(), expected.records) << int(expected.set);
         EXPECT_EQ(elements, expected.elements) << int(expected.set);
     }
-    EXPECT_EQ(table().front().key, (Key{0, 0, 1}));
-    EXPECT_EQ(table().back().key, (Key{127, 0, 116}));
+    EXPECT_EQ(table().front().address, (Key{0, 0, 1}));
+    EXPECT_EQ(table().back().address, (Key{127, 0, 116}));
 }
 
 struct BankRow {
@@ -454,7 +346,7 @@ TEST(Corvane2PresetRecords, StoredKeysAreThoseOfTheBankTables) {
     std::sort(expected.begin(), expected.end());
     std::vector<Key> stored;
     for (const Record& record : table()) {
-        stored.push_back(record.key);
+        stored.push_back(record.address);
     }
     EXPECT_EQ(stored, expected);
 }
@@ -464,7 +356,7 @@ TEST(Corvane2PresetRecords, SetsFollowOneAnotherInKeyOrder) {
     auto span = [](auto isOfKind) {
         std::pair<std::size_t, std::size_t> found{0, 0};
         for (std::size_t at = 0; at < table().size(); ++at) {
-            if (isOfKind(table()[at].key)) {
+            if (isOfKind(table()[at].address)) {
                 found.first = found.first ? found.first : at + 1;
                 found.second = at + 1;
             }
@@ -476,13 +368,13 @@ TEST(Corvane2PresetRecords, SetsFollowOneAnotherInKeyOrder) {
     EXPECT_EQ(span([](const Key& k) { return k.msb == 64; }), (Span{950, 991}));
     EXPECT_EQ(span([](const Key& k) { return k.msb == 121; }), (Span{1511, 1766}));
     EXPECT_EQ(span([](const Key& k) { return k.msb >= 126; }), (Span{1767, 1814}));
-    EXPECT_EQ(table()[436].key, (Key{0, 101, 112}));
-    EXPECT_EQ(table()[437].key, (Key{0, 104, 17}));
+    EXPECT_EQ(table()[436].address, (Key{0, 101, 112}));
+    EXPECT_EQ(table()[437].address, (Key{0, 104, 17}));
 }
 
 TEST(Corvane2PresetRecords, LookupsAreExactAndStable) {
     for (const Record& record : table()) {
-        EXPECT_EQ(find(record.key), record.voice);
+        EXPECT_EQ(find(record.address), record.voice);
     }
     // Numbers above 127 enter the key unchanged and find nothing.
     for (int msb : {0, 64, 104, 121, 126, 127, 128, 200, 255}) {
@@ -541,11 +433,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Corvane2PresetRecords, EveryProgram31AndKeyOutsideTheBanksIsEmpty) {
     for (const Record& record : table()) {
-        if (setOf(record.key) == Set::Keyboard) {
-            EXPECT_NE(record.key.program, 31) << text(record.key);
+        if (setOf(record.address) == Set::Keyboard) {
+            EXPECT_NE(record.address.program, 31) << text(record.address);
         }
-        EXPECT_TRUE((std::set<int>{0, 64, 104, 121, 126, 127}).contains(record.key.msb))
-            << text(record.key);
+        EXPECT_TRUE((std::set<int>{0, 64, 104, 121, 126, 127}).contains(record.address.msb))
+            << text(record.address);
     }
 }
 
@@ -809,14 +701,10 @@ TEST(Corvane2PresetRecords, SharedNamesAndTheOneSharedPath) {
     std::map<std::string, std::vector<Key>> byName;
     std::map<std::string, std::vector<Key>> byPath;
     for (const Record& record : table()) {
-        byName[record.voice->name].push_back(record.key);
-        byPath[record.voice->uvfPath].push_back(record.key);
+        byName[record.voice->name].push_back(record.address);
+        byPath[record.voice->uvfPath].push_back(record.address);
     }
-    std::size_t shared = 0;
-    for (const auto& [name, keys] : byName) {
-        shared += keys.size() > 1 ? 1 : 0;
-    }
-    EXPECT_EQ(shared, 208u);
+    EXPECT_EQ(sharedOf(byName).groups, 208u);
     std::vector<std::vector<Key>> sharedPaths;
     for (const auto& [path, keys] : byPath) {
         if (keys.size() > 1) {
@@ -849,12 +737,12 @@ TEST(Corvane2PresetLabels, EveryLabelFollowsTheGrammarAndIndexEqualsPosition) {
         for (std::size_t at = 0; at < voice.elements.size(); ++at) {
             EXPECT_EQ(voice.elements[at].second, at) << voice.uvfPath;
         }
-        if (setOf(record.key) == Set::Kit) {
+        if (setOf(record.address) == Set::Kit) {
             std::set<int> notes;
             for (const auto& [label, index] : voice.elements) {
                 const auto key = readDrumLabel(label);
                 ASSERT_TRUE(key.has_value()) << label;
-                EXPECT_EQ(label, "[" + noteName(key->key) + "] " + key->instrument);
+                EXPECT_EQ(label, "[" + noteName(key->key) + "] " + key->sound);
                 EXPECT_TRUE(notes.insert(key->key).second) << voice.uvfPath << " " << label;
                 EXPECT_GE(key->key, 12);
                 EXPECT_LE(key->key, 96);
@@ -972,10 +860,10 @@ const std::vector<NarrowCase> narrowGeneralMidi{
 TEST(Corvane2PresetLabels, NarrowGeneralMidiRecordsAreExactlyThoseOfTheTable) {
     std::map<Key, std::vector<std::string>> found;
     for (const Record& record : table()) {
-        const Set set = setOf(record.key);
+        const Set set = setOf(record.address);
         if ((set == Set::GmQvz || set == Set::Gm2) && isNarrow(*record.voice)) {
             for (const KeyRange& range : rangesOf(*record.voice)) {
-                found[record.key].push_back(noteName(range.low) + ":" + noteName(range.high));
+                found[record.address].push_back(noteName(range.low) + ":" + noteName(range.high));
             }
         }
     }
@@ -997,16 +885,16 @@ TEST(Corvane2PresetLabels, KeyboardRangesOnTheirEdges) {
         for (const KeyRange& range : rangesOf(*record.voice)) {
             EXPECT_GE(range.high - range.low + 1, 4) << record.voice->uvfPath;
             if (range.high - range.low + 1 == 4) {
-                fourKeys.insert(record.key);
+                fourKeys.insert(record.address);
             }
             if (range.low == 1) {
-                startSharp.insert(record.key);
+                startSharp.insert(record.address);
             }
             if (range.high == 12) {
-                endAtCMinus1.insert(record.key);
+                endAtCMinus1.insert(record.address);
             }
             if (range.low == 21) {
-                startAMinus1.insert(record.key);
+                startAMinus1.insert(record.address);
             }
         }
     }
@@ -1174,7 +1062,7 @@ TEST(Corvane2DrumKits, InstrumentNameConventions) {
     const VoiceInfo& reverse = *find({126, 0, 21});
     for (const auto& [label, index] : reverse.elements) {
         EXPECT_TRUE(label.ends_with(" ")) << label;
-        EXPECT_TRUE(readDrumLabel(label)->instrument.starts_with("Reverse ")) << label;
+        EXPECT_TRUE(readDrumLabel(label)->sound.starts_with("Reverse ")) << label;
     }
     struct Coded {
         Key kit;
@@ -1263,35 +1151,30 @@ TEST(Corvane2PresetTrees, FoldersHoldEitherEntriesOrVoices) {
 }
 
 TEST(Corvane2PresetTrees, WalkingBothTreesVisitsEveryRecordOnceInItsLeaf) {
-    std::map<const VoiceInfo*, std::size_t> visits;
-    for (const Folder& folder : allFolders()) {
-        for (const VoiceInfo* voice : folder.node->voices) {
-            ++visits[voice];
-            EXPECT_EQ(voice->uvfPath, folder.path + "/" + voice->name + ".uvf");
-            EXPECT_EQ(readDrumLabel(voice->elements.front().first).has_value(),
+    ASSERT_NO_FATAL_FAILURE(expectEveryRecordOnceInItsFolder(
+        allFolders(), table(), [](const Folder& folder, const VoiceInfo& voice) {
+            EXPECT_EQ(readDrumLabel(voice.elements.front().first).has_value(),
                       folder.path.starts_with("DrumVoice/"))
-                << voice->uvfPath;
-        }
-    }
-    ASSERT_EQ(visits.size(), table().size());
+                << voice.uvfPath;
+        }));
     for (const Record& record : table()) {
-        EXPECT_EQ(visits[record.voice], 1u) << record.voice->uvfPath;
         EXPECT_EQ(record.voice->elements.capacity(), record.voice->elements.size());
     }
 }
 
 TEST(Corvane2PresetTrees, GeneralMidiFamiliesFollowTheProgram) {
     for (const Record& record : table()) {
-        const Set set = setOf(record.key);
+        const Set set = setOf(record.address);
         if (set != Set::GmQvz && set != Set::Gm2) {
             continue;
         }
-        const std::string family =
-            record.key.msb == 64 ? "SoundEffect" : families[std::size_t(record.key.program / 8)];
+        const std::string family = record.address.msb == 64
+                                       ? "SoundEffect"
+                                       : families[std::size_t(record.address.program / 8)];
         EXPECT_EQ(
             folderOf(*record.voice),
             std::string(set == Set::Gm2 ? "NormalVoice/GM2/" : "NormalVoice/GM&QVZ/") + family)
-            << text(record.key);
+            << text(record.address);
     }
 }
 
@@ -1313,24 +1196,24 @@ TEST(Corvane2PresetTrees, KeyboardVoicesByBankAndProgram) {
     for (const Record& record : recordsOf(Set::Keyboard)) {
         const std::string folder = folderOf(*record.voice);
         const std::string category = folder.substr(folder.rfind('/') + 1);
-        ++rows[rowOf(record.key.program)][category];
+        ++rows[rowOf(record.address.program)][category];
         if (folder == "NormalVoice/Legacy_DrumKit") {
             continue;
         }
-        const std::string group = record.key.msb == 104   ? "104"
-                                  : record.key.lsb <= 111 ? "0 low"
-                                                          : "0 high";
+        const std::string group = record.address.msb == 104   ? "104"
+                                  : record.address.lsb <= 111 ? "0 low"
+                                                              : "0 high";
         const bool legacy = folder.starts_with("NormalVoice/Legacy/");
         (legacy ? groups[group].second : groups[group].first) += 1;
-        if ((record.key.msb == 104 && (record.key.lsb == 20 || record.key.lsb == 23 ||
-                                       record.key.lsb == 26 || record.key.lsb >= 28)) ||
-            (record.key == Key{104, 11, 25} || record.key == Key{104, 19, 25})) {
-            EXPECT_FALSE(legacy) << text(record.key);
+        if ((record.address.msb == 104 && (record.address.lsb == 20 || record.address.lsb == 23 ||
+                                           record.address.lsb == 26 || record.address.lsb >= 28)) ||
+            (record.address == Key{104, 11, 25} || record.address == Key{104, 19, 25})) {
+            EXPECT_FALSE(legacy) << text(record.address);
         }
-        if ((record.key.msb == 0 && (record.key.lsb == 125 || record.key.lsb == 126)) ||
-            (record.key.msb == 104 && record.key.program == 25 && record.key.lsb != 11 &&
-             record.key.lsb != 19)) {
-            EXPECT_TRUE(legacy) << text(record.key);
+        if ((record.address.msb == 0 && (record.address.lsb == 125 || record.address.lsb == 126)) ||
+            (record.address.msb == 104 && record.address.program == 25 &&
+             record.address.lsb != 11 && record.address.lsb != 19)) {
+            EXPECT_TRUE(legacy) << text(record.address);
         }
     }
     EXPECT_EQ(groups, (std::map<std::string, std::pair<int, int>>{

@@ -22,61 +22,34 @@
 #include "crateloom/instrument/model_spec.h"
 #include "crateloom/instrument/registry.h"
 #include "crateloom/instrument/tests/preset_labels.h"
+#include "crateloom/instrument/tests/preset_list_walk.h"
 
 namespace {
 
 using namespace Instrument::ModelSpec;
 using namespace Instrument::ModelSpec::PresetLabels;
+using namespace Instrument::ModelSpec::PresetWalk;
 
 using Elements = std::vector<std::pair<std::string, std::size_t>>;
 using Histogram = std::map<std::size_t, std::size_t>;
-
-struct Address {
-    int msb;
-    int lsb;
-    int program;
-
-    friend bool operator==(const Address&, const Address&) = default;
-    friend auto operator<=>(const Address&, const Address&) = default;
-};
 
 const VoiceInfo* lookup(const Address& a) {
     return detail::getPresetVoiceInfo_Corvane(std::uint8_t(a.msb), std::uint8_t(a.lsb),
                                               std::uint8_t(a.program));
 }
 
-struct Record {
-    Address address;
-    const VoiceInfo* voice;
-};
-
-// The address table in key order, read through the lookup at every address.
 const std::vector<Record>& table() {
-    static const std::vector<Record> records = [] {
-        std::vector<Record> found;
-        for (int msb = 0; msb < 128; ++msb) {
-            for (int lsb = 0; lsb < 128; ++lsb) {
-                for (int program = 0; program < 128; ++program) {
-                    if (const VoiceInfo* voice = lookup({msb, lsb, program})) {
-                        found.push_back({{msb, lsb, program}, voice});
-                    }
-                }
-            }
-        }
-        return found;
-    }();
+    static const std::vector<Record> records = recordsOf(detail::getPresetVoiceInfo_Corvane);
     return records;
 }
 
+const std::map<const VoiceInfo*, Address>& addresses() {
+    static const std::map<const VoiceInfo*, Address> byVoice = addressesByVoice(table());
+    return byVoice;
+}
+
 const Address& addressOf(const VoiceInfo* voice) {
-    static const std::map<const VoiceInfo*, Address> addresses = [] {
-        std::map<const VoiceInfo*, Address> byVoice;
-        for (const Record& record : table()) {
-            byVoice.emplace(record.voice, record.address);
-        }
-        return byVoice;
-    }();
-    return addresses.at(voice);
+    return addresses().at(voice);
 }
 
 bool isDrumKit(const VoiceInfo& voice) {
@@ -85,64 +58,7 @@ bool isDrumKit(const VoiceInfo& voice) {
 
 template <typename Predicate>
 std::vector<const VoiceInfo*> voicesWhere(Predicate predicate) {
-    std::vector<const VoiceInfo*> voices;
-    for (const Record& record : table()) {
-        if (predicate(*record.voice)) {
-            voices.push_back(record.voice);
-        }
-    }
-    return voices;
-}
-
-// The note of a whole note name, "C-2" to "G8".
-int note(std::string_view name) {
-    const auto read = readNote(name);
-    if (!read || read->second != name.size()) {
-        throw std::invalid_argument(std::string(name));
-    }
-    return read->first;
-}
-
-struct DrumKey {
-    int key;
-    std::string text;
-};
-
-// "[key] text", the text possibly empty.
-std::optional<DrumKey> readDrumLabel(std::string_view label) {
-    if (!label.starts_with("[")) {
-        return std::nullopt;
-    }
-    label.remove_prefix(1);
-    const auto key = readNote(label);
-    if (!key || label.substr(key->second, 2) != "] ") {
-        return std::nullopt;
-    }
-    return DrumKey{key->first, std::string(label.substr(key->second + 2))};
-}
-
-std::vector<DrumKey> keysOf(const VoiceInfo& kit) {
-    std::vector<DrumKey> keys;
-    for (const auto& [label, index] : kit.elements) {
-        keys.push_back(readDrumLabel(label).value());
-    }
-    return keys;
-}
-
-std::vector<int> notesOf(const VoiceInfo& kit) {
-    std::vector<int> notes;
-    for (const DrumKey& key : keysOf(kit)) {
-        notes.push_back(key.key);
-    }
-    return notes;
-}
-
-std::vector<KeyRange> rangesOf(const VoiceInfo& voice) {
-    std::vector<KeyRange> ranges;
-    for (const auto& [label, index] : voice.elements) {
-        ranges.push_back(readNormalLabel(label, index).value());
-    }
-    return ranges;
+    return PresetWalk::voicesWhere(table(), predicate);
 }
 
 // The kind of key-range layout: layers only, a split (ranges tile the keyboard), a split beside
@@ -184,15 +100,6 @@ std::string layoutOf(const std::vector<KeyRange>& ranges) {
     return layers ? "gaps+layers" : "uncovered";
 }
 
-std::string folderOf(const VoiceInfo& voice) {
-    return voice.uvfPath.substr(0, voice.uvfPath.rfind('/'));
-}
-
-struct Folder {
-    std::string path;
-    const Node* node;
-};
-
 // Every folder below and including a root, in post-order: sub-folders in list order, each
 // folder after its last sub-folder.
 void postOrder(const std::string& path, const Node& node, std::vector<Folder>& folders) {
@@ -210,20 +117,11 @@ std::vector<Folder> allFolders() {
 }
 
 const Node& folderAt(const std::string& path) {
-    for (const Folder& folder : allFolders()) {
-        if (folder.path == path) {
-            return *folder.node;
-        }
-    }
-    throw std::out_of_range(path);
+    return PresetWalk::folderAt(allFolders(), path);
 }
 
 std::vector<Address> addressesIn(const Node& leaf) {
-    std::vector<Address> addresses;
-    for (const VoiceInfo* voice : leaf.voices) {
-        addresses.push_back(addressOf(voice));
-    }
-    return addresses;
+    return PresetWalk::addressesIn(leaf, addresses());
 }
 
 std::size_t voicesBelow(const Node& node) {
@@ -440,11 +338,8 @@ TEST(CorvanePresetRecords, ProgramsOfTheCategoryFolders) {
 TEST(CorvanePresetRecords, LabelsFollowTheirGrammarWithIndicesAtTheirPositions) {
     for (const Record& record : table()) {
         const VoiceInfo& voice = *record.voice;
-        ASSERT_FALSE(voice.elements.empty()) << voice.uvfPath;
-        EXPECT_EQ(voice.elements.capacity(), voice.elements.size()) << voice.uvfPath;
-        for (std::size_t position = 0; position < voice.elements.size(); ++position) {
-            const auto& [label, index] = voice.elements[position];
-            EXPECT_EQ(index, position) << voice.uvfPath;
+        ASSERT_NO_FATAL_FAILURE(expectElementsAtTheirPositions(voice));
+        for (const auto& [label, index] : voice.elements) {
             // The path's root decides the form: no normal voice has a drum label, no kit a range.
             const auto key = readDrumLabel(label);
             const auto range = readNormalLabel(label, index);
@@ -460,8 +355,8 @@ TEST(CorvanePresetRecords, LabelsFollowTheirGrammarWithIndicesAtTheirPositions) 
             if (key) {
                 EXPECT_GE(key->key, note("C#-1")) << label;
                 EXPECT_LE(key->key, note("G5")) << label;
-                EXPECT_FALSE(key->text.starts_with(" ")) << label;
-                EXPECT_TRUE(std::all_of(key->text.begin(), key->text.end(), [](char c) {
+                EXPECT_FALSE(key->sound.starts_with(" ")) << label;
+                EXPECT_TRUE(std::all_of(key->sound.begin(), key->sound.end(), [](char c) {
                     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                            (c >= '0' && c <= '9') ||
                            std::string_view(" -!&'+,\"").find(c) != std::string_view::npos;
@@ -495,24 +390,15 @@ TEST(CorvanePresetRecords, NamesAndPathsFollowTheirRules) {
         }
         EXPECT_GE(voice.name.size(), 3u) << voice.name;
         EXPECT_LE(voice.name.size(), 19u) << voice.name;
-        EXPECT_TRUE(std::all_of(voice.name.begin(), voice.name.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   std::string_view(" !&'+-_").find(c) != std::string_view::npos;
-        })) << voice.name;
+        EXPECT_TRUE(hasVoiceNameSignsOnly(voice.name)) << voice.name;
         normalByName[voice.name].push_back(&voice);
     }
     EXPECT_EQ(longestKitName, 16u);
     EXPECT_EQ(kitNamesWithSigns, 2u);
 
-    std::size_t sharedNames = 0, bearers = 0;
-    for (const auto& [name, voices] : normalByName) {
-        if (voices.size() > 1) {
-            ++sharedNames;
-            bearers += voices.size();
-        }
-    }
-    EXPECT_EQ(sharedNames, 222u);
-    EXPECT_EQ(bearers, 521u);
+    const Shared sharedNames = sharedOf(normalByName);
+    EXPECT_EQ(sharedNames.groups, 222u);
+    EXPECT_EQ(sharedNames.members, 521u);
 
     std::size_t sharedPaths = 0, sameElements = 0;
     for (const auto& [path, voices] : byPath) {
@@ -1019,7 +905,7 @@ TEST(CorvaneKits, TextsKeepTheirBlanksAndQuotes) {
     for (const VoiceInfo* kit : voicesWhere(isDrumKit)) {
         for (const auto& [label, index] : kit->elements) {
             longest = std::max(longest, label.size());
-            if (readDrumLabel(label)->text.empty()) {
+            if (readDrumLabel(label)->sound.empty()) {
                 empty.emplace_back(addressOf(kit), index);
             }
         }
@@ -1034,20 +920,20 @@ TEST(CorvaneKits, TextsKeepTheirBlanksAndQuotes) {
     const std::vector<DrumKey> electro = keysOf(*lookup({126, 0, 20}));
     std::size_t endingInBlank = 0;
     for (const DrumKey& key : electro) {
-        endingInBlank += key.text.ends_with(" ") ? 1 : 0;
+        endingInBlank += key.sound.ends_with(" ") ? 1 : 0;
     }
     EXPECT_EQ(endingInBlank, 68u);
-    EXPECT_TRUE(electro[68].text.ends_with("  "));
-    EXPECT_TRUE(electro[69].text.ends_with("  "));
+    EXPECT_TRUE(electro[68].sound.ends_with("  "));
+    EXPECT_TRUE(electro[69].sound.ends_with("  "));
 
     const std::vector<DrumKey> voices = keysOf(*lookup({126, 0, 109}));
     ASSERT_EQ(voices.size(), 40u);
     for (const DrumKey& key : voices) {
-        const auto open = key.text.find('"');
-        ASSERT_NE(open, std::string::npos) << key.text;
-        const auto close = key.text.find('"', open + 1);
-        ASSERT_NE(close, std::string::npos) << key.text;
-        EXPECT_GT(close, open + 1) << key.text;
+        const auto open = key.sound.find('"');
+        ASSERT_NE(open, std::string::npos) << key.sound;
+        const auto close = key.sound.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << key.sound;
+        EXPECT_GT(close, open + 1) << key.sound;
     }
 }
 
@@ -1160,17 +1046,7 @@ TEST(CorvanePresetTrees, NodesInPostOrderWithTheirCounts) {
 }
 
 TEST(CorvanePresetTrees, WalkingBothTreesVisitsEveryVoiceOnceInItsFolder) {
-    std::map<const VoiceInfo*, std::size_t> visits;
-    for (const Folder& folder : allFolders()) {
-        for (const VoiceInfo* voice : folder.node->voices) {
-            ++visits[voice];
-            EXPECT_EQ(voice->uvfPath, folder.path + "/" + voice->name + ".uvf");
-        }
-    }
-    ASSERT_EQ(visits.size(), table().size());
-    for (const Record& record : table()) {
-        EXPECT_EQ(visits[record.voice], 1u) << record.voice->uvfPath;
-    }
+    expectEveryRecordOnceInItsFolder(allFolders(), table(), [](const Folder&, const VoiceInfo&) {});
 }
 
 TEST(CorvanePresetTrees, LeavesKeepTheirOwnOrder) {

@@ -5,9 +5,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "crateloom/instrument/preset_list.h"
 
 namespace Instrument::ModelSpec::PresetLabels {
 
@@ -31,6 +35,16 @@ inline std::optional<std::pair<int, std::size_t>> readNote(std::string_view text
         }
     }
     return best;
+}
+
+// The note of a whole note name, "C-2" to "G8".
+inline int note(std::string_view name)
+{
+    const auto read = readNote(name);
+    if (!read || read->second != name.size()) {
+        throw std::invalid_argument(std::string(name));
+    }
+    return read->first;
 }
 
 struct KeyRange {
@@ -58,6 +72,54 @@ inline std::optional<KeyRange> readNormalLabel(std::string_view label, std::size
         return std::nullopt;
     }
     return KeyRange{low->first, high->first};
+}
+
+struct DrumKey {
+    int key;
+    std::string sound;
+};
+
+// "[key] sound", the sound possibly empty.
+inline std::optional<DrumKey> readDrumLabel(std::string_view label)
+{
+    if (!label.starts_with("[")) {
+        return std::nullopt;
+    }
+    label.remove_prefix(1);
+    const auto key = readNote(label);
+    if (!key || label.substr(key->second, 2) != "] ") {
+        return std::nullopt;
+    }
+    return DrumKey{key->first, std::string(label.substr(key->second + 2))};
+}
+
+// The key ranges of a normal voice's labels; throws where one is not a normal label.
+inline std::vector<KeyRange> rangesOf(const VoiceInfo& voice)
+{
+    std::vector<KeyRange> ranges;
+    for (const auto& [label, index] : voice.elements) {
+        ranges.push_back(readNormalLabel(label, index).value());
+    }
+    return ranges;
+}
+
+// The keys and sounds of a drum kit's labels; throws where one is not a drum label.
+inline std::vector<DrumKey> keysOf(const VoiceInfo& kit)
+{
+    std::vector<DrumKey> keys;
+    for (const auto& element : kit.elements) {
+        keys.push_back(readDrumLabel(element.first).value());
+    }
+    return keys;
+}
+
+inline std::vector<int> notesOf(const VoiceInfo& kit)
+{
+    std::vector<int> notes;
+    for (const DrumKey& key : keysOf(kit)) {
+        notes.push_back(key.key);
+    }
+    return notes;
 }
 
 } // namespace Instrument::ModelSpec::PresetLabels

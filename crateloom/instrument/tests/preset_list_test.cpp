@@ -19,161 +19,47 @@
 #include "crateloom/instrument/model_spec.h"
 #include "crateloom/instrument/registry.h"
 #include "crateloom/instrument/tests/preset_labels.h"
+#include "crateloom/instrument/tests/preset_list_walk.h"
 
 namespace {
 
 using namespace Instrument::ModelSpec;
 using namespace Instrument::ModelSpec::PresetLabels;
+using namespace Instrument::ModelSpec::PresetWalk;
 
-struct Address {
-    int msb;
-    int lsb;
-    int program;
-
-    friend bool operator==(const Address&, const Address&) = default;
-    friend auto operator<=>(const Address&, const Address&) = default;
-};
-
-struct Record {
-    Address address;
-    const VoiceInfo* voice;
-};
-
-// The address table in key order, read through the lookup at every address.
 const std::vector<Record>& table()
 {
-    static const std::vector<Record> records = [] {
-        std::vector<Record> found;
-        for (int msb = 0; msb < 128; ++msb) {
-            for (int lsb = 0; lsb < 128; ++lsb) {
-                for (int program = 0; program < 128; ++program) {
-                    if (const VoiceInfo* voice = detail::getPresetVoiceInfo_Maristel5(
-                            std::uint8_t(msb), std::uint8_t(lsb), std::uint8_t(program))) {
-                        found.push_back({{msb, lsb, program}, voice});
-                    }
-                }
-            }
-        }
-        return found;
-    }();
+    static const std::vector<Record> records = recordsOf(detail::getPresetVoiceInfo_Maristel5);
     return records;
 }
 
-const Address& addressOf(const VoiceInfo* voice)
+const std::map<const VoiceInfo*, Address>& addresses()
 {
-    static const std::map<const VoiceInfo*, Address> addresses = [] {
-        std::map<const VoiceInfo*, Address> byVoice;
-        for (const Record& record : table()) {
-            byVoice.emplace(record.voice, record.address);
-        }
-        return byVoice;
-    }();
-    return addresses.at(voice);
+    static const std::map<const VoiceInfo*, Address> byVoice = addressesByVoice(table());
+    return byVoice;
 }
+
+const Address& addressOf(const VoiceInfo* voice) { return addresses().at(voice); }
 
 bool isDrumKit(const VoiceInfo& voice) { return voice.uvfPath.starts_with("DRUM_KIT/"); }
 
-struct DrumKey {
-    int key;
-    std::string sound;
-};
-
-// "[key] sound".
-std::optional<DrumKey> readDrumLabel(std::string_view label)
-{
-    if (!label.starts_with("[")) {
-        return std::nullopt;
-    }
-    label.remove_prefix(1);
-    const auto key = readNote(label);
-    if (!key || label.substr(key->second, 2) != "] ") {
-        return std::nullopt;
-    }
-    return DrumKey{key->first, std::string(label.substr(key->second + 2))};
-}
-
-std::vector<KeyRange> rangesOf(const VoiceInfo& voice)
-{
-    std::vector<KeyRange> ranges;
-    for (const auto& [label, index] : voice.elements) {
-        ranges.push_back(readNormalLabel(label, index).value());
-    }
-    return ranges;
-}
-
-std::vector<DrumKey> keysOf(const VoiceInfo& voice)
-{
-    std::vector<DrumKey> keys;
-    for (const auto& [label, index] : voice.elements) {
-        keys.push_back(readDrumLabel(label).value());
-    }
-    return keys;
-}
-
-struct Folder {
-    std::string path;
-    const Node* node;
-};
-
-// Every folder below and including root, parents before children, entries in order.
-std::vector<Folder> foldersOf(const std::string& rootName, const Node& root)
-{
-    std::vector<Folder> folders{{rootName, &root}};
-    for (std::size_t at = 0; at < folders.size(); ++at) {
-        const Folder folder = folders[at];
-        for (const DirEntry& entry : folder.node->children) {
-            folders.push_back({folder.path + "/" + entry.name, entry.node});
-        }
-    }
-    return folders;
-}
-
 std::vector<Folder> allFolders()
 {
-    std::vector<Folder> folders = foldersOf("EKB_LEGACY", *detail::getPresetNormalTreeRoot_Maristel5());
-    const std::vector<Folder> drums = foldersOf("DRUM_KIT", *detail::getPresetDrumTreeRoot_Maristel5());
-    folders.insert(folders.end(), drums.begin(), drums.end());
-    return folders;
+    return foldersOf("EKB_LEGACY", *detail::getPresetNormalTreeRoot_Maristel5(), "DRUM_KIT",
+                     *detail::getPresetDrumTreeRoot_Maristel5());
 }
 
-const Node& folderAt(const std::string& path)
-{
-    for (const Folder& folder : allFolders()) {
-        if (folder.path == path) {
-            return *folder.node;
-        }
-    }
-    throw std::out_of_range(path);
-}
-
-std::vector<std::string> entryNames(const Node& node)
-{
-    std::vector<std::string> names;
-    for (const DirEntry& entry : node.children) {
-        names.push_back(entry.name);
-    }
-    return names;
-}
+const Node& folderAt(const std::string& path) { return PresetWalk::folderAt(allFolders(), path); }
 
 std::vector<Address> addressesIn(const Node& leaf)
 {
-    std::vector<Address> addresses;
-    for (const VoiceInfo* voice : leaf.voices) {
-        addresses.push_back(addressOf(voice));
-    }
-    return addresses;
+    return PresetWalk::addressesIn(leaf, addresses());
 }
 
 template <typename Predicate>
 std::vector<const VoiceInfo*> voicesWhere(Predicate predicate)
 {
-    std::vector<const VoiceInfo*> voices;
-    for (const Record& record : table()) {
-        if (predicate(*record.voice)) {
-            voices.push_back(record.voice);
-        }
-    }
-    return voices;
+    return PresetWalk::voicesWhere(table(), predicate);
 }
 
 // ---- Records and address table ----
@@ -277,11 +163,8 @@ TEST(Maristel5PresetRecords, LabelsFollowTheirGrammarWithIndicesAtTheirPositions
 
     for (const Record& record : table()) {
         const VoiceInfo& voice = *record.voice;
-        ASSERT_FALSE(voice.elements.empty()) << voice.uvfPath;
-        EXPECT_EQ(voice.elements.capacity(), voice.elements.size()) << voice.uvfPath;
-        for (std::size_t position = 0; position < voice.elements.size(); ++position) {
-            const auto& [label, index] = voice.elements[position];
-            EXPECT_EQ(index, position) << voice.uvfPath;
+        ASSERT_NO_FATAL_FAILURE(expectElementsAtTheirPositions(voice));
+        for (const auto& [label, index] : voice.elements) {
             if (isDrumKit(voice)) {
                 const auto key = readDrumLabel(label);
                 ASSERT_TRUE(key) << label;
@@ -306,10 +189,7 @@ TEST(Maristel5PresetRecords, NamesAndPathsFollowTheirRules)
         const VoiceInfo& voice = *record.voice;
         EXPECT_GE(voice.name.size(), 3u) << voice.name;
         EXPECT_LE(voice.name.size(), 15u) << voice.name;
-        EXPECT_TRUE(std::all_of(voice.name.begin(), voice.name.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   std::string_view(" !&'+-_").find(c) != std::string_view::npos;
-        })) << voice.name;
+        EXPECT_TRUE(hasVoiceNameSignsOnly(voice.name)) << voice.name;
         EXPECT_TRUE(voice.uvfPath.ends_with("/" + voice.name + ".uvf")) << voice.uvfPath;
         const auto folders = std::count(voice.uvfPath.begin(), voice.uvfPath.end(), '/') - 1;
         EXPECT_TRUE(folders == 1 || folders == 2) << voice.uvfPath;
@@ -317,15 +197,9 @@ TEST(Maristel5PresetRecords, NamesAndPathsFollowTheirRules)
         byPath[voice.uvfPath].push_back(&voice);
     }
 
-    std::size_t sharedNames = 0, bearers = 0;
-    for (const auto& [name, voices] : byName) {
-        if (voices.size() > 1) {
-            ++sharedNames;
-            bearers += voices.size();
-        }
-    }
-    EXPECT_EQ(sharedNames, 215u);
-    EXPECT_EQ(bearers, 509u);
+    const Shared sharedNames = sharedOf(byName);
+    EXPECT_EQ(sharedNames.groups, 215u);
+    EXPECT_EQ(sharedNames.members, 509u);
 
     std::size_t sharedPaths = 0;
     for (const auto& [path, voices] : byPath) {
@@ -585,20 +459,13 @@ TEST(Maristel5PresetTrees, FoldersHoldEitherEntriesOrVoices)
 
 TEST(Maristel5PresetTrees, WalkingBothTreesVisitsEveryRecordOnceInItsLeaf)
 {
-    std::map<const VoiceInfo*, std::size_t> visits;
-    for (const Folder& folder : allFolders()) {
-        for (const VoiceInfo* voice : folder.node->voices) {
-            ++visits[voice];
-            EXPECT_EQ(voice->uvfPath, folder.path + "/" + voice->name + ".uvf");
+    expectEveryRecordOnceInItsFolder(
+        allFolders(), table(), [](const Folder& folder, const VoiceInfo& voice) {
             // The root decides the label form, not the folder's name.
             const bool drumRoot = folder.path.starts_with("DRUM_KIT/");
-            EXPECT_EQ(readDrumLabel(voice->elements.front().first).has_value(), drumRoot) << voice->uvfPath;
-        }
-    }
-    ASSERT_EQ(visits.size(), table().size());
-    for (const Record& record : table()) {
-        EXPECT_EQ(visits[record.voice], 1u) << record.voice->uvfPath;
-    }
+            EXPECT_EQ(readDrumLabel(voice.elements.front().first).has_value(), drumRoot)
+                << voice.uvfPath;
+        });
 }
 
 struct LeafCount {
