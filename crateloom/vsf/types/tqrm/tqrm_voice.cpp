@@ -255,7 +255,30 @@ std::uint32_t ELEMENT_BANK_TQRM::MakeBinOfHeader(std::ostream& stream,
 // ---- Common and voice -------------------------------------------------------------------------
 
 bool UVF_VOICE_COMMON_TQRM::compare(const UVF_RECORD& other) const {
-    return typeid(*this) == typeid(other) && UVF_VOICE_COMMON::compare(other);
+    return typeid(*this) == typeid(other) && UVF_VOICE_COMMON::compare(other) &&
+           CompareFields(*this, other) &&
+           tqrmSetup == static_cast<const UVF_VOICE_COMMON_TQRM&>(other).tqrmSetup;
+}
+
+bool VOICE_COMMON_TQRM::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader) {
+    if (reader->Name() == UVF_TQRM_SETUP::uvfName) {
+        return TQRM::ReadSetup(*this, version, reader, GetData().tqrmSetup);
+    }
+    return VOICE_COMMON_TQRM_BASE::SetPrm(version, reader);
+}
+
+void VOICE_COMMON_TQRM::AddTablesTo(TABLE_LIST& tables, const UVF_BINARY_SETTING& setting) const {
+    VOICE_COMMON_TQRM_BASE::AddTablesTo(tables, setting);
+    TQRM::AddSetupTables(GetData().tqrmSetup, tables);
+}
+
+void VOICE_COMMON_TQRM::AddTablesTo(CNTN_DATA_LIST& data, const UVF_BINARY_SETTING&) const {
+    TQRM::AddSetupContinuousData(GetData().tqrmSetup, data);
+}
+
+void VOICE_COMMON_TQRM::AddTypeElements(DOM_ELEMENT& root) {
+    VOICE_COMMON_TQRM_BASE::AddTypeElements(root);
+    TQRM::WriteSetup(*this, document, root, GetData().tqrmSetup);
 }
 
 std::uint32_t VOICE_COMMON_TQRM::MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) {

@@ -6,9 +6,8 @@
 // amplitude (16 bytes, no envelope) blocks are its own, as is the bank with its setup
 // ("tqrmBankSetup") and 36-byte record.
 //
-// The voice common does not have its setup and binary record yet: it reads and writes the
-// children of every voice common and skips the others, and it is never convertible, so no
-// incomplete image is made.
+// The voice common reads and writes its setup ("tqrmSetup", tqrm_setup.h); it does not have its
+// binary record yet and is never convertible, so no incomplete image is made.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <tuple>
 
 #include "crateloom/vsf/types/ha/family.h"
+#include "crateloom/vsf/types/tqrm/tqrm_setup.h"
 
 namespace VSF {
 
@@ -308,8 +308,10 @@ class VOICE_ELEMENT_TQRM final
           ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TQRM, ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 12>,
           MSGCODE::VOICE_ELEMENT> {};
 
-// The fields of every voice common; the TQRM setup comes with the common record.
-struct UVF_VOICE_COMMON_TQRM : UVF_VOICE_COMMON {
+// The fields of every voice common, the four of the EKB commons, then the TQRM setup.
+struct UVF_VOICE_COMMON_TQRM : EKB_COMMON_FIELDS {
+    UVF_TQRM_SETUP tqrmSetup;
+
     bool compare(const UVF_RECORD& other) const override;
 };
 
@@ -317,7 +319,7 @@ using VOICE_COMMON_TQRM_BASE =
     TYPE_COMMON::GUARDED_READER<COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>,
                                 MSGCODE::VOICE_COMMON>;
 
-// Until the common has its setup and record, no binary image is made rather than an incomplete
+// Until the common has its binary record, no binary image is made rather than an incomplete
 // one: IsConvertible is false, and making the image anyway fails with
 // "VSF::VSF_VOICE_TQRM::TQRM is not supported." (level 3, thrown before a byte is written).
 class VOICE_COMMON_TQRM final : public VOICE_COMMON_TQRM_BASE {
@@ -327,6 +329,10 @@ public:
     static std::string GetUvfBlockName() { return TQRM_TRAITS::commonName; }
     std::unique_ptr<VOICE_COMMON> Clone() const override;
 
+    bool SetPrm(const UVF_VERSION& version, XML_STREAM_READER* reader) override;
+    void AddTablesTo(TABLE_LIST& tables, const UVF_BINARY_SETTING& setting) const override;
+    void AddTablesTo(CNTN_DATA_LIST& data, const UVF_BINARY_SETTING& setting) const override;
+
     bool IsConvertible(const UVF_BINARY_VERSION&) const override { return false; }
     std::uint32_t MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) override;
     std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override {
@@ -335,6 +341,7 @@ public:
 
 protected:
     std::string UvfBlockName() const override { return GetUvfBlockName(); }
+    void AddTypeElements(DOM_ELEMENT& root) override;
 };
 
 using VSF_VOICE_TQRM = FAMILY_VOICE<TQRM_TRAITS, VOICE_COMMON_TQRM>;
