@@ -1,6 +1,7 @@
 #include "crateloom/vsf/types/tqrm/tqrm_voice.h"
 
 #include <cassert>
+#include <cmath>
 #include <typeinfo>
 
 #include "crateloom/vsf/diagnostics.h"
@@ -281,8 +282,302 @@ void VOICE_COMMON_TQRM::AddTypeElements(DOM_ELEMENT& root) {
     TQRM::WriteSetup(*this, document, root, GetData().tqrmSetup);
 }
 
-std::uint32_t VOICE_COMMON_TQRM::MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) {
-    FailConversion(MSGCODE::VOICE_COMMON, "VSF::VSF_VOICE_TQRM::TQRM is not supported.");
+namespace {
+
+constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
+
+// Clamped into a byte with a message under `name`: "s" signed, "u" unsigned limits.
+template <class T>
+std::uint8_t SignedByte(const char* name, const T& value, int low, int high) {
+    return static_cast<std::uint8_t>(LIB::_limitsc_log(CMN, name, __FILE__, __LINE__, value,
+                                                       static_cast<std::int8_t>(low),
+                                                       static_cast<std::int8_t>(high)));
+}
+template <class T>
+std::uint8_t UnsignedByte(const char* name, const T& value, int low, int high) {
+    return LIB::_limituc_log(CMN, name, __FILE__, __LINE__, value, static_cast<std::uint8_t>(low),
+                             static_cast<std::uint8_t>(high));
+}
+std::int64_t TenMs(std::int32_t ms) { return LIB::Round(static_cast<double>(ms) / 10.0); }
+std::uint8_t UnsignedTime(const char* name, std::int32_t ms) {
+    return UnsignedByte(name, TenMs(ms), 0, 255);
+}
+std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+// 100 % is 0, 0 % is 1, otherwise the ratio in 1/256 steps.
+std::uint8_t BendRatioCode(const char* name, double percent) {
+    const double clamped = LIB::_limitdb_log(CMN, name, __FILE__, __LINE__, percent, 0.0, 100.0);
+    const std::int64_t r = LIB::Round(clamped / 100.0 * 256.0);
+    if (r == 256) {
+        return 0;
+    }
+    if (r == 0) {
+        return 1;
+    }
+    return static_cast<std::uint8_t>(r);
+}
+
+std::uint8_t PolyDetectionCode(std::int32_t ms) {
+    if (ms == 0) {
+        return 0;
+    }
+    if (static_cast<std::uint32_t>(ms) > 2549u) {
+        return 0xFF;
+    }
+    return UnsignedByte("polyDetectionTime", TenMs(ms), 1, 254);
+}
+
+// The first entry carrying `number`, else the fixed unused one; -1 matches no place.
+template <class Entry, std::size_t N>
+const Entry& EntryNumbered(const std::array<Entry, N>& entries, int number, const Entry& unused) {
+    for (const Entry& entry : entries) {
+        if (entry.number == number) {
+            return entry;
+        }
+    }
+    return unused;
+}
+
+const UVF_SW_ELEMENT_SELECT& UnusedSwitch() {
+    static const UVF_SW_ELEMENT_SELECT entry = [] {
+        UVF_SW_ELEMENT_SELECT e;
+        e.firstKeyOnRsvSubID = 0xFF;
+        e.legatoKeyOnRsvSubID = 0xFF;
+        e.keyOffRsvSubID = 0xFF;
+        return e;
+    }();
+    return entry;
+}
+const UVF_AUTO_ELEMENT_SELECT& UnusedAutomatic() {
+    static const UVF_AUTO_ELEMENT_SELECT entry = [] {
+        UVF_AUTO_ELEMENT_SELECT e;
+        e.subID = 0xFF;
+        return e;
+    }();
+    return entry;
+}
+const UVF_EXT_RELEASE_EXTEND& UnusedRelease() {
+    static const UVF_EXT_RELEASE_EXTEND entry = [] {
+        UVF_EXT_RELEASE_EXTEND e;
+        e.subID = 0xFF;
+        return e;
+    }();
+    return entry;
+}
+
+template <std::size_t N>
+void PlaceSwitch(RECORD_BYTES<N>& out, std::size_t at, const UVF_SW_ELEMENT_SELECT& e) {
+    out.U8(at, e.firstKeyOnRsvSubID);
+    out.U8(at + 1, e.legatoKeyOnRsvSubID);
+    out.U8(at + 2, e.keyOffRsvSubID);
+    const bool trigger = e.noteTrigger >= 121 && e.noteTrigger <= 127;
+    out.U8(at + 3, trigger ? SignedByte("noteTrigger", e.noteTrigger, 0, 127) : 0);
+}
+
+template <std::size_t N>
+void PlaceAutomatic(RECORD_BYTES<N>& out, std::size_t at, const UVF_AUTO_ELEMENT_SELECT& e) {
+    out.U8(at, static_cast<std::uint8_t>(e.type & 3));
+    out.U8(at + 1, e.subID);
+    out.U8(at + 2, UnsignedTime("minTime", e.minTime));
+    out.U8(at + 3, UnsignedTime("maxTime", e.maxTime));
+    out.U8(at + 4, SignedByte("lastNoteDiffLo", e.lastNoteDiffLo, -12, 12));
+    out.U8(at + 5, SignedByte("lastNoteDiffHi", e.lastNoteDiffHi, -12, 12));
+    out.U8(at + 6, static_cast<std::uint8_t>(SignedByte("velocity", e.velocity, 1, 127) |
+                                             FlagBit(!e.velocityBelowAbove, 7)));
+}
+
+template <std::size_t N>
+void PlaceRelease(RECORD_BYTES<N>& out, std::size_t at, const UVF_EXT_RELEASE_EXTEND& e) {
+    out.U8(at, e.subID);
+    out.U8(at + 1, e.maxDynamics);
+    out.U8(at + 2, e.minDynamics);
+    out.U8(at + 3, UnsignedTime("extendTime", e.extendTime));
+}
+
+template <std::size_t N, class Array>
+void PlaceReferences(RECORD_BYTES<N>& out, std::size_t at, const Array& tables) {
+    for (const auto& table : tables) {
+        out.U16(at, TableReference(table));
+        at += 2;
+    }
+}
+
+template <std::size_t N, std::size_t M>
+void PlacePrms(RECORD_BYTES<N>& out, std::size_t at, const std::array<std::int32_t, M>& values,
+               const char* prefix) {
+    static const char* const letters[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    for (std::size_t i = 0; i < M; ++i) {
+        const std::string name = std::string(prefix) + letters[i];
+        out.U8(at + i, UnsignedByte(name.c_str(), values[i], 0, 255));
+    }
+}
+
+// Bytes 12-419 of the common record (the head is every EKB common's).
+void FillSetupBytes(RECORD_BYTES<VOICE_COMMON_TQRM::byteSize>& out, const UVF_TQRM_SETUP& s,
+                    const UVF_BINARY_VERSION& version) {
+    const bool v125 = version >= UVF_BINARY_VERSION::Version1_2_5();
+    const UVF_TQRM_BASIC& basic = s.basicParameter;
+    out.U8(12, UnsignedTime("alternateJudgeTime", basic.alternateJudgeTime));
+    out.U8(13, static_cast<std::uint8_t>(FlagBit(basic.noDynamics, 5) | FlagBit(basic.noTQ, 4) |
+                                         FlagBit(basic.noArtic, 0) |
+                                         (v125 ? FlagBit(basic.useDynamicsForLegato, 1) : 0)));
+    const UVF_TQRM_NOTE_DIFF& diff = s.noteDifference;
+    for (std::size_t i = 0; i < 24; ++i) {
+        out.U8(16 + i, diff.legatoHead[i]);
+        out.U8(40 + i, diff.legatoHeadLong[i]);
+    }
+    out.U8(64, diff.legatoHeadLongThreshold < 0
+                   ? 0x7F
+                   : SignedByte("legatoHeadLongThreshold",
+                                LIB::Round(diff.legatoHeadLongThreshold / 50.0), 0, 126));
+    for (std::size_t i = 0; i < 17; ++i) {
+        out.U8(65 + i, diff.alternateHead[i]);
+    }
+
+    const UVF_ARTIC_DYNAMIC_PRM& dyn = s.articDynamicParameter;
+    if (v125) {
+        out.U8(82, SignedByte("xfadeDynValueBreathNoiseThreshold",
+                              dyn.xfadeDynValueBreathNoiseThreshold, 0, 127));
+        out.U8(83, SignedByte("xfadeDynValueBreathNoiseTopThreshold",
+                              dyn.xfadeDynValueBreathNoiseTopThreshold, 0, 127));
+    }
+    PlaceReferences(out, 84,
+                    std::array<UVF_TABLE, 5>{dyn.dynVelocityInitTable, dyn.dynVelocityTargetTable,
+                                             dyn.dynAfterTouchTargetTable, dyn.dynMwTable,
+                                             dyn.dynDecayRateTable});
+    out.U8(94, SignedByte("dynAfterTouchRate", dyn.dynAfterTouchRate, 0, 127));
+    out.U8(95, UnsignedTime("dynDelayTime", dyn.dynDelayTime));
+    out.U8(96, static_cast<std::uint8_t>(FlagBit(dyn.expressionDisable, 2) |
+                                         FlagBit(dyn.patternLinkDelay, 1) |
+                                         FlagBit(dyn.legatoRetrigger, 0)));
+    out.U8(97, LowByte(dyn.dynPatternModeSelect));
+    PlaceReferences(out, 98, dyn.dynPattern);
+    PlacePrms(out, 114, dyn.dynPatternPrm, "dynPatternPrm");
+    out.U8(122, SignedByte("xfadeDynValueMax", dyn.xfadeDynValueMax, 0, 127));
+    out.U8(123, SignedByte("xfadeDynValueMin", dyn.xfadeDynValueMin, 0, 127));
+    out.U16(124, TableReference(dyn.dynToVolumeTable));
+    if (v125) {
+        out.U8(126, SignedByte("xfadeDynValueMezzoForteThreshold",
+                               dyn.xfadeDynValueMezzoForteThreshold, 0, 127));
+        out.U8(127, SignedByte("xfadeDynValueMezzoPianoThreshold",
+                               dyn.xfadeDynValueMezzoPianoThreshold, 0, 127));
+    }
+
+    const UVF_ARTIC_LFO_PRM& lfo = s.articLfoParameter;
+    PlaceReferences(out, 128, lfo.lfoBasicPattern);
+    PlacePrms(out, 144, lfo.lfoBasicPatternPrm, "lfoBasicPatternPrm");
+    out.U8(152, LowByte(lfo.lfoBasicPatternModeSelect));
+    out.U8(153, LowByte(lfo.lfoSpecialPatternModeSelect));
+    PlaceReferences(out, 154, lfo.lfoSpecialPattern);
+    PlacePrms(out, 162, lfo.lfoSpecialPatternPrm, "lfoSpecialPatternPrm");
+    out.U8(166, SignedByte("catEffectSens", lfo.catEffectSens, 0, 127));
+    out.U8(167, UnsignedTime("lfoKeyOnDelayTime", lfo.lfoKeyOnDelayTime));
+    out.U16(168, TableReference(lfo.lfoControllerDepthSensTable));
+    out.U16(170, TableReference(lfo.lfoControllerSpeedSensTable));
+    out.U8(172, static_cast<std::uint8_t>(FlagBit(lfo.initPhase, 7) | (lfo.mwInitValue & 0x7F)));
+
+    const UVF_ARTIC_PIT_PRM& pitch = s.articPitchParameter;
+    PlaceReferences(out, 176, pitch.pitchPattern);
+    PlacePrms(out, 192, pitch.pitchPatternPrm, "pitchPatternPrm");
+    out.U8(200, LowByte(pitch.pitchPatternModeSelect));
+    out.U8(201, pitch.pitchLegatoRetrigger ? 1 : 0);
+    out.U16(202, TableReference(pitch.dynToPitchTable));
+    out.U8(204, UnsignedByte("dynToPitchPrmA", pitch.dynToPitchPrmA, 0, 255));
+    out.U8(205, UnsignedByte("dynToPitchPrmB", pitch.dynToPitchPrmB, 0, 255));
+
+    // Entries by number: switch number 0 at 208, 2 at 212 (from binary 0.100.0), 1 at 216.
+    const auto& select = s.articElementSelect;
+    PlaceSwitch(out, 208, EntryNumbered(select.swSel, 0, UnusedSwitch()));
+    if (version >= UVF_BINARY_VERSION::Version0_100_0()) {
+        PlaceSwitch(out, 212, EntryNumbered(select.swSel, 2, UnusedSwitch()));
+    }
+    PlaceSwitch(out, 216, EntryNumbered(select.swSel, 1, UnusedSwitch()));
+    for (int n = 0; n < 8; ++n) {
+        PlaceAutomatic(out, 224 + 8 * static_cast<std::size_t>(n),
+                       EntryNumbered(select.autoSel, n, UnusedAutomatic()));
+    }
+
+    out.U8(288, LowByte(basic.amLfoWaveType));
+    out.U8(289, LowByte(basic.pmLfoWaveType));
+    out.U8(290, PolyDetectionCode(basic.polyDetectionTime));
+    if (v125) {
+        out.U8(291, static_cast<std::uint8_t>(FlagBit(basic.useMezzoForteTqElement, 0) |
+                                              FlagBit(basic.useMezzoPianoTqElement, 1) |
+                                              FlagBit(basic.useBreathNoiseTqElement, 2)));
+    }
+    const UVF_SPECIAL_PRM& special = s.specialParameter;
+    out.U8(292, UnsignedByte("manualVibratoPitchRange",
+                             LIB::Round(std::fabs(static_cast<double>(special.manualVibratoPitchRange))),
+                             0, 255));
+    out.U8(293, SignedByte("stringsNoteDifference", special.stringsNoteDifference, 0, 127));
+    if (v125) {
+        out.U8(294, BendRatioCode("bendRatioUpper", special.bendRatioUpper));
+        out.U8(295, BendRatioCode("bendRatioLower", special.bendRatioLower));
+    }
+    out.U8(296, SignedByte("lfoExtTqPitchOffset", special.lfoExtTqPitchOffset, -128, 127));
+    out.U8(297, 0xFF);
+    out.U16(298, TableReference(special.upperDepthToVolumeTable));
+    out.U16(300, TableReference(special.extDepthToVolumeTable));
+    out.U16(302, TableReference(special.lowerDepthToVolumeTable));
+    // Hold groups of 24: the hold times up to 320 ms, the first times up to 160 ms.
+    constexpr std::array<int, 4> holdLimits{32, 16, 32, 16};
+    for (std::size_t group = 0; group < 4; ++group) {
+        for (std::size_t i = 0; i < 24; ++i) {
+            const std::string name = UVF_NJ_HOLD::GroupNames()[group] + NoteDistanceSuffixes()[i];
+            out.U8(304 + 24 * group + i, SignedByte(name.c_str(), TenMs(s.njHold.groups[group][i]),
+                                                     0, holdLimits[group]));
+        }
+    }
+    out.U16(400, TableReference(special.noteSourceTable));
+    out.U16(402, TableReference(special.noteOffsetTable));
+    for (int n = 0; n < 4; ++n) {
+        PlaceRelease(out, 404 + 4 * static_cast<std::size_t>(n),
+                     EntryNumbered(s.extReleaseExtend, n, UnusedRelease()));
+    }
+}
+
+}  // namespace
+
+std::uint32_t VOICE_COMMON_TQRM::MakeBinOfVoiceCommon(std::ostream& stream,
+                                                      const UVF_BINARY_SETTING& setting) {
+    const UVF_VOICE_COMMON_TQRM& record = GetData();
+    RECORD_BYTES<byteSize> out(setting);
+    out.Place(0, EKB::CommonRecord(record, 0x68, *this, setting));
+    out.U8(0, static_cast<std::uint8_t>(0x68 | (record.tqrmSetup.tqrmType & 3)));
+    FillSetupBytes(out, record.tqrmSetup, setting.version);
+    out.WriteTo(stream);
+    return byteSize;
+}
+
+bool VOICE_COMMON_TQRM::IsConvertible(const UVF_BINARY_VERSION& target) const {
+    const bool base = VOICE_COMMON_TQRM_BASE::IsConvertible(target);
+    if (target >= UVF_BINARY_VERSION::Version1_2_5()) {
+        return base;
+    }
+    const UVF_TQRM_SETUP& s = GetData().tqrmSetup;
+    const UVF_VERSION& added = UVF_VERSION::Version1_13();
+    if (s.basicParameter.HasModifiedAddedParameters(added) ||
+        s.specialParameter.HasModifiedAddedParameters(added) ||
+        s.articDynamicParameter.HasModifiedAddedParameters(added)) {
+        return false;
+    }
+    if (target >= UVF_BINARY_VERSION::Version0_100_0()) {
+        return base;
+    }
+    // The third switch place does not exist yet: the entry that would go there must be empty.
+    for (const UVF_SW_ELEMENT_SELECT& entry : s.articElementSelect.swSel) {
+        if (entry.number != 2) {
+            continue;
+        }
+        const auto unusedId = [](std::uint8_t id) { return id == 0 || id == 0xFF; };
+        if (!unusedId(entry.firstKeyOnRsvSubID) || !unusedId(entry.legatoKeyOnRsvSubID) ||
+            !unusedId(entry.keyOffRsvSubID) ||
+            (entry.noteTrigger >= 121 && entry.noteTrigger <= 127)) {
+            return false;
+        }
+        break;
+    }
+    return base;
 }
 
 std::unique_ptr<VOICE_COMMON> VOICE_COMMON_TQRM::Clone() const {

@@ -6,8 +6,8 @@
 // amplitude (16 bytes, no envelope) blocks are its own, as is the bank with its setup
 // ("tqrmBankSetup") and 36-byte record.
 //
-// The voice common reads and writes its setup ("tqrmSetup", tqrm_setup.h); it does not have its
-// binary record yet and is never convertible, so no incomplete image is made.
+// The voice common reads and writes its setup ("tqrmSetup", tqrm_setup.h) and yields the
+// 420-byte common record.
 
 #include <array>
 #include <cstdint>
@@ -316,7 +316,7 @@ struct UVF_VOICE_COMMON_TQRM : EKB_COMMON_FIELDS {
 };
 
 using VOICE_COMMON_TQRM_BASE =
-    TYPE_COMMON::GUARDED_READER<COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>,
+    TYPE_COMMON::GUARDED_READER<COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 420>,
                                 MSGCODE::VOICE_COMMON>;
 
 // Until the common has its binary record, no binary image is made rather than an incomplete
@@ -333,10 +333,17 @@ public:
     void AddTablesTo(TABLE_LIST& tables, const UVF_BINARY_SETTING& setting) const override;
     void AddTablesTo(CNTN_DATA_LIST& data, const UVF_BINARY_SETTING& setting) const override;
 
-    bool IsConvertible(const UVF_BINARY_VERSION&) const override { return false; }
-    std::uint32_t MakeBinOfVoiceCommon(std::ostream&, const UVF_BINARY_SETTING&) override;
+    static constexpr std::uint32_t byteSize = 420;
+
+    // Before binary 1.2.5 no parameter added in UVF 1.13 may be used; before 0.100.0 the switch
+    // entry numbered 2 (wherever it is stored) may select nothing.
+    bool IsConvertible(const UVF_BINARY_VERSION& target) const override;
+    // The 420-byte record; entries are placed by their number, places without one get the
+    // fixed unused entry.
+    std::uint32_t MakeBinOfVoiceCommon(std::ostream& stream,
+                                       const UVF_BINARY_SETTING& setting) override;
     std::uint32_t GetBinByteSizeOfVoiceCommon(const UVF_BINARY_SETTING&) const override {
-        return 0;
+        return byteSize;
     }
 
 protected:
@@ -384,9 +391,9 @@ void RegisterTqrmVoiceType();
         ELEMENT_DERIVED<UVF_VOICE_ELEMENT_TQRM, ELEMENT_BANK_TQRM, BLOCK_COMPOSITION_TQRM, 12>,  \
         MSGCODE::VOICE_ELEMENT>;                                                                 \
     MODE template class VOICE_ELEMENT_FACTORY_DERIVED<VOICE_ELEMENT_TQRM>;                       \
-    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>;            \
+    MODE template class COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 420>;            \
     MODE template class TYPE_COMMON::GUARDED_READER<                                             \
-        COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 0>, MSGCODE::VOICE_COMMON>;    \
+        COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 420>, MSGCODE::VOICE_COMMON>;    \
     MODE template class VSF_VOICE_DERIVED<VOICE_COMMON_TQRM>;                                    \
     MODE template class FAMILY_VOICE<TQRM_TRAITS, VOICE_COMMON_TQRM>
 VSF_TQRM_INSTANCES(extern);

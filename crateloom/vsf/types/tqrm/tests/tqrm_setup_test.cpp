@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,220 @@ TEST_F(TQRM_SETUP_TEST, ParametersAddedInUvf113) {
     EXPECT_TRUE(sink.Texts().empty());
     EXPECT_FALSE(basic.HasModifiedAddedParameters(UVF_VERSION(1, 12)));
     EXPECT_EQ(sink.Messages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace VSF::TEST
+
+namespace VSF::TEST {
+namespace {
+
+std::vector<std::uint8_t> CommonBytes(VOICE_COMMON_TQRM& common, const UVF_BINARY_SETTING& setting) {
+    std::ostringstream stream;
+    EXPECT_EQ(common.MakeBinOfVoiceCommon(stream, setting), 420u);
+    const std::string text = stream.str();
+    return {text.begin(), text.end()};
+}
+
+TEST_F(TQRM_SETUP_TEST, TheDefaultCommonRecord) {
+    VOICE_COMMON_TQRM& common = voice.VsfVoiceCommon();
+    EXPECT_EQ(common.GetBinByteSizeOfVoiceCommon(Setting(ENDIAN_LITTLE)), 420u);
+    const std::vector<std::uint8_t> bytes = CommonBytes(common, Setting(ENDIAN_LITTLE));
+    ASSERT_EQ(bytes.size(), 420u);
+    std::vector<std::uint8_t> golden(420, 0);
+    golden[0] = 0x68;
+    // Every table reference is that of an empty table.
+    for (std::size_t at : {6u, 84u, 86u, 88u, 90u, 92u, 124u, 168u, 170u, 202u, 298u, 300u, 302u,
+                           400u, 402u}) {
+        golden[at] = 0xFF;
+        golden[at + 1] = 0xFF;
+    }
+    for (std::size_t at = 98; at < 114; ++at) golden[at] = 0xFF;
+    for (std::size_t at = 128; at < 144; ++at) golden[at] = 0xFF;
+    for (std::size_t at = 154; at < 162; ++at) golden[at] = 0xFF;
+    for (std::size_t at = 176; at < 192; ++at) golden[at] = 0xFF;
+    // Place 0 of each entry kind is the stored entry 0 (number 0); the others are unused.
+    for (std::size_t at : {212u, 216u}) {
+        golden[at] = golden[at + 1] = golden[at + 2] = 0xFF;
+    }
+    golden[224 + 6] = 1;  // automatic place 0: the default velocity 1, above
+    for (std::size_t place = 1; place < 8; ++place) {
+        golden[224 + 8 * place + 1] = 0xFF;
+        golden[224 + 8 * place + 6] = 1;
+    }
+    golden[297] = 0xFF;
+    for (std::size_t at : {408u, 412u, 416u}) {
+        golden[at] = 0xFF;
+    }
+    // The empty-table reference may differ from 0xFFFF for tables; compare the rest exactly.
+    for (std::size_t at = 0; at < 420; ++at) {
+        EXPECT_EQ(bytes[at], golden[at]) << "byte " << at;
+    }
+    EXPECT_TRUE(sink.Texts().empty());
+}
+
+TEST_F(TQRM_SETUP_TEST, CommonRecordConversions) {
+    struct CASE {
+        const char* what;
+        std::function<void(UVF_TQRM_SETUP&)> set;
+        std::size_t at;
+        std::uint8_t byte;
+        bool warns;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"poly 0", [](UVF_TQRM_SETUP& s) { s.basicParameter.polyDetectionTime = 0; }, 290, 0, false},
+             {"poly 4", [](UVF_TQRM_SETUP& s) { s.basicParameter.polyDetectionTime = 4; }, 290, 1, true},
+             {"poly 2549", [](UVF_TQRM_SETUP& s) { s.basicParameter.polyDetectionTime = 2549; }, 290, 254, true},
+             {"poly 2550", [](UVF_TQRM_SETUP& s) { s.basicParameter.polyDetectionTime = 2550; }, 290, 0xFF, false},
+             {"poly -1", [](UVF_TQRM_SETUP& s) { s.basicParameter.polyDetectionTime = -1; }, 290, 0xFF, false},
+             {"threshold -1", [](UVF_TQRM_SETUP& s) { s.noteDifference.legatoHeadLongThreshold = -1; }, 64, 0x7F, false},
+             {"threshold 6300", [](UVF_TQRM_SETUP& s) { s.noteDifference.legatoHeadLongThreshold = 6300; }, 64, 126, false},
+             {"threshold 6325", [](UVF_TQRM_SETUP& s) { s.noteDifference.legatoHeadLongThreshold = 6325; }, 64, 126, true},
+             {"bend 50", [](UVF_TQRM_SETUP& s) { s.specialParameter.bendRatioUpper = 50.0; }, 294, 128, false},
+             {"bend 0.1", [](UVF_TQRM_SETUP& s) { s.specialParameter.bendRatioUpper = 0.1; }, 294, 1, false},
+             {"bend 150", [](UVF_TQRM_SETUP& s) { s.specialParameter.bendRatioUpper = 150.0; }, 294, 0, true},
+             {"bend lower 0", [](UVF_TQRM_SETUP& s) { s.specialParameter.bendRatioLower = 0.0; }, 295, 1, false},
+             {"auto velocity below",
+              [](UVF_TQRM_SETUP& s) {
+                  s.articElementSelect.autoSel[0].velocityBelowAbove = false;
+                  s.articElementSelect.autoSel[0].velocity = 64;
+              },
+              230, 0xC0, false},
+             {"trigger 120", [](UVF_TQRM_SETUP& s) { s.articElementSelect.swSel[0].noteTrigger = 120; }, 211, 0, false},
+             {"trigger 127", [](UVF_TQRM_SETUP& s) { s.articElementSelect.swSel[0].noteTrigger = 127; }, 211, 127, false},
+             {"tqrm type 3", [](UVF_TQRM_SETUP& s) { s.tqrmType = 7; }, 0, 0x6B, false},
+             {"hold 1st time", [](UVF_TQRM_SETUP& s) { s.njHold.groups[1][0] = 1000; }, 328, 16, true},
+             {"mw init and phase",
+              [](UVF_TQRM_SETUP& s) {
+                  s.articLfoParameter.initPhase = true;
+                  s.articLfoParameter.mwInitValue = 0xFF;
+              },
+              172, 0xFF, false},
+             {"breath flag", [](UVF_TQRM_SETUP& s) { s.basicParameter.useBreathNoiseTqElement = true; }, 291, 4, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        CAPTURING_MESSENGER caseSink;
+        VSF_VOICE_TQRM caseVoice{files};
+        caseVoice.CreateVoiceCommon();
+        c.set(caseVoice.VsfVoiceCommon().GetData().tqrmSetup);
+        const std::vector<std::uint8_t> bytes =
+            CommonBytes(caseVoice.VsfVoiceCommon(), Setting(ENDIAN_LITTLE));
+        EXPECT_EQ(bytes.at(c.at), c.byte);
+        EXPECT_EQ(!caseSink.Messages().empty(), c.warns) << ::testing::PrintToString(caseSink.Texts());
+    }
+}
+
+TEST_F(TQRM_SETUP_TEST, VersionDependentBytes) {
+    UVF_TQRM_SETUP& s = Edited();
+    s.basicParameter.useDynamicsForLegato = true;
+    s.basicParameter.useMezzoForteTqElement = true;
+    s.specialParameter.bendRatioUpper = 50.0;
+    s.articDynamicParameter.xfadeDynValueBreathNoiseThreshold = 9;
+    s.articElementSelect.swSel[2].number = 2;
+    s.articElementSelect.swSel[2].keyOffRsvSubID = 4;
+    VOICE_COMMON_TQRM& common = voice.VsfVoiceCommon();
+
+    const auto latest = CommonBytes(common, Setting(ENDIAN_LITTLE));
+    EXPECT_EQ(latest[13], 0x02);
+    EXPECT_EQ(latest[82], 9);
+    EXPECT_EQ(latest[291], 1);
+    EXPECT_EQ(latest[294], 128);
+    EXPECT_EQ(latest[214], 4);
+
+    const auto older = CommonBytes(common, Setting(ENDIAN_LITTLE, UVF_BINARY_VERSION::Version1_2_4()));
+    EXPECT_EQ(older[13], 0);
+    EXPECT_EQ(older[82], 0);
+    EXPECT_EQ(older[291], 0);
+    EXPECT_EQ(older[294], 0);
+    EXPECT_EQ(older[214], 4);
+
+    const auto oldest = CommonBytes(common, Setting(ENDIAN_LITTLE, UVF_BINARY_VERSION(0, 99, 0)));
+    for (std::size_t at = 212; at < 216; ++at) {
+        EXPECT_EQ(oldest[at], 0) << at;
+    }
+}
+
+TEST_F(TQRM_SETUP_TEST, EntriesArePlacedByTheirNumber) {
+    VOICE_COMMON_TQRM common;
+    ASSERT_TRUE(LoadSetup(common, "<articElementSelect>"
+                                  "<swSel number=\"2\"><firstKeyOnRsvSubID>5</firstKeyOnRsvSubID></swSel>"
+                                  "<swSel number=\"0\"><firstKeyOnRsvSubID>6</firstKeyOnRsvSubID></swSel>"
+                                  "</articElementSelect>"));
+    const auto bytes = CommonBytes(common, Setting(ENDIAN_LITTLE));
+    EXPECT_EQ(bytes[208], 6);
+    EXPECT_EQ(bytes[212], 5);
+    EXPECT_EQ(bytes[216], 0xFF);
+    EXPECT_EQ(bytes[219], 0);
+}
+
+}  // namespace
+}  // namespace VSF::TEST
+
+namespace VSF::TEST {
+namespace {
+
+TEST_F(TQRM_SETUP_TEST, ConvertibilityByBinaryVersion) {
+    const UVF_BINARY_VERSION v0_99(0, 99, 0);
+    const UVF_BINARY_VERSION& v0_100 = UVF_BINARY_VERSION::Version0_100_0();
+    const UVF_BINARY_VERSION& v1_2_4 = UVF_BINARY_VERSION::Version1_2_4();
+    const UVF_BINARY_VERSION& v1_2_5 = UVF_BINARY_VERSION::Version1_2_5();
+    struct CASE {
+        const char* what;
+        std::function<void(UVF_TQRM_SETUP&)> set;
+        bool at0_99, at0_100, at1_2_4, at1_2_5;
+    };
+    const auto third = [](int position, int number, std::uint8_t subId, int trigger) {
+        return [=](UVF_TQRM_SETUP& s) {
+            auto& entry = s.articElementSelect.swSel[static_cast<std::size_t>(position)];
+            for (auto& other : s.articElementSelect.swSel) {
+                other.number = -1;
+            }
+            entry.number = number;
+            entry.legatoKeyOnRsvSubID = subId;
+            entry.noteTrigger = trigger;
+        };
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"default", [](UVF_TQRM_SETUP&) {}, true, true, true, true},
+             {"a 1.13 flag", [](UVF_TQRM_SETUP& s) { s.basicParameter.noTQ = true; s.basicParameter.useMezzoPianoTqElement = true; },
+              false, false, false, true},
+             {"a bend ratio", [](UVF_TQRM_SETUP& s) { s.specialParameter.bendRatioLower = 99.0; },
+              false, false, false, true},
+             {"a crossfade threshold",
+              [](UVF_TQRM_SETUP& s) { s.articDynamicParameter.xfadeDynValueMezzoForteThreshold = 3; },
+              false, false, false, true},
+             {"number 2 at position 2, sub-ID 5", third(2, 2, 5, 0), false, true, true, true},
+             {"number 2 at position 2, sub-ID 0xFF", third(2, 2, 0xFF, 0), true, true, true, true},
+             {"number 2 at position 2, trigger 121", third(2, 2, 0, 121), false, true, true, true},
+             {"number 2 at position 2, trigger 120", third(2, 2, 0, 120), true, true, true, true},
+             // Placed by its number, the entry stored first would be dropped at 0.99.
+             {"number 2 at position 0, sub-ID 5", third(0, 2, 5, 0), false, true, true, true},
+             {"number 1 at position 2, sub-ID 5", third(2, 1, 5, 0), true, true, true, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        VSF_VOICE_TQRM caseVoice{files};
+        caseVoice.CreateVoiceCommon();
+        c.set(caseVoice.VsfVoiceCommon().GetData().tqrmSetup);
+        const VOICE_COMMON_TQRM& common = caseVoice.VsfVoiceCommon();
+        EXPECT_EQ(common.IsConvertible(v0_99), c.at0_99);
+        EXPECT_EQ(common.IsConvertible(v0_100), c.at0_100);
+        EXPECT_EQ(common.IsConvertible(v1_2_4), c.at1_2_4);
+        EXPECT_EQ(common.IsConvertible(v1_2_5), c.at1_2_5);
+    }
+}
+
+TEST_F(TQRM_SETUP_TEST, LoadSaveReloadKeepsTheRecordBytes) {
+    VOICE_COMMON_TQRM& common = voice.VsfVoiceCommon();
+    ASSERT_TRUE(LoadSetup(common, "<articElementSelect>"
+                                  "<swSel number=\"2\"><firstKeyOnRsvSubID>5</firstKeyOnRsvSubID></swSel>"
+                                  "<swSel number=\"0\"><firstKeyOnRsvSubID>6</firstKeyOnRsvSubID></swSel>"
+                                  "</articElementSelect>"));
+    const auto before = CommonBytes(common, Setting(ENDIAN_LITTLE));
+    const std::unique_ptr<VSF_VOICE> read = ReadVoice(WrittenVoice(voice), files);
+    auto* typed = dynamic_cast<VSF_VOICE_TQRM*>(read.get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(CommonBytes(typed->VsfVoiceCommon(), Setting(ENDIAN_LITTLE)), before);
+    EXPECT_EQ(typed->VsfVoiceCommon().GetData().tqrmSetup.articElementSelect.swSel[2].number, -1);
 }
 
 }  // namespace

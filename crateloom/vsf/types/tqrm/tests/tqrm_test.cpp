@@ -179,27 +179,6 @@ TEST_F(TQRM, AnLfoBlockInADocumentIsSkippedWithANotice) {
     EXPECT_FALSE(Contains(WrittenVoice(*typed), "lfoBlock"));
 }
 
-TEST_F(TQRM, MakesNoBinaryImageWithoutItsCommonRecord) {
-    Common().CreateVoiceElement(0);
-    voice.EnsureElementOscBlock(0).waveformNum = 0;
-    for (const UVF_BINARY_VERSION& version : UVF_BINARY_VERSION::Versions()) {
-        EXPECT_FALSE(voice.IsConvertible(BIN_TYPE_TGQ2, version));
-    }
-    // Made anyway, the image fails before a byte is written.
-    std::ostringstream stream;
-    try {
-        voice.MakeBin(stream, Setting(ENDIAN_BIG));
-        ADD_FAILURE() << "no error";
-    } catch (const MESSAGE_ERROR& error) {
-        EXPECT_STREQ(error.what(), "VSF::VSF_VOICE_TQRM::TQRM is not supported.");
-    }
-    EXPECT_TRUE(stream.str().empty());
-    EXPECT_EQ(sink.Texts(),
-              std::vector<std::string>{"VSF::VSF_VOICE_TQRM::TQRM is not supported."});
-    EXPECT_EQ(sink.Messages()[0].level, VMSG_ERROR);
-    EXPECT_EQ(sink.Messages()[0].code, MSGCODE::VOICE_COMMON);
-}
-
 TEST_F(TQRM, CrossfadeTargetsCheckTheSampleCombinationStrictly) {
     voice.CreateWaveform(0);
     voice.IsConvertibleWaveform(BIN_TYPE_TGQ3);
