@@ -12,6 +12,7 @@
 #include "crateloom/vsf/types/natural_piano/natural_piano.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/tqrm/tqrm_voice.h"
 #include "crateloom/vsf/types/universal/universal.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
 
@@ -60,6 +61,7 @@ void ForEachUserBankOscillatorOfAnyType(Base& voice, VISIT&& visit)
         ForEachUserBankOscillator<VSF_VOICE_HA>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_XA>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_RZ_ABSOLUTE_VOICE>(voice, visit) ||
+        ForEachUserBankOscillator<VSF_VOICE_TQRM>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_ORGAN_FLUTE>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_NATURAL_PIANO>(voice, visit) ||
         ForEachUserBankOscillator<VSF_VOICE_UNIVERSAL>(voice, visit);

@@ -109,7 +109,7 @@ protected:
 
 // ---- Voice types without a binary image yet ---------------------------------------------------
 
-TEST_F(VoiceTypeRomTest, ATqrmVoiceIsRefusedWithItsReasonUntilItsCommonRecordExists)
+TEST_F(VoiceTypeRomTest, ATqrmVoiceConvertsWithItsCommonRecord)
 {
     CAPTURING_MESSENGER messages;
     VSF_VOICE_TQRM voice(factory);
@@ -118,9 +118,7 @@ TEST_F(VoiceTypeRomTest, ATqrmVoiceIsRefusedWithItsReasonUntilItsCommonRecordExi
     voice.VsfVoiceCommon().CreateVoiceElement(0);
     auto generator = Generator();
     generator->Add(&voice);
-    EXPECT_FALSE(generator->MakeVoiceRom(voiceImage, false));
-    const auto texts = messages.Texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "VSF::VSF_VOICE_TQRM::TQRM is not supported."), texts.end());
+    EXPECT_TRUE(generator->MakeVoiceRom(voiceImage, false)) << ::testing::PrintToString(messages.Texts());
 }
 
 // ---- Wave cycles ------------------------------------------------------------------------------
@@ -330,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(VoiceTypes, BankOscillatorTest,
                                            BankCase<VSF_VOICE_EKB_NORMAL_EDITABLE>("EkbNormalEditable"),
                                            BankCase<VSF_VOICE_HA>("Ha"), BankCase<VSF_VOICE_XA>("Xa"),
                                            BankCase<VSF_VOICE_RZ_ABSOLUTE_VOICE>("RzAbsoluteVoice"),
+                                           BankCase<VSF_VOICE_TQRM>("Tqrm"),
                                            BankCase<VSF_VOICE_ORGAN_FLUTE>("OrganFlute"),
                                            BankCase<VSF_VOICE_NATURAL_PIANO>("NaturalPiano"),
                                            // Its banks stay out of the image, but keep their numbers right.
