@@ -512,3 +512,33 @@ TEST_F(TQRM_SETUP_TEST, LoadSaveReloadKeepsTheRecordBytes) {
 
 }  // namespace
 }  // namespace VSF::TEST
+
+namespace VSF::TEST {
+namespace {
+
+TEST_F(TQRM_SETUP_TEST, ElementCountByBinaryVersion) {
+    VOICE_COMMON_TQRM& common = voice.VsfVoiceCommon();
+    for (int n = 0; n < 255; ++n) {
+        common.CreateVoiceElement(n);
+    }
+    ASSERT_EQ(common.OutputElementCount(), 255u);
+    const auto before = CommonBytes(common, Setting(ENDIAN_BIG, UVF_BINARY_VERSION::Version1_0_0()));
+    EXPECT_EQ(before[10], 0);
+    EXPECT_EQ(before[11], 255);
+
+    common.CreateVoiceElement(255);
+    const auto big = CommonBytes(common, Setting(ENDIAN_BIG, UVF_BINARY_VERSION::Version1_1_0()));
+    EXPECT_EQ(big[10], 1);
+    EXPECT_EQ(big[11], 0);
+    const auto little = CommonBytes(common, Setting(ENDIAN_LITTLE, UVF_BINARY_VERSION::Version1_1_0()));
+    EXPECT_EQ(little[10], 0);
+    EXPECT_EQ(little[11], 1);
+
+    std::ostringstream stream;
+    EXPECT_ANY_THROW(common.MakeBinOfVoiceCommon(stream, Setting(ENDIAN_BIG, UVF_BINARY_VERSION::Version1_0_0())));
+    EXPECT_TRUE(stream.str().empty());
+    EXPECT_EQ(sink.Texts().back(), "VSF::VOICE_COMMON::Voice Element Count is greater than 255.");
+}
+
+}  // namespace
+}  // namespace VSF::TEST
