@@ -319,9 +319,8 @@ using VOICE_COMMON_TQRM_BASE =
     TYPE_COMMON::GUARDED_READER<COMMON_DERIVED<UVF_VOICE_COMMON_TQRM, VOICE_ELEMENT_TQRM, 420>,
                                 MSGCODE::VOICE_COMMON>;
 
-// Until the common has its binary record, no binary image is made rather than an incomplete
-// one: IsConvertible is false, and making the image anyway fails with
-// "VSF::VSF_VOICE_TQRM::TQRM is not supported." (level 3, thrown before a byte is written).
+// The common with its setup: "tqrmSetup" after the children of every EKB common, and the
+// 420-byte record (the EKB head, then the setup; version-dependent bytes by binary version).
 class VOICE_COMMON_TQRM final : public VOICE_COMMON_TQRM_BASE {
 public:
     using VOICE_COMMON_TQRM_BASE::VOICE_COMMON_TQRM_BASE;
