@@ -542,3 +542,28 @@ TEST_F(TQRM_SETUP_TEST, ElementCountByBinaryVersion) {
 
 }  // namespace
 }  // namespace VSF::TEST
+
+namespace VSF::TEST {
+namespace {
+
+TEST_F(TQRM_SETUP_TEST, SetupTablesAreCollectedAndReferenced) {
+    UVF_TQRM_SETUP& s = Edited();
+    s.specialParameter.noteSourceTable.tableType = UVF_TABLE::DATA_TYPE;
+    s.specialParameter.noteSourceTable.romTableNumber = 5;
+    s.articDynamicParameter.dynToVolumeTable.tableType = UVF_TABLE::DATA_TYPE;
+    s.articDynamicParameter.dynToVolumeTable.romTableNumber = 0x123;
+    VOICE_COMMON_TQRM& common = voice.VsfVoiceCommon();
+    TABLE_LIST tables;
+    common.AddTablesTo(tables, Setting(ENDIAN_LITTLE));
+    EXPECT_EQ(tables, (TABLE_LIST{&s.articDynamicParameter.dynToVolumeTable,
+                                  &s.specialParameter.noteSourceTable}));
+    const auto little = CommonBytes(common, Setting(ENDIAN_LITTLE));
+    EXPECT_EQ(little[400], 5);
+    EXPECT_EQ(little[401], 0);
+    const auto big = CommonBytes(common, Setting(ENDIAN_BIG));
+    EXPECT_EQ(big[124], 0x01);
+    EXPECT_EQ(big[125], 0x23);
+}
+
+}  // namespace
+}  // namespace VSF::TEST
