@@ -146,7 +146,8 @@ protected:
         const auto& keyboard = *keyboards_.at(device->id);
         if (keyboard.requestCount(Operation::Identity) == 0) return false;
         if (keyboard.options().version.empty()) return true;
-        return !service.modelName().empty() || waits_->holding > 0;
+        // The texts of the keyboard probed before may still stand: wait for this one's own.
+        return service.serialNumber() == keyboard.options().serialNumber || waits_->holding > 0;
     }
 
     // Moves virtual time on in polling steps until the task ends; before each step the keyboards'
@@ -299,8 +300,10 @@ TEST_F(ConnectingServiceTest, SupportedFirmwareLoadsTheListsAfterThreeSeconds) {
     runUntil([&] { return !service.connecting(); });
     EXPECT_GT(keyboard.requestCount(Operation::Listing), 0);
     EXPECT_GE(keyboard.requestCount(Operation::DriveList), 1);
-    // The wave size step, the last before the keyboard joins my keyboards, ends in MSD mode off.
-    EXPECT_EQ(keyboard.requestCount(Operation::MsdModeOff), msdModeOffs + 1);
+    // The wave size step, the last before the keyboard joins my keyboards, ends in MSD mode off;
+    // the simulator counts it on its own thread, maybe after the service has moved on.
+    EXPECT_TRUE(waitUntil([&] { return keyboard.requestCount(Operation::MsdModeOff) == msdModeOffs + 1; }))
+        << keyboard.requestCount(Operation::MsdModeOff);
     const auto& mine = container.read(myKeyboardsListProvider);
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine[0]->serialNumber, "A1");

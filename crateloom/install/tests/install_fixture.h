@@ -25,6 +25,7 @@
 #include "crateloom/vsf/types/natural_piano/natural_piano.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
 #include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
+#include "crateloom/vsf/types/tqrm/tqrm_voice.h"
 #include "crateloom/vsf/types/universal/universal.h"
 #include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/types/voice_types.h"

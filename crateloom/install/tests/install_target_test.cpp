@@ -243,36 +243,37 @@ TEST_P(InstallTest, AnEditableVoiceIsBuiltWithItsEdit) {
     EXPECT_EQ(readText(pack / "Edited.uvf"), edited);
 }
 
-TEST_P(InstallTest, APackOfHaXaAndRzAbsoluteVoicesInstalls) {
+TEST_P(InstallTest, APackOfHaXaRzAbsoluteAndTqrmVoicesInstalls) {
     setVoiceImageBuilder({});
     using namespace VSF::TEST;
-    for (const char* wave : {"ha.aif", "xa.aif", "rz.aif"}) {
+    for (const char* wave : {"ha.aif", "xa.aif", "rz.aif", "tq.aif"}) {
         writeText(waves() / wave, LoopedL16(Ramp(1000), 0, 1000));
     }
     const fs::path pack = root() / "Artic";
     writeText(pack / "Ha.uvf", bankVoiceDocument<VSF::VSF_VOICE_HA>("ha.aif", 0, 1000));
     writeText(pack / "Xa.uvf", bankVoiceDocument<VSF::VSF_VOICE_XA>("xa.aif", 1, 1000));
     writeText(pack / "Rz.uvf", bankVoiceDocument<VSF::VSF_VOICE_RZ_ABSOLUTE_VOICE>("rz.aif", 2, 1000));
+    writeText(pack / "Tq.uvf", bankVoiceDocument<VSF::VSF_VOICE_TQRM>("tq.aif", 3, 1000));
 
     ASSERT_EQ(install({{"Artic", pack.string()}}), 0u);
 
-    EXPECT_EQ(voices(), (Packs{{"Artic", {"Ha", "Rz", "Xa"}}, kVoiceMarker}));
+    EXPECT_EQ(voices(), (Packs{{"Artic", {"Ha", "Rz", "Tq", "Xa"}}, kVoiceMarker}));
     const auto image = simulated->read(std::string("I:") + layout::kVoiceInfoFolder + "/" + layout::kVoiceRomFileName);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->rfind("ZOD VPRM ", 0), 0u);
-    for (const char* voice : {"Ha", "Xa", "Rz"}) {
+    for (const char* voice : {"Ha", "Xa", "Rz", "Tq"}) {
         const auto record =
             simulated->read("I:" + Instrument::ModelSpec::getExpantionVoicePath(kModel) + "Artic/" + voice);
         ASSERT_TRUE(record) << voice;
         EXPECT_FALSE(record->empty()) << voice;
         EXPECT_NE(image->find(*record), std::string::npos) << voice;
     }
-    // Three waves, each stored once.
+    // Four waves, each stored once.
     const std::string cache = waveCache();
-    for (const char* wave : {"ha.aif", "xa.aif", "rz.aif"}) {
+    for (const char* wave : {"ha.aif", "xa.aif", "rz.aif", "tq.aif"}) {
         EXPECT_NE(cache.find(wave), std::string::npos) << wave;
     }
-    EXPECT_GT(waveRom().size(), 3u * 1000u * 2u);
+    EXPECT_GT(waveRom().size(), 4u * 1000u * 2u);
 }
 
 TEST_P(InstallTest, APackOfOrganFluteNaturalPianoAndUniversalVoicesInstalls) {
