@@ -32,16 +32,6 @@ std::uint8_t NoteByte(CLAMP_NAME site, UVF_NOTE note, WHERE where = WHERE::curre
 
 }  // namespace
 
-#define VSF_UNIVERSAL_COMPARE(RECORD) \
-    bool RECORD::compare(const UVF_RECORD& other) const { return CompareFields(*this, other); }
-VSF_UNIVERSAL_COMPARE(UVF_TRIGGER_BLOCK_UNIVERSAL)
-VSF_UNIVERSAL_COMPARE(UVF_PAN_BLOCK_UNIVERSAL)
-VSF_UNIVERSAL_COMPARE(UVF_LFO_BLOCK_UNIVERSAL)
-VSF_UNIVERSAL_COMPARE(UVF_PITCH_BLOCK_UNIVERSAL)
-VSF_UNIVERSAL_COMPARE(UVF_AMPLITUDE_BLOCK_UNIVERSAL)
-VSF_UNIVERSAL_COMPARE(UVF_FILTER_BLOCK_UNIVERSAL)
-#undef VSF_UNIVERSAL_COMPARE
-
 // ---- Blocks -----------------------------------------------------------------------------------
 
 std::uint32_t TRIGGER_BLOCK_UNIVERSAL::MakeBin(std::ostream& stream,

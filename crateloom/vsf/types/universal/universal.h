@@ -42,7 +42,7 @@ struct UVF_TRIGGER_BLOCK_UNIVERSAL : UVF_TRIGGER_BLOCK {
             Field("waveRandom", &R::waveRandom), Field("controller1On", &R::controller1On),
             Field("controller2On", &R::controller2On));
     }
-    bool compare(const UVF_RECORD& other) const override;
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
 class TRIGGER_BLOCK_UNIVERSAL final
@@ -66,7 +66,7 @@ struct UVF_PAN_BLOCK_UNIVERSAL : UVF_PAN_BLOCK {
                                Field("randomPan", &R::randomPan),
                                Field("scalingPan", &R::scalingPan));
     }
-    bool compare(const UVF_RECORD& other) const override;
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
 class PAN_BLOCK_UNIVERSAL final
@@ -98,7 +98,7 @@ struct UVF_LFO_BLOCK_UNIVERSAL : UVF_LFO_BLOCK {
             Field("filterModulationDepth", &R::filterModulationDepth),
             Field("amplitudeModulationDepth", &R::amplitudeModulationDepth));
     }
-    bool compare(const UVF_RECORD& other) const override;
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
 class LFO_BLOCK_UNIVERSAL final
@@ -155,7 +155,7 @@ struct UVF_PITCH_BLOCK_UNIVERSAL : UVF_PITCH_BLOCK {
             Field("egTimeScalingSens", &R::egTimeScalingSens),
             Field("egTimeScalingSensCenterNote", &R::egTimeScalingSensCenterNote));
     }
-    bool compare(const UVF_RECORD& other) const override;
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
 class PITCH_BLOCK_UNIVERSAL final
@@ -209,7 +209,7 @@ struct UVF_AMPLITUDE_BLOCK_UNIVERSAL : UVF_AMPLITUDE_BLOCK {
             Field("egTimeScalingSensRlsAdj", &R::egTimeScalingSensRlsAdj),
             Field("levelScalingTable", &R::levelScalingTable));
     }
-    bool compare(const UVF_RECORD& other) const override;
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
 class AMPLITUDE_BLOCK_UNIVERSAL final
@@ -271,7 +271,7 @@ struct UVF_FILTER_BLOCK_UNIVERSAL : UVF_FILTER_BLOCK {
             Field("egTimeScalingSensCenterKey", &R::egTimeScalingSensCenterKey),
             Field("cutoffScalingTable", &R::cutoffScalingTable));
     }
-    bool compare(const UVF_RECORD& other) const override;
+    bool compare(const UVF_RECORD& other) const override { return CompareFields(*this, other); }
 };
 
 class FILTER_BLOCK_UNIVERSAL final
