@@ -59,6 +59,8 @@ public:
     void showOverlay();
     void hideOverlay();
 
+    // The label: the text of the current type's order.
+    QString labelText() const;
     QSize sizeHint() const override;
 
 protected:
@@ -67,7 +69,6 @@ protected:
 
 private:
     void choose(SortOrder order);
-    QString labelText() const;
 
     model::ContentType contentType_;
     OnChanged onChanged_;
