@@ -548,6 +548,12 @@ void ExpansionDrive::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
 }
 
+void ExpansionDrive::changeEvent(QEvent* event) {
+    // A new language relabels the line in place.
+    if (event->type() == QEvent::LanguageChange) build();
+    QWidget::changeEvent(event);
+}
+
 QRect ExpansionDrive::deleteButtonRect(int row) const {
     return DriveRowDelegate::deleteRect(list_->visualRect(rows_->index(row)));
 }

@@ -140,6 +140,14 @@ void SortPopup::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) showOverlay();
 }
 
+void SortPopup::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void SortPopup::showOverlay() {
     QWidget* host = window();
     if (overlay_ || !host || host == this) return;

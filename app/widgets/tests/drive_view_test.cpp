@@ -330,6 +330,38 @@ TEST_F(DriveViewTest, AKeyboardNotOnItsHomeScreenAtTheFirstLoadAlerts) {
     EXPECT_EQ(countText(), "0 PACK");
 }
 
+TEST_F(DriveViewTest, ANewLanguageRelabelsTheLine) {
+    simulated->put("I:/STYLE/Gig/Bossa Breeze", "style");
+    connectKeyboard();
+    show(ExpansionDriveEnum::style);
+    tapRow(0);
+    settle();
+    scope->setLocale(l10n::Locale("de"));
+    engine::testing::drainEvents();
+    EXPECT_EQ(countText(), "1 " + l10n::L10nDe().styles());
+}
+
+TEST_F(DriveViewTest, AViewClosedDuringItsLoadShowsNothingAfterwards) {
+    connectKeyboard();
+    simulated->keyboard().script(Operation::Listing, Behaviour{23, std::chrono::minutes(1), false});
+    view = new ExpansionDrive(ExpansionDriveEnum::style, container, page.get());
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return layer("dialog.driveLoader") != nullptr; }));
+    const auto load = view->lastAction();
+    delete view;
+    view = nullptr;
+    // The held reply goes once the keyboard waits on it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            simulated->keyboard().interruptWaits();
+            return load.isDone();
+        },
+        std::chrono::seconds(30)));
+    engine::testing::drainEvents();
+    // Neither the loader nor the alert is left on the window.
+    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(',').toStdString();
+}
+
 // The voices of the keyboard's expansion folder: one the catalogue holds (2048 bytes) twice,
 // and one it does not.
 class VoiceDriveTest : public DriveViewTest {
