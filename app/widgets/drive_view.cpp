@@ -455,7 +455,6 @@ ExpansionDrive::ExpansionDrive(ExpansionDriveEnum type, services::ProviderContai
                                QWidget* parent)
     : QWidget(parent) {
     setObjectName("expansionDrive");
-    setAttribute(Qt::WA_StyledBackground, false);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
