@@ -288,6 +288,8 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
     if (!isSafeProductId(queue.installName)) {
         throw std::invalid_argument("the install name is not one path component");
     }
+    // Without the marker nothing is carried over, and nothing counts as on the keyboard.
+    if (!inputs.markerPresent) inputs.installedPacks.clear();
     Run run{std::move(inputs), &kQueueEvents, container_.read(allVoiceListProvider), {}, {}};
     bindFileCounters(container_);
     totalFileCountNotifier()->setValue(queueFileCount(run.allVoices, run.inputs.installedPacks, queue));
@@ -389,6 +391,8 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
 }
 
 Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, InstallNowItem item) {
+    // Without the marker nothing is carried over, and nothing counts as on the keyboard.
+    if (!inputs.markerPresent) inputs.installedPacks.clear();
     Run run{std::move(inputs), &kInstallNowEvents, container_.read(allVoiceListProvider), {}, {}};
     bindFileCounters(container_);
     totalFileCountNotifier()->setValue(installNowFileCount(run.allVoices, run.inputs.installedPacks, item));
