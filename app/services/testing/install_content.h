@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    // A voice: its UVF archive and, unless `waveName` is empty, its wave archive of `waveBytes`.
+    // A voice: its UVF archive (`uvf`, or the maker's text) and, unless `waveName` is empty, its
+    // wave archive of `waveBytes`.
     model::VoiceMetaData voice(const std::string& id, const std::string& name, const std::string& waveName,
-                               const std::string& waveBytes) {
-        write(archive(id + "_uvf") / "UVF-Voice" / (name + ".uvf"), uvf_(waveName));
+                               const std::string& waveBytes, const std::optional<std::string>& uvf = {}) {
+        write(archive(id + "_uvf") / "UVF-Voice" / (name + ".uvf"), uvf ? *uvf : uvf_(waveName));
         nlohmann::json answer = {{"productid", id}, {"uvf_downloadurl", "{origin}/archives/" + id + "_uvf.zip"},
                                  {"wave_downloadurl", nullptr}};
         if (!waveName.empty()) {

@@ -395,5 +395,165 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Song/Song One.mid"}}),
     [](const auto& info) { return info.param.name; });
 
+// Whole runs into the keyboard simulator over the real native side.
+class InstallRunTest : public InstallJobsTest {
+public:
+    void SetUp() override {
+        InstallJobsTest::SetUp();
+        startKeyboard();
+    }
+    int count(Operation operation) { return simulated->keyboard().requestCount(operation); }
+    std::vector<std::string> itemsOf(const ContentsInfoListWithResultCode& list, const std::string& pack) {
+        std::vector<std::string> items;
+        for (const auto& p : list.contentsinfolist()) {
+            if (p.packname() != pack) continue;
+            for (const auto& item : p.contentsinfolist()) items.push_back(item.contentsname());
+        }
+        std::sort(items.begin(), items.end());
+        return items;
+    }
+    std::vector<std::string> packNames(const ContentsInfoListWithResultCode& list) {
+        std::vector<std::string> names;
+        for (const auto& p : list.contentsinfolist()) names.push_back(p.packname());
+        return names;
+    }
+    ContentsInfoListWithResultCode installedVoices() { return await(client->controller->getInstalledVoiceList(kModel)); }
+    ContentsInfoListWithResultCode installedStyles() { return await(client->controller->getInstalledStyleList(kModel)); }
+};
+
+TEST_F(InstallRunTest, AQueueLandsOnTheKeyboardWithoutWhatAnEarlierRunLeft) {
+    // An interrupted run left a style in the staging folder.
+    fs::create_directories(staging() / "all" / "UVF-Style");
+    std::ofstream(staging() / "all" / "UVF-Style" / "Leftover.sty") << "old";
+
+    auto job = jobs->runQueueJob(inputs(), {"Gig", {queued(catalogue.s1)}, {voice(catalogue.v3)},
+                                            {std::make_shared<MultiPadData>(catalogue.m1)},
+                                            {std::make_shared<SongData>(catalogue.g1)}});
+    EXPECT_EQ(await(job), 0);
+    EXPECT_FALSE(fs::exists(staging()));
+    EXPECT_TRUE(simulated->read("I:/STYLE/Gig/Style One.sty"));
+    EXPECT_FALSE(simulated->read("I:/STYLE/Gig/Leftover.sty"));
+    EXPECT_TRUE(simulated->read("I:/MULTI PAD/Gig/Pad One.pad"));
+    EXPECT_TRUE(simulated->read("I:/SONG/Gig/Song One.mid"));
+
+    const auto voices = installedVoices();
+    EXPECT_EQ(itemsOf(voices, "INCLUDED_VOICES"), (std::vector<std::string>{"Bright Piano", "Warm Pad"}));
+    EXPECT_EQ(itemsOf(voices, "VOICE_Gig"), std::vector<std::string>{"Nylon Guitar"});
+    EXPECT_EQ(itemsOf(installedStyles(), "Gig"), std::vector<std::string>{"Style One.sty"});
+    // The dialog's bars reached their ends.
+    EXPECT_EQ(container.read(currentFileCountProvider), container.read(totalFileCountProvider));
+    EXPECT_TRUE(waitUntil([&] { return container.read(progressInfoDataProvider).progressper() >= 1.0; }));
+}
+
+TEST_F(InstallRunTest, StylesThatEachBringVoicesShareOneIncludedVoicesPack) {
+    // SC brings V1's wave again under its name with the same bytes: one file is kept.
+    auto job = jobs->runQueueJob(inputs(), {"Gig", {queued(catalogue.s1), queued(catalogue.s2), queued(catalogue.sc)}, {}, {}, {}});
+    EXPECT_EQ(await(job), 0);
+    const auto voices = installedVoices();
+    const auto names = packNames(voices);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "INCLUDED_VOICES"), 1);
+    EXPECT_EQ(itemsOf(voices, "INCLUDED_VOICES"),
+              (std::vector<std::string>{"Bright Piano", "Nylon Guitar", "Warm Pad", "Warm Pad Too"}));
+    EXPECT_EQ(itemsOf(installedStyles(), "Gig"), (std::vector<std::string>{"Style C.sty", "Style One.sty", "Style Two.sty"}));
+}
+
+TEST_F(InstallRunTest, ItemsThatFailTheStagingSendNothing) {
+    struct Case {
+        const char* name;
+        InstallQueue queue;
+        ResultCode expected;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // Two styles bring different waves named "shared.wav".
+        {"SameWaveNameOtherBytes", {"Gig", {queued(catalogue.sa), queued(catalogue.sb)}, {}, {}, {}}, -1, {}},
+        {"InstallNameThatIsNoFolderName", {"../Gig", {queued(catalogue.s3)}, {}, {}, {}}, -1, {}},
+        {"UnknownItem", {"Gig", {queued(content.style("S404", "Missing", ""))}, {}, {}, {}}, -2,
+         {"runInstallAll_failed_downloadStyle"}},
+    };
+    ASSERT_TRUE(analytics().start(false, {}));
+    // S404 is in no download answer.
+    fs::remove(content.folder() / "download" / "S404.json");
+    for (const auto& c : cases) {
+        const auto before = recordedEvents().size();
+        auto job = jobs->runQueueJob(inputs(), c.queue);
+        EXPECT_EQ(await(job), c.expected) << c.name;
+        EXPECT_EQ(count(Operation::Send), 0) << c.name;
+        EXPECT_FALSE(fs::exists(staging())) << c.name;
+        const auto events = recordedEvents();
+        std::vector<std::string> names;
+        for (auto i = before; i < events.size(); ++i) {
+            names.push_back(events[i].value("name", ""));
+            EXPECT_EQ(events[i]["parameters"]["ConnectType"], "ConnectType.network") << events[i].dump();
+        }
+        EXPECT_EQ(names, c.events) << c.name;
+    }
+    EXPECT_TRUE(simulated->keyboard().installedPacks().empty());
+}
+
+TEST_F(InstallRunTest, ACancelDuringADownloadEndsTheJobUncounted) {
+    command("script /archives/S1.zip hold");
+    auto job = jobs->runQueueJob(inputs(), {"Gig", {queued(catalogue.s1)}, {}, {}, {}});
+    ASSERT_TRUE(waitUntil([&] { return requested("/archives/S1.zip"); }));
+    token.cancel();
+    EXPECT_EQ(await(job), 1);
+    command("release /archives/S1.zip");
+    EXPECT_EQ(container.read(currentFileCountProvider), 0);
+    EXPECT_EQ(count(Operation::Send), 0);
+    EXPECT_FALSE(fs::exists(staging()));
+}
+
+TEST_F(InstallRunTest, ACancelAfterTheLastDownloadSendsNothing) {
+    token.cancel();
+    // Nothing to download: the token is first looked at right before the send.
+    auto job = jobs->runQueueJob(inputs(), {"Gig", {}, {}, {}, {}});
+    EXPECT_EQ(await(job), 1);
+    EXPECT_EQ(count(Operation::Send), 0);
+    EXPECT_EQ(count(Operation::Install), 0);
+}
+
+TEST_F(InstallRunTest, ACancelDuringTheTransferStopsTheKeyboard) {
+    simulated->keyboard().script(Operation::Send, crateloom::tools::Behaviour::delayedBy(std::chrono::minutes(1)));
+    auto job = jobs->runQueueJob(inputs(), {"Gig", {}, {}, {}, {std::make_shared<SongData>(catalogue.g1)}});
+    ASSERT_TRUE(waitUntil([&] { return count(Operation::Send) >= 1; }, std::chrono::seconds(30)));
+    token.cancel();
+    engine::testing::drainEvents();
+    simulated->keyboard().interruptWaits();
+    EXPECT_EQ(await(job), 1);
+    EXPECT_EQ(count(Operation::Abort), 1);
+    EXPECT_FALSE(simulated->read("I:/SONG/Gig/Song One.mid"));
+    EXPECT_FALSE(fs::exists(staging()));
+}
+
+TEST_F(InstallRunTest, ACancelBeforeTheNativeWorkerStartsIsSentAgain) {
+    // A transfer long enough for progress reports: 2 MiB at 4 MiB/s.
+    const auto big = content.song("GB", "Big Song", 2u << 20);
+    simulated->setLinkModel({.delay = {}, .bytesPerSecond = 4u << 20, .lostAfter = {}});
+    auto job = jobs->runQueueJob(inputs(), {"Gig", {}, {}, {}, {std::make_shared<SongData>(big)}});
+    // The send has been asked for: the native side may not have started its worker yet.
+    ASSERT_TRUE(waitUntil([&] { return client->controller->lock().isLocked(); }, std::chrono::seconds(30)));
+    token.cancel();
+    EXPECT_EQ(await(job), 1);
+    EXPECT_FALSE(simulated->read("I:/SONG/Gig/Big Song.mid"));
+}
+
+TEST_F(InstallRunTest, RealVoiceTypesGoThroughTheRomGenerator) {
+    Application::setVoiceImageBuilder(Application::romGeneratorBuilder());
+    constexpr int kSamples = 2048;
+    std::vector<std::shared_ptr<VoiceData>> voices;
+    for (int i = 0; i < 2; ++i) {
+        const std::string wave = "kit" + std::to_string(i) + ".aif";
+        const auto meta = content.voice(
+            "DK" + std::to_string(i), "Kit " + std::to_string(i), wave,
+            VSF::TEST::LoopedL16(VSF::TEST::Ramp(kSamples, i + 1), 0, kSamples),
+            Application::Testing::drumKitVoiceDocument(wave, i, kSamples));
+        voices.push_back(std::make_shared<VoiceData>(meta));
+    }
+    auto job = jobs->runQueueJob(inputs(), {"Real", {}, voices, {}, {}});
+    EXPECT_EQ(await(job), 0);
+    EXPECT_EQ(itemsOf(installedVoices(), "VOICE_Real"), (std::vector<std::string>{"Kit 0", "Kit 1"}));
+    EXPECT_FALSE(simulated->read("I:/SYSTEM/DO_NOT_DELETE/WaveROM.bin").value_or("").empty());
+}
+
 }  // namespace
 }  // namespace app::services
