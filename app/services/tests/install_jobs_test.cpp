@@ -505,11 +505,13 @@ TEST_F(InstallRunTest, ACancelDuringADownloadEndsTheJobUncounted) {
 
 TEST_F(InstallRunTest, ACancelAfterTheLastDownloadSendsNothing) {
     token.cancel();
-    // Nothing to download: the token is first looked at right before the send.
+    // Nothing to download: the token is first looked at right before the send. Sent, even this
+    // install would reach the keyboard (its drives, the install-now folders).
+    const int before = simulated->keyboard().requestCount();
     auto job = jobs->runQueueJob(inputs(), {"Gig", {}, {}, {}, {}});
     EXPECT_EQ(await(job), 1);
-    EXPECT_EQ(count(Operation::Send), 0);
-    EXPECT_EQ(count(Operation::Install), 0);
+    engine::testing::drainEvents();
+    EXPECT_EQ(simulated->keyboard().requestCount(), before);
 }
 
 TEST_F(InstallRunTest, ACancelDuringTheTransferStopsTheKeyboard) {
@@ -526,15 +528,25 @@ TEST_F(InstallRunTest, ACancelDuringTheTransferStopsTheKeyboard) {
 }
 
 TEST_F(InstallRunTest, ACancelBeforeTheNativeWorkerStartsIsSentAgain) {
-    // A transfer long enough for progress reports: 2 MiB at 4 MiB/s.
-    const auto big = content.song("GB", "Big Song", 2u << 20);
+    // A pack install file long enough for progress reports: a 2 MiB wave at 4 MiB/s.
+    const auto big = std::make_shared<VoiceData>(content.voice("VG", "Grand", "grand.wav", std::string(2u << 20, 'g')));
     simulated->setLinkModel({.delay = {}, .bytesPerSecond = 4u << 20, .lostAfter = {}});
-    auto job = jobs->runQueueJob(inputs(), {"Gig", {}, {}, {}, {std::make_shared<SongData>(big)}});
-    // The send has been asked for: the native side may not have started its worker yet.
-    ASSERT_TRUE(waitUntil([&] { return client->controller->lock().isLocked(); }, std::chrono::seconds(30)));
+    // A listing holds the channel lock, so the send waits for it after its downloads.
+    simulated->keyboard().script(Operation::Listing, crateloom::tools::Behaviour::delayedBy(std::chrono::minutes(1)));
+    const auto listing = client->controller->getInstalledStyleList(kModel);
+    ASSERT_TRUE(waitUntil([&] { return count(Operation::Listing) >= 1; }));
+    auto job = jobs->runQueueJob(inputs(), {"Gig", {}, {big}, {}, {}});
+    ASSERT_TRUE(waitUntil([&] { return client->controller->lock().waiting() == 1; }, std::chrono::seconds(30)));
+
+    // CANCEL while the send waits: its cancel reaches the native side first, and the native
+    // side forgets it when the install starts. The first progress report sends it again.
     token.cancel();
+    engine::testing::drainEvents();
+    simulated->keyboard().interruptWaits();
+    await(listing);
     EXPECT_EQ(await(job), 1);
-    EXPECT_FALSE(simulated->read("I:/SONG/Gig/Big Song.mid"));
+    EXPECT_EQ(count(Operation::Abort), 1);
+    EXPECT_TRUE(simulated->keyboard().installedPacks().empty());
 }
 
 TEST_F(InstallRunTest, RealVoiceTypesGoThroughTheRomGenerator) {
