@@ -86,7 +86,7 @@ class Keyboard : public crateloom::testing::NativeSide {
 public:
     Keyboard() {
         // An expansion drive large enough for the whole install.
-        for (auto& drive : drives) drive.capacity = std::uint64_t{8} << 30;
+        driveCapacity = std::uint64_t{8} << 30;
         start(crateloom::testing::Road::Network);
         adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
             settings.file.replyTimeout = std::chrono::seconds(120);
@@ -183,7 +183,7 @@ void BM_QueueInstall(benchmark::State& state) {
         const double transferSeconds = since(start);
         const double transferRss = peakRssMiB();
         await(jobs.removeStagingFolder());
-        if (result != 0) state.SkipWithError("the install failed");
+        if (result != 0) state.SkipWithError(("the install failed: " + std::to_string(result)).c_str());
 
         state.counters["items"] = double(items);
         state.counters["MiB"] = double(totalBytes >> 20);

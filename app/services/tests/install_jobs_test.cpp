@@ -492,12 +492,14 @@ TEST_F(InstallRunTest, ItemsThatFailTheStagingSendNothing) {
 }
 
 TEST_F(InstallRunTest, ACancelDuringADownloadEndsTheJobUncounted) {
+    ASSERT_TRUE(analytics().start(false, {}));
     command("script /archives/S1.zip hold");
     auto job = jobs->runQueueJob(inputs(), {"Gig", {queued(catalogue.s1)}, {}, {}, {}});
     ASSERT_TRUE(waitUntil([&] { return requested("/archives/S1.zip"); }));
     token.cancel();
     EXPECT_EQ(await(job), 1);
     command("release /archives/S1.zip");
+    EXPECT_EQ(eventNames(), std::vector<std::string>{"runInstallAll_Cancelled2"});
     EXPECT_EQ(container.read(currentFileCountProvider), 0);
     EXPECT_EQ(count(Operation::Send), 0);
     EXPECT_FALSE(fs::exists(staging()));
