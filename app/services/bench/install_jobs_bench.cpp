@@ -66,7 +66,13 @@ public:
         });
         timer_.start(5);
     }
-    qint64 longestMs() const { return longest_; }
+    // The longest gap since the last call, and a fresh start.
+    qint64 takeLongestMs() {
+        const qint64 longest = std::max(longest_, clock_.elapsed() - last_);
+        longest_ = 0;
+        last_ = clock_.elapsed();
+        return longest;
+    }
 
 private:
     QTimer timer_;
@@ -161,7 +167,9 @@ void BM_QueueInstall(benchmark::State& state) {
         }
         const double fetchSeconds = since(start);
         const double fetchRss = peakRssMiB();
-        fs::remove_all(scratch);
+        const qint64 fetchStall = stalls.takeLongestMs();
+        fs::remove_all(scratch);  // the benchmark's own clean-up, not measured
+        stalls.takeLongestMs();
 
         // The same downloads staged by the job, then the transfer.
         resetPeakRss();
@@ -170,6 +178,7 @@ void BM_QueueInstall(benchmark::State& state) {
         const StageOutcome outcome = await(staging);
         const double stageSeconds = since(start);
         const double stageRss = peakRssMiB();
+        const qint64 stageStall = stalls.takeLongestMs();
         if (!std::holds_alternative<StagedInstall>(outcome)) {
             state.SkipWithError("the staging ended early");
             break;
@@ -182,7 +191,9 @@ void BM_QueueInstall(benchmark::State& state) {
         const ResultCode result = await(sending);
         const double transferSeconds = since(start);
         const double transferRss = peakRssMiB();
+        const qint64 transferStall = stalls.takeLongestMs();
         await(jobs.removeStagingFolder());
+        const qint64 cleanUpStall = stalls.takeLongestMs();
         if (result != 0) state.SkipWithError(("the install failed: " + std::to_string(result)).c_str());
 
         state.counters["items"] = double(items);
@@ -194,7 +205,10 @@ void BM_QueueInstall(benchmark::State& state) {
         state.counters["peak_rss_staging_MiB"] = stageRss;
         state.counters["peak_rss_transfer_MiB"] = transferRss;
         state.counters["server_peak_rss_MiB"] = peakRssMiB(QString::number(server.processId()));
-        state.counters["ui_longest_stall_ms"] = double(stalls.longestMs());
+        state.counters["ui_stall_download_ms"] = double(fetchStall);
+        state.counters["ui_stall_staging_ms"] = double(stageStall);
+        state.counters["ui_stall_transfer_ms"] = double(transferStall);
+        state.counters["ui_stall_cleanup_ms"] = double(cleanUpStall);
     }
     ChannelClient::bindProcessWide(nullptr);
     server.closeWriteChannel();
