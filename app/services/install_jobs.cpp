@@ -226,7 +226,7 @@ Task<> InstallJobs::removeStagingFolder() const {
     co_await removing;
 }
 
-Task<std::optional<ResultCode>> InstallJobs::carryOver(Run& run, const char*) {
+Task<std::optional<ResultCode>> InstallJobs::carryOver(Run& run) {
     if (!run.inputs.markerPresent) co_return std::nullopt;
     const auto& packs = run.inputs.installedPacks;
     for (std::size_t index = 0; index < packs.size(); ++index) {
@@ -294,7 +294,7 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
     bindFileCounters(container_);
     totalFileCountNotifier()->setValue(queueFileCount(run.allVoices, run.inputs.installedPacks, queue));
 
-    auto carrying = carryOver(run, "queue");
+    auto carrying = carryOver(run);
     const auto carried = co_await carrying;
     if (carried) co_return *carried;
 
@@ -397,7 +397,7 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
     bindFileCounters(container_);
     totalFileCountNotifier()->setValue(installNowFileCount(run.allVoices, run.inputs.installedPacks, item));
 
-    auto carrying = carryOver(run, "now");
+    auto carrying = carryOver(run);
     const auto carried = co_await carrying;
     if (carried) co_return *carried;
 

@@ -154,7 +154,7 @@ private:
     struct Run;
     Task<ResultCode> runJob(InstallJobInputs inputs, std::function<Task<StageOutcome>()> stage,
                             const char* road);
-    Task<std::optional<ResultCode>> carryOver(Run& run, const char* road);
+    Task<std::optional<ResultCode>> carryOver(Run& run);
     Task<std::string> downloadItemWithVoices(Run& run, const std::string& kind, const std::string& id,
                                              const std::string& voiceIdText);
     Task<ResultCode> send(const StagedInstall& staged, const CancellationToken& token);
