@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <filesystem>
+#include <map>
 
 #include "app/desktop/road_page.h"
 #include "app/widgets/popups.h"
@@ -184,6 +185,7 @@ protected:
     // The texts of the open alert: its main message and its sub message.
     std::pair<QString, QString> alertTexts() const {
         QString main, sub;
+        if (!layer("dialog.alert")) return {main, sub};
         for (auto* text : widgets::testing::childrenOfType<widgets::ParagraphText>(layer("dialog.alert"))) {
             if (text->objectName() == "popup.message") main = text->text();
             if (text->objectName() == "popup.subMessage") sub = text->text();
@@ -243,6 +245,300 @@ TEST_F(InstallRoadsTest, CleanUpReinstallsOnlyThePacksWhoseVoicesTheCatalogueHol
     EXPECT_EQ(keyboardPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
     EXPECT_EQ(listedPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
     EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+TEST_F(InstallRoadsTest, CleanUpOfAMemoryTheAppNeverFilledAsksAndThenEmptiesIt) {
+    putVoice("Gig", "Warm Pad");
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    // CANCEL: the keyboard is left as it was.
+    const auto declined = defragment();
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    screenshots("desktop_clean_up_confirmation");
+    click(part(layer("dialog.information"), "popup.cancel"));
+    runUntil([&] { return declined.isDone(); });
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+    EXPECT_EQ(keyboardPacks(), std::vector<std::string>{"Gig"});
+
+    // OK: nothing to keep, the memory is rebuilt empty, with the App's marker.
+    const auto accepted = defragment();
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    click(part(layer("dialog.information"), "popup.ok"));
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    pressEscape();
+    runUntil([&] { return accepted.isDone(); });
+    EXPECT_EQ(keyboardPacks(), std::vector<std::string>{"VOICE_INSTALL_NOW"});
+    EXPECT_EQ(listedPacks(), std::vector<std::string>{"VOICE_INSTALL_NOW"});
+}
+
+TEST_F(InstallRoadsTest, CleanUpKeepsEveryFoundVoiceOfAPack) {
+    putVoice("A", "Warm Pad");
+    putVoice("A", "Nylon Guitar");
+    putVoice("VOICE_INSTALL_NOW", "Warm Pad");
+
+    const auto run = defragment();
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    pressEscape();
+    runUntil([&] { return run.isDone(); });
+
+    const auto listing = client->controller->getInstalledVoiceList(kModel);
+    const auto reply = finished(listing);
+    std::map<std::string, int> voicesPerPack;
+    for (const auto& pack : reply.contentsinfolist()) voicesPerPack[pack.packname()] = pack.contentsinfolist_size();
+    EXPECT_EQ(voicesPerPack, (std::map<std::string, int>{{"A", 2}, {"VOICE_INSTALL_NOW", 1}}));
+}
+
+// A clean-up that ends before the rebuild is sent leaves the keyboard as it was.
+struct EarlyEndCase {
+    const char* name;
+    const char* serverScript;  // a content server script set before the run
+    bool reloadCatalogue;      // the catalogue is loaded again (under that script) first
+    QString subMessage;
+};
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
+
+class CleanUpEndsEarlyTest : public InstallRoadsTest, public ::testing::WithParamInterface<EarlyEndCase> {};
+
+TEST_P(CleanUpEndsEarlyTest, TheKeyboardIsUntouched) {
+    const auto& param = GetParam();
+    putVoice("A", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Nylon Guitar");
+    const auto before = keyboardPacks();
+    if (*param.serverScript) {
+        std::string command = param.serverScript;
+        if (const auto at = command.find("{origin}"); at != std::string::npos) command.replace(at, 8, origin);
+        serverCommand(command);
+    }
+    if (param.reloadCatalogue) {
+        const auto loading = voices()->fetchContentsList({model::Instruments::qt52});
+        finished(loading);
+        ASSERT_FALSE(voices()->loadedCompletely());
+    }
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    const auto run = defragment();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", param.subMessage);
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanUpEndsEarlyTest,
+    ::testing::Values(
+        EarlyEndCase{"AWaveUrlIsMissing",
+                     R"(script /download/V1 every body={"productid": "V1", "uvf_downloadurl": )"
+                     R"("{origin}/archives/V1_uvf.zip", "wave_downloadurl": null})",
+                     false, "ERROR CODE : -2"},
+        // Items missing from a short catalogue would be dropped from the keyboard.
+        EarlyEndCase{"TheCatalogueDidNotLoadCompletely", "script /listall/voice/* status=500 every", true,
+                     "ERROR CODE : -1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The installed-voice list's result codes, scripted for the keyboard's first listing while every
+// other request is answered normally; the install-now road of a voice.
+struct ListCase {
+    const char* name;
+    int code;
+    QString main;       // the alert; none: the confirmation follows
+    QString sub;
+    bool disconnected;  // the keyboard is disconnected before the alert
+};
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class VoiceListResultTest : public InstallRoadsTest, public ::testing::WithParamInterface<ListCase> {
+protected:
+    Task<> installNow() {
+        auto installer = std::make_shared<services::ContentsInstaller>();
+        auto item = voices()->getData("V1")->metadata;
+        return services::launch([installer, item, page = roadPage, this]() -> Task<> {
+            auto running = installer->runInstallNow(page, container, item);
+            co_await running;
+        });
+    }
+};
+
+TEST_P(VoiceListResultTest, TheRoadGoesOnOrTellsTheUser) {
+    const auto& param = GetParam();
+    putVoice("Gig", "Warm Pad");
+    simulated->keyboard().script(Operation::Listing, Behaviour::answering(param.code));
+
+    const auto run = installNow();
+    if (param.main.isEmpty()) {
+        runUntil([&] { return layer("dialog.information") != nullptr; });
+        click(part(layer("dialog.information"), "popup.cancel"));
+    } else {
+        runUntil([&] { return layer("dialog.alert") != nullptr; });
+        EXPECT_EQ(connected(), !param.disconnected);
+        if (param.code == 23) screenshots("desktop_install_mode_change");
+        expectAlert(param.main, param.sub);
+    }
+    runUntil([&] { return run.isDone(); });
+    EXPECT_TRUE(layerNames().isEmpty());
+    EXPECT_EQ(connected(), !param.disconnected);
+    const auto failed = event("runInstallNow_failed_getInstalled");
+    if (param.main.isEmpty()) {
+        EXPECT_TRUE(failed.is_null());
+    } else {
+        EXPECT_EQ(failed, (nlohmann::json{{"ConnectType", "ConnectType.network"}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, VoiceListResultTest,
+    ::testing::Values(
+        ListCase{"FolderMissingGoesOnAsSuccess", 40, {}, {}, false},
+        ListCase{"NotOnTheHomeScreen", 23,
+                 "When connecting the instrument to the application, the instrument display must be set to the "
+                 "HOME screen.",
+                 {}, false},
+        ListCase{"NoAnswerDisconnectsFirst", 9, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 9",
+                 true},
+        ListCase{"AnyOtherCode", 6, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VoiceListResultTest, ANotConnectedKeyboardIsAskedNothing) {
+    container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+    const int requests = simulated->keyboard().requestCount();
+
+    const auto run = installNow();
+    expectAlert("NOT CONNECTED");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(simulated->keyboard().requestCount(), requests);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"runInstallNow_noParam", "runInstallNow_connectionType",
+                                                      "runInstallNow_notConnected"}));
+    EXPECT_EQ(event("runInstallNow_connectionType"), (nlohmann::json{{"ConnectionType", "null"}}));
+}
+
+TEST_F(VoiceListResultTest, AnotherKeyboardOfTheSelectedModelIsAnUnexpectedError) {
+    select("B200");
+    const int requests = simulated->keyboard().requestCount();
+
+    const auto run = installNow();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(simulated->keyboard().requestCount(), requests);
+    EXPECT_EQ(event("runInstallNow_connectionType"), (nlohmann::json{{"ConnectionType", "ConnectType.network"}}));
+}
+
+TEST_F(VoiceListResultTest, AFailedChannelCallShowsTheCodedErrorWithMinusOne) {
+    // The native end stops answering "controller": every call fails as not implemented.
+    engine::MethodChannel(link.host(), "controller").setMethodCallHandler(nullptr);
+
+    const auto run = installNow();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -1");
+    runUntil([&] { return run.isDone(); });
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
+TEST_F(VoiceListResultTest, AnEmptyQueueOnlyLogsTheStart) {
+    auto installer = std::make_shared<services::ContentsInstaller>();
+    const auto run = services::launch([installer, page = roadPage, this]() -> Task<> {
+        auto running = installer->runInstallAll(page, container, "Gig", {}, {}, {}, {});
+        co_await running;
+    });
+    runUntil([&] { return run.isDone(); });
+    EXPECT_TRUE(layerNames().isEmpty());
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"runInstallAll_noParam", "runInstallAll_connectionType"}));
+}
+
+// What the clean-up's rebuild answers, scripted for the keyboard's install request: the job
+// results of every road mean the same.
+struct JobCase {
+    const char* name;
+    int code;
+    QString main;
+    QString sub;
+    bool disconnected;
+    bool reloaded;
+};
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
+class JobResultTest : public InstallRoadsTest, public ::testing::WithParamInterface<JobCase> {};
+
+TEST_P(JobResultTest, TheResultTableHolds) {
+    const auto& param = GetParam();
+    putVoice("A", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Nylon Guitar");
+    ASSERT_TRUE(listedPacks().empty());
+    simulated->keyboard().script(Operation::Install, Behaviour::answering(param.code));
+
+    const auto run = defragment();
+    runUntil([&] { return layer("dialog.alert") != nullptr; });
+    EXPECT_EQ(connected(), !param.disconnected);
+    expectAlert(param.main, param.sub);
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(connected(), !param.disconnected);
+    EXPECT_EQ(!listedPacks().empty(), param.reloaded);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, JobResultTest,
+    ::testing::Values(JobCase{"CancelledOnTheKeyboard", 2, "CANCEL", {}, false, true},
+                      JobCase{"NoAnswerDisconnectsFirst", 9, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
+                              "ERROR CODE : 9", true, false},
+                      JobCase{"AnyOtherCode", 23, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
+                              "ERROR CODE : 23", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallNowMarkers, EachKindFindsItsOwnFolderAnywhereInThePackName) {
+    const auto pack = [](const std::string& name) {
+        ContentsInfoWithPack result;
+        result.set_packname(name);
+        return result;
+    };
+    using services::ContentsInstaller;
+    struct Case {
+        std::string name;
+        bool style, multiPad, song, voice;
+    };
+    for (const auto& c : std::vector<Case>{{"STYLE_INSTALL_NOW", true, false, false, false},
+                                           {"OLD MULTI PAD_INSTALL_NOW 2", false, true, false, false},
+                                           {"MULTIPAD_INSTALL_NOW", false, false, false, false},
+                                           {"SONG_INSTALL_NOW", false, false, true, false},
+                                           {"VOICE_INSTALL_NOW", false, false, false, true},
+                                           {"voice_install_now", false, false, false, false},
+                                           {"", false, false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ContentsInstaller::containsStyleInstallNow(pack(c.name)), c.style);
+        EXPECT_EQ(ContentsInstaller::containsMultiPadInstallNow(pack(c.name)), c.multiPad);
+        EXPECT_EQ(ContentsInstaller::containsSongInstallNow(pack(c.name)), c.song);
+        EXPECT_EQ(ContentsInstaller::containsVoiceInstallNow(pack(c.name)), c.voice);
+    }
+}
+
+TEST(RoadResults, EveryCodeOfAStageHasOneMeaning) {
+    using services::RoadOutcome;
+    using services::RoadStage;
+    struct Case {
+        RoadStage stage;
+        ResultCode code;
+        RoadOutcome outcome;
+        bool disconnect;
+    };
+    for (const auto& c : std::vector<Case>{{RoadStage::voiceList, 0, RoadOutcome::goOn, false},
+                                           {RoadStage::voiceList, 40, RoadOutcome::goOn, false},
+                                           {RoadStage::voiceList, 23, RoadOutcome::modeChange, false},
+                                           {RoadStage::voiceList, 9, RoadOutcome::failed, true},
+                                           {RoadStage::voiceList, 1, RoadOutcome::failed, false},
+                                           {RoadStage::job, 0, RoadOutcome::succeeded, false},
+                                           {RoadStage::job, 1, RoadOutcome::cancelled, false},
+                                           {RoadStage::job, 2, RoadOutcome::cancelled, false},
+                                           {RoadStage::job, 9, RoadOutcome::failed, true},
+                                           {RoadStage::job, 40, RoadOutcome::failed, false},
+                                           {RoadStage::job, -1, RoadOutcome::failed, false},
+                                           {RoadStage::job, -2, RoadOutcome::failed, false}}) {
+        SCOPED_TRACE(c.code);
+        const auto& rule = services::roadResultRule(c.stage, c.code);
+        EXPECT_EQ(rule.outcome, c.outcome);
+        EXPECT_EQ(rule.disconnect, c.disconnect);
+    }
 }
 
 }  // namespace
