@@ -127,15 +127,17 @@ protected:
                   R"( "wave_downloadurl": "{origin}/archives/V3_wave.zip"})");
     }
 
-    // A command to the content server ("script /download/V3 body=..."), taken before the next.
-    void serverCommand(const std::string& command) {
+    // A command to the content server ("script /download/V3 body=..."), taken before the next;
+    // the server's list of requests so far.
+    QByteArray serverCommand(const std::string& command) {
         contentServer.write(QByteArray::fromStdString(command + "\n"));
         contentServer.waitForBytesWritten(10000);
         contentServer.write("requests\n");
-        ASSERT_TRUE(contentServer.waitForBytesWritten(10000));
-        // The answer to "requests" ends with a line of its own once the script is in place.
+        contentServer.waitForBytesWritten(10000);
+        // The answer to "requests" ends with a line of its own once the command has been taken.
         QByteArray answer;
         while (!answer.contains("END") && contentServer.waitForReadyRead(10000)) answer += contentServer.readAll();
+        return answer;
     }
 
     struct NoDialogs : services::ConnectingPage {
@@ -486,6 +488,38 @@ INSTANTIATE_TEST_SUITE_P(
                       JobCase{"AnyOtherCode", 23, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
                               "ERROR CODE : 23", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallRoadsTest, APageClosedDuringTheCleanUpStillGetsTheKeyboardsNewState) {
+    putVoice("A", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    serverCommand("script /archives/V1_uvf.zip hold");
+
+    const auto run = defragment();
+    runUntil([&] { return serverCommand("").contains("/archives/V1_uvf.zip"); });
+    scope.reset();
+    page.reset();
+    serverCommand("release /archives/V1_uvf.zip");
+    runUntil([&] { return run.isDone(); });
+
+    // The keyboard was rebuilt and the App's lists know it; nothing was shown.
+    EXPECT_EQ(keyboardPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
+    EXPECT_EQ(listedPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+TEST_F(VoiceListResultTest, TheQueueRoadLogsAFailedListBeforeItLooksAtThePage) {
+    simulated->keyboard().script(Operation::Listing, Behaviour::answering(6));
+    auto installer = std::make_shared<services::ContentsInstaller>();
+    const auto run = services::launch([installer, page = roadPage, this]() -> Task<> {
+        auto running = installer->runInstallAll(page, container, "Gig", {}, {voices()->getData("V1")}, {}, {});
+        co_await running;
+    });
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6");
+    runUntil([&] { return run.isDone(); });
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"runInstallAll_noParam", "runInstallAll_connectionType",
+                                                      "runInstallAll_failed_getVoice"}));
+    EXPECT_EQ(event("runInstallAll_failed_getVoice"), (nlohmann::json{{"ConnectType", "ConnectType.network"}}));
+}
 
 TEST(InstallNowMarkers, EachKindFindsItsOwnFolderAnywhereInThePackName) {
     const auto pack = [](const std::string& name) {
