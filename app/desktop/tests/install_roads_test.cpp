@@ -521,6 +521,67 @@ TEST_F(VoiceListResultTest, TheQueueRoadLogsAFailedListBeforeItLooksAtThePage) {
     EXPECT_EQ(event("runInstallAll_failed_getVoice"), (nlohmann::json{{"ConnectType", "ConnectType.network"}}));
 }
 
+// The clean-up's job alone, cancelled through its token as the installing dialog's CANCEL does.
+class CleanUpCancelTest : public InstallRoadsTest {
+protected:
+    void SetUp() override {
+        InstallRoadsTest::SetUp();
+        putVoice("A", "Warm Pad");
+        putVoice("VOICE_INSTALL_NOW", "Old Voice");
+        before = keyboardPacks();
+        const auto listing = client->controller->getInstalledVoiceList(kModel);
+        const auto reply = finished(listing);
+        prepared.keyboard = *services::connectingService().getConnectedInstruments();
+        prepared.modelName = kModel;
+        prepared.packs.assign(reply.contentsinfolist().begin(), reply.contentsinfolist().end());
+        prepared.marker = prepared.packs.back();
+    }
+
+    Task<ResultCode> defragmentJob() {
+        auto executor = std::make_shared<services::DefragExecutor>(std::make_shared<services::ContentsDownloader>());
+        return services::launch([executor, this]() -> Task<ResultCode> {
+            auto running = executor->defragment(container, prepared, token);
+            co_return co_await running;
+        });
+    }
+
+    services::InstallRoad::Prepared prepared;
+    services::CancellationToken token;
+    std::vector<std::string> before;
+};
+
+TEST_F(CleanUpCancelTest, ACancelWhileDownloadingSendsNothing) {
+    serverCommand("script /archives/V1_wave.zip hold");
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    const auto job = defragmentJob();
+    runUntil([&] { return serverCommand("").contains("/archives/V1_wave.zip"); });
+    token.cancel();
+    serverCommand("release /archives/V1_wave.zip");
+
+    EXPECT_EQ(finished(job), 1);
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+TEST_F(CleanUpCancelTest, ACancelDuringTheRebuildAsksTheNativeSideToStop) {
+    // The keyboard holds its answer to the rebuild's first transfer until the test lets it go.
+    simulated->keyboard().script(Operation::Send, Behaviour::delayedBy(std::chrono::minutes(1)));
+    const int aborts = simulated->keyboard().requestCount(Operation::Abort);
+
+    const auto job = defragmentJob();
+    runUntil([&] { return simulated->keyboard().requestCount(Operation::Send) >= 1; });
+    token.cancel();
+    engine::testing::drainEvents();
+    simulated->keyboard().interruptWaits();
+
+    EXPECT_EQ(finished(job), 1);
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Abort), aborts + 1);
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
 TEST(InstallNowMarkers, EachKindFindsItsOwnFolderAnywhereInThePackName) {
     const auto pack = [](const std::string& name) {
         ContentsInfoWithPack result;
