@@ -1,6 +1,7 @@
 #include "app/desktop/road_page.h"
 
 #include "app/desktop/installed_popup.h"
+#include "app/desktop/installing_dialog.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/popups.h"
 
@@ -52,9 +53,9 @@ Task<bool> WidgetRoadPage::confirmReplacingAll() {
     co_return co_await asking;
 }
 
-Task<> WidgetRoadPage::installProgress(services::ProviderContainer&, services::CancellationToken,
+Task<> WidgetRoadPage::installProgress(services::ProviderContainer& container, services::CancellationToken token,
                                        std::function<Task<>()> job) {
-    auto running = busy(std::move(job));
+    auto running = showInstallProgress(page_.data(), container, std::move(token), std::move(job));
     co_await running;
 }
 

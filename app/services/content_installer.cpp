@@ -27,9 +27,11 @@ void takeOutOfQueue(ProviderContainer& container, const ContentsList<Meta>& item
     detach(list->saveInstallQueueList());
 }
 
-}  // namespace
+InstallJobInputs inputsOf(const InstallRoad::Prepared& prepared, CancellationToken token) {
+    return {prepared.packs, prepared.marker.has_value(), std::move(token), prepared.keyboard};
+}
 
-ContentsInstaller::ContentsInstaller() = default;
+}  // namespace
 
 bool ContentsInstaller::containsStyleInstallNow(const ContentsInfoWithPack& pack) {
     return holdsMarker<model::StyleMetaData>(pack);
@@ -62,7 +64,11 @@ Task<> ContentsInstaller::runInstallAll(std::shared_ptr<RoadPage> page, Provider
     const auto prepared = co_await preparing;
     if (!prepared) co_return;
 
-    auto running = road.runJob([](CancellationToken) -> Task<ResultCode> { co_return -1; });
+    InstallJobs jobs(container);
+    const InstallQueue queue{installName, styles, voices, multiPads, songs};
+    auto running = road.runJob([&](CancellationToken token) {
+        return jobs.runQueueJob(inputsOf(*prepared, token), queue);
+    });
     const auto result = co_await running;
     if (!result) co_return;
 
@@ -79,14 +85,17 @@ Task<> ContentsInstaller::runInstallAll(std::shared_ptr<RoadPage> page, Provider
 }
 
 Task<> ContentsInstaller::runInstallNow(std::shared_ptr<RoadPage> page, ProviderContainer& container,
-                                        InstallItem item) {
+                                        InstallNowItem item) {
     InstallRoad road(page, container, {"runInstallNow", "failed_getInstalled", false});
     road.logStart();
     auto preparing = road.prepare();
     const auto prepared = co_await preparing;
     if (!prepared) co_return;
 
-    auto running = road.runJob([](CancellationToken) -> Task<ResultCode> { co_return -1; });
+    InstallJobs jobs(container);
+    auto running = road.runJob([&](CancellationToken token) {
+        return jobs.runInstallNowJob(inputsOf(*prepared, token), item);
+    });
     const auto result = co_await running;
     if (!result) co_return;
 

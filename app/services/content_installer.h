@@ -5,16 +5,16 @@
 // installed voice packs, asks before replacing a memory the App never filled, runs its install
 // job under the installing dialog and then reloads the installed lists, shows "INSTALLED", writes
 // the history and (queue) empties the queue; a cancel or a failure is told with an alert. The
-// calling page makes a new installer for each request.
+// calling page makes a new installer for each request; the jobs (install_jobs.h) bring their own
+// downloader, which counts on the installing dialog's counters.
 
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "app/model/content_records.h"
-#include "app/services/contents_downloader.h"
 #include "app/services/contents_lists.h"
+#include "app/services/install_jobs.h"
 #include "app/services/install_road.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
@@ -22,14 +22,8 @@
 
 namespace app::services {
 
-// The catalogue record of one item to install at once.
-using InstallItem = std::variant<model::StyleMetaData, model::VoiceMetaData, model::MultiPadMetaData,
-                                 model::SongMetaData>;
-
 class ContentsInstaller {
 public:
-    ContentsInstaller();
-
     // Installs the queued items (each list in queue order) into a folder named `installName`.
     // Nothing happens but the start events when all four lists are empty.
     Task<> runInstallAll(std::shared_ptr<RoadPage> page, ProviderContainer& container,
@@ -38,7 +32,7 @@ public:
                          ContentsList<model::MultiPadMetaData> multiPads,
                          ContentsList<model::SongMetaData> songs);
     // Installs one item.
-    Task<> runInstallNow(std::shared_ptr<RoadPage> page, ProviderContainer& container, InstallItem item);
+    Task<> runInstallNow(std::shared_ptr<RoadPage> page, ProviderContainer& container, InstallNowItem item);
     // Reloads the installed lists and the wave size under the busy indicator.
     Task<> postInstallProcess(std::shared_ptr<RoadPage> page, ProviderContainer& container,
                               std::string modelName);
@@ -50,9 +44,6 @@ public:
     static bool containsMultiPadInstallNow(const ContentsInfoWithPack& pack);
     static bool containsSongInstallNow(const ContentsInfoWithPack& pack);
     static bool containsVoiceInstallNow(const ContentsInfoWithPack& pack);
-
-private:
-    ContentsDownloader downloader_;
 };
 
 }  // namespace app::services

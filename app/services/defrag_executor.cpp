@@ -3,17 +3,15 @@
 #include <QDebug>
 #include <filesystem>
 #include <stdexcept>
-#include <unordered_map>
 
-#include "app/services/native_presenters.h"
+#include "app/services/install_jobs.h"
+#include "app/services/install_progress.h"
 
 namespace app::services {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void setTotalFileCount(int) {}
 
 void removeFolder(const std::string& folder) {
     std::error_code ignored;
@@ -26,16 +24,7 @@ DefragExecutor::DefragExecutor(std::shared_ptr<const ContentsDownloader> downloa
     : downloader_(std::move(downloader)) {}
 
 DefragExecutor::Voices DefragExecutor::getFoundVoiceAllList(const Voices& voices, const InstalledPacks& packs) {
-    // The first voice of each name, in catalogue order.
-    std::unordered_map<std::string_view, const std::shared_ptr<VoiceData>*> byName;
-    for (const auto& voice : voices) byName.try_emplace(voice->metadata.productname, &voice);
-    Voices found;
-    for (const auto& pack : packs) {
-        for (const auto& item : pack.contentsinfolist()) {
-            if (const auto it = byName.find(item.contentsname()); it != byName.end()) found.push_back(*it->second);
-        }
-    }
-    return found;
+    return InstallJobs::foundVoices(voices, packs);
 }
 
 int DefragExecutor::getDLFileCount(const Voices& voices, const InstalledPacks& packs) {
@@ -77,16 +66,9 @@ Task<> DefragExecutor::moveVoiceFile(std::string folder, std::string packVoiceFo
 Task<ResultCode> DefragExecutor::executeDefrag(ProviderContainer& container, std::string root,
                                                std::vector<DefragVoicePackData> packs, std::string modelName,
                                                CancellationToken token) {
-    // The native side clears its cancel flag when the rebuild starts, so a cancel that came
-    // before is asked again with the first progress report after it.
-    const auto forward = token.onCancel([] { detach(controller().cancelSend()); });
-    bool askedAgain = false;
-    const auto progress = container.listen(progressInfoDataProvider, [&](const BridgeProgressInfo&) {
-        if (!token.isCancelled() || askedAgain) return;
-        askedAgain = true;
-        detach(controller().cancelSend());
+    auto defragging = sendCancellable(container, token, [&] {
+        return controller().executeDefrag(std::move(root), std::move(packs), std::move(modelName));
     });
-    auto defragging = controller().executeDefrag(std::move(root), std::move(packs), std::move(modelName));
     co_return co_await defragging;
 }
 
@@ -99,7 +81,7 @@ Task<ResultCode> DefragExecutor::defragment(ProviderContainer& container, Instal
         // Matching against a short catalogue would drop what it lacks from the keyboard.
         if (!catalogue->loadedCompletely()) throw std::runtime_error("the voice catalogue did not load completely");
         const Voices voices = catalogue->state();
-        setTotalFileCount(getDLFileCount(voices, prepared.packs));
+        totalFileCountNotifier()->setValue(getDLFileCount(voices, prepared.packs));
         folder = downloadDirPath();
         removeFolder(folder);
         fs::create_directories(folder);

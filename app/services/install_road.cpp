@@ -6,7 +6,9 @@
 #include "app/services/analytics.h"
 #include "app/services/connecting_service.h"
 #include "app/services/contents_lists.h"
+#include "app/services/install_progress.h"
 #include "app/services/installed_lists.h"
+#include "app/services/native_presenters.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 
@@ -15,8 +17,6 @@ namespace app::services {
 namespace {
 
 constexpr ResultCode kErrorInside = -1;
-
-void bindFileCounters(ProviderContainer&) {}
 
 }  // namespace
 
@@ -54,7 +54,25 @@ Task<> reloadInstalledState(std::shared_ptr<RoadPage> page, ProviderContainer& c
     co_await reloading;
 }
 
-InstallRoad::InstallRoad(std::shared_ptr<RoadPage> page, ProviderContainer& container, RoadEvents events)
+Task<ResultCode> sendCancellable(ProviderContainer& container, CancellationToken token,
+                                 std::function<Task<ResultCode>()> send) {
+    bool cancelled = false;
+    bool askedAgain = false;
+    const auto onCancel = token.onCancel([&cancelled] {
+        cancelled = true;
+        detach(controller().cancelSend());
+    });
+    const auto onProgress = container.listen(progressInfoDataProvider, [&](const BridgeProgressInfo&) {
+        if (!cancelled || askedAgain) return;
+        askedAgain = true;
+        detach(controller().cancelSend());
+    });
+    auto sending = send();
+    const ResultCode result = co_await sending;
+    co_return result;
+}
+
+InstallRoad::InstallRoad(std::shared_ptr<RoadPage> page, ProviderContainer& container, InstallRoadEvents events)
     : page_(std::move(page)), container_(container), events_(std::move(events)) {}
 
 void InstallRoad::log(const std::string& name, bool withConnectType,

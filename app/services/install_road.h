@@ -6,7 +6,7 @@
 // pop-up; the sequence, its "is the page still there" checks and the meaning of every result
 // code are here, once.
 //
-//     InstallRoad road(page, container, RoadEvents{"runInstallNow", "failed_getInstalled"});
+//     InstallRoad road(page, container, InstallRoadEvents{"runInstallNow", "failed_getInstalled"});
 //     road.logStart();
 //     auto preparing = road.prepare();                // keyboard checks, installed voices, confirm
 //     const auto prepared = co_await preparing;        // none: the road has ended
@@ -105,6 +105,12 @@ const RoadResultRule& roadResultRule(RoadStage stage, ResultCode code);
 // The connection type as the analytics events give it: "ConnectType.usb", or "null".
 std::string connectTypeText(const std::optional<model::ConnectedInstrument>& keyboard);
 
+// Runs a transfer to the keyboard (`send`) under the token: a cancel while it runs asks the
+// native side to stop, and asks once more with the first progress report after it, since the
+// native side forgets a cancel that reaches it before its worker has started.
+Task<ResultCode> sendCancellable(ProviderContainer& container, CancellationToken token,
+                                 std::function<Task<ResultCode>()> send);
+
 // Reloads what an install changes: under the busy indicator (none without a page) the four
 // installed lists of the model, one after the other, then the wave size with MSD mode off.
 Task<> reloadInstalledState(std::shared_ptr<RoadPage> page, ProviderContainer& container,
@@ -112,7 +118,7 @@ Task<> reloadInstalledState(std::shared_ptr<RoadPage> page, ProviderContainer& c
 
 // The road's analytics events: "<road>_noParam", "<road>_connectionType",
 // "<road>_notConnected", "<road>_<failedList>" and "<road>_failed_sendPack". No road: none.
-struct RoadEvents {
+struct InstallRoadEvents {
     std::string road;
     std::string failedList;
     // The failed-list event is logged before the page check rather than after it.
@@ -134,7 +140,7 @@ public:
     // How a successful road ends.
     enum class Closing { installed, completed };
 
-    InstallRoad(std::shared_ptr<RoadPage> page, ProviderContainer& container, RoadEvents events = {});
+    InstallRoad(std::shared_ptr<RoadPage> page, ProviderContainer& container, InstallRoadEvents events = {});
 
     // The two start events.
     void logStart() const;
@@ -160,7 +166,7 @@ private:
 
     std::shared_ptr<RoadPage> page_;
     ProviderContainer& container_;
-    RoadEvents events_;
+    InstallRoadEvents events_;
     std::optional<model::ConnectedInstrument> keyboard_;
 };
 

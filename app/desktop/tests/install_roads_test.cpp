@@ -24,6 +24,7 @@
 #include "app/services/contents_lists.h"
 #include "app/services/defrag_executor.h"
 #include "app/services/history_lists.h"
+#include "app/services/install_progress.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/midi_service.h"
@@ -217,7 +218,7 @@ protected:
     static bool connected() { return services::connectingService().getConnectedInstruments().has_value(); }
 
     Task<> defragment() {
-        auto executor = std::make_shared<services::DefragExecutor>(std::make_shared<services::ContentsDownloader>());
+        auto executor = std::make_shared<services::DefragExecutor>(std::make_shared<services::ContentsDownloader>(services::appWideDownloadCounter()));
         return services::launch([executor, page = roadPage, this]() -> Task<> {
             auto running = executor->runDefrag(page, container);
             co_await running;
@@ -538,7 +539,7 @@ protected:
     }
 
     Task<ResultCode> defragmentJob() {
-        auto executor = std::make_shared<services::DefragExecutor>(std::make_shared<services::ContentsDownloader>());
+        auto executor = std::make_shared<services::DefragExecutor>(std::make_shared<services::ContentsDownloader>(services::appWideDownloadCounter()));
         return services::launch([executor, this]() -> Task<ResultCode> {
             auto running = executor->defragment(container, prepared, token);
             co_return co_await running;
