@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -277,7 +278,7 @@ TEST_F(InstallRoadsTest, CleanUpOfAMemoryTheAppNeverFilledAsksAndThenEmptiesIt) 
 TEST_F(InstallRoadsTest, CleanUpKeepsEveryFoundVoiceOfAPack) {
     putVoice("A", "Warm Pad");
     putVoice("A", "Nylon Guitar");
-    putVoice("VOICE_INSTALL_NOW", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
 
     const auto run = defragment();
     runUntil([&] { return layer("dialog.installed") != nullptr; });
@@ -288,7 +289,10 @@ TEST_F(InstallRoadsTest, CleanUpKeepsEveryFoundVoiceOfAPack) {
     const auto reply = finished(listing);
     std::map<std::string, int> voicesPerPack;
     for (const auto& pack : reply.contentsinfolist()) voicesPerPack[pack.packname()] = pack.contentsinfolist_size();
-    EXPECT_EQ(voicesPerPack, (std::map<std::string, int>{{"A", 2}, {"VOICE_INSTALL_NOW", 1}}));
+    EXPECT_EQ(voicesPerPack, (std::map<std::string, int>{{"A", 2}, {"VOICE_INSTALL_NOW", 0}}));
+    // Two archives per voice, each counted as it landed.
+    EXPECT_EQ(container.read(services::totalFileCountProvider), 4);
+    EXPECT_EQ(container.read(services::currentFileCountProvider), 4);
 }
 
 // A clean-up that ends before the rebuild is sent leaves the keyboard as it was.
@@ -581,6 +585,208 @@ TEST_F(CleanUpCancelTest, ACancelDuringTheRebuildAsksTheNativeSideToStop) {
     EXPECT_EQ(simulated->keyboard().requestCount(Operation::Abort), aborts + 1);
     EXPECT_EQ(keyboardPacks(), before);
     EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+// The install roads with their jobs: a voice queue, install-now items, and every job result.
+class InstallerRoadTest : public InstallRoadsTest {
+protected:
+    Task<> installQueue(std::string name, services::ContentsList<model::VoiceMetaData> queued,
+                        services::ContentsList<model::MultiPadMetaData> multiPads = {}) {
+        auto installer = std::make_shared<services::ContentsInstaller>();
+        return services::launch([=, page = roadPage, this]() -> Task<> {
+            auto running = installer->runInstallAll(page, container, name, {}, queued, multiPads, {});
+            co_await running;
+        });
+    }
+    Task<> installNow(services::InstallNowItem item) {
+        auto installer = std::make_shared<services::ContentsInstaller>();
+        return services::launch([=, page = roadPage, this]() -> Task<> {
+            auto running = installer->runInstallNow(page, container, item);
+            co_await running;
+        });
+    }
+    // Closes "INSTALLED" and the instructions that follow it.
+    void closeInstalled() {
+        runUntil([&] { return layer("dialog.installed") != nullptr; });
+        pressEscape();
+        runUntil([&] { return layer("dialog.instruction") != nullptr; });
+        click(layer("dialog.instruction")->findChild<QWidget*>("instruction.close"));
+    }
+    void queue(const std::string& id) {
+        voices()->setInstallQueue(id, true);
+        advance(services::PreferenceStore::kWriteDelay);
+    }
+    // The stored queue of a kind ("voice_queue_list_..."), none when never stored.
+    nlohmann::json storedQueue(const std::string& stem) {
+        advance(services::PreferenceStore::kWriteDelay);
+        engine::testing::drainEvents();
+        const auto stored = storedPreferences();
+        for (const auto& [key, value] : stored.items()) {
+            if (key.rfind(stem, 0) == 0) return value;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(InstallerRoadTest, AQueueInstallReloadsWritesItsHistoryAndEmptiesTheQueue) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    queue("V1");
+    queue("V3");
+    ASSERT_EQ(voices()->installQueueIds(), (services::StringList{"V3", "V1"}));  // catalogue order
+
+    const auto run = installQueue("Gig", {voices()->getData("V1"), voices()->getData("V3")});
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    screenshots("desktop_install_installed");
+    closeInstalled();
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(listedPacks(), keyboardPacks());
+    EXPECT_NE(std::find(listedPacks().begin(), listedPacks().end(), "VOICE_Gig"), listedPacks().end());
+    EXPECT_GT(container.read(services::installedWaveSizeProvider), 0);
+    const auto& history = container.read(services::installedHistoryListProvider);
+    ASSERT_EQ(history.size(), 1u);
+    const auto& entry = std::get<model::InstallQueueParams>(history[0].params());
+    EXPECT_EQ(entry.dirName, "Gig");
+    EXPECT_EQ(entry.voiceIdList, (services::StringList{"V1", "V3"}));
+    EXPECT_TRUE(voices()->installQueueIds().empty());
+    EXPECT_EQ(storedQueue("voice_queue_list_"), nlohmann::json::array());
+    EXPECT_TRUE(storedQueue("style_queue_list_").is_null());
+    // The memory held the App's marker: no confirmation was asked.
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
+TEST_F(InstallerRoadTest, APageClosedDuringTheInstallStillGetsTheNewState) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    queue("V1");
+    serverCommand("script /archives/V1_wave.zip hold");
+
+    const auto run = installQueue("Gig", {voices()->getData("V1")});
+    runUntil([&] { return serverCommand("").contains("/archives/V1_wave.zip"); });
+    scope.reset();
+    page.reset();
+    serverCommand("release /archives/V1_wave.zip");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(listedPacks(), keyboardPacks());
+    EXPECT_EQ(container.read(services::installedHistoryListProvider).size(), 1u);
+    EXPECT_TRUE(voices()->installQueueIds().empty());
+    EXPECT_EQ(storedQueue("voice_queue_list_"), nlohmann::json::array());
+}
+
+TEST_F(InstallerRoadTest, AMemoryTheAppNeverFilledIsReplacedOnlyAfterOk) {
+    putVoice("Gig", "Warm Pad");
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    const auto declined = installNow(voices()->getData("V1")->metadata);
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    click(part(layer("dialog.information"), "popup.cancel"));
+    runUntil([&] { return declined.isDone(); });
+    EXPECT_FALSE(serverCommand("").contains("/download/"));
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+
+    const auto accepted = installNow(voices()->getData("V1")->metadata);
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    click(part(layer("dialog.information"), "popup.ok"));
+    closeInstalled();
+    runUntil([&] { return accepted.isDone(); });
+    // Nothing was carried over: the memory holds the new voice only.
+    EXPECT_EQ(keyboardPacks(), std::vector<std::string>{"VOICE_INSTALL_NOW"});
+}
+
+TEST_F(InstallerRoadTest, AnInstallNowOfAMultiPadWritesOneEntryOfItsKind) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    model::MultiPadMetaData pad;
+    pad.productid = "M7";
+    pad.productname = "Funk Hits";
+    pad.voiceId = "V1";
+
+    const auto run = installNow(pad);
+    closeInstalled();
+    runUntil([&] { return run.isDone(); });
+
+    const auto& history = container.read(services::installedHistoryListProvider);
+    ASSERT_EQ(history.size(), 1u);
+    const auto& entry = std::get<model::InstallNowParams>(history[0].params());
+    EXPECT_EQ(entry.type, model::ContentType::multipad);
+    EXPECT_EQ(entry.productId, "M7");
+    EXPECT_EQ(container.read(services::totalFileCountProvider), 3);
+    EXPECT_EQ(container.read(services::currentFileCountProvider), 3);
+}
+
+// Each job result of the install-now road of "Warm Pad", and what follows it.
+struct InstallResultCase {
+    const char* name;
+    const char* serverScript;  // "{origin}" stands for the server's address
+    std::optional<int> keyboardCode;  // the keyboard's answer to the install request
+    bool pressCancel;                 // CANCEL in the installing dialog while downloading
+    QString main;
+    QString sub;
+    bool disconnected;
+    bool reloaded;
+    std::optional<int> loggedCode;  // "runInstallNow_failed_sendPack"
+};
+void PrintTo(const InstallResultCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallResultTest : public InstallerRoadTest, public ::testing::WithParamInterface<InstallResultCase> {};
+
+TEST_P(InstallResultTest, TheResultTableHolds) {
+    const auto& param = GetParam();
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    ASSERT_TRUE(listedPacks().empty());
+    if (*param.serverScript) {
+        std::string command = param.serverScript;
+        if (const auto at = command.find("{origin}"); at != std::string::npos) command.replace(at, 8, origin);
+        serverCommand(command);
+    }
+    if (param.keyboardCode) simulated->keyboard().script(Operation::Install, Behaviour::answering(*param.keyboardCode));
+
+    const auto run = installNow(voices()->getData("V1")->metadata);
+    if (param.pressCancel) {
+        runUntil([&] { return serverCommand("").contains("/archives/V1_wave.zip"); });
+        screenshots("desktop_install_downloading");
+        click(part(layer("dialog.installing"), "installing.cancel"));
+        serverCommand("release /archives/V1_wave.zip");
+    }
+    runUntil([&] { return layer("dialog.alert") != nullptr; });
+    EXPECT_EQ(connected(), !param.disconnected);
+    expectAlert(param.main, param.sub);
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(connected(), !param.disconnected);
+    EXPECT_EQ(!listedPacks().empty(), param.reloaded);
+    EXPECT_TRUE(container.read(services::installedHistoryListProvider).empty());
+    const auto logged = event("runInstallNow_failed_sendPack");
+    if (param.loggedCode) {
+        EXPECT_EQ(logged, (nlohmann::json{{"ConnectType", "ConnectType.network"}, {"ResultCode", *param.loggedCode}}));
+    } else {
+        EXPECT_TRUE(logged.is_null());
+    }
+}
+
+const QString kUnexpected = "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, InstallResultTest,
+    ::testing::Values(
+        InstallResultCase{"CancelledWhileDownloading", "script /archives/V1_wave.zip hold", std::nullopt, true,
+                          "CANCEL", {}, false, true, std::nullopt},
+        InstallResultCase{"CancelledOnTheKeyboard", "", 2, false, "CANCEL", {}, false, true, std::nullopt},
+        InstallResultCase{"ADownloadFailed",
+                          R"(script /download/V1 every body={"productid": "V1", "uvf_downloadurl": )"
+                          R"("{origin}/archives/V1_uvf.zip", "wave_downloadurl": null})",
+                          std::nullopt, false, kUnexpected, "ERROR CODE : -2", false, false, -2},
+        InstallResultCase{"NoAnswerDisconnectsFirst", "", 9, false, kUnexpected, "ERROR CODE : 9", true, false, 9},
+        InstallResultCase{"AnyOtherNativeCode", "", 23, false, kUnexpected, "ERROR CODE : 23", false, false, 23}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerRoadTest, AnErrorInsideTheQueueJobIsMinusOne) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    // Not one folder name: the job refuses it before anything is fetched.
+    const auto run = installQueue("../Gig", {voices()->getData("V1")});
+    expectAlert(kUnexpected, "ERROR CODE : -1");
+    runUntil([&] { return run.isDone(); });
+    EXPECT_EQ(event("runInstallAll_failed_sendPack"),
+              (nlohmann::json{{"ConnectType", "ConnectType.network"}, {"ResultCode", -1}}));
 }
 
 TEST(InstallNowMarkers, EachKindFindsItsOwnFolderAnywhereInThePackName) {
