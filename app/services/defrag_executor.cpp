@@ -81,7 +81,7 @@ Task<ResultCode> DefragExecutor::defragment(ProviderContainer& container, Instal
         // Matching against a short catalogue would drop what it lacks from the keyboard.
         if (!catalogue->loadedCompletely()) throw std::runtime_error("the voice catalogue did not load completely");
         const Voices voices = catalogue->state();
-        totalFileCountNotifier()->setValue(getDLFileCount(voices, prepared.packs));
+        container.notifier(totalFileCountProvider)->setValue(getDLFileCount(voices, prepared.packs));
         folder = downloadDirPath();
         removeFolder(folder);
         fs::create_directories(folder);

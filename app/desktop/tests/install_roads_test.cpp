@@ -540,6 +540,8 @@ protected:
         prepared.modelName = kModel;
         prepared.packs.assign(reply.contentsinfolist().begin(), reply.contentsinfolist().end());
         prepared.marker = prepared.packs.back();
+        // As the road does before its job.
+        services::bindFileCounters(container);
     }
 
     Task<ResultCode> defragmentJob() {
