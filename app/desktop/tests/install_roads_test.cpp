@@ -251,6 +251,21 @@ TEST_F(InstallRoadsTest, CleanUpReinstallsOnlyThePacksWhoseVoicesTheCatalogueHol
     EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
 }
 
+TEST_F(InstallRoadsTest, APackNameThatIsNoFolderNameReachesTheNativeSideUnchanged) {
+    // Staged under its index here; the native side refuses the name itself.
+    putVoice("Old\\Pack", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    const auto before = keyboardPacks();
+    ASSERT_EQ(before, (std::vector<std::string>{"Old\\Pack", "VOICE_INSTALL_NOW"}));
+
+    const auto run = defragment();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
 TEST_F(InstallRoadsTest, CleanUpOfAMemoryTheAppNeverFilledAsksAndThenEmptiesIt) {
     putVoice("Gig", "Warm Pad");
     const int sends = simulated->keyboard().requestCount(Operation::Send);
