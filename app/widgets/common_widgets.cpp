@@ -279,6 +279,10 @@ private:
 
 }  // namespace
 
+QLayout* makeFlowLayout(QWidget* parent, int spacing, int lineSpacing) {
+    return new FlowLayout(parent, spacing, lineSpacing);
+}
+
 PaletteText::PaletteText(QString text, QFont font, PaletteColor color, double opacity,
                          QWidget* parent)
     : QWidget(parent), text_(std::move(text)), color_(color), opacity_(opacity) {
