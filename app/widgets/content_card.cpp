@@ -129,6 +129,7 @@ QAbstractButton* actionBar(const QString& name, const QString& text, char32_t gl
         paintGlyph(painter, IconFont::drovikAppIcons, glyph, icon, textColor());
     });
     bar->setObjectName(name);
+    bar->setAccessibleName(text);
     bar->setFixedHeight(50);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return bar;
@@ -438,6 +439,7 @@ QWidget* ContentCard::buildActions(const l10n::L10n& texts) {
                          Qt::AlignLeft | Qt::AlignVCenter, text);
     });
     install->setObjectName("contentCard.install");
+    install->setAccessibleName(text);
     install->setProperty("look", static_cast<int>(look));
     install->setFixedHeight(installStyle(look).height);
     install->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
