@@ -1,7 +1,7 @@
 #pragma once
 
-// The fixture of the information card and detail list tests: the widgets' fixture over the local
-// content server, whose catalogue the four lists load, and the App's one preview player standing
+// The fixture of the information card and detail list tests: the widgets' fixture over a base
+// that points the App at a local content server, whose catalogue the four lists load, and the App's one preview player standing
 // on an audio back end that the test moves from state to state (the player platform is Qt
 // Multimedia, whose timing a test cannot set). The keyboard choices are set as the keyboard
 // services set them.
@@ -13,7 +13,7 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 #include "app/services/root_state.h"
-#include "app/services/testing/content_server_test.h"
+#include "app/services/testing/services_test.h"
 #include "app/widgets/tests/widgets_test.h"
 
 namespace app::widgets::testing {
@@ -78,7 +78,7 @@ private:
     std::optional<services::PlayDuration> duration_;
 };
 
-template <class Base = services::testing::ContentServerTest>
+template <class Base>
 class CardTestOn : public WidgetsTestOn<Base> {
 protected:
     using Container = services::ProviderContainer;
@@ -95,7 +95,9 @@ protected:
         for (const auto type : services::kItemTypes) {
             services::withItemType(type, [&]<class Meta>() {
                 auto list = this->container.notifier(services::ContentsKind<Meta>::listProvider());
-                this->await(list->fetchContentsList(services::RootState::kModelsWithoutKeyboard));
+                const auto loading = list->fetchContentsList(services::RootState::kModelsWithoutKeyboard);
+                ASSERT_TRUE(engine::testing::waitUntil([&] { return loading.isDone(); }));
+                loading.result();
             });
         }
     }

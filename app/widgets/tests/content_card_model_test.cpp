@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "app/services/testing/content_server_test.h"
 #include "app/widgets/tests/card_test.h"
 
 namespace app::widgets {
@@ -45,7 +46,7 @@ TEST(ContentCardSizes, ThousandthsRoundedUpThenHundredthsHalfAwayFromZero) {
 
 // --- the card's model ------------------------------------------------------------------------
 
-class ContentCardModelTest : public testing::CardTestOn<> {
+class ContentCardModelTest : public testing::CardTestOn<services::testing::ContentServerTest> {
 protected:
     void SetUp() override { loadCatalogue(); }
 

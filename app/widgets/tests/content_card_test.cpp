@@ -12,6 +12,7 @@
 
 #include "app/l10n/l10n_scope.h"
 #include "app/widgets/preview_ring.h"
+#include "app/services/testing/content_server_test.h"
 #include "app/widgets/tests/card_test.h"
 
 namespace app::widgets {
@@ -21,7 +22,7 @@ using services::ItemType;
 
 const Brightness kModes[] = {Brightness::dark, Brightness::light};
 
-class ContentCardTest : public testing::CardTestOn<> {
+class ContentCardTest : public testing::CardTestOn<services::testing::ContentServerTest> {
 protected:
     void SetUp() override { loadCatalogue(); }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/l10n/l10n_scope.h"
+#include "app/services/testing/content_server_test.h"
 #include "app/widgets/tests/card_test.h"
 
 namespace app::widgets {
@@ -51,7 +52,7 @@ TEST(DetailListItems, DivideItemsGroupsByExactTypeWithEachKindsPreview) {
     EXPECT_TRUE(divideItems({}).styles.empty());
 }
 
-class DetailListTest : public testing::CardTestOn<> {
+class DetailListTest : public testing::CardTestOn<services::testing::ContentServerTest> {
 protected:
     void SetUp() override { loadCatalogue(); }
 
