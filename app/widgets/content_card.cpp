@@ -343,6 +343,7 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
     // Every card's labels share the width of one English label, whatever the language.
     const int labelWidth =
         qCeil(QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(model_.kind().labelWidthText)));
+    const int boxInset = std::max(0, (30 - QFontMetrics(font).height()) / 2);
     for (const auto& row : model_.rows()) {
         if (row.kind == InfoRow::Kind::separator) {
             auto* line = new PaintedButton([](QPainter& painter, const QRect& box, bool) {
@@ -367,7 +368,12 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
             [] { return withOpacity(textColor(), 0.7); }, labelWidth);
         label->setObjectName("contentCard.label");
         label->setAlignment(Qt::AlignLeft);
-        layout->addWidget(label, 0, Qt::AlignTop | Qt::AlignLeft);
+        // Beside boxes the label's first line stands level with the text of the first box.
+        auto* labelColumn = new QVBoxLayout;
+        labelColumn->setContentsMargins(0, row.kind == InfoRow::Kind::text ? 0 : boxInset, 0, 0);
+        labelColumn->addWidget(label);
+        labelColumn->addStretch();
+        layout->addLayout(labelColumn);
 
         QWidget* value = nullptr;
         if (row.kind == InfoRow::Kind::text) {

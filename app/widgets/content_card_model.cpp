@@ -91,6 +91,17 @@ const CardKind& cardKind(ItemType type) {
 
 namespace {
 
+// The installed list of the kind for the model, then the installed wave size (which ends the
+// keyboard's file mode). Free of the card: a delete goes on after its card has gone.
+Task<> reloadInstalled(services::ProviderContainer& container, ItemType type, std::string modelName) {
+    auto reload = services::withItemType(type, [&]<class Meta>() {
+        return container.notifier(services::ContentsKind<Meta>::installedProvider())->load(modelName);
+    });
+    co_await reload;
+    auto waveSize = services::controller().getTotalWaveSizeWithMsdModeOff();
+    co_await waveSize;
+}
+
 using Key = l10n::Key;
 using Kind = InfoRow::Kind;
 
@@ -276,15 +287,6 @@ void ContentCardModel::installNow(QWidget* context) {
     if (kind_.eventAfterInstall) services::analytics().log("runInstallNowDetail", parameters);
 }
 
-Task<> ContentCardModel::reloadInstalled(std::string modelName) {
-    auto reload = services::withItemType(kind_.type, [&]<class Meta>() {
-        return container_.notifier(services::ContentsKind<Meta>::installedProvider())->load(modelName);
-    });
-    co_await reload;
-    auto waveSize = services::controller().getTotalWaveSizeWithMsdModeOff();
-    co_await waveSize;
-}
-
 Task<DeleteOutcome> ContentCardModel::deleteItem(QWidget* context, std::string modelName) {
     const auto item = entry();
     if (!item) co_return DeleteOutcome::cancelled;
@@ -296,7 +298,9 @@ Task<DeleteOutcome> ContentCardModel::deleteItem(QWidget* context, std::string m
     if (!confirmed || !mounted) co_return DeleteOutcome::cancelled;
 
     const auto paths = item->installedPaths;
-    auto running = showProgress(context, [this, paths, mounted, modelName]() -> Task<DeleteOutcome> {
+    auto* container = &container_;
+    const ItemType type = kind_.type;
+    auto running = showProgress(context, [container, type, paths, mounted, modelName]() -> Task<DeleteOutcome> {
         services::ResultCode code = 0;
         for (const auto& path : paths) {
             auto deleting = services::controller().deleteFile(path, true);
@@ -321,7 +325,7 @@ Task<DeleteOutcome> ContentCardModel::deleteItem(QWidget* context, std::string m
             coded.subMessage = words.errorCode() + " " + QString::number(code);
             services::detach(showAlertPopup(mounted, coded));
         }
-        auto reloading = reloadInstalled(modelName);
+        auto reloading = reloadInstalled(*container, type, modelName);
         co_await reloading;
         co_return failed ? DeleteOutcome::failed : DeleteOutcome::deleted;
     });

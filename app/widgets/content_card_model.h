@@ -149,7 +149,8 @@ public:
     void installNow(QWidget* context);
     // The delete road: confirm, delete every installed path under the spinner, then the alerts
     // and reloads for the outcome. `modelName` is the keyboard's that was connected when the
-    // button was built. The alerts show only while `context` lives.
+    // button was built. The alerts show only while `context` lives; the deletes and the reload
+    // go on when the card has gone meanwhile (the container outlives every card).
     services::Task<DeleteOutcome> deleteItem(QWidget* context, std::string modelName);
 
     PreviewRow& previewRow() { return previewRow_; }
@@ -162,8 +163,6 @@ public:
     services::Subscription watchPacks(std::function<void(const services::AsyncValue<services::PackMap>&)> onChange);
 
 private:
-    services::Task<> reloadInstalled(std::string modelName);
-
     services::ProviderContainer& container_;
     const CardKind& kind_;
     std::string productId_;

@@ -9,6 +9,7 @@
 
 #include <QScrollArea>
 #include <QTest>
+#include <fstream>
 
 #include "app/l10n/l10n_scope.h"
 #include "app/widgets/preview_ring.h"
@@ -196,7 +197,7 @@ TEST_F(ContentCardTest, InstallNowRunsTheInstallRoadAndConnectOpensTheConnection
         co_return;
     };
     ContentCard* pad = card(ItemType::multipad, "M7", options);
-    auto shown = page(pad, QSize(440, 800));
+    auto shown = page(pad, QSize(440, 1000));
     EXPECT_EQ(child(pad, "contentCard.install")->accessibleName(), "CONNECT YOUR KEYBOARD");
     EXPECT_EQ(child(pad, "contentCard.install")->height(), 56);
     screenshot(shown.get(), "multipad_card_not_connected", Brightness::dark);
@@ -235,6 +236,25 @@ TEST_F(ContentCardTest, DemoModeHidesQueueAndFavouriteAndShowsTheModel) {
         EXPECT_TRUE(voice->findChild<QWidget*>("contentCard.queue"));
         EXPECT_FALSE(voice->findChild<QWidget*>("contentCard.row.model"));
     }
+}
+
+TEST_F(ContentCardTest, ABoxWiderThanItsRowIsNarrowedToIt) {
+    std::ifstream in(crateloom::tools::defaultContentFixtures() + "/catalogue/style.json");
+    auto styles = nlohmann::json::parse(in);
+    styles[0]["tags"] = "an extraordinarily long tag that no row of a card can hold|short";
+    server.setCatalogue("style", styles);
+    loadCatalogue();
+    selectKeyboard(true);
+    ContentCard* style = card(ItemType::style, "S100");
+    auto shown = page(style, QSize(440, 900));
+    auto* tags = child(style, "contentCard.row.tags")->findChild<QWidget*>("contentCard.value");
+    ASSERT_TRUE(tags);
+    const auto boxes = tags->findChildren<QWidget*>("contentCard.box");
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->width(), tags->width());
+    EXPECT_LT(boxes[1]->width(), tags->width());
+    EXPECT_GT(boxes[1]->y(), boxes[0]->y());  // on the next line
+    screenshot(shown.get(), "style_card_long_tag", Brightness::dark);
 }
 
 TEST_F(ContentCardTest, AnItemNotInTheCatalogueGivesAnEmptyCard) {
