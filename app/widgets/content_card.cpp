@@ -488,6 +488,11 @@ void PackCard::clickPreview() {
     if (previews_) previews_->refresh();
 }
 
+void PackCard::setPackRecord(model::PackDetailMetaData packRecord) {
+    record_ = std::move(packRecord);
+    rebuild();
+}
+
 void PackCard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) rebuild();

@@ -123,6 +123,8 @@ public:
 
     PreviewRow& previewRow() { return row_; }
     void clickPreview();
+    // Shows another pack; the preview row keeps its state.
+    void setPackRecord(model::PackDetailMetaData packRecord);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -178,8 +178,14 @@ TEST_F(ContentCardTest, TheFavouriteToggleRebuildsTheCardAndSendsItsEvent) {
         EXPECT_FALSE(entry(ItemType::song, "G1")->isFavorite);
         EXPECT_FALSE(entry(ItemType::song, "G1")->inInstallQueue);
     }
+    ContentCard* german = nullptr;
+    auto page = germanPage([&] { return german = card(ItemType::song, "G1"); }, QSize(440, 700));
+    click(german, "contentCard.favorite");
+    EXPECT_EQ(child(german, "contentCard.favorite")->accessibleName(), "AUS FAVORITEN ENTFERNEN");
+    screenshot(page.get(), "song_card_marked_de", Brightness::dark);
+
     const auto sent = events("setFavDetail");
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].at("parameters"), nlohmann::json({{"contentsName", "Evening Song"}}));
 }
 
@@ -217,7 +223,16 @@ TEST_F(ContentCardTest, InstallNowRunsTheInstallRoadAndConnectOpensTheConnection
     markInstalled(ItemType::multipad, {"Funk Hits"});
     engine::testing::drainEvents();
     EXPECT_EQ(child(pad, "contentCard.install")->accessibleName(), "DELETE");
-    screenshot(shown.get(), "multipad_card_installed", Brightness::dark);
+    for (const auto mode : kModes) {
+        setMode(mode);
+        screenshot(shown.get(), "multipad_card_installed", mode);
+    }
+    ContentCard* german = nullptr;
+    auto page = germanPage([&] { return german = card(ItemType::multipad, "M7", options); }, QSize(440, 1000));
+    click(german, "contentCard.install");
+    EXPECT_EQ(installed.size(), 1u);  // installed: DELETE asks first
+    EXPECT_TRUE(page->findChild<QWidget*>("popup.information"));
+    screenshot(page.get(), "multipad_card_delete_de", Brightness::light);
 }
 
 TEST_F(ContentCardTest, DemoModeHidesQueueAndFavouriteAndShowsTheModel) {
@@ -277,7 +292,9 @@ model::PackDetailMetaData packRecord(std::string filesize) {
 TEST_F(ContentCardTest, ThePackCardShowsItsSizeAndPlaysWithoutHistory) {
     for (const auto& [bytes, text] : {std::pair{"123456789", "FILE SIZE : 117.738 MB"},
                                       std::pair{"n/a", "FILE SIZE : 0.000 MB"}}) {
-        std::unique_ptr<PackCard> pack(new PackCard(container, packRecord(bytes), player));
+        std::unique_ptr<PackCard> pack(new PackCard(container, packRecord("1"), player));
+        pack->setPackRecord(packRecord(bytes));
+        engine::testing::drainEvents();
         EXPECT_EQ(child<PaletteText>(pack.get(), "packCard.fileSize")->text(), text);
     }
     for (const auto mode : kModes) {
