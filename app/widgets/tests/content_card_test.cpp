@@ -93,6 +93,16 @@ TEST_F(ContentCardTest, TheStyleCardShowsItsTableActionsAndPacks) {
         EXPECT_EQ(picked, 1);
         EXPECT_EQ(stage->calls.back(), "stop");
     }
+    // Without a pack callback (the recommendation page) a pick only sends its event and stops.
+    CardOptions withoutCallback;
+    withoutCallback.showPackInfo = true;
+    ContentCard* style = card(ItemType::style, "S100", withoutCallback);
+    auto shown = page(style, QSize(440, 1500));
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return style->findChild<QWidget*>("packInfoView.entry0"); }));
+    const auto before = events("showPack_noParam").size();
+    click(style, "packInfoView.entry0");
+    EXPECT_EQ(events("showPack_noParam").size(), before + 1);
+    EXPECT_EQ(stage->calls.back(), "stop");
 }
 
 TEST_F(ContentCardTest, InGermanTheLabelsKeepTheEnglishColumnWidth) {
@@ -167,6 +177,7 @@ TEST_F(ContentCardTest, TheFavouriteToggleRebuildsTheCardAndSendsItsEvent) {
         setMode(mode);
         ContentCard* song = card(ItemType::song, "G1");
         auto shown = page(song, QSize(440, 700));
+        EXPECT_FALSE(song->findChild<QWidget*>("packInfoView"));  // no PACK section unless asked
         click(song, "contentCard.favorite");
         EXPECT_TRUE(entry(ItemType::song, "G1")->isFavorite);
         EXPECT_EQ(child(song, "contentCard.favorite")->accessibleName(), "REMOVE FROM FAVORITES");
