@@ -115,6 +115,20 @@ private:
     bool single_;
 };
 
+// A thin line across the table at 30 % of the text colour.
+class Separator : public QWidget {
+public:
+    Separator() {
+        setObjectName("contentCard.separator");
+        setFixedHeight(9);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(0, height() / 2, width(), 1), withOpacity(textColor(), 0.3));
+    }
+};
+
 // A full-width bar of the action column: text at the left, a glyph at the right.
 QAbstractButton* actionBar(const QString& name, const QString& text, char32_t glyph) {
     auto* bar = new PaintedButton([text, glyph](QPainter& painter, const QRect& box, bool) {
@@ -139,8 +153,7 @@ struct InstallStyle {
     int height;
     QColor fill;
     QColor ink;
-    std::string_view picture;
-    bool tintPicture;
+    std::string_view picture;  // tinted with the ink
 };
 
 InstallStyle installStyle(InstallLook look) {
@@ -148,14 +161,14 @@ InstallStyle installStyle(InstallLook look) {
     switch (look) {
         case InstallLook::connectKeyboard:
             return {56, colours.connectYourKeyboardBackgroundColor(), colours.okButtonTextColor(),
-                    "assets/images/connect_your_keyboard_icon.svg", true};
+                    "assets/images/connect_your_keyboard_icon.svg"};
         case InstallLook::remove:
             return {58, QColor::fromRgba(DrovikColors::destructiveRed), QColor(Qt::white),
-                    "assets/images/uninstall.svg", true};
+                    "assets/images/uninstall.svg"};
         case InstallLook::install:
             break;
     }
-    return {58, colours.okButtonColor(), colours.okButtonTextColor(), "assets/images/install_icon.svg", true};
+    return {58, colours.okButtonColor(), colours.okButtonTextColor(), "assets/images/install_icon.svg"};
 }
 
 QString installText(InstallLook look, const l10n::L10n& texts) {
@@ -346,14 +359,7 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
     const int boxInset = std::max(0, (30 - QFontMetrics(font).height()) / 2);
     for (const auto& row : model_.rows()) {
         if (row.kind == InfoRow::Kind::separator) {
-            auto* line = new PaintedButton([](QPainter& painter, const QRect& box, bool) {
-                painter.fillRect(QRect(box.left(), box.center().y(), box.width(), 1),
-                                 withOpacity(textColor(), 0.3));
-            });
-            line->setObjectName("contentCard.separator");
-            line->setEnabled(false);
-            line->setFixedHeight(9);
-            rows->addWidget(line);
+            rows->addWidget(new Separator);
             continue;
         }
         auto* line = new QWidget;
@@ -437,8 +443,7 @@ QWidget* ContentCard::buildActions(const l10n::L10n& texts) {
         const QFont font = appFont(FontFace::bold, 16, 1.28);
         const int textWidth = QFontMetrics(font).horizontalAdvance(text);
         const int left = box.center().x() - (24 + 12 + textWidth) / 2;
-        paintAsset(painter, style.picture, QRectF(left, box.center().y() - 11, 24, 24),
-                   style.tintPicture ? std::optional(style.ink) : std::nullopt);
+        paintAsset(painter, style.picture, QRectF(left, box.center().y() - 11, 24, 24), style.ink);
         painter.setFont(font);
         painter.setPen(style.ink);
         painter.drawText(QRect(left + 36, box.top(), textWidth + 4, box.height()),
