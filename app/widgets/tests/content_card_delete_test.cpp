@@ -6,7 +6,7 @@
 
 // The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
 // after its environment is released.
-#define CRATELOOM_MORE_LEAK_SUPPRESSIONS "leak:libonnxruntime.so\n"
+#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
 
 #include <gtest/gtest.h>
 
