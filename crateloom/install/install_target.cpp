@@ -66,7 +66,19 @@ Drive expansionDrive() {
     return {kFailure, {}};
 }
 
-InstalledList listPacks(const std::string& folder) {
+// A content file's name without its content extension (any case); other names stay whole, so
+// "Mr. Bossa" keeps its dot.
+std::string itemNameOf(const std::string& fileName, std::span<const std::string_view> extensions) {
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0) return fileName;
+    std::string extension = fileName.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const bool content = std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+    return content ? fileName.substr(0, dot) : fileName;
+}
+
+InstalledList listPacks(const std::string& folder, std::span<const std::string_view> extensions = {}) {
     const Drive drive = expansionDrive();
     if (drive.code != kSuccess) return {drive.code, {}};
     const std::string root = drive.prefix + folder;
@@ -81,7 +93,9 @@ InstalledList listPacks(const std::string& folder) {
         if (items.resultCode != result::kSuccess) return {ResultCode(items.resultCode), {}};
         InstalledPack pack{{entry.fileName, packPath}, {}};
         for (const auto& item : items.fileInfos) {
-            if (!item.isFolder()) pack.items.push_back({item.fileName, packPath + "/" + item.rawName});
+            if (!item.isFolder()) {
+                pack.items.push_back({itemNameOf(item.fileName, extensions), packPath + "/" + item.rawName});
+            }
         }
         out.packs.push_back(std::move(pack));
     }
@@ -529,13 +543,13 @@ InstalledList InstallTarget::getInstrumentVoiceData(const std::string& modelName
     return listPacks(voiceRootOf(modelName));
 }
 InstalledList InstallTarget::getInstrumentStyleData(const std::string&) {
-    return listPacks(layout::kStyle.keyboardFolder);
+    return listPacks(layout::kStyle.keyboardFolder, layout::kStyle.extensions);
 }
 InstalledList InstallTarget::getInstrumentMultiPadData(const std::string&) {
-    return listPacks(layout::kMultiPad.keyboardFolder);
+    return listPacks(layout::kMultiPad.keyboardFolder, layout::kMultiPad.extensions);
 }
 InstalledList InstallTarget::getInstrumentSongData(const std::string&) {
-    return listPacks(layout::kSong.keyboardFolder);
+    return listPacks(layout::kSong.keyboardFolder, layout::kSong.extensions);
 }
 
 ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoicePackList& voicePacks,

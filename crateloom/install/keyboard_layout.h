@@ -5,6 +5,10 @@
 // simulator.
 
 #include <array>
+#include <span>
+#include <string_view>
+
+#include "crateloom/instrument/model_spec.h"
 
 namespace Application::KeyboardLayout {
 
@@ -22,15 +26,25 @@ inline constexpr char kVoiceInstallNowFolder[] = "VOICE_INSTALL_NOW";
 
 // A kind of content that is installed as plain files: from the local subfolder into
 // "<keyboard folder>/<install folder name>" on the drive.
+// Its files are listed by name without one of `extensions` (lower case, no dot): the name the
+// content bears in the catalogue, which the UI app matches installed items by.
 struct ContentFolder {
     const char* localFolder;
     const char* keyboardFolder;
     const char* installNowFolder;
+    std::span<const std::string_view> extensions;
 };
 
-inline constexpr ContentFolder kStyle{"UVF-Style", "/STYLE", "STYLE_INSTALL_NOW"};
-inline constexpr ContentFolder kMultiPad{"MultiPad", "/MULTI PAD", "MULTI PAD_INSTALL_NOW"};
-inline constexpr ContentFolder kSong{"Song", "/SONG", "SONG_INSTALL_NOW"};
+namespace Ext = Instrument::ModelSpec::Ext;
+inline constexpr std::string_view kStyleExtensions[] = {
+    Ext::Style::STY, Ext::Style::ST2, Ext::Style::SST, Ext::Style::PCS, Ext::Style::PST, Ext::Style::PRS,
+    Ext::Style::BCS, Ext::Style::FPS, Ext::Style::SCP, Ext::AudioStyle::AUS, Ext::AudioStyle::SAS};
+inline constexpr std::string_view kMultiPadExtensions[] = {Ext::MultiPad::PAD, Ext::MultiPad::PD2};
+inline constexpr std::string_view kSongExtensions[] = {Ext::Song::MID, Ext::AudioSong::WAV, Ext::AudioSong::MP3};
+
+inline constexpr ContentFolder kStyle{"UVF-Style", "/STYLE", "STYLE_INSTALL_NOW", kStyleExtensions};
+inline constexpr ContentFolder kMultiPad{"MultiPad", "/MULTI PAD", "MULTI PAD_INSTALL_NOW", kMultiPadExtensions};
+inline constexpr ContentFolder kSong{"Song", "/SONG", "SONG_INSTALL_NOW", kSongExtensions};
 inline constexpr std::array kContentFolders{kStyle, kMultiPad, kSong};
 
 // The UVF files of a carried voice lie in "<installed data path>/<voice id>/UVF-Voice".

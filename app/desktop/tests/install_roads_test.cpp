@@ -32,6 +32,7 @@
 #include "app/services/midi_socket_access.h"
 #include "app/services/settings.h"
 #include "app/widgets/tests/popup_test.h"
+#include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/host/testing/native_side.h"
 
 namespace app::desktop {
@@ -595,7 +596,9 @@ TEST_F(CleanUpCancelTest, ACancelDuringTheRebuildAsksTheNativeSideToStop) {
     const auto job = defragmentJob();
     runUntil([&] { return simulated->keyboard().requestCount(Operation::Send) >= 1; });
     token.cancel();
-    engine::testing::drainEvents();
+    // The held answer goes only once the cancel has reached the native side's transfer.
+    ASSERT_TRUE(engine::testing::waitUntil([] { return crateloom::connection::InstFileCtrLib::cancelRequested(); },
+                                           std::chrono::seconds(30)));
     simulated->keyboard().interruptWaits();
 
     EXPECT_EQ(finished(job), 1);

@@ -13,6 +13,7 @@
 #include "app/services/settings.h"
 #include "app/services/testing/install_content.h"
 #include "app/services/testing/services_test.h"
+#include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/host/testing/native_side.h"
 #include "crateloom/rom/tests/wave_builder.h"
 #include <QProcess>
@@ -521,7 +522,9 @@ TEST_F(InstallRunTest, ACancelDuringTheTransferStopsTheKeyboard) {
     auto job = jobs->runQueueJob(inputs(), {"Gig", {}, {}, {}, {std::make_shared<SongData>(catalogue.g1)}});
     ASSERT_TRUE(waitUntil([&] { return count(Operation::Send) >= 1; }, std::chrono::seconds(30)));
     token.cancel();
-    engine::testing::drainEvents();
+    // The held answer goes only once the cancel has reached the native side's transfer.
+    ASSERT_TRUE(engine::testing::waitUntil([] { return crateloom::connection::InstFileCtrLib::cancelRequested(); },
+                                           std::chrono::seconds(30)));
     simulated->keyboard().interruptWaits();
     EXPECT_EQ(await(job), 1);
     EXPECT_EQ(count(Operation::Abort), 1);

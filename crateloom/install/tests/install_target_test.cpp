@@ -96,17 +96,20 @@ TEST_P(InstallTest, StylesMultiPadsAndSongsGoIntoTheirFoldersAndAreListed) {
     writeText(root() / "UVF-Style" / "Rock.sty", "style2");
     writeText(root() / "MultiPad" / "Hits.pad", "pad");
     writeText(root() / "Song" / "Tune.mid", "song");
+    // Listed by catalogue name: only the kind's own extension goes, in any case.
+    writeText(root() / "Song" / "Mr. Jones.MID", "song2");
+    writeText(root() / "Song" / "Notes.txt", "text");
 
     ASSERT_EQ(install({}), 0u);
 
     EXPECT_EQ(simulated->read("I:/STYLE/MyContent/Pop.sty"), "style");
     // The install-now folders are listed as packs like any other folder.
     EXPECT_EQ(listed(InstallTarget::getInstrumentStyleData(kModel)),
-              (Packs{{"MyContent", {"Pop.sty", "Rock.sty"}}, {"STYLE_INSTALL_NOW", {}}}));
+              (Packs{{"MyContent", {"Pop", "Rock"}}, {"STYLE_INSTALL_NOW", {}}}));
     EXPECT_EQ(listed(InstallTarget::getInstrumentMultiPadData(kModel)),
-              (Packs{{"MULTI PAD_INSTALL_NOW", {}}, {"MyContent", {"Hits.pad"}}}));
+              (Packs{{"MULTI PAD_INSTALL_NOW", {}}, {"MyContent", {"Hits"}}}));
     EXPECT_EQ(listed(InstallTarget::getInstrumentSongData(kModel)),
-              (Packs{{"MyContent", {"Tune.mid"}}, {"SONG_INSTALL_NOW", {}}}));
+              (Packs{{"MyContent", {"Mr. Jones", "Notes.txt", "Tune"}}, {"SONG_INSTALL_NOW", {}}}));
     const auto styles = InstallTarget::getInstrumentStyleData(kModel);
     EXPECT_EQ(styles.packs[0].pack.second, "I:/STYLE/MyContent");
     EXPECT_EQ(styles.packs[0].items[0].path, "I:/STYLE/MyContent/Pop.sty");
@@ -120,7 +123,7 @@ TEST_P(InstallTest, InstallNowFoldersAreListedWithTheirItems) {
     ASSERT_EQ(target.sendPackInstallData("INSTALL_NOW", root().string(), {}, {}, "", temp.string(), "", kModel), 0u);
 
     const auto styles = InstallTarget::getInstrumentStyleData(kModel);
-    EXPECT_EQ(listed(styles), (Packs{{"INSTALL_NOW", {"Pop.sty"}}, {"STYLE_INSTALL_NOW", {"Kept.sty"}}}));
+    EXPECT_EQ(listed(styles), (Packs{{"INSTALL_NOW", {"Pop"}}, {"STYLE_INSTALL_NOW", {"Kept"}}}));
     EXPECT_EQ(styles.packs[1].pack.second, "I:/STYLE/STYLE_INSTALL_NOW");
     EXPECT_EQ(styles.packs[1].items[0].path, "I:/STYLE/STYLE_INSTALL_NOW/Kept.sty");
 }
