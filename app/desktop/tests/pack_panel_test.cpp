@@ -1,0 +1,157 @@
+// The pack panel and its slide over a host page: the slide run on the animation clock, BACK,
+// the shell's page notifier and its always-notify flag, the panel's place on each host.
+
+#include <QAbstractButton>
+
+#include "app/desktop/pack_detail_widget.h"
+#include "app/desktop/pack_slide.h"
+#include "app/desktop/selected_menu.h"
+#include "app/desktop/tests/desktop_test.h"
+
+namespace app::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+using services::AudioState;
+using widgets::DrovikAppMenu;
+
+class PackPanelTest : public testing::DesktopTest {
+protected:
+    PackPanelTest() {
+        widgets::setAnimationClock([this] { return clockTime; });
+        // The page below an 80-high top bar.
+        page->resize(1280, 683);
+        host = new QWidget(page.get());
+        host->setObjectName("host");
+        host->setGeometry(0, 80, 1280, 603);
+        showPage();
+    }
+
+    static model::PackDetailMetaData pack() {
+        model::PackDetailMetaData detail;
+        detail.productid = "P1";
+        detail.productname = "Latin Night Pack";
+        return detail;
+    }
+    static std::vector<model::PackItem> items() {
+        std::vector<model::PackItem> made(3);
+        const char* types[] = {"Style", "Voice", "Multipad"};
+        for (int i = 0; i < 3; ++i) {
+            made[i].itemId = std::string(1, types[i][0]) + std::to_string(i);
+            made[i].productname = std::string(types[i]) + " item";
+            made[i].producttype = types[i];
+        }
+        return made;
+    }
+
+    // Moves the animation clock on and lets the slide follow.
+    void passTime(std::chrono::milliseconds by) {
+        clockTime += by;
+        slide->tick();
+        engine::testing::drainEvents();
+    }
+    int panelX() const { return slide->panel() ? slide->panel()->x() : -1; }
+    std::shared_ptr<SelectedMenuNotifier> menu() { return container.notifier(selectedMenuProvider); }
+
+    std::chrono::steady_clock::duration clockTime = 10s;
+    QWidget* host = nullptr;
+    std::unique_ptr<PackSlide> slide;
+};
+
+TEST_F(PackPanelTest, OpeningSlidesThePanelInFromTheRightOver500ms) {
+    slide = std::make_unique<PackSlide>(container, host, 80);
+    EXPECT_FALSE(slide->hasPack());
+    EXPECT_FALSE(menu()->alwaysNotify());
+    slide->openPack(pack(), items());
+    ASSERT_TRUE(slide->hasPack());
+    EXPECT_TRUE(menu()->alwaysNotify());
+    EXPECT_EQ(slide->status(), PackSlide::Status::forward);
+    EXPECT_EQ(panelX(), 1280);
+    passTime(250ms);
+    EXPECT_EQ(panelX(), static_cast<int>(std::lround(packSlideOffset(0.5) * 1280)));
+    passTime(250ms);
+    EXPECT_EQ(panelX(), 0);
+    EXPECT_EQ(slide->status(), PackSlide::Status::completed);
+
+    DesktopPackDetailWidget* panel = slide->panel();
+    EXPECT_EQ(panel, page->findChild<QWidget*>("pack"));
+    // The window's height less the offset, at the bottom of the page: right under the top bar.
+    EXPECT_EQ(panel->height(), 683 - 80);
+    EXPECT_EQ(panel->mapTo(page.get(), QPoint(0, 0)), QPoint(0, 80));
+    for (const char* name : {"pack.titleBar", "pack.back", "pack.info", "pack.items", "pack.selected"}) {
+        EXPECT_TRUE(panel->findChild<QWidget*>(name)) << name;
+    }
+    EXPECT_EQ(panel->findChild<QWidget*>("pack.titleBar")->height(), 50);
+    screenshots("pack_panel");
+}
+
+TEST_F(PackPanelTest, BackStopsThePreviewAndTheSlideOutEndsWithThePackForgotten) {
+    slide = std::make_unique<PackSlide>(container, host, 80);
+    slide->openPack(pack(), items());
+    passTime(500ms);
+    auto player = container.notifier(services::justAudioStateProvider);
+    player->play("S0", servedWav("S0", 3000));
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return player->state() == AudioState::playing; }, 20s));
+
+    QTest::mouseClick(slide->panel()->findChild<QAbstractButton*>("pack.back"), Qt::LeftButton);
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return player->state() == AudioState::paused; }));
+    EXPECT_EQ(slide->status(), PackSlide::Status::reverse);
+    // The panel stays on screen during the reverse run.
+    passTime(400ms);
+    ASSERT_TRUE(slide->hasPack());
+    EXPECT_GT(panelX(), 0);
+    EXPECT_LT(panelX(), 1280);
+    passTime(100ms);
+    EXPECT_EQ(slide->status(), PackSlide::Status::dismissed);
+    EXPECT_FALSE(slide->hasPack());
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return !page->findChild<QWidget*>("pack"); }));
+    EXPECT_FALSE(menu()->alwaysNotify());
+}
+
+TEST_F(PackPanelTest, ChoosingAnyPageEvenTheCurrentOneClosesThePackOnlyWhileItExists) {
+    slide = std::make_unique<PackSlide>(container, host, 80);
+    int notified = 0;
+    const auto listening = container.listen(selectedMenuProvider, [&](auto) { ++notified; });
+
+    slide->openPack(pack(), items());
+    passTime(500ms);
+    menu()->selectedMenu(DrovikAppMenu::home);  // the page already shown
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(slide->status(), PackSlide::Status::reverse);
+    passTime(500ms);
+    EXPECT_FALSE(slide->hasPack());
+    engine::testing::drainEvents();
+    EXPECT_FALSE(menu()->alwaysNotify());
+    menu()->selectedMenu(DrovikAppMenu::home);
+    EXPECT_EQ(notified, 1);
+
+    // A change of page while the pack slides in turns it round from where it is.
+    slide->openPack(pack(), items());
+    passTime(200ms);
+    const int x = panelX();
+    menu()->selectedMenu(DrovikAppMenu::favorite);
+    EXPECT_EQ(menu()->previousMenu(), DrovikAppMenu::home);
+    EXPECT_EQ(slide->status(), PackSlide::Status::reverse);
+    EXPECT_EQ(panelX(), x);
+    passTime(200ms);
+    EXPECT_FALSE(slide->hasPack());
+}
+
+TEST_F(PackPanelTest, OnTheHistoryPageThePanelStarts50PixelsLower) {
+    slide = std::make_unique<PackSlide>(container, host, 130);
+    slide->openPack(pack(), items());
+    passTime(500ms);
+    EXPECT_EQ(slide->panel()->height(), 683 - 130);
+    EXPECT_EQ(slide->panel()->mapTo(page.get(), QPoint(0, 0)), QPoint(0, 130));
+}
+
+TEST_F(PackPanelTest, TheSlideFollowsItsTimerOnTheEventLoop) {
+    slide = std::make_unique<PackSlide>(container, host, 80);
+    slide->openPack(pack(), items());
+    clockTime += 1s;
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return panelX() == 0; }));
+    EXPECT_EQ(slide->status(), PackSlide::Status::completed);
+}
+
+}  // namespace
+}  // namespace app::desktop
