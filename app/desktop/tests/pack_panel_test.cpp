@@ -153,5 +153,25 @@ TEST_F(PackPanelTest, TheSlideFollowsItsTimerOnTheEventLoop) {
     EXPECT_EQ(slide->status(), PackSlide::Status::completed);
 }
 
+TEST_F(PackPanelTest, SelectingAPageHidesTheDetailPanelAndKeepsThePageBeforeIt) {
+    int notified = 0;
+    const auto listening = container.listen(selectedMenuProvider, [&](auto) { ++notified; });
+    const std::tuple<DrovikAppMenu, DrovikAppMenu, int> steps[] = {
+        // page chosen, previous page after it, notifications so far
+        {DrovikAppMenu::history, DrovikAppMenu::home, 1},
+        {DrovikAppMenu::history, DrovikAppMenu::home, 1},  // the same page: kept, not published
+        {DrovikAppMenu::menu, DrovikAppMenu::history, 2},
+        {DrovikAppMenu::home, DrovikAppMenu::menu, 3},
+    };
+    for (const auto& [page, previous, count] : steps) {
+        container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
+        menu()->selectedMenu(page);
+        EXPECT_EQ(menu()->state(), page);
+        EXPECT_EQ(menu()->previousMenu(), previous);
+        EXPECT_EQ(notified, count);
+        EXPECT_FALSE(container.read(services::contentsDetailedProvider));
+    }
+}
+
 }  // namespace
 }  // namespace app::desktop
