@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <malloc.h>
 #include <memory>
 
 #include "app/desktop/content_list.h"
@@ -66,26 +67,43 @@ void drain() {
     QApplication::processEvents();
 }
 
-// Builds the view over the list, lays it out in a 800 x 531 window and paints it once.
+// Bytes in use on the heap now.
+long heapInUse() {
+    return static_cast<long>(mallinfo2().uordblks);
+}
+
+// The view over the list, laid out in a 800 x 531 window and painted once.
+std::unique_ptr<QWidget> paintedView(services::ProviderContainer& container,
+                                     const services::ContentsList<model::StyleMetaData>& list) {
+    auto view = std::unique_ptr<QWidget>(desktop::styleListWithPlayback(container, list));
+    view->resize(800, 531);
+    view->show();
+    QPixmap painted = view->grab();
+    benchmark::DoNotOptimize(painted);
+    return view;
+}
+
+// Builds the view over the list, lays it out and paints it once. Reported beside the time:
+// the heap the view holds once painted (the list itself excluded), which should not follow the
+// list's length.
 void BM_FirstPaint(benchmark::State& state) {
     application();
     services::ProviderContainer container;
     const auto list = styles(static_cast<int>(state.range(0)));
-    long growth = 0;
+    paintedView(container, list).reset();  // the player and the fonts, made once
+    drain();
+    const long before = heapInUse();
+    auto measured = paintedView(container, list);
+    state.counters["view_heap_KiB"] = static_cast<double>(heapInUse() - before) / 1024.0;
+    measured.reset();
+    drain();
     for (auto _ : state) {
-        const long before = statusKiB("VmRSS:");
-        auto view = std::unique_ptr<QWidget>(desktop::styleListWithPlayback(container, list));
-        view->resize(800, 531);
-        view->show();
-        QPixmap painted = view->grab();
-        benchmark::DoNotOptimize(painted);
+        auto view = paintedView(container, list);
         state.PauseTiming();
-        growth = statusKiB("VmRSS:") - before;
         view.reset();
         drain();
         state.ResumeTiming();
     }
-    state.counters["view_rss_growth_KiB"] = static_cast<double>(growth);
     state.counters["peak_rss_MiB"] = statusKiB("VmHWM:") / 1024.0;
 }
 BENCHMARK(BM_FirstPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -95,13 +113,10 @@ void BM_FullScroll(benchmark::State& state) {
     application();
     services::ProviderContainer container;
     const auto list = styles(static_cast<int>(state.range(0)));
-    auto view = std::unique_ptr<QWidget>(desktop::styleListWithPlayback(container, list));
-    view->resize(800, 531);
-    view->show();
-    view->grab();
+    auto view = paintedView(container, list);
     auto* listView = static_cast<QAbstractScrollArea*>(view.get());
     QScrollBar* bar = listView->verticalScrollBar();
-    const long before = statusKiB("VmRSS:");
+    const long before = heapInUse();
     int steps = 0;
     for (auto _ : state) {
         steps = 0;
@@ -116,7 +131,7 @@ void BM_FullScroll(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["screens"] = steps;
-    state.counters["scroll_rss_growth_KiB"] = static_cast<double>(statusKiB("VmRSS:") - before);
+    state.counters["scroll_heap_growth_KiB"] = static_cast<double>(heapInUse() - before) / 1024.0;
     state.counters["peak_rss_MiB"] = statusKiB("VmHWM:") / 1024.0;
 }
 BENCHMARK(BM_FullScroll)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
