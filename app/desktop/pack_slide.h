@@ -21,6 +21,15 @@ namespace app::desktop {
 
 inline constexpr std::chrono::milliseconds kPackSlideDuration{500};
 
+// The pages and the overlay that host a pack panel.
+enum class PackHost { home, favorites, installQueue, history, articles };
+
+// The height a host keeps above its pack panel: the top bar (100 in demo mode, 80 otherwise),
+// and on the history page 50 more.
+constexpr int packTopOffset(PackHost host, bool demoMode) {
+    return (demoMode ? 100 : 80) + (host == PackHost::history ? 50 : 0);
+}
+
 // The ease-out curve of every slide: the cubic Bezier (0, 0, 0.58, 1).
 const QEasingCurve& packSlideCurve();
 

@@ -100,6 +100,19 @@ TEST(DetailTabs, OnlyAnAbsentTitleGivesTheLowHeader) {
     EXPECT_EQ(detailHeaderHeight(true), 100);
 }
 
+TEST(PackSlideCurve, EachHostKeepsItsTopOffsetAboveThePanel) {
+    const std::tuple<PackHost, bool, int> cases[] = {
+        {PackHost::home, true, 100},        {PackHost::home, false, 80},
+        {PackHost::favorites, true, 100},   {PackHost::favorites, false, 80},
+        {PackHost::installQueue, true, 100}, {PackHost::installQueue, false, 80},
+        {PackHost::articles, true, 100},    {PackHost::articles, false, 80},
+        {PackHost::history, true, 150},     {PackHost::history, false, 130},
+    };
+    for (const auto& [host, demo, offset] : cases) {
+        EXPECT_EQ(packTopOffset(host, demo), offset) << static_cast<int>(host) << demo;
+    }
+}
+
 TEST(PackSlideCurve, EasesOutOnTheCubicBezierFromOutOfViewToInPlace) {
     EXPECT_DOUBLE_EQ(packSlideOffset(0), 1.0);
     EXPECT_DOUBLE_EQ(packSlideOffset(1), 0.0);
