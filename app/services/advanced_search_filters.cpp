@@ -175,15 +175,19 @@ std::string toString(SearchAttribute attribute) {
                                               : "SearchAttribute.categories";
 }
 
-TypeSearchFilters readSearchFilters(ProviderContainer& container, model::ContentType type) {
+TypeSearchFilters readSearchFilters(ProviderContainer& container, model::ContentType type,
+                                    FailedBeats failedBeats) {
     if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
     TypeSearchFilters filters;
     for (const auto& chips : chipGroups) {
         if (chips.type != type) continue;
         const auto& vocabulary = container.read(chips.vocabulary);
-        // Only a failed beat vocabulary fails the search; the other groups then send "*".
+        // A failed beat vocabulary fails the reading unless told otherwise; the other groups then
+        // send "*".
         const StringList* values =
-            chips.group == FilterGroup::beats ? vocabulary.value() : vocabulary.valueOrNull();
+            chips.group == FilterGroup::beats && failedBeats == FailedBeats::rethrow
+                ? vocabulary.value()
+                : vocabulary.valueOrNull();
         const StringList selected =
             values ? getMultiPadSelectedArea(container.read(chips.selection), *values)
                    : StringList{};

@@ -169,10 +169,15 @@ struct TypeSearchFilters {
     model::SearchFilters kept;
 };
 
+// How a failed beat vocabulary is read: rethrowing its fetch's error, or as no values like
+// every other failed vocabulary.
+enum class FailedBeats : std::uint8_t { rethrow, empty };
+
 // Reads the current filters of style, voice, multi pad or song (std::invalid_argument for a
 // pack). A vocabulary still loading or failed gives no values, except that a failed beat
-// vocabulary rethrows its fetch's error.
-TypeSearchFilters readSearchFilters(ProviderContainer& container, model::ContentType type);
+// vocabulary rethrows its fetch's error unless `failedBeats` says empty.
+TypeSearchFilters readSearchFilters(ProviderContainer& container, model::ContentType type,
+                                    FailedBeats failedBeats = FailedBeats::rethrow);
 
 // All thirteen selections off, both tempo ranges reset, all eight switches back on.
 void resetAllSearchFilters(ProviderContainer& container);

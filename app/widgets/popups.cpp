@@ -223,6 +223,8 @@ QString CardButton::label() const {
 void CardButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A refused button fades as a whole; a faded label alone on a light fill read as enabled.
+    if (!isEnabled()) painter.setOpacity(0.38);
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     painter.setBrush(style_.fill());
     if (style_.border) {
@@ -232,9 +234,7 @@ void CardButton::paintEvent(QPaintEvent*) {
     }
     painter.drawRoundedRect(box, style_.radius, style_.radius);
     painter.setFont(font());
-    QColor ink = style_.label();
-    if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.38);
-    painter.setPen(ink);
+    painter.setPen(style_.label());
     painter.drawText(rect(), Qt::AlignCenter, label());
 }
 
