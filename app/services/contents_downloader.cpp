@@ -301,8 +301,12 @@ Task<bool> ContentsDownloader::downloadAndUnzip(std::optional<std::string> url, 
     if (fs::file_size(archivePath, error) == 0 || error) co_return false;
     if (!QDir().mkpath(QString::fromStdString(dest))) co_return false;
     const std::int64_t limit = settings_.unpackSizeLimit;
+    // The archive is deleted on the worker too: unlinking a large file can take a while.
     auto work = [archivePath, dest, productId, eraseRootDir, limit] {
-        return unpackArchive(archivePath, dest, productId, eraseRootDir, limit);
+        const bool unpacked = unpackArchive(archivePath, dest, productId, eraseRootDir, limit);
+        std::error_code ignored;
+        fs::remove(archivePath, ignored);
+        return unpacked;
     };
     auto unpacking = runOnWorker(work);
     const bool unpacked = co_await unpacking;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/services/clock.h"
+#include "engine/dispatch.h"
 #include "engine/main_thread.h"
 
 namespace app::services {
@@ -238,13 +239,42 @@ private:
                 reply_->errorString().toStdString() + " (" + text(reply_->url()) + ")")));
             return;
         }
-        if (file_ && !file_->commit()) {
-            failFile();
+        if (file_) {
+            commitOnWorker();
             return;
         }
+        succeed();
+    }
+
+    // Committing syncs the file to disk, which takes tens of milliseconds for an archive: too
+    // long for the UI thread. The body has fully arrived by then, so a cancel or a time-out
+    // during the commit comes too late and is not honoured.
+    void commitOnWorker() {
+        committing_ = true;
+        std::shared_ptr<QSaveFile> file = std::move(file_);
+        auto self = shared_from_this();
+        engine::dispatchAsync([self, file]() mutable {
+            const bool committed = file->commit();
+            // The file and the exchange go back with the answer: both are released on the thread
+            // that made them.
+            engine::postToMainThread([self = std::move(self), file = std::move(file), committed] {
+                self->committing_ = false;
+                if (committed) {
+                    self->succeed();
+                } else {
+                    self->fail(std::make_exception_ptr(HttpError(
+                        HttpError::Kind::file, "cannot write " + self->sink_.filePath.toStdString() +
+                                                   ": " + file->errorString().toStdString())));
+                }
+            });
+        });
+    }
+
+    void succeed() {
+        if (done_) return;
         done_ = true;
         completer_.complete(HttpResponse{*status_, std::move(body_)});
-        reply_->deleteLater();
+        if (reply_) reply_->deleteLater();
     }
 
     void failTooLarge() {
@@ -261,7 +291,7 @@ private:
     }
 
     void fail(std::exception_ptr error) {
-        if (done_) return;
+        if (done_ || committing_) return;
         done_ = true;
         auto self = shared_from_this();  // the reply's connections may go inside abort()
         file_.reset();                   // not committed: the target stays as it was
@@ -288,6 +318,7 @@ private:
     QByteArray body_;
     std::optional<int> status_;
     bool done_ = false;
+    bool committing_ = false;
     bool requestWritten_ = false;
     Clock::time_point lastActivity_{};
     std::optional<Clock::time_point> armedDue_;

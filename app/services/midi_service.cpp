@@ -66,6 +66,12 @@ std::shared_ptr<N> MidiService::notifier(const Provider<N>& provider) const {
     return container_->notifier(provider);
 }
 
+// GCC 12 at -O2 takes the destruction of the empty keyboard value below for a read of
+// uninitialised strings (a known false positive of std::optional).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void MidiService::handleSetupChange(const std::string& notice) {
     const auto usbAttached = notifier(usbConnectedProvider);
     switch (setupActionOf(notice)) {
@@ -92,6 +98,9 @@ void MidiService::handleSetupChange(const std::string& notice) {
             break;
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void MidiService::getMidiDevices() {
     if (!access_) return;

@@ -280,7 +280,7 @@ public:
     // `cableToProgram` when one is given (the caller then wires the MIDI port itself).
     void connect(Road road, crateloom::tools::MidiEndpoint::Output cableToProgram = {}) {
         simulated = std::make_unique<crateloom::tools::SimulatedKeyboard>(
-            *crateloom::tools::findModel("ZRD-QT52"), 0, 64u << 20, std::move(cableToProgram), drives);
+            *crateloom::tools::findModel("ZRD-QT52"), 0, driveCapacity, std::move(cableToProgram), drives);
         connection::ConnectionSettings settings;
         // Generous, so a loaded machine never turns a slow reply into a failure.
         settings.file.replyTimeout = std::chrono::milliseconds(2000);
@@ -298,8 +298,9 @@ public:
         fs::remove_all(local);
     }
 
-    // The keyboard's drives, as connect() finds them.
+    // The keyboard's drives, as connect() finds them, each of this capacity.
     std::vector<crateloom::tools::SimulatedDrive> drives = crateloom::tools::KeyboardSimulator::defaultDrives();
+    uint64_t driveCapacity = 64u << 20;
     std::unique_ptr<crateloom::tools::SimulatedKeyboard> simulated;
     fs::path local;
 };

@@ -1,0 +1,81 @@
+#pragma once
+
+// The desktop installing dialog: a warning not to touch the keyboard, the phase title, a bar and
+// CANCEL, shown while an install or a defragmentation runs. Its state and reactions are
+// services::InstallingDialogState; this file draws them and gives showInstallProgress a view on
+// the calling page.
+//
+//     co_await desktop::showInstallProgress(page, container, token, job);
+//
+// opens the dialog (layer "dialog.installing"), runs the job and closes the dialog, or the
+// spinner (layer "dialog.installingSpinner") that replaced it once the transfer reached 1.0.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/services/install_progress.h"
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/popups.h"
+
+namespace app::desktop {
+
+// A plain bar 752 x 8: the track and the value from the left.
+class InstallingBar : public QWidget {
+public:
+    explicit InstallingBar(QWidget* parent = nullptr);
+    void setValue(double value);
+    double value() const { return value_; }
+    QSize sizeHint() const override { return {752, 8}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double value_ = 0.0;
+};
+
+// The card 800 x 232. `cancelSend` asks the native side to stop the transfer; `onTransferred`
+// runs once when a report reaches 1.0 (the view replaces the dialog by the spinner).
+class DesktopInstallingDialog : public widgets::ModalCard {
+public:
+    DesktopInstallingDialog(services::ProviderContainer& container, services::CancellationToken cancelToken,
+                            std::function<void()> cancelSend, std::function<void()> onTransferred,
+                            QWidget* parent = nullptr);
+
+    const services::InstallingDialogState& state() const { return state_; }
+
+private:
+    void refresh();
+
+    services::ProviderContainer& container_;
+    services::InstallingDialogState state_;
+    std::function<void()> onTransferred_;
+    widgets::ParagraphText* title_;
+    InstallingBar* bar_;
+    widgets::CardButton* cancel_;
+    services::Subscription progress_, current_, total_;
+};
+
+// The dialog on the calling page's window.
+class DesktopInstallProgressView : public services::InstallProgressView {
+public:
+    explicit DesktopInstallProgressView(QWidget* context) : context_(context) {}
+
+    bool isMounted() const override { return !context_.isNull(); }
+    void open(services::ProviderContainer& container, services::CancellationToken token) override;
+    void close() override { top_.close(); }
+
+private:
+    void replaceBySpinner();
+
+    QPointer<QWidget> context_;
+    widgets::DialogHandle top_;
+};
+
+// services::showInstallProgress with the desktop dialog over `context`.
+services::Task<> showInstallProgress(QWidget* context, services::ProviderContainer& container,
+                                     services::CancellationToken token, std::function<services::Task<>()> job);
+
+}  // namespace app::desktop

@@ -1,0 +1,189 @@
+// The desktop installing dialog under showInstallProgress: its phases driven by the file counters
+// and by progress reports on the real "ProgressInfoData" event channel, CANCEL in each phase
+// ("cancelSend" on the real "controller" channel), the spinner at the end of the transfer and
+// the closing at the job's end.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "app/desktop/installing_dialog.h"
+#include "app/services/channel_client.h"
+#include "app/widgets/tests/popup_test.h"
+#include "engine/channels.h"
+#include "engine/messenger.h"
+
+namespace app::desktop {
+namespace {
+
+using services::Task;
+
+BridgeProgressInfo report(std::uint64_t sent, double progress) {
+    BridgeProgressInfo info;
+    info.set_totalfilesize(1 << 20);
+    info.set_totalsendsize(sent);
+    info.set_progressper(progress);
+    return info;
+}
+
+// The native end of the two channels the dialog meets: it sends progress reports while the App
+// listens and counts the "cancelSend" calls.
+class NativeEnd : public engine::StreamHandler {
+public:
+    std::optional<engine::StreamError> onListen(const engine::Value&, std::unique_ptr<engine::EventSink> sink) override {
+        sink_ = std::move(sink);
+        return std::nullopt;
+    }
+    std::optional<engine::StreamError> onCancel(const engine::Value&) override {
+        sink_.reset();
+        return std::nullopt;
+    }
+    void send(const BridgeProgressInfo& info) {
+        ASSERT_TRUE(sink_) << "the App does not listen";
+        const std::string bytes = info.SerializeAsString();
+        sink_->success(engine::Value(engine::Bytes(bytes.begin(), bytes.end())));
+        engine::testing::drainEvents();
+    }
+
+    std::atomic<int> cancelSends{0};
+
+private:
+    std::unique_ptr<engine::EventSink> sink_;
+};
+
+class InstallingDialogTest : public widgets::testing::PopupTest {
+protected:
+    InstallingDialogTest() {
+        engine::EventChannel(link.host(), services::ProgressInfoDataPresenter::kChannelName).setStreamHandler(native);
+        engine::MethodChannel(link.host(), services::Controller::kChannelName)
+            .setMethodCallHandler([native = native](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
+                if (call.method == "cancelSend") ++native->cancelSends;
+                result->success();
+            });
+        client = std::make_unique<services::ChannelClient>(link.app());
+        services::ChannelClient::bindProcessWide(client.get());
+        services::bindFileCounters(container);
+        services::totalFileCountNotifier()->setValue(4);
+    }
+    ~InstallingDialogTest() override {
+        services::ChannelClient::bindProcessWide(nullptr);
+        client.reset();
+    }
+
+    // Runs showInstallProgress with a job that ends when `finish` completes.
+    Task<> showWithJob() {
+        return showInstallProgress(page.get(), container, token, [finish = finish]() { return finish.task(); });
+    }
+
+    QWidget* dialog() const { return layer("dialog.installing"); }
+    QString title() const { return part<widgets::ParagraphText>(dialog(), "installing.title")->text(); }
+    double bar() const { return part<InstallingBar>(dialog(), "installing.bar")->value(); }
+    widgets::CardButton* cancel() const { return part<widgets::CardButton>(dialog(), "installing.cancel"); }
+
+    engine::MessengerLink link;
+    std::shared_ptr<NativeEnd> native = std::make_shared<NativeEnd>();
+    std::unique_ptr<services::ChannelClient> client;
+    services::CancellationToken token;
+    services::Completer<void> finish;
+};
+
+TEST_F(InstallingDialogTest, PhasesFollowTheCountsAndTheReportsUntilTheSpinner) {
+    // A report left from an earlier run moves nothing.
+    container.notifier(services::progressInfoDataProvider)->set(report(4096, 0.5));
+    const Task<> done = showWithJob();
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(title(), "(1/2)DOWNLOADING…");
+    EXPECT_EQ(bar(), 0.0);
+    services::currentFileCountNotifier()->countUp();
+    EXPECT_EQ(bar(), 0.25);
+    screenshots("desktop_installing_downloading");
+
+    // Below 525 bytes the sent amount reads 0.000: still downloading, the bar still counts files.
+    native->send(report(524, 0.3));
+    EXPECT_EQ(title(), "(1/2)DOWNLOADING…");
+    EXPECT_EQ(bar(), 0.25);
+    native->send(report(525, 0.3));
+    EXPECT_EQ(title(), "(2/2)TRANSFERRING…");
+    EXPECT_DOUBLE_EQ(bar(), 0.3);
+    screenshots("desktop_installing_transferring");
+
+    // A dialog that opened above it meanwhile is not the installer's to close.
+    widgets::DialogOptions options;
+    options.objectName = "dialog.other";
+    const auto other = widgets::showDialog(page.get(), new QWidget, options);
+    native->send(report(1 << 20, 1.0));
+    EXPECT_EQ(layerNames(), (QStringList{"dialog.other", "dialog.installingSpinner"}));
+    other.close();
+    engine::testing::drainEvents();
+    screenshots("desktop_installing_spinner");
+    // Neither Escape nor a click closes the spinner.
+    pressEscape();
+    clickOutside(layer("dialog.installingSpinner"));
+    EXPECT_EQ(layerNames(), QStringList{"dialog.installingSpinner"});
+
+    finish.complete();
+    finished(done);
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
+TEST_F(InstallingDialogTest, CancelWorksOnceForTheDialogsLife) {
+    struct Case {
+        const char* name;
+        bool pressWhileTransferring;
+        bool tokenCancelled;
+        int cancelSends;
+    };
+    for (const auto& c : {Case{"Downloading", false, true, 0}, Case{"Transferring", true, false, 1}}) {
+        token = services::CancellationToken();
+        finish = services::Completer<void>();
+        native->cancelSends = 0;
+        const Task<> done = showWithJob();
+        if (c.pressWhileTransferring) native->send(report(4096, 0.1));
+        EXPECT_TRUE(cancel()->isEnabled()) << c.name;
+        click(cancel());
+        EXPECT_FALSE(cancel()->isEnabled()) << c.name;
+        // Pressing does not close it; a later phase keeps the button off.
+        native->send(report(1 << 19, 0.5));
+        ASSERT_TRUE(dialog()) << c.name;
+        EXPECT_EQ(title(), "(2/2)TRANSFERRING…") << c.name;
+        EXPECT_FALSE(cancel()->isEnabled()) << c.name;
+        click(cancel());
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return native->cancelSends == c.cancelSends; })) << c.name;
+        EXPECT_EQ(token.isCancelled(), c.tokenCancelled) << c.name;
+        // Escape and the barrier leave it open.
+        pressEscape();
+        clickOutside(dialog());
+        EXPECT_EQ(layerNames(), QStringList{"dialog.installing"}) << c.name;
+        finish.complete();
+        finished(done);
+        engine::testing::drainEvents();
+        EXPECT_TRUE(layerNames().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(InstallingDialogTest, AJobThatFailsClosesTheDialogAndPassesItsError) {
+    services::totalFileCountNotifier()->setValue(0);
+    const Task<> done = showWithJob();
+    EXPECT_EQ(bar(), 0.0);
+    finish.fail(std::runtime_error("disk full"));
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return done.isDone(); }));
+    EXPECT_THROW(done.result(), std::runtime_error);
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
+TEST_F(InstallingDialogTest, APageThatHasGoneKeepsWhatIsOpen) {
+    auto other = widgets::testing::PopupTest::window(nullptr, QSize(400, 300));
+    auto* context = new QWidget(other.get());
+    const Task<> done = showInstallProgress(context, container, token, [finish = finish]() { return finish.task(); });
+    ASSERT_EQ(widgets::openDialogLayers(other.get()).size(), 1u);
+    delete context;
+    finish.complete();
+    finished(done);
+    engine::testing::drainEvents();
+    EXPECT_EQ(widgets::openDialogLayers(other.get()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace app::desktop
