@@ -7,6 +7,7 @@
 
 #include "app/services/analytics.h"
 #include "app/services/install_progress.h"
+#include "app/services/install_road.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/native_presenters.h"
 
@@ -455,21 +456,10 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
 Task<ResultCode> InstallJobs::send(const StagedInstall& staged, const CancellationToken& token) {
     // A CANCEL pressed after the last download, before the send: nothing goes to the keyboard.
     if (token.isCancelled()) co_return ResultCode{1};
-    // A CANCEL while the send runs goes to the native side, and once more with the first
-    // progress report: a cancel that reaches it before its worker has started is forgotten.
-    bool cancelled = false;
-    bool sentAgain = false;
-    const auto onCancel = token.onCancel([&cancelled] {
-        cancelled = true;
-        detach(controller().cancelSend());
+    auto sending = sendCancellable(container_, token, [&] {
+        return controller().sendPackInstallData(staged.folderName, staged.rootPath, staged.newPacks,
+                                                staged.carriedPacks, staged.modelName);
     });
-    const auto onProgress = container_.listen(progressInfoDataProvider, [&](const BridgeProgressInfo&) {
-        if (!cancelled || sentAgain) return;
-        sentAgain = true;
-        detach(controller().cancelSend());
-    });
-    auto sending = controller().sendPackInstallData(staged.folderName, staged.rootPath, staged.newPacks,
-                                                    staged.carriedPacks, staged.modelName);
     const ResultCode result = co_await sending;
     co_return result;
 }

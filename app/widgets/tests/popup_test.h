@@ -1,6 +1,6 @@
 #pragma once
 
-// The fixture of pop-up tests: a shown, active window in an English localisation scope, and the
+// The fixture of pop-up tests (on the services' fixture, or another built on it): a shown, active window in an English localisation scope, and the
 // moves a user makes on a pop-up (a button, a click outside the card, Escape).
 
 #include <QApplication>
@@ -13,15 +13,16 @@
 
 namespace app::widgets::testing {
 
-class PopupTest : public WidgetsTest {
+template <class Base>
+class PopupTestOn : public WidgetsTestOn<Base> {
 protected:
-    PopupTest() {
-        page = window(nullptr, QSize(1000, 720));
+    PopupTestOn() {
+        page = this->window(nullptr, QSize(1000, 720));
         scope = std::make_unique<l10n::L10nScope>(page.get(), l10n::Locale("en"));
         page->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
     }
-    ~PopupTest() override {
+    ~PopupTestOn() override {
         // Whatever a test left open goes with its window.
         scope.reset();
         page.reset();
@@ -79,14 +80,16 @@ protected:
     // Saves the window with what is open on it in both colour modes, ending in dark.
     void screenshots(const QString& name) {
         for (const Brightness mode : {Brightness::light, Brightness::dark}) {
-            setMode(mode);
+            this->setMode(mode);
             engine::testing::drainEvents();
-            screenshot(page.get(), name, mode);
+            this->screenshot(page.get(), name, mode);
         }
     }
 
     std::unique_ptr<QWidget> page;
     std::unique_ptr<l10n::L10nScope> scope;
 };
+
+using PopupTest = PopupTestOn<services::testing::ServicesTest>;
 
 }  // namespace app::widgets::testing

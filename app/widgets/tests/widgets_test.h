@@ -18,9 +18,13 @@
 #include "app/widgets/fonts.h"
 
 // Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
-// first text is drawn; it is not ours to free.
+// first text is drawn; it is not ours to free. A test that runs more of the program names its
+// own libraries' leaks in CRATELOOM_MORE_LSAN_SUPPRESSIONS before including this.
+#ifndef CRATELOOM_MORE_LSAN_SUPPRESSIONS
+#define CRATELOOM_MORE_LSAN_SUPPRESSIONS ""
+#endif
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n" CRATELOOM_MORE_LSAN_SUPPRESSIONS;
 }
 
 namespace app::widgets::testing {

@@ -1,0 +1,68 @@
+#include "app/desktop/road_page.h"
+
+#include "app/desktop/installed_popup.h"
+#include "app/desktop/installing_dialog.h"
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/popups.h"
+
+namespace app::desktop {
+
+using namespace widgets;
+using services::RoadAlert;
+using services::Task;
+
+Task<> WidgetRoadPage::busy(std::function<Task<>()> action) {
+    if (!page_) {
+        auto running = action();
+        co_await running;
+        co_return;
+    }
+    auto running = showProgress(page_.data(), action);
+    co_await running;
+}
+
+Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
+    if (!page_) co_return;
+    const auto texts = textsOf(page_);
+    AlertPopupOptions options;
+    switch (alert) {
+        case RoadAlert::notConnected:
+            options.mainMessage = texts.text(l10n::Key::notConnected);
+            break;
+        case RoadAlert::unexpectedError:
+            options.mainMessage = texts.text(l10n::Key::unExpectedError);
+            break;
+        case RoadAlert::modeChange:
+            options.mainMessage = texts.text(l10n::Key::errorModeChange);
+            break;
+        case RoadAlert::cancelled:
+            options.mainMessage = texts.text(l10n::Key::cansel);
+            break;
+        case RoadAlert::coded:
+            options.mainMessage = texts.text(l10n::Key::unExpectedError);
+            options.subMessage = texts.text(l10n::Key::errorCode) + " " + QString::number(code);
+            break;
+    }
+    auto shown = showAlertPopup(page_.data(), options);
+    co_await shown;
+}
+
+Task<bool> WidgetRoadPage::confirmReplacingAll() {
+    if (!page_) co_return false;
+    auto asking = showInformationPopup(page_.data(), textsOf(page_).text(l10n::Key::wqmAlert2));
+    co_return co_await asking;
+}
+
+Task<> WidgetRoadPage::installProgress(services::ProviderContainer& container, services::CancellationToken token,
+                                       std::function<Task<>()> job) {
+    auto running = showInstallProgress(page_.data(), container, std::move(token), std::move(job));
+    co_await running;
+}
+
+Task<> WidgetRoadPage::installedPopup(services::ProviderContainer& container, bool install) {
+    if (!page_) co_return;
+    auto shown = desktopInstalledPopup(page_.data(), container, install);
+    co_await shown;
+}
+
+}  // namespace app::desktop

@@ -1,0 +1,864 @@
+// The installer roads and the clean-up of the expansion memory on a desktop page, end to end: the
+// real native side with the keyboard simulator (per-operation scripting for the result codes),
+// the local content server for the catalogue and the archives, and the real pop-ups on the
+// offscreen platform. The services' clock runs in virtual time.
+
+// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
+// after its environment is released.
+#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "app/desktop/road_page.h"
+#include "app/widgets/popups.h"
+#include "app/services/channel_client.h"
+#include "app/services/connecting_service.h"
+#include "app/services/content_installer.h"
+#include "app/services/contents_lists.h"
+#include "app/services/defrag_executor.h"
+#include "app/services/history_lists.h"
+#include "app/services/install_progress.h"
+#include "app/services/installed_lists.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/midi_service.h"
+#include "app/services/midi_socket_access.h"
+#include "app/services/settings.h"
+#include "app/widgets/tests/popup_test.h"
+#include "crateloom/host/testing/native_side.h"
+
+namespace app::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using crateloom::testing::Road;
+using crateloom::tools::Behaviour;
+using crateloom::tools::Operation;
+using engine::testing::waitUntil;
+using services::ResultCode;
+using services::Task;
+using std::chrono::milliseconds;
+
+const std::string kModel = "ZRD-QT52";
+const std::string kSerial = "A100";
+const std::string kVoiceRoot = "I:/Expansion";
+
+class InstallRoadsTest : public widgets::testing::PopupTest, protected crateloom::testing::NativeSide {
+protected:
+    void SetUp() override {
+        startContentServer();
+        ASSERT_TRUE(analytics().start(false, {}));
+        start(Road::Network);
+        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
+            settings.file.replyTimeout = std::chrono::seconds(60);
+        });
+        client = std::make_shared<services::ChannelClient>(link.app());
+        services::ChannelClient::bindProcessWide(client.get());
+        // No USB device: a disconnect only clears the connected keyboard.
+        midiFolder = crateloom::tools::makeTemporaryFolder("midi-sockets");
+        services::setMidiService(std::make_shared<services::MidiService>(
+            std::make_shared<services::MidiSocketAccess>(QString::fromStdString(midiFolder.string()))));
+        container.notifier(services::connectedInstrumentProvider)
+            ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", kSerial, model::ConnectType::network});
+        select(kSerial);
+        services::connectingService().setupProvidersForBuild(std::make_shared<NoDialogs>(), container);
+        roadPage = std::make_shared<WidgetRoadPage>(page.get());
+        const auto loading = voices()->fetchContentsList({model::Instruments::qt52});
+        finished(loading);
+    }
+
+    void TearDown() override {
+        if (simulated) simulated->keyboard().clearScripts();
+        engine::testing::drainEvents();
+        services::setInstalledWaveSizeNotifier(nullptr);
+        services::setMidiService(nullptr);
+        services::ChannelClient::bindProcessWide(nullptr);
+        client.reset();
+        stop();
+        fs::remove_all(midiFolder);
+        contentServer.closeWriteChannel();
+        contentServer.waitForFinished(10000);
+        fs::remove_all(fixtures);
+    }
+
+    // The content server program prints "READY <port> <origin>"; the App's settings point at it.
+    void startContentServer() {
+        writeFixtures();
+        contentServer.start(QStringLiteral(CONTENT_SERVER),
+                            {"--fixtures", QString::fromStdString(fixtures.string())});
+        ASSERT_TRUE(contentServer.waitForStarted(10000));
+        while (!contentServer.canReadLine() && contentServer.waitForReadyRead(10000)) {
+        }
+        const auto ready = contentServer.readLine().trimmed().split(' ');
+        ASSERT_EQ(ready.size(), 3) << ready.join(' ').toStdString();
+        origin = ready[2].toStdString();
+        const nlohmann::json settings = {{"content_api_base_url", origin},
+                                         {"content_api_key", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"}};
+        QDir().mkpath(QFileInfo(QString::fromStdString(services::settingsFilePath())).absolutePath());
+        QFile file(QString::fromStdString(services::settingsFilePath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(settings.dump()));
+    }
+
+    // The server's fixtures with voices the native side can install: each voice archive holds a
+    // real voice document, each wave archive the wave it names. V2 keeps its absent wave URL;
+    // V3 ("Nylon Guitar") gets archives of its own.
+    void writeFixtures() {
+        using Application::Testing::voiceDocument;
+        using Application::Testing::writeText;
+        fixtures = crateloom::tools::makeTemporaryFolder("content-fixtures");
+        fs::copy(CONTENT_FIXTURES, fixtures, fs::copy_options::recursive);
+        const auto voice = [&](const std::string& id, const std::string& name, const std::string& wave) {
+            fs::remove_all(fixtures / "archives" / (id + "_uvf"));
+            fs::remove_all(fixtures / "archives" / (id + "_wave"));
+            writeText(fixtures / "archives" / (id + "_uvf") / "PACK" / "UVF-Voice" / (name + ".uvf"), voiceDocument(wave));
+            writeText(fixtures / "archives" / (id + "_wave") / "PACK" / "UVF-Waves" / wave, std::string(256, 'w'));
+        };
+        voice("V1", "Warm Pad", "warm_pad.wav");
+        voice("V2", "Bright Piano", "bright_piano.wav");
+        voice("V3", "Nylon Guitar", "nylon_guitar.wav");
+        writeText(fixtures / "download" / "V3.json",
+                  R"({"productid": "V3", "uvf_downloadurl": "{origin}/archives/V3_uvf.zip",)"
+                  R"( "wave_downloadurl": "{origin}/archives/V3_wave.zip"})");
+    }
+
+    // A command to the content server ("script /download/V3 body=..."), taken before the next;
+    // the server's list of requests so far.
+    QByteArray serverCommand(const std::string& command) {
+        contentServer.write(QByteArray::fromStdString(command + "\n"));
+        contentServer.waitForBytesWritten(10000);
+        contentServer.write("requests\n");
+        contentServer.waitForBytesWritten(10000);
+        // The answer to "requests" ends with a line of its own once the command has been taken.
+        QByteArray answer;
+        while (!answer.contains("END") && contentServer.waitForReadyRead(10000)) answer += contentServer.readAll();
+        return answer;
+    }
+
+    struct NoDialogs : services::ConnectingPage {
+        void setConnecting(bool) override {}
+        void showFirmwareAlert() override {}
+    };
+
+    static services::Analytics& analytics() { return services::analytics(); }
+
+    void select(const std::string& serial) {
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{model::Instruments::qt52, serial}, false);
+    }
+
+    std::shared_ptr<services::VoiceContentsList> voices() { return container.notifier(services::allVoiceListProvider); }
+
+    // Puts one voice into a pack folder of the keyboard's expansion memory.
+    void putVoice(const std::string& pack, const std::string& name) {
+        simulated->put(kVoiceRoot + "/" + pack + "/" + name, "voice data");
+    }
+
+    // The voice packs the keyboard lists now, read over the channel.
+    std::vector<std::string> keyboardPacks() {
+        const auto listing = client->controller->getInstalledVoiceList(kModel);
+        const auto reply = finished(listing);
+        std::vector<std::string> names;
+        for (const auto& pack : reply.contentsinfolist()) names.push_back(pack.packname());
+        return names;
+    }
+
+    std::vector<std::string> listedPacks() {
+        std::vector<std::string> names;
+        for (const auto& pack : container.read(services::instVoiceNameListProvider)) names.push_back(pack.packname());
+        return names;
+    }
+
+    // Moves virtual time on while waiting, so the roads' waits (MSD mode off) pass.
+    void runUntil(const std::function<bool()>& done) {
+        for (int step = 0; !done(); ++step) {
+            ASSERT_LT(step, 600) << "never happened; open: " << layerNames().join(", ").toStdString() << " "
+                                 << alertTexts().first.toStdString() << " " << alertTexts().second.toStdString();
+            if (waitUntil(done, milliseconds(50))) return;
+            advance(milliseconds(100));
+        }
+    }
+
+    // The texts of the open alert: its main message and its sub message.
+    std::pair<QString, QString> alertTexts() const {
+        QString main, sub;
+        if (!layer("dialog.alert")) return {main, sub};
+        for (auto* text : widgets::testing::childrenOfType<widgets::ParagraphText>(layer("dialog.alert"))) {
+            if (text->objectName() == "popup.message") main = text->text();
+            if (text->objectName() == "popup.subMessage") sub = text->text();
+        }
+        return {main, sub};
+    }
+
+    // Waits for the alert, checks it and closes it.
+    void expectAlert(const QString& main, const QString& sub = {}) {
+        runUntil([&] { return layer("dialog.alert") != nullptr; });
+        EXPECT_EQ(alertTexts(), std::make_pair(main, sub));
+        click(part(layer("dialog.alert"), "popup.close"));
+    }
+
+    std::vector<std::string> eventNames() const {
+        std::vector<std::string> names;
+        for (const auto& event : recordedEvents()) names.push_back(event.at("name"));
+        return names;
+    }
+    nlohmann::json event(const std::string& name) const {
+        for (const auto& event : recordedEvents()) {
+            if (event.at("name") == name) return event.value("parameters", nlohmann::json::object());
+        }
+        return nullptr;
+    }
+
+    static bool connected() { return services::connectingService().getConnectedInstruments().has_value(); }
+
+    Task<> defragment() {
+        auto executor = std::make_shared<services::DefragExecutor>(std::make_shared<services::ContentsDownloader>(services::appWideDownloadCounter()));
+        return services::launch([executor, page = roadPage, this]() -> Task<> {
+            auto running = executor->runDefrag(page, container);
+            co_await running;
+        });
+    }
+
+    QProcess contentServer;
+    std::string origin;
+    fs::path fixtures;
+    fs::path midiFolder;
+    std::shared_ptr<services::ChannelClient> client;
+    std::shared_ptr<WidgetRoadPage> roadPage;
+};
+
+TEST_F(InstallRoadsTest, CleanUpReinstallsOnlyThePacksWhoseVoicesTheCatalogueHolds) {
+    putVoice("A", "Warm Pad");
+    putVoice("B", "Unknown Voice");
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    ASSERT_EQ(keyboardPacks(), (std::vector<std::string>{"A", "B", "VOICE_INSTALL_NOW"}));
+
+    const auto run = defragment();
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    screenshots("desktop_clean_up_complete");
+    pressEscape();
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(keyboardPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
+    EXPECT_EQ(listedPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+TEST_F(InstallRoadsTest, APackNameThatIsNoFolderNameReachesTheNativeSideUnchanged) {
+    // Staged under its index here; the native side refuses the name itself.
+    putVoice("Old\\Pack", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    const auto before = keyboardPacks();
+    ASSERT_EQ(before, (std::vector<std::string>{"Old\\Pack", "VOICE_INSTALL_NOW"}));
+
+    const auto run = defragment();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+TEST_F(InstallRoadsTest, CleanUpOfAMemoryTheAppNeverFilledAsksAndThenEmptiesIt) {
+    putVoice("Gig", "Warm Pad");
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    // CANCEL: the keyboard is left as it was.
+    const auto declined = defragment();
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    screenshots("desktop_clean_up_confirmation");
+    click(part(layer("dialog.information"), "popup.cancel"));
+    runUntil([&] { return declined.isDone(); });
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+    EXPECT_EQ(keyboardPacks(), std::vector<std::string>{"Gig"});
+
+    // OK: nothing to keep, the memory is rebuilt empty, with the App's marker.
+    const auto accepted = defragment();
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    click(part(layer("dialog.information"), "popup.ok"));
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    pressEscape();
+    runUntil([&] { return accepted.isDone(); });
+    EXPECT_EQ(keyboardPacks(), std::vector<std::string>{"VOICE_INSTALL_NOW"});
+    EXPECT_EQ(listedPacks(), std::vector<std::string>{"VOICE_INSTALL_NOW"});
+}
+
+TEST_F(InstallRoadsTest, CleanUpKeepsEveryFoundVoiceOfAPack) {
+    putVoice("A", "Warm Pad");
+    putVoice("A", "Nylon Guitar");
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+
+    const auto run = defragment();
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    pressEscape();
+    runUntil([&] { return run.isDone(); });
+
+    const auto listing = client->controller->getInstalledVoiceList(kModel);
+    const auto reply = finished(listing);
+    std::map<std::string, int> voicesPerPack;
+    for (const auto& pack : reply.contentsinfolist()) voicesPerPack[pack.packname()] = pack.contentsinfolist_size();
+    EXPECT_EQ(voicesPerPack, (std::map<std::string, int>{{"A", 2}, {"VOICE_INSTALL_NOW", 0}}));
+    // Two archives per voice, each counted as it landed.
+    EXPECT_EQ(container.read(services::totalFileCountProvider), 4);
+    EXPECT_EQ(container.read(services::currentFileCountProvider), 4);
+}
+
+// A clean-up that ends before the rebuild is sent leaves the keyboard as it was.
+struct EarlyEndCase {
+    const char* name;
+    const char* serverScript;  // a content server script set before the run
+    bool reloadCatalogue;      // the catalogue is loaded again (under that script) first
+    QString subMessage;
+};
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
+
+class CleanUpEndsEarlyTest : public InstallRoadsTest, public ::testing::WithParamInterface<EarlyEndCase> {};
+
+TEST_P(CleanUpEndsEarlyTest, TheKeyboardIsUntouched) {
+    const auto& param = GetParam();
+    putVoice("A", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Nylon Guitar");
+    const auto before = keyboardPacks();
+    if (*param.serverScript) {
+        std::string command = param.serverScript;
+        if (const auto at = command.find("{origin}"); at != std::string::npos) command.replace(at, 8, origin);
+        serverCommand(command);
+    }
+    if (param.reloadCatalogue) {
+        const auto loading = voices()->fetchContentsList({model::Instruments::qt52});
+        finished(loading);
+        ASSERT_FALSE(voices()->loadedCompletely());
+    }
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    const auto run = defragment();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", param.subMessage);
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanUpEndsEarlyTest,
+    ::testing::Values(
+        EarlyEndCase{"AWaveUrlIsMissing",
+                     R"(script /download/V1 every body={"productid": "V1", "uvf_downloadurl": )"
+                     R"("{origin}/archives/V1_uvf.zip", "wave_downloadurl": null})",
+                     false, "ERROR CODE : -2"},
+        // Items missing from a short catalogue would be dropped from the keyboard.
+        EarlyEndCase{"TheCatalogueDidNotLoadCompletely", "script /listall/voice/* status=500 every", true,
+                     "ERROR CODE : -1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The installed-voice list's result codes, scripted for the keyboard's first listing while every
+// other request is answered normally; the install-now road of a voice.
+struct ListCase {
+    const char* name;
+    int code;
+    QString main;       // the alert; none: the confirmation follows
+    QString sub;
+    bool disconnected;  // the keyboard is disconnected before the alert
+};
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class VoiceListResultTest : public InstallRoadsTest, public ::testing::WithParamInterface<ListCase> {
+protected:
+    Task<> installNow() {
+        auto installer = std::make_shared<services::ContentsInstaller>();
+        auto item = voices()->getData("V1")->metadata;
+        return services::launch([installer, item, page = roadPage, this]() -> Task<> {
+            auto running = installer->runInstallNow(page, container, item);
+            co_await running;
+        });
+    }
+};
+
+TEST_P(VoiceListResultTest, TheRoadGoesOnOrTellsTheUser) {
+    const auto& param = GetParam();
+    putVoice("Gig", "Warm Pad");
+    simulated->keyboard().script(Operation::Listing, Behaviour::answering(param.code));
+
+    const auto run = installNow();
+    if (param.main.isEmpty()) {
+        runUntil([&] { return layer("dialog.information") != nullptr; });
+        click(part(layer("dialog.information"), "popup.cancel"));
+    } else {
+        runUntil([&] { return layer("dialog.alert") != nullptr; });
+        EXPECT_EQ(connected(), !param.disconnected);
+        if (param.code == 23) screenshots("desktop_install_mode_change");
+        expectAlert(param.main, param.sub);
+    }
+    runUntil([&] { return run.isDone(); });
+    EXPECT_TRUE(layerNames().isEmpty());
+    EXPECT_EQ(connected(), !param.disconnected);
+    const auto failed = event("runInstallNow_failed_getInstalled");
+    if (param.main.isEmpty()) {
+        EXPECT_TRUE(failed.is_null());
+    } else {
+        EXPECT_EQ(failed, (nlohmann::json{{"ConnectType", "ConnectType.network"}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, VoiceListResultTest,
+    ::testing::Values(
+        ListCase{"FolderMissingGoesOnAsSuccess", 40, {}, {}, false},
+        ListCase{"NotOnTheHomeScreen", 23,
+                 "When connecting the instrument to the application, the instrument display must be set to the "
+                 "HOME screen.",
+                 {}, false},
+        ListCase{"NoAnswerDisconnectsFirst", 9, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 9",
+                 true},
+        ListCase{"AnyOtherCode", 6, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VoiceListResultTest, ANotConnectedKeyboardIsAskedNothing) {
+    container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+    const int requests = simulated->keyboard().requestCount();
+
+    const auto run = installNow();
+    expectAlert("NOT CONNECTED");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(simulated->keyboard().requestCount(), requests);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"runInstallNow_noParam", "runInstallNow_connectionType",
+                                                      "runInstallNow_notConnected"}));
+    EXPECT_EQ(event("runInstallNow_connectionType"), (nlohmann::json{{"ConnectionType", "null"}}));
+}
+
+TEST_F(VoiceListResultTest, AnotherKeyboardOfTheSelectedModelIsAnUnexpectedError) {
+    select("B200");
+    const int requests = simulated->keyboard().requestCount();
+
+    const auto run = installNow();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(simulated->keyboard().requestCount(), requests);
+    EXPECT_EQ(event("runInstallNow_connectionType"), (nlohmann::json{{"ConnectionType", "ConnectType.network"}}));
+}
+
+TEST_F(VoiceListResultTest, AFailedChannelCallShowsTheCodedErrorWithMinusOne) {
+    // The native end stops answering "controller": every call fails as not implemented.
+    engine::MethodChannel(link.host(), "controller").setMethodCallHandler(nullptr);
+
+    const auto run = installNow();
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -1");
+    runUntil([&] { return run.isDone(); });
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
+TEST_F(VoiceListResultTest, AnEmptyQueueOnlyLogsTheStart) {
+    auto installer = std::make_shared<services::ContentsInstaller>();
+    const auto run = services::launch([installer, page = roadPage, this]() -> Task<> {
+        auto running = installer->runInstallAll(page, container, "Gig", {}, {}, {}, {});
+        co_await running;
+    });
+    runUntil([&] { return run.isDone(); });
+    EXPECT_TRUE(layerNames().isEmpty());
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"runInstallAll_noParam", "runInstallAll_connectionType"}));
+}
+
+// What the clean-up's rebuild answers, scripted for the keyboard's install request: the job
+// results of every road mean the same.
+struct JobCase {
+    const char* name;
+    int code;
+    QString main;
+    QString sub;
+    bool disconnected;
+    bool reloaded;
+};
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
+class JobResultTest : public InstallRoadsTest, public ::testing::WithParamInterface<JobCase> {};
+
+TEST_P(JobResultTest, TheResultTableHolds) {
+    const auto& param = GetParam();
+    putVoice("A", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Nylon Guitar");
+    ASSERT_TRUE(listedPacks().empty());
+    simulated->keyboard().script(Operation::Install, Behaviour::answering(param.code));
+
+    const auto run = defragment();
+    runUntil([&] { return layer("dialog.alert") != nullptr; });
+    EXPECT_EQ(connected(), !param.disconnected);
+    expectAlert(param.main, param.sub);
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(connected(), !param.disconnected);
+    EXPECT_EQ(!listedPacks().empty(), param.reloaded);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, JobResultTest,
+    ::testing::Values(JobCase{"CancelledOnTheKeyboard", 2, "CANCEL", {}, false, true},
+                      JobCase{"NoAnswerDisconnectsFirst", 9, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
+                              "ERROR CODE : 9", true, false},
+                      JobCase{"AnyOtherCode", 23, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
+                              "ERROR CODE : 23", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallRoadsTest, APageClosedDuringTheCleanUpStillGetsTheKeyboardsNewState) {
+    putVoice("A", "Warm Pad");
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    serverCommand("script /archives/V1_uvf.zip hold");
+
+    const auto run = defragment();
+    runUntil([&] { return serverCommand("").contains("/archives/V1_uvf.zip"); });
+    scope.reset();
+    page.reset();
+    serverCommand("release /archives/V1_uvf.zip");
+    runUntil([&] { return run.isDone(); });
+
+    // The keyboard was rebuilt and the App's lists know it; nothing was shown.
+    EXPECT_EQ(keyboardPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
+    EXPECT_EQ(listedPacks(), (std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}));
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+TEST_F(VoiceListResultTest, TheQueueRoadLogsAFailedListBeforeItLooksAtThePage) {
+    simulated->keyboard().script(Operation::Listing, Behaviour::answering(6));
+    auto installer = std::make_shared<services::ContentsInstaller>();
+    const auto run = services::launch([installer, page = roadPage, this]() -> Task<> {
+        auto running = installer->runInstallAll(page, container, "Gig", {}, {voices()->getData("V1")}, {}, {});
+        co_await running;
+    });
+    expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6");
+    runUntil([&] { return run.isDone(); });
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"runInstallAll_noParam", "runInstallAll_connectionType",
+                                                      "runInstallAll_failed_getVoice"}));
+    EXPECT_EQ(event("runInstallAll_failed_getVoice"), (nlohmann::json{{"ConnectType", "ConnectType.network"}}));
+}
+
+// The clean-up's job alone, cancelled through its token as the installing dialog's CANCEL does.
+class CleanUpCancelTest : public InstallRoadsTest {
+protected:
+    void SetUp() override {
+        InstallRoadsTest::SetUp();
+        putVoice("A", "Warm Pad");
+        putVoice("VOICE_INSTALL_NOW", "Old Voice");
+        before = keyboardPacks();
+        const auto listing = client->controller->getInstalledVoiceList(kModel);
+        const auto reply = finished(listing);
+        prepared.keyboard = *services::connectingService().getConnectedInstruments();
+        prepared.modelName = kModel;
+        prepared.packs.assign(reply.contentsinfolist().begin(), reply.contentsinfolist().end());
+        prepared.marker = prepared.packs.back();
+        // As the road does before its job.
+        services::bindFileCounters(container);
+    }
+
+    Task<ResultCode> defragmentJob() {
+        auto executor = std::make_shared<services::DefragExecutor>(std::make_shared<services::ContentsDownloader>(services::appWideDownloadCounter()));
+        return services::launch([executor, this]() -> Task<ResultCode> {
+            auto running = executor->defragment(container, prepared, token);
+            co_return co_await running;
+        });
+    }
+
+    services::InstallRoad::Prepared prepared;
+    services::CancellationToken token;
+    std::vector<std::string> before;
+};
+
+TEST_F(CleanUpCancelTest, ACancelWhileDownloadingSendsNothing) {
+    serverCommand("script /archives/V1_wave.zip hold");
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    const auto job = defragmentJob();
+    runUntil([&] { return serverCommand("").contains("/archives/V1_wave.zip"); });
+    token.cancel();
+    serverCommand("release /archives/V1_wave.zip");
+
+    EXPECT_EQ(finished(job), 1);
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+TEST_F(CleanUpCancelTest, ACancelDuringTheRebuildAsksTheNativeSideToStop) {
+    // The keyboard holds its answer to the rebuild's first transfer until the test lets it go.
+    simulated->keyboard().script(Operation::Send, Behaviour::delayedBy(std::chrono::minutes(1)));
+    const int aborts = simulated->keyboard().requestCount(Operation::Abort);
+
+    const auto job = defragmentJob();
+    runUntil([&] { return simulated->keyboard().requestCount(Operation::Send) >= 1; });
+    token.cancel();
+    engine::testing::drainEvents();
+    simulated->keyboard().interruptWaits();
+
+    EXPECT_EQ(finished(job), 1);
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Abort), aborts + 1);
+    EXPECT_EQ(keyboardPacks(), before);
+    EXPECT_FALSE(fs::exists(services::DefragExecutor::downloadDirPath()));
+}
+
+// The install roads with their jobs: a voice queue, install-now items, and every job result.
+class InstallerRoadTest : public InstallRoadsTest {
+protected:
+    Task<> installQueue(std::string name, services::ContentsList<model::VoiceMetaData> queued,
+                        services::ContentsList<model::MultiPadMetaData> multiPads = {}) {
+        auto installer = std::make_shared<services::ContentsInstaller>();
+        return services::launch([=, page = roadPage, this]() -> Task<> {
+            auto running = installer->runInstallAll(page, container, name, {}, queued, multiPads, {});
+            co_await running;
+        });
+    }
+    Task<> installNow(services::InstallNowItem item) {
+        auto installer = std::make_shared<services::ContentsInstaller>();
+        return services::launch([=, page = roadPage, this]() -> Task<> {
+            auto running = installer->runInstallNow(page, container, item);
+            co_await running;
+        });
+    }
+    // Closes "INSTALLED" and the instructions that follow it.
+    void closeInstalled() {
+        runUntil([&] { return layer("dialog.installed") != nullptr; });
+        pressEscape();
+        runUntil([&] { return layer("dialog.instruction") != nullptr; });
+        click(layer("dialog.instruction")->findChild<QWidget*>("instruction.close"));
+    }
+    void queue(const std::string& id) {
+        voices()->setInstallQueue(id, true);
+        advance(services::PreferenceStore::kWriteDelay);
+    }
+    // The stored queue of a kind ("voice_queue_list_..."), none when never stored.
+    nlohmann::json storedQueue(const std::string& stem) {
+        advance(services::PreferenceStore::kWriteDelay);
+        engine::testing::drainEvents();
+        const auto stored = storedPreferences();
+        for (const auto& [key, value] : stored.items()) {
+            if (key.rfind(stem, 0) == 0) return value;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(InstallerRoadTest, AQueueInstallReloadsWritesItsHistoryAndEmptiesTheQueue) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    queue("V1");
+    queue("V3");
+    ASSERT_EQ(voices()->installQueueIds(), (services::StringList{"V3", "V1"}));  // catalogue order
+
+    const auto run = installQueue("Gig", {voices()->getData("V1"), voices()->getData("V3")});
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    screenshots("desktop_install_installed");
+    closeInstalled();
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(listedPacks(), keyboardPacks());
+    EXPECT_NE(std::find(listedPacks().begin(), listedPacks().end(), "VOICE_Gig"), listedPacks().end());
+    EXPECT_GT(container.read(services::installedWaveSizeProvider), 0);
+    const auto& history = container.read(services::installedHistoryListProvider);
+    ASSERT_EQ(history.size(), 1u);
+    const auto& entry = std::get<model::InstallQueueParams>(history[0].params());
+    EXPECT_EQ(entry.dirName, "Gig");
+    EXPECT_EQ(entry.voiceIdList, (services::StringList{"V1", "V3"}));
+    EXPECT_TRUE(voices()->installQueueIds().empty());
+    EXPECT_EQ(storedQueue("voice_queue_list_"), nlohmann::json::array());
+    EXPECT_TRUE(storedQueue("style_queue_list_").is_null());
+    // The memory held the App's marker: no confirmation was asked.
+    EXPECT_TRUE(layerNames().isEmpty());
+}
+
+TEST_F(InstallerRoadTest, APageClosedDuringTheInstallStillGetsTheNewState) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    queue("V1");
+    serverCommand("script /archives/V1_wave.zip hold");
+
+    const auto run = installQueue("Gig", {voices()->getData("V1")});
+    runUntil([&] { return serverCommand("").contains("/archives/V1_wave.zip"); });
+    scope.reset();
+    page.reset();
+    serverCommand("release /archives/V1_wave.zip");
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(listedPacks(), keyboardPacks());
+    EXPECT_EQ(container.read(services::installedHistoryListProvider).size(), 1u);
+    EXPECT_TRUE(voices()->installQueueIds().empty());
+    EXPECT_EQ(storedQueue("voice_queue_list_"), nlohmann::json::array());
+}
+
+TEST_F(InstallerRoadTest, AMemoryTheAppNeverFilledIsReplacedOnlyAfterOk) {
+    putVoice("Gig", "Warm Pad");
+    const int sends = simulated->keyboard().requestCount(Operation::Send);
+
+    const auto declined = installNow(voices()->getData("V1")->metadata);
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    click(part(layer("dialog.information"), "popup.cancel"));
+    runUntil([&] { return declined.isDone(); });
+    EXPECT_FALSE(serverCommand("").contains("/download/"));
+    EXPECT_EQ(simulated->keyboard().requestCount(Operation::Send), sends);
+
+    const auto accepted = installNow(voices()->getData("V1")->metadata);
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    click(part(layer("dialog.information"), "popup.ok"));
+    closeInstalled();
+    runUntil([&] { return accepted.isDone(); });
+    // Nothing was carried over: the memory holds the new voice only.
+    EXPECT_EQ(keyboardPacks(), std::vector<std::string>{"VOICE_INSTALL_NOW"});
+}
+
+TEST_F(InstallerRoadTest, AnInstallNowOfAMultiPadWritesOneEntryOfItsKind) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    model::MultiPadMetaData pad;
+    pad.productid = "M7";
+    pad.productname = "Funk Hits";
+    pad.voiceId = "V1";
+
+    const auto run = installNow(pad);
+    closeInstalled();
+    runUntil([&] { return run.isDone(); });
+
+    const auto& history = container.read(services::installedHistoryListProvider);
+    ASSERT_EQ(history.size(), 1u);
+    const auto& entry = std::get<model::InstallNowParams>(history[0].params());
+    EXPECT_EQ(entry.type, model::ContentType::multipad);
+    EXPECT_EQ(entry.productId, "M7");
+    EXPECT_EQ(container.read(services::totalFileCountProvider), 3);
+    EXPECT_EQ(container.read(services::currentFileCountProvider), 3);
+}
+
+// Each job result of the install-now road of "Warm Pad", and what follows it.
+struct InstallResultCase {
+    const char* name;
+    const char* serverScript;  // "{origin}" stands for the server's address
+    std::optional<int> keyboardCode;  // the keyboard's answer to the install request
+    bool pressCancel;                 // CANCEL in the installing dialog while downloading
+    QString main;
+    QString sub;
+    bool disconnected;
+    bool reloaded;
+    std::optional<int> loggedCode;  // "runInstallNow_failed_sendPack"
+};
+void PrintTo(const InstallResultCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallResultTest : public InstallerRoadTest, public ::testing::WithParamInterface<InstallResultCase> {};
+
+TEST_P(InstallResultTest, TheResultTableHolds) {
+    const auto& param = GetParam();
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    ASSERT_TRUE(listedPacks().empty());
+    if (*param.serverScript) {
+        std::string command = param.serverScript;
+        if (const auto at = command.find("{origin}"); at != std::string::npos) command.replace(at, 8, origin);
+        serverCommand(command);
+    }
+    if (param.keyboardCode) simulated->keyboard().script(Operation::Install, Behaviour::answering(*param.keyboardCode));
+
+    const auto run = installNow(voices()->getData("V1")->metadata);
+    if (param.pressCancel) {
+        runUntil([&] { return serverCommand("").contains("/archives/V1_wave.zip"); });
+        screenshots("desktop_install_downloading");
+        click(part(layer("dialog.installing"), "installing.cancel"));
+        serverCommand("release /archives/V1_wave.zip");
+    }
+    runUntil([&] { return layer("dialog.alert") != nullptr; });
+    EXPECT_EQ(connected(), !param.disconnected);
+    expectAlert(param.main, param.sub);
+    runUntil([&] { return run.isDone(); });
+
+    EXPECT_EQ(connected(), !param.disconnected);
+    EXPECT_EQ(!listedPacks().empty(), param.reloaded);
+    EXPECT_TRUE(container.read(services::installedHistoryListProvider).empty());
+    const auto logged = event("runInstallNow_failed_sendPack");
+    if (param.loggedCode) {
+        EXPECT_EQ(logged, (nlohmann::json{{"ConnectType", "ConnectType.network"}, {"ResultCode", *param.loggedCode}}));
+    } else {
+        EXPECT_TRUE(logged.is_null());
+    }
+}
+
+const QString kUnexpected = "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, InstallResultTest,
+    ::testing::Values(
+        InstallResultCase{"CancelledWhileDownloading", "script /archives/V1_wave.zip hold", std::nullopt, true,
+                          "CANCEL", {}, false, true, std::nullopt},
+        InstallResultCase{"CancelledOnTheKeyboard", "", 2, false, "CANCEL", {}, false, true, std::nullopt},
+        InstallResultCase{"ADownloadFailed",
+                          R"(script /download/V1 every body={"productid": "V1", "uvf_downloadurl": )"
+                          R"("{origin}/archives/V1_uvf.zip", "wave_downloadurl": null})",
+                          std::nullopt, false, kUnexpected, "ERROR CODE : -2", false, false, -2},
+        InstallResultCase{"NoAnswerDisconnectsFirst", "", 9, false, kUnexpected, "ERROR CODE : 9", true, false, 9},
+        InstallResultCase{"AnyOtherNativeCode", "", 23, false, kUnexpected, "ERROR CODE : 23", false, false, 23}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerRoadTest, AnErrorInsideTheQueueJobIsMinusOne) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    // Not one folder name: the job refuses it before anything is fetched.
+    const auto run = installQueue("../Gig", {voices()->getData("V1")});
+    expectAlert(kUnexpected, "ERROR CODE : -1");
+    runUntil([&] { return run.isDone(); });
+    EXPECT_EQ(event("runInstallAll_failed_sendPack"),
+              (nlohmann::json{{"ConnectType", "ConnectType.network"}, {"ResultCode", -1}}));
+}
+
+TEST(InstallNowMarkers, EachKindFindsItsOwnFolderAnywhereInThePackName) {
+    const auto pack = [](const std::string& name) {
+        ContentsInfoWithPack result;
+        result.set_packname(name);
+        return result;
+    };
+    using services::ContentsInstaller;
+    struct Case {
+        std::string name;
+        bool style, multiPad, song, voice;
+    };
+    for (const auto& c : std::vector<Case>{{"STYLE_INSTALL_NOW", true, false, false, false},
+                                           {"OLD MULTI PAD_INSTALL_NOW 2", false, true, false, false},
+                                           {"MULTIPAD_INSTALL_NOW", false, false, false, false},
+                                           {"SONG_INSTALL_NOW", false, false, true, false},
+                                           {"VOICE_INSTALL_NOW", false, false, false, true},
+                                           {"voice_install_now", false, false, false, false},
+                                           {"", false, false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ContentsInstaller::containsStyleInstallNow(pack(c.name)), c.style);
+        EXPECT_EQ(ContentsInstaller::containsMultiPadInstallNow(pack(c.name)), c.multiPad);
+        EXPECT_EQ(ContentsInstaller::containsSongInstallNow(pack(c.name)), c.song);
+        EXPECT_EQ(ContentsInstaller::containsVoiceInstallNow(pack(c.name)), c.voice);
+    }
+}
+
+TEST(RoadResults, EveryCodeOfAStageHasOneMeaning) {
+    using services::RoadOutcome;
+    using services::RoadStage;
+    struct Case {
+        RoadStage stage;
+        ResultCode code;
+        RoadOutcome outcome;
+        bool disconnect;
+    };
+    for (const auto& c : std::vector<Case>{{RoadStage::voiceList, 0, RoadOutcome::goOn, false},
+                                           {RoadStage::voiceList, 40, RoadOutcome::goOn, false},
+                                           {RoadStage::voiceList, 23, RoadOutcome::modeChange, false},
+                                           {RoadStage::voiceList, 9, RoadOutcome::failed, true},
+                                           {RoadStage::voiceList, 1, RoadOutcome::failed, false},
+                                           {RoadStage::job, 0, RoadOutcome::succeeded, false},
+                                           {RoadStage::job, 1, RoadOutcome::cancelled, false},
+                                           {RoadStage::job, 2, RoadOutcome::cancelled, false},
+                                           {RoadStage::job, 9, RoadOutcome::failed, true},
+                                           {RoadStage::job, 40, RoadOutcome::failed, false},
+                                           {RoadStage::job, -1, RoadOutcome::failed, false},
+                                           {RoadStage::job, -2, RoadOutcome::failed, false}}) {
+        SCOPED_TRACE(c.code);
+        const auto& rule = services::roadResultRule(c.stage, c.code);
+        EXPECT_EQ(rule.outcome, c.outcome);
+        EXPECT_EQ(rule.disconnect, c.disconnect);
+    }
+}
+
+}  // namespace
+}  // namespace app::desktop
