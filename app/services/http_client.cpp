@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "app/services/clock.h"
@@ -25,6 +26,31 @@ using Clock = engine::SteadyClock;
 // QNetworkAccessManager holds what it reads in a buffer of its own; this much is enough to keep
 // a transfer going while the layer writes or appends it.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
+
+// What the writer thread may hold unwritten of one body before reading pauses.
+constexpr qint64 kMaxPendingWrite = 8 * 1024 * 1024;
+
+engine::SerialQueue& fileWriter() {
+    static engine::SerialQueue queue("http-file-writer");
+    return queue;
+}
+
+// A body streamed to a file. `file` is touched only on the writer thread; the UI thread reads
+// the flags, and the error text once `failed` is seen.
+struct FileBody {
+    std::unique_ptr<QSaveFile> file;
+    std::atomic<qint64> pending{0};
+    std::atomic<bool> failed{false};
+
+    void setFailed() {
+        error = file ? file->errorString().toStdString() : std::string("cannot open");
+        failed = true;
+    }
+    std::string errorText() const { return error; }
+
+private:
+    std::string error;
+};
 
 bool accepts(StatusRule rule, int status) {
     return rule == StatusRule::exactly200 ? status == 200 : status >= 200 && status <= 299;
@@ -209,25 +235,61 @@ private:
         if (!sink_.filePath.isEmpty()) openFile();
     }
 
+    // Opening, writing and committing happen on the writer thread: under heavy writing the
+    // kernel holds a writer for tens of milliseconds, and committing syncs the file to disk.
     void openFile() {
-        QDir().mkpath(QFileInfo(sink_.filePath).absolutePath());
-        file_ = std::make_unique<QSaveFile>(sink_.filePath);
-        if (!file_->open(QIODevice::WriteOnly)) failFile();
+        file_ = std::make_shared<FileBody>();
+        fileWriter().schedule([file = file_, path = sink_.filePath] {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            file->file = std::make_unique<QSaveFile>(path);
+            if (!file->file->open(QIODevice::WriteOnly)) file->setFailed();
+        });
     }
 
     void readBody() {
         readHead();
         if (done_ || !status_) return;
-        const QByteArray chunk = reply_->readAll();
         if (file_) {
-            if (file_->write(chunk) != chunk.size()) failFile();
+            writeAvailable();
             return;
         }
+        const QByteArray chunk = reply_->readAll();
         if (sink_.bodyLimit && body_.size() + chunk.size() > *sink_.bodyLimit) {
             failTooLarge();
             return;
         }
         body_.append(chunk);
+    }
+
+    // Hands what has arrived to the writer. Past kMaxPendingWrite bytes in its queue reading
+    // pauses (the reply's own buffer then holds the socket back) until the writer catches up.
+    void writeAvailable() {
+        if (file_->failed) {
+            failFile();
+            return;
+        }
+        while (reply_->bytesAvailable() > 0 && file_->pending <= kMaxPendingWrite) {
+            QByteArray chunk = reply_->readAll();
+            const qint64 size = chunk.size();
+            file_->pending += size;
+            std::weak_ptr<Exchange> weak = shared_from_this();
+            fileWriter().schedule([file = file_, chunk = std::move(chunk), size, weak] {
+                if (file->file && !file->failed && file->file->write(chunk) != size) file->setFailed();
+                const qint64 left = file->pending -= size;
+                if (left + size > kMaxPendingWrite && left <= kMaxPendingWrite) {
+                    engine::postToMainThread([weak] {
+                        if (auto exchange = weak.lock()) exchange->resumeWriting();
+                    });
+                }
+            });
+        }
+        if (bodyComplete_ && reply_->bytesAvailable() == 0) commitFile();
+    }
+
+    void resumeWriting() {
+        if (done_ || committing_ || !file_ || !reply_) return;
+        noteActivity();
+        writeAvailable();
     }
 
     void finish() {
@@ -240,31 +302,29 @@ private:
             return;
         }
         if (file_) {
-            commitOnWorker();
+            bodyComplete_ = true;
+            writeAvailable();
             return;
         }
         succeed();
     }
 
-    // Committing syncs the file to disk, which takes tens of milliseconds for an archive: too
-    // long for the UI thread. The body has fully arrived by then, so a cancel or a time-out
-    // during the commit comes too late and is not honoured.
-    void commitOnWorker() {
+    // Queued behind the body's writes. The body has fully arrived by then, so a cancel or a
+    // time-out during the commit comes too late and is not honoured.
+    void commitFile() {
+        if (committing_ || done_) return;
         committing_ = true;
-        std::shared_ptr<QSaveFile> file = std::move(file_);
-        auto self = shared_from_this();
-        engine::dispatchAsync([self, file]() mutable {
-            const bool committed = file->commit();
-            // The file and the exchange go back with the answer: both are released on the thread
-            // that made them.
-            engine::postToMainThread([self = std::move(self), file = std::move(file), committed] {
+        fileWriter().schedule([file = file_, self = shared_from_this()]() mutable {
+            const bool committed = file->file && !file->failed && file->file->commit();
+            if (!committed && file->file && !file->failed) file->setFailed();
+            file->file.reset();
+            // The exchange goes back with the answer: it is released on the thread that made it.
+            engine::postToMainThread([self = std::move(self), committed] {
                 self->committing_ = false;
                 if (committed) {
                     self->succeed();
                 } else {
-                    self->fail(std::make_exception_ptr(HttpError(
-                        HttpError::Kind::file, "cannot write " + self->sink_.filePath.toStdString() +
-                                                   ": " + file->errorString().toStdString())));
+                    self->failFile();
                 }
             });
         });
@@ -273,6 +333,7 @@ private:
     void succeed() {
         if (done_) return;
         done_ = true;
+        file_.reset();
         completer_.complete(HttpResponse{*status_, std::move(body_)});
         if (reply_) reply_->deleteLater();
     }
@@ -285,16 +346,20 @@ private:
     }
 
     void failFile() {
+        const std::string reason = file_ && file_->failed ? file_->errorText() : "not written";
         fail(std::make_exception_ptr(
-            HttpError(HttpError::Kind::file, "cannot write " + sink_.filePath.toStdString() + ": " +
-                                                 file_->errorString().toStdString())));
+            HttpError(HttpError::Kind::file, "cannot write " + sink_.filePath.toStdString() + ": " + reason)));
     }
 
     void fail(std::exception_ptr error) {
         if (done_ || committing_) return;
         done_ = true;
         auto self = shared_from_this();  // the reply's connections may go inside abort()
-        file_.reset();                   // not committed: the target stays as it was
+        if (file_) {
+            // Not committed: the target stays as it was. The file goes on the writer's thread,
+            // after the writes still queued there.
+            fileWriter().schedule([file = std::move(file_)] { file->file.reset(); });
+        }
         body_.clear();
         if (QNetworkReply* reply = reply_) {
             for (const auto& connection : connections_) QObject::disconnect(connection);
@@ -314,7 +379,8 @@ private:
     QPointer<QNetworkReply> reply_;
     std::vector<QMetaObject::Connection> connections_;
     reactive::Subscription cancellation_;
-    std::unique_ptr<QSaveFile> file_;
+    std::shared_ptr<FileBody> file_;
+    bool bodyComplete_ = false;
     QByteArray body_;
     std::optional<int> status_;
     bool done_ = false;

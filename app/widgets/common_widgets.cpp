@@ -64,7 +64,9 @@ private:
         int y = rect.y();
         int lineHeight = 0;
         for (QLayoutItem* item : items_) {
-            const QSize size = item->sizeHint();
+            QSize size = item->sizeHint();
+            // An item wider than a whole line is narrowed to it.
+            if (rect.width() > 0) size.setWidth(std::min(size.width(), rect.width()));
             if (x > rect.x() && x + size.width() > rect.right() + 1) {
                 x = rect.x();
                 y += lineHeight + lineSpacing_;
@@ -278,6 +280,10 @@ private:
 };
 
 }  // namespace
+
+QLayout* makeFlowLayout(QWidget* parent, int spacing, int lineSpacing) {
+    return new FlowLayout(parent, spacing, lineSpacing);
+}
 
 PaletteText::PaletteText(QString text, QFont font, PaletteColor color, double opacity,
                          QWidget* parent)

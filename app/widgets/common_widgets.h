@@ -6,6 +6,7 @@
 // its colours from the palette when it paints and keeps no state of the App's.
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointF>
 #include <QStyledItemDelegate>
@@ -54,6 +55,10 @@ private:
 // The position of a child of `child` size inside `parent` size at a relative alignment: x and y
 // from -1 (left, top) to 1 (right, bottom); values beyond place it past the edge.
 QRect alignedRect(QSize parent, QSize child, QPointF alignment);
+
+// A layout whose items run left to right and wrap onto further lines: `spacing` apart within a
+// line, `lineSpacing` between lines. Its height follows its width.
+QLayout* makeFlowLayout(QWidget* parent, int spacing, int lineSpacing);
 
 // One content row of a result list, as the delegate paints it.
 struct ListCell {

@@ -199,7 +199,9 @@ void BM_QueueInstall(benchmark::State& state) {
         state.counters["items"] = double(items);
         state.counters["MiB"] = double(totalBytes >> 20);
         state.counters["download_unpack_s"] = fetchSeconds;
-        state.counters["staging_moves_s"] = stageSeconds - fetchSeconds;
+        // The job's staging downloads again; its moves are renames, so the difference to the
+        // downloads alone is within noise and is not reported as a figure of its own.
+        state.counters["staging_s"] = stageSeconds;
         state.counters["transfer_s"] = transferSeconds;
         state.counters["peak_rss_download_MiB"] = fetchRss;
         state.counters["peak_rss_staging_MiB"] = stageRss;

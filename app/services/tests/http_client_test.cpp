@@ -329,6 +329,42 @@ TEST_F(HttpClientTest, ADownloadMakesTheMissingFolders) {
     EXPECT_EQ(contentOf(path), "stand-in for the embedding model\n");
 }
 
+// Far more than the file writer may hold unwritten at once: reading pauses and resumes, and
+// every byte lands in order.
+TEST_F(HttpClientTest, ALargeBodyArrivesWholeInTheFile) {
+    const QString fixtures = folders.root() + "/fixtures";
+    QDir().mkpath(fixtures + "/harmlet");
+    QByteArray body(24 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7919) >> 5);
+    {
+        QFile file(fixtures + "/harmlet/large.bin");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(body), body.size());
+    }
+    tools::LocalContentServer large({fixtures.toStdString()});
+    ASSERT_TRUE(large.start()) << large.errorString();
+    const std::string path = existingFile("earlier copy");
+
+    const auto status = await(HttpClient(options()).download(large.origin() + "/harmlet/large.bin", path));
+
+    EXPECT_EQ(status, 200);
+    QFile written(QString::fromStdString(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == body);
+    EXPECT_EQ(filesIn(path), QStringList{"model.bin"});
+}
+
+// The folder cannot be made (a file stands where it should be): a file error, nothing written.
+TEST_F(HttpClientTest, ADownloadThatCannotBeWrittenFailsAsAFileError) {
+    const std::string blocker = existingFile("not a folder");
+    const std::string path = blocker + "/inside/model.onnx";
+
+    const auto error = awaitError(HttpClient(options()).download(url("/harmlet/20240508_vggish.onnx"), path));
+
+    EXPECT_EQ(httpErrorOf(error).first, Kind::file) << messageOf(error);
+    EXPECT_EQ(contentOf(blocker), "not a folder");
+}
+
 TEST(PathSegmentTest, EncodesEverythingButUnreservedCharactersAndSubDelimiters) {
     const std::pair<std::string, std::string> cases[] = {
         {"*", "*"},

@@ -1,0 +1,379 @@
+#include "app/widgets/pack_detail_list.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/services/clock.h"
+#include "app/services/history_lists.h"
+#include "app/widgets/common_widgets.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/popups.h"
+
+namespace app::widgets {
+
+using services::AudioState;
+using PreviewLook = DetailListModel::PreviewLook;
+
+// --- the rows --------------------------------------------------------------------------------
+
+DividedItems divideItems(const std::vector<model::PackItem>& packItems) {
+    DividedItems divided;
+    for (const auto& item : packItems) {
+        const auto row = [&](const std::string& preview) {
+            return DetailListItem{item.itemId, item.productname, preview};
+        };
+        if (item.producttype == "Style") {
+            divided.styles.push_back(row(item.previewC));
+        } else if (item.producttype == "Voice") {
+            divided.voices.push_back(row(item.previewDownloadfile));
+        } else if (item.producttype == "Multipad") {
+            divided.multipads.push_back(row(item.previewA));
+        } else if (item.producttype == "Song") {
+            divided.songs.push_back(row(item.previewDownloadfile));
+        }
+    }
+    return divided;
+}
+
+std::vector<DetailListItem> voiceListToItems(const services::VoiceContentsList& voiceCatalogue,
+                                             const std::vector<std::string>& voiceIds) {
+    std::vector<DetailListItem> items;
+    for (const auto& id : voiceIds) {
+        const auto voice = voiceCatalogue.find(id);
+        if (!voice) continue;
+        items.push_back({voice->metadata.productid, voice->metadata.productname,
+                         voice->metadata.previewDownloadfile});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return QString::fromStdString(a.name) < QString::fromStdString(b.name);
+    });
+    return items;
+}
+
+// --- model -----------------------------------------------------------------------------------
+
+DetailListModel::DetailListModel(std::vector<DetailListItem> items, Lookup lookup, Look look,
+                                 QObject* parent)
+    : QAbstractListModel(parent), items_(std::move(items)), lookup_(std::move(lookup)), look_(std::move(look)) {}
+
+void DetailListModel::setSelectedIndex(int index) {
+    selected_ = index;
+    refresh();
+}
+
+void DetailListModel::refresh() {
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+int DetailListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(items_.size()) + 1;  // the rows and the footer
+}
+
+QVariant DetailListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row >= items_.size()) return role == FooterRole ? QVariant(true) : QVariant();
+    const auto& item = items_[row];
+    const auto entry = [&] { return lookup_ ? lookup_(item.id) : nullptr; };
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(item.name);
+        case IdRole:
+            return QString::fromStdString(item.id);
+        case InCatalogueRole:
+            return entry() != nullptr;
+        case FavoriteRole:
+            if (auto e = entry()) return e->isFavorite;
+            return false;
+        case QueuedRole:
+            if (auto e = entry()) return e->inInstallQueue;
+            return false;
+        case InstalledRole:
+            if (auto e = entry()) return e->isInstalled;
+            return false;
+        case SelectedRole:
+            return index.row() == selected_;
+        case PreviewRole:
+            return static_cast<int>(look_ ? look_(item) : PreviewLook::play);
+        case FooterRole:
+            return false;
+        default:
+            return {};
+    }
+}
+
+// --- delegate --------------------------------------------------------------------------------
+
+DetailListDelegate::DetailListDelegate(std::function<std::optional<double>()> ringValue, QObject* parent)
+    : QStyledItemDelegate(parent), ringValue_(std::move(ringValue)) {}
+
+QRect DetailListDelegate::previewRect(const QRect& row) {
+    return QRect(row.left() + 4, row.top(), 50, 50);
+}
+
+QRect DetailListDelegate::markRect(const QRect& row, int column) {
+    // From the right: 16, installed, 8, queued, 8, favourite; standing on the row's bottom.
+    const int right = row.right() + 1 - 16 - (2 - column) * (20 + 8);
+    return QRect(right - 20, row.bottom() + 1 - 20, 20, 20);
+}
+
+QSize DetailListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool footer = index.data(DetailListModel::FooterRole).toBool();
+    return {option.rect.width(), footer ? kFooterHeight : kRowHeight};
+}
+
+void DetailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    if (index.data(DetailListModel::FooterRole).toBool()) return;
+    const auto& colours = drovikColors();
+    const QRect row = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (index.data(DetailListModel::InCatalogueRole).toBool()) {
+        if (index.data(DetailListModel::SelectedRole).toBool()) painter->fillRect(row, colours.listSelectedColor());
+
+        const QRect button = previewRect(row);
+        const auto look = static_cast<PreviewLook>(index.data(DetailListModel::PreviewRole).toInt());
+        const QRectF glyph(button.center().x() - 15.5, button.center().y() - 15.5, 32, 32);
+        if (look == PreviewLook::ring) {
+            const double side = 50 * 0.7;
+            const QRectF ring(button.center().x() + 0.5 - side / 2, button.center().y() + 0.5 - side / 2,
+                              side, side);
+            paintPreviewRing(*painter, ring, 1.0, ringValue_ ? ringValue_() : std::nullopt);
+        }
+        paintGlyph(*painter, IconFont::drovikAppIcons, look == PreviewLook::play ? 0xE80D : 0xE80C, glyph,
+                   colours.textColor());
+
+        const int textLeft = button.right() + 1;
+        const int textRight = markRect(row, 0).left() - 8;
+        const QFont font = appFont(FontFace::light, 16, 2.4);
+        const QFontMetrics metrics(font);
+        painter->setFont(font);
+        painter->setPen(colours.textColor());
+        const int width = std::max(0, textRight - textLeft);
+        painter->drawText(QRect(textLeft, row.top(), width, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
+
+        const bool marks[] = {index.data(DetailListModel::FavoriteRole).toBool(),
+                              index.data(DetailListModel::QueuedRole).toBool(),
+                              index.data(DetailListModel::InstalledRole).toBool()};
+        constexpr char32_t glyphs[] = {0xE81C, 0xE814, 0xE828};
+        for (int column = 0; column < 3; ++column) {
+            if (marks[column]) {
+                paintGlyph(*painter, IconFont::drovikAppIcons, glyphs[column], markRect(row, column),
+                           colours.listIconColor());
+            }
+        }
+    }
+    // The separator takes no height: it is drawn over the row's last line.
+    painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), colours.listBorderColor());
+    painter->restore();
+}
+
+// --- the list --------------------------------------------------------------------------------
+
+namespace {
+
+QString headerTitle(model::ContentType type, const l10n::L10n& texts) {
+    switch (type) {
+        case model::ContentType::style:
+            return texts.styles();
+        case model::ContentType::voice:
+            return texts.voices();
+        case model::ContentType::multipad:
+            return texts.multipads();
+        case model::ContentType::song:
+            return texts.songs();
+        case model::ContentType::pack:
+            break;
+    }
+    throw std::invalid_argument("invalid type");
+}
+
+// The 40-high header: the row count and the kind's plural, right-aligned at half opacity.
+class DetailHeader : public QWidget {
+public:
+    DetailHeader(model::ContentType type, std::size_t count) : type_(type), count_(count) {
+        setObjectName("detailList.header");
+        setFixedHeight(40);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QString text() const { return QString::number(count_) + " " + headerTitle(type_, textsOf(this)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), drovikColors().listInformationLineColor());
+        QColor ink = drovikColors().textColor();
+        ink.setAlphaF(ink.alphaF() * 0.5);
+        painter.setPen(ink);
+        painter.setFont(appFont(FontFace::regular, 14, 1.44));
+        painter.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignRight | Qt::AlignVCenter, text());
+    }
+
+private:
+    model::ContentType type_;
+    std::size_t count_;
+};
+
+}  // namespace
+
+DetailListWidget::DetailListWidget(services::ProviderContainer& container, model::ContentType type,
+                                   std::vector<DetailListItem> items, bool highlightSelection,
+                                   DetailItemSelected onItemSelected,
+                                   std::shared_ptr<services::JustAudioState> player, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      type_(type),
+      highlightSelection_(highlightSelection),
+      onItemSelected_(std::move(onItemSelected)),
+      player_(player ? std::move(player) : container.notifier(services::justAudioStateProvider)),
+      playTime_(container.notifier(services::playTimeNotifierProvider)) {
+    if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
+    setObjectName("detailList");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const std::size_t count = items.size();
+    layout->addWidget(new DetailHeader(type, count));
+
+    auto lookup = [this](const std::string& id) -> std::shared_ptr<services::ContentsData> {
+        return std::visit([&](auto provider) -> std::shared_ptr<services::ContentsData> {
+            return container_.notifier(provider.get())->find(id);
+        }, services::getAllListProvider(type_));
+    };
+    model_ = new DetailListModel(std::move(items), lookup, [this](const DetailListItem& item) { return lookOf(item); },
+                                 this);
+    view_ = new QListView(this);
+    view_->setObjectName("detailList.view");
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setSelectionMode(QAbstractItemView::NoSelection);
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setModel(model_);
+    view_->setItemDelegate(new DetailListDelegate([this]() -> std::optional<double> {
+        return ring_ ? ring_->value(services::now()) : std::nullopt;
+    }, view_));
+    view_->viewport()->installEventFilter(this);
+    layout->addWidget(view_, 1);
+
+    std::visit([&](auto provider) {
+        subscriptions_.push_back(container_.listen(provider.get(), [this](const auto&) { followCatalogue(); }));
+    }, services::getAllListProvider(type_));
+    subscriptions_.push_back(player_->listen([this](const AudioState&) { followPlayer(); }));
+    subscriptions_.push_back(playTime_->listen([this](const services::PlayDuration& duration) {
+        if (ring_) ring_->durationChanged(duration, services::now());
+    }));
+    followCatalogue();
+    followPlayer();
+}
+
+PreviewLook DetailListWidget::lookOf(const DetailListItem& item) const {
+    if (!player_->isPlayContents(item.id)) return PreviewLook::play;
+    switch (player_->state()) {
+        case AudioState::playing:
+            return PreviewLook::ring;
+        case AudioState::loading:
+            return PreviewLook::pause;
+        case AudioState::ready:
+        case AudioState::paused:
+            break;
+    }
+    return PreviewLook::play;
+}
+
+void DetailListWidget::followCatalogue() {
+    // A row whose item the catalogue lacks takes no place (the header still counts it).
+    for (int row = 0; row < static_cast<int>(model_->items().size()); ++row) {
+        view_->setRowHidden(row, !model_->index(row).data(DetailListModel::InCatalogueRole).toBool());
+    }
+    model_->refresh();
+}
+
+void DetailListWidget::followPlayer() {
+    const bool playingHere = player_->state() == AudioState::playing &&
+                             std::any_of(model_->items().begin(), model_->items().end(),
+                                         [&](const auto& item) { return player_->isPlayContents(item.id); });
+    // Each time the ring shows it is a new one, starting from empty.
+    if (playingHere && !ring_) {
+        ring_ = RingProgress::created(playTime_->state(), services::now());
+        ringTimer_ = startTimer(16);
+    } else if (!playingHere && ring_) {
+        ring_.reset();
+        killTimer(ringTimer_);
+        ringTimer_ = 0;
+    }
+    model_->refresh();
+}
+
+void DetailListWidget::timerEvent(QTimerEvent*) {
+    view_->viewport()->update();
+}
+
+void DetailListWidget::startPreview(const DetailListItem& item) {
+    if (type_ == model::ContentType::multipad) {
+        // A multi pad's four previews play one after the other as one source.
+        const auto pad = container_.notifier(services::allMultiPadListProvider)->find(item.id);
+        std::vector<std::string> previews;
+        if (pad) previews = {pad->metadata.previewA, pad->metadata.previewB, pad->metadata.previewC,
+                             pad->metadata.previewD};
+        services::detach(player_->playAll(item.id, previews));
+    } else {
+        player_->play(item.id, item.previewUrl);
+    }
+}
+
+void DetailListWidget::tapPreview(int row) {
+    if (row < 0 || row >= static_cast<int>(model_->items().size())) return;
+    const DetailListItem item = model_->items()[static_cast<std::size_t>(row)];
+    const bool current = player_->isPlayContents(item.id);
+    const AudioState state = player_->state();
+    if (current && state == AudioState::loading) return;
+    if (current && state == AudioState::playing) {
+        player_->pause();
+        return;
+    }
+    startPreview(item);
+    model_->setSelectedIndex(row);
+    if (onItemSelected_) onItemSelected_(type_, item);
+    if (!current) {
+        const auto itemType = static_cast<services::ItemType>(type_);
+        container_.notifier(services::previewHistoryListProvider(itemType))->addHistory(item.id);
+    }
+}
+
+void DetailListWidget::tapRow(int row) {
+    if (row < 0 || row >= static_cast<int>(model_->items().size())) return;
+    if (highlightSelection_) model_->setSelectedIndex(row);
+    if (onItemSelected_) {
+        player_->stop();
+        onItemSelected_(type_, model_->items()[static_cast<std::size_t>(row)]);
+    }
+}
+
+bool DetailListWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = view_->indexAt(at);
+        if (!index.isValid() || index.data(DetailListModel::FooterRole).toBool()) return false;
+        if (DetailListDelegate::previewRect(view_->visualRect(index)).contains(at)) {
+            tapPreview(index.row());
+        } else {
+            tapRow(index.row());
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace app::widgets

@@ -1,0 +1,153 @@
+#pragma once
+
+// The list of content items that a detail panel shows for one content type: a pack's style,
+// voice, multi pad or song items, or the voices a style or multi pad uses. A header line counts
+// the rows; each row has a preview button, the name and the favourite, queue and installed marks
+// of the catalogue entry. Rows are a list model painted by a delegate.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/content_type.h"
+#include "app/model/pack_records.h"
+#include "app/services/contents_lists.h"
+#include "app/services/preview_player.h"
+#include "app/services/state.h"
+#include "app/widgets/preview_ring.h"
+
+namespace app::widgets {
+
+struct DetailListItem {
+    std::string id;
+    std::string name;
+    std::string previewUrl;  // "" when there is none
+    bool operator==(const DetailListItem&) const = default;
+};
+
+// A pack's items by kind, each group in the pack's order.
+struct DividedItems {
+    std::vector<DetailListItem> styles;
+    std::vector<DetailListItem> voices;
+    std::vector<DetailListItem> multipads;
+    std::vector<DetailListItem> songs;
+};
+
+// Splits by `producttype` ("Style", "Voice", "Multipad", "Song", exactly); items of any other
+// type are left out. A style row previews `preview_c`, a multi pad row `preview_a`, the others
+// `preview_downloadfile`.
+DividedItems divideItems(const std::vector<model::PackItem>& packItems);
+
+// The rows of the voices with these ids that the catalogue holds (others are left out), sorted by
+// name in UTF-16 code-unit order.
+std::vector<DetailListItem> voiceListToItems(const services::VoiceContentsList& voiceCatalogue,
+                                             const std::vector<std::string>& voiceIds);
+
+using DetailItemSelected = std::function<void(model::ContentType type, const DetailListItem& item)>;
+
+// The rows as a list model; each row's marks are read from the catalogue when asked.
+class DetailListModel : public QAbstractListModel {
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        InCatalogueRole,
+        FavoriteRole,
+        QueuedRole,
+        InstalledRole,
+        SelectedRole,
+        PreviewRole,  // PreviewLook
+        FooterRole,   // the empty space after the last row
+    };
+    enum class PreviewLook { play, pause, ring };
+
+    // The catalogue entry of an id, or none.
+    using Lookup = std::function<std::shared_ptr<services::ContentsData>(const std::string& id)>;
+    // The preview button's look for a row.
+    using Look = std::function<PreviewLook(const DetailListItem& item)>;
+
+    DetailListModel(std::vector<DetailListItem> items, Lookup lookup, Look look, QObject* parent = nullptr);
+
+    const std::vector<DetailListItem>& items() const { return items_; }
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return selected_; }
+    // Every row's data may have changed.
+    void refresh();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<DetailListItem> items_;
+    Lookup lookup_;
+    Look look_;
+    int selected_ = -1;
+};
+
+class DetailListDelegate : public QStyledItemDelegate {
+public:
+    static constexpr int kRowHeight = 50;
+    static constexpr int kFooterHeight = 100;
+
+    // `ringValue` gives the fill of the row ring that shows now (none: spinning).
+    DetailListDelegate(std::function<std::optional<double>()> ringValue, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The 50 x 50 preview button of a row, 4 from its left.
+    static QRect previewRect(const QRect& row);
+    // Where a mark lies (0 favourite, 1 queued, 2 installed), bottom-aligned.
+    static QRect markRect(const QRect& row, int column);
+
+private:
+    std::function<std::optional<double>()> ringValue_;
+};
+
+class DetailListWidget : public QWidget {
+public:
+    // `type` is a style, voice, multi pad or song; any other throws std::invalid_argument
+    // ("invalid type"). The player is the container's unless given.
+    DetailListWidget(services::ProviderContainer& container, model::ContentType type,
+                     std::vector<DetailListItem> items, bool highlightSelection,
+                     DetailItemSelected onItemSelected = {},
+                     std::shared_ptr<services::JustAudioState> player = nullptr, QWidget* parent = nullptr);
+
+    int selectedIndex() const { return model_->selectedIndex(); }
+    QListView* view() const { return view_; }
+    DetailListModel* model() const { return model_; }
+    // The ring around the playing row's button, while one shows.
+    const std::optional<RingProgress>& ring() const { return ring_; }
+
+    // What a tap on a row's preview button and on the rest of the row do.
+    void tapPreview(int row);
+    void tapRow(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void startPreview(const DetailListItem& item);
+    void followCatalogue();
+    void followPlayer();
+    DetailListModel::PreviewLook lookOf(const DetailListItem& item) const;
+
+    services::ProviderContainer& container_;
+    model::ContentType type_;
+    bool highlightSelection_;
+    DetailItemSelected onItemSelected_;
+    std::shared_ptr<services::JustAudioState> player_;
+    std::shared_ptr<services::PlayTimeStateNotifier> playTime_;
+    QListView* view_;
+    DetailListModel* model_;
+    std::optional<RingProgress> ring_;
+    int ringTimer_ = 0;
+    services::Subscriptions subscriptions_;
+};
+
+}  // namespace app::widgets
