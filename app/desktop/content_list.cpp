@@ -10,6 +10,7 @@
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/drovik_colors.h"
+#include "app/widgets/preview_ring.h"
 
 namespace app::desktop {
 
@@ -105,11 +106,6 @@ public:
 private:
     ContentsList<Meta> list_;
 };
-
-ContentListView::RingFactory& ringFactory() {
-    static ContentListView::RingFactory factory;
-    return factory;
-}
 
 bool demoMode(ProviderContainer& container) {
     return !container.read(services::selectedInstrumentProvider).has_value();
@@ -228,10 +224,6 @@ void ContentListView::setRows(std::unique_ptr<ContentRows> rows) {
     changed();
 }
 
-void ContentListView::setRingFactory(RingFactory factory) {
-    ringFactory() = std::move(factory);
-}
-
 void ContentListView::changed() {
     model_->refresh();
     viewport()->update();
@@ -258,7 +250,8 @@ void ContentListView::changed() {
         ringSlot_ = new QWidget(viewport());
         ringSlot_->setObjectName(QStringLiteral("contentList.ring"));
         ringSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (ringFactory()) ringFactory()(ringSlot_);
+        new widgets::PreviewRing(0.7, 1.0, container_.notifier(services::playTimeNotifierProvider),
+                                 ringSlot_);
         ringId_ = id;
         ringSlot_->show();
     }

@@ -99,10 +99,6 @@ public:
 
 class ContentListView : public QListView {
 public:
-    // What the ring over a playing row's button is made of: a widget in `slot` (the 50 x 50
-    // leading box), which it may fill; none shows the pause glyph alone.
-    using RingFactory = std::function<QWidget*(QWidget* slot)>;
-
     ContentListView(services::ProviderContainer& container, std::unique_ptr<ContentRows> rows,
                     QWidget* parent = nullptr);
 
@@ -115,10 +111,9 @@ public:
 
     // The leading box of a row in viewport coordinates.
     QRect buttonRect(int row) const;
-    // The ring's slot while a row's preview plays, else nullptr.
+    // The box over the button of the row whose preview plays, holding the progress ring (at
+    // 0.7 of the box, 1 wide); nullptr while none plays.
     QWidget* ringSlot() const { return ringSlot_; }
-
-    static void setRingFactory(RingFactory factory);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

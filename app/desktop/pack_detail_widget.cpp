@@ -9,6 +9,7 @@
 #include "app/desktop/detail_widget.h"
 #include "app/desktop/selected_menu.h"
 #include "app/widgets/common_widgets.h"
+#include "app/widgets/content_card.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/popups.h"
@@ -99,13 +100,31 @@ DesktopPackDetailWidget::DesktopPackDetailWidget(services::ProviderContainer& co
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* info = new DesktopDetailWidget(container_, std::nullopt, columnHeight,
-                                         {DesktopDetailTab::info}, {new QWidget});
+                                         {DesktopDetailTab::info},
+                                         {new widgets::PackCard(container_, packDetail_)});
     info->setObjectName(QStringLiteral("pack.info"));
+    packItems_ = widgets::divideItems(items_);
+    using model::ContentType;
+    const std::pair<ContentType, const std::vector<widgets::DetailListItem>*> groups[] = {
+        {ContentType::style, &packItems_.styles},
+        {ContentType::voice, &packItems_.voices},
+        {ContentType::multipad, &packItems_.multipads},
+        {ContentType::song, &packItems_.songs},
+    };
+    std::vector<QWidget*> lists;
+    for (const auto& [type, group] : groups) {
+        auto* list = new widgets::DetailListWidget(
+            container_, type, *group, true,
+            [this](ContentType picked, const widgets::DetailListItem& item) { selectItem(picked, item); });
+        list->setObjectName(QStringLiteral("pack.items.") +
+                            QString::fromStdString(model::toString(type)).section('.', 1));
+        lists.push_back(list);
+    }
     auto* list = new DesktopDetailWidget(
         container_, std::nullopt, columnHeight,
         {DesktopDetailTab::style, DesktopDetailTab::voice, DesktopDetailTab::multipad,
          DesktopDetailTab::song},
-        {new QWidget, new QWidget, new QWidget, new QWidget});
+        std::move(lists));
     list->setObjectName(QStringLiteral("pack.items"));
     thirdColumn_ = new QWidget;
     thirdColumn_->setObjectName(QStringLiteral("pack.selected"));
@@ -155,10 +174,11 @@ QWidget* DesktopPackDetailWidget::titleBar() {
     return bar;
 }
 
-void DesktopPackDetailWidget::selectItem(model::ContentType type, std::string id,
-                                         std::string name) {
+void DesktopPackDetailWidget::selectItem(model::ContentType type,
+                                         const widgets::DetailListItem& item) {
+    // The pack lists never hold packs.
     if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
-    selectedItem_ = Selected{type, std::move(id), std::move(name)};
+    selectedItem_ = Selected{type, item};
     showSelectedDetail();
 }
 
@@ -169,9 +189,12 @@ void DesktopPackDetailWidget::showSelectedDetail() {
         delete item;
     }
     if (!selectedItem_) return;
-    auto* detail = new DesktopDetailWidget(container_, QString::fromStdString(selectedItem_->name),
+    // The item's card, without the packs that hold it.
+    auto* card = new widgets::ContentCard(container_, static_cast<services::ItemType>(selectedItem_->type),
+                                          selectedItem_->item.id);
+    auto* detail = new DesktopDetailWidget(container_, QString::fromStdString(selectedItem_->item.name),
                                            panelHeight_ - kPackTitleBarHeight,
-                                           {DesktopDetailTab::info}, {new QWidget});
+                                           {DesktopDetailTab::info}, {card});
     layout->addWidget(detail);
 }
 

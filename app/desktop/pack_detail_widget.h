@@ -13,6 +13,7 @@
 #include "app/model/content_type.h"
 #include "app/model/pack_records.h"
 #include "app/services/state.h"
+#include "app/widgets/pack_detail_list.h"
 
 namespace app::desktop {
 
@@ -36,8 +37,10 @@ public:
     // The panel's height: the window's height less the top offset.
     int panelHeight() const { return panelHeight_; }
 
-    // Picks an item of the second column: its card shows in the third.
-    void selectItem(model::ContentType type, std::string id, std::string name);
+    // The pack's items by type, as the second column lists them.
+    const widgets::DividedItems& packItems() const { return packItems_; }
+    // Picks an item of the second column: its card shows in the third, which is empty before.
+    void selectItem(model::ContentType type, const widgets::DetailListItem& item);
 
 private:
     QWidget* titleBar();
@@ -49,11 +52,11 @@ private:
     int topOffset_;
     int panelHeight_;
     std::function<void()> onBack_;
+    widgets::DividedItems packItems_;
     QWidget* thirdColumn_ = nullptr;
     struct Selected {
         model::ContentType type;
-        std::string id;
-        std::string name;
+        widgets::DetailListItem item;
     };
     std::optional<Selected> selectedItem_;
 };

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/desktop/tests/desktop_test.h"
+#include "app/widgets/preview_ring.h"
 
 namespace app::desktop {
 namespace {
@@ -147,6 +148,10 @@ TEST_F(ContentListTest, PlayPauseAndPlayAgainFollowTheTableAndWriteOneHistoryEnt
     EXPECT_EQ(look(view, 1), PreviewLook::play);
     ASSERT_TRUE(view->ringSlot());
     EXPECT_EQ(view->ringSlot()->geometry(), view->buttonRect(0));
+    const auto rings = widgets::testing::childrenOfType<widgets::PreviewRing>(view->ringSlot());
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings.front()->sizeFactor(), 0.7);
+    EXPECT_EQ(rings.front()->strokeWidth(), 1.0);
     screenshots("content_list_playing");
 
     // Pause: the play icon again; a press plays it again without a second history entry.

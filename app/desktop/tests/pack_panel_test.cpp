@@ -3,10 +3,13 @@
 
 #include <QAbstractButton>
 
+#include "app/desktop/detail_widget.h"
 #include "app/desktop/pack_detail_widget.h"
 #include "app/desktop/pack_slide.h"
 #include "app/desktop/selected_menu.h"
 #include "app/desktop/tests/desktop_test.h"
+#include "app/widgets/content_card.h"
+#include "app/widgets/pack_detail_list.h"
 
 namespace app::desktop {
 namespace {
@@ -151,6 +154,60 @@ TEST_F(PackPanelTest, TheSlideFollowsItsTimerOnTheEventLoop) {
     clockTime += 1s;
     EXPECT_TRUE(engine::testing::waitUntil([&] { return panelX() == 0; }));
     EXPECT_EQ(slide->status(), PackSlide::Status::completed);
+}
+
+TEST_F(PackPanelTest, ItemsOfOtherTypesAreLeftOutAndAPickedItemShowsItsCardWithoutPacks) {
+    for (const auto type : services::kItemTypes) loadCatalogue(type);
+    std::vector<model::PackItem> packItems;
+    const std::pair<const char*, const char*> kinds[] = {
+        {"S100", "Style"}, {"X9", "Expansion"}, {"V1", "Voice"}, {"M7", "Multipad"},
+        {"G1", "Song"},    {"V3", "Voice"},     {"P2", "Pack"},
+    };
+    for (const auto& [id, type] : kinds) {
+        model::PackItem item;
+        item.itemId = id;
+        item.productname = id;
+        item.producttype = type;
+        packItems.push_back(item);
+    }
+    slide = std::make_unique<PackSlide>(container, host, 80);
+    slide->openPack(pack(), packItems);
+    passTime(500ms);
+    DesktopPackDetailWidget* panel = slide->panel();
+    const std::pair<const char*, std::size_t> counts[] = {
+        {"pack.items.style", 1}, {"pack.items.voice", 2}, {"pack.items.multipad", 1}, {"pack.items.song", 1}};
+    for (const auto& [name, count] : counts) {
+        auto* list = dynamic_cast<widgets::DetailListWidget*>(panel->findChild<QWidget*>(name));
+        ASSERT_TRUE(list) << name;
+        EXPECT_EQ(list->model()->items().size(), count) << name;
+    }
+    QWidget* third = panel->findChild<QWidget*>("pack.selected");
+    EXPECT_TRUE(widgets::testing::childrenOfType<widgets::ContentCard>(third).empty());
+
+    // Picking a row shows its card, without the packs that hold it; another replaces it.
+    auto* styles = dynamic_cast<widgets::DetailListWidget*>(panel->findChild<QWidget*>("pack.items.style"));
+    QTest::mouseClick(styles->view()->viewport(), Qt::LeftButton, {},
+                      styles->view()->visualRect(styles->model()->index(0)).center() + QPoint(100, 0));
+    engine::testing::drainEvents();
+    auto cards = widgets::testing::childrenOfType<widgets::ContentCard>(third);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards.front()->model().productId(), "S100");
+    EXPECT_FALSE(third->findChild<QWidget*>("packInfoView"));
+    auto* detail = third->findChild<DesktopDetailWidget*>("detail");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->panelTitle(), QString("S100"));
+    EXPECT_EQ(detail->tabs(), std::vector{DesktopDetailTab::info});
+    screenshots("pack_panel_item");
+
+    QTest::mouseClick(panel->findChild<QWidget*>("pack.items")->findChild<QWidget*>("detail.tab.voice"),
+                      Qt::LeftButton);
+    auto* voices = dynamic_cast<widgets::DetailListWidget*>(panel->findChild<QWidget*>("pack.items.voice"));
+    QTest::mouseClick(voices->view()->viewport(), Qt::LeftButton, {},
+                      voices->view()->visualRect(voices->model()->index(1)).center() + QPoint(100, 0));
+    engine::testing::drainEvents();
+    cards = widgets::testing::childrenOfType<widgets::ContentCard>(third);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards.front()->model().productId(), "V3");
 }
 
 TEST_F(PackPanelTest, SelectingAPageHidesTheDetailPanelAndKeepsThePageBeforeIt) {
