@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/desktop/install_now_road.h"
 #include "app/widgets/pack_detail_list.h"
 
 namespace app::desktop {
@@ -39,6 +40,7 @@ DesktopDetailWidget* detailView(const services::ContentsData& item, double heigh
                                 bool visible, widgets::CardOptions options) {
     if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
     options.showPackInfo = true;
+    if (!options.installNow) options.installNow = installNowRoad();
     options.onPackSelected = std::move(packCallback);
     const auto tabs = tabsFromContentType(type);
     std::vector<QWidget*> views;

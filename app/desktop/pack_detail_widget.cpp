@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/desktop/detail_widget.h"
+#include "app/desktop/install_now_road.h"
 #include "app/desktop/selected_menu.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/content_card.h"
@@ -190,8 +191,10 @@ void DesktopPackDetailWidget::showSelectedDetail() {
     }
     if (!selectedItem_) return;
     // The item's card, without the packs that hold it.
+    widgets::CardOptions options;
+    options.installNow = installNowRoad();
     auto* card = new widgets::ContentCard(container_, static_cast<services::ItemType>(selectedItem_->type),
-                                          selectedItem_->item.id);
+                                          selectedItem_->item.id, std::move(options));
     auto* detail = new DesktopDetailWidget(container_, QString::fromStdString(selectedItem_->item.name),
                                            panelHeight_ - kPackTitleBarHeight,
                                            {DesktopDetailTab::info}, {card});
