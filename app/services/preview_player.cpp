@@ -1,6 +1,8 @@
 #include "app/services/preview_player.h"
 
 #include <QAudioOutput>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <stdexcept>
@@ -30,7 +32,9 @@ namespace {
 class QtAudioPlayer final : public AudioPlayer {
 public:
     explicit QtAudioPlayer(bool withOutput) {
-        if (withOutput) player_.setAudioOutput(&output_);
+        // Without a sound device Qt's FFmpeg back end would render into an output it failed to
+        // open and crash; the preview then plays silently.
+        if (withOutput && !QMediaDevices::audioOutputs().isEmpty()) player_.setAudioOutput(&output_);
         QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
                          [this](QMediaPlayer::MediaStatus status) { onStatus(status); });
         QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &player_,

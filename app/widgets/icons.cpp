@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace app::widgets {
 namespace {
@@ -358,6 +359,21 @@ QRectF placed(QSizeF picture, const QRectF& box, Fit fit) {
 }
 
 // Draws the renderer into the box, its colours replaced by the tint when there is one.
+// A drawing rendered tinted at a place inside its pixel-aligned layer.
+struct TintedKey {
+    const QSvgRenderer* renderer;
+    QRectF inLayer;
+    QRgb tint;
+    qreal ratio;
+    bool operator<(const TintedKey& other) const {
+        return std::tuple(renderer, inLayer.x(), inLayer.y(), inLayer.width(), inLayer.height(),
+                          tint, ratio) < std::tuple(other.renderer, other.inLayer.x(),
+                                                    other.inLayer.y(), other.inLayer.width(),
+                                                    other.inLayer.height(), other.tint,
+                                                    other.ratio);
+    }
+};
+
 void paintSvg(QPainter& painter, QSvgRenderer* renderer, const QRectF& box,
               std::optional<QColor> tint, Fit fit) {
     if (!renderer || !renderer->isValid() || box.isEmpty()) return;
@@ -371,17 +387,26 @@ void paintSvg(QPainter& painter, QSvgRenderer* renderer, const QRectF& box,
     }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QRect pixels = target.toAlignedRect();
-    QImage image(pixels.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        QPainter layer(&image);
-        layer.setRenderHint(QPainter::Antialiasing);
-        renderer->render(&layer, target.translated(-pixels.topLeft()));
-        layer.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        layer.fillRect(QRectF(QPointF(0, 0), QSizeF(pixels.size())), *tint);
+    const QRectF inLayer = target.translated(-pixels.topLeft());
+    // Lists paint the same few tinted drawings in every row: each is rendered once.
+    const TintedKey key{renderer, inLayer, tint->rgba(), ratio};
+    static std::map<TintedKey, QImage> tinted;
+    auto found = tinted.find(key);
+    if (found == tinted.end()) {
+        if (tinted.size() >= 512) tinted.clear();
+        QImage image(pixels.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter layer(&image);
+            layer.setRenderHint(QPainter::Antialiasing);
+            renderer->render(&layer, inLayer);
+            layer.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            layer.fillRect(QRectF(QPointF(0, 0), QSizeF(pixels.size())), *tint);
+        }
+        found = tinted.emplace(key, std::move(image)).first;
     }
-    painter.drawImage(pixels.topLeft(), image);
+    painter.drawImage(pixels.topLeft(), found->second);
     painter.restore();
 }
 

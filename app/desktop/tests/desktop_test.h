@@ -1,0 +1,101 @@
+#pragma once
+
+// The fixture of the desktop page tests: the widget fixture over the local content server, an
+// English window on the page background, the catalogues loaded from the server as the root
+// loads them, and screenshots of the window in both colour modes.
+
+#include <QTest>
+#include <memory>
+
+#include "app/l10n/l10n_scope.h"
+#include "app/services/catalogue_services.h"
+#include "app/services/history_lists.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/preview_player.h"
+#include "app/services/root_state.h"
+#include "app/services/search_lists.h"
+#include "app/services/testing/content_server_test.h"
+#include "app/widgets/tests/widgets_test.h"
+
+namespace app::desktop::testing {
+
+namespace services = app::services;
+
+class DesktopTest : public widgets::testing::WidgetsTestOn<services::testing::ContentServerTest> {
+protected:
+    DesktopTest() {
+        // The real preview player decodes through FFmpeg, without a sound device.
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        page = std::make_unique<Page>();
+        page->setObjectName("page");
+        page->resize(1280, 683);
+        scope = std::make_unique<l10n::L10nScope>(page.get(), l10n::Locale("en"));
+    }
+    ~DesktopTest() override {
+        container.notifier(services::justAudioStateProvider)->stop();
+        scope.reset();
+        page.reset();
+        engine::testing::drainEvents();
+    }
+
+    void showPage() {
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        engine::testing::drainEvents();
+    }
+
+    // Loads the catalogue of a kind for both demo models and copies it into its search list.
+    void loadCatalogue(services::ItemType type) {
+        catalogue.fetchContentsList(container, type,
+                                    services::RootState::kModelsWithoutKeyboard);
+        await(catalogue.lastLoad(type));
+    }
+
+    // Saves the window in both colour modes as widgets_desktop_<name>_<mode>.png, ending dark.
+    void screenshots(const QString& name) {
+        for (const services::Brightness mode : {services::Brightness::light, services::Brightness::dark}) {
+            setMode(mode);
+            engine::testing::drainEvents();
+            screenshot(page.get(), "desktop_" + name, mode);
+        }
+    }
+
+    // A WAV the content server serves, `milliseconds` long.
+    std::string servedWav(const std::string& name, int milliseconds);
+
+    services::CatalogueServices catalogue;
+    std::unique_ptr<QWidget> page;
+    std::unique_ptr<l10n::L10nScope> scope;
+};
+
+// A mono 16-bit WAV of `milliseconds` of a quiet square wave at 8 kHz.
+inline std::string wavOf(int milliseconds) {
+    const std::uint32_t samples = 8 * static_cast<std::uint32_t>(milliseconds);
+    std::string wav;
+    auto put = [&wav](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    wav += "RIFF";
+    put(36 + samples * 2, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);     // PCM
+    put(1, 2);     // mono
+    put(8000, 4);  // rate
+    put(16000, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i) put((i / 10) % 2 ? 1000 : 0xfc18, 2);
+    return wav;
+}
+
+inline std::string DesktopTest::servedWav(const std::string& name, int milliseconds) {
+    const std::string path = "/preview/" + name + ".wav";
+    server.script(path, services::tools::PathBehaviour::withBody(wavOf(milliseconds)),
+                  services::tools::Calls::Every);
+    return server.origin() + path;
+}
+
+}  // namespace app::desktop::testing
