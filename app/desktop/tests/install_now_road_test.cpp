@@ -145,16 +145,20 @@ TEST_F(InstallNowRoadTest, InstallNowRunsTheInstallersRoadAfterTheCardsEvent) {
     runUntil([&] { return layer("dialog.instruction") != nullptr; });
     ASSERT_TRUE(layer("dialog.instruction"));
     click(layer("dialog.instruction")->findChild<QWidget*>("instruction.close"));
-    // The road ends by reloading the keyboard's installed lists: the song is among them.
+    // The road ends by reloading the keyboard's installed lists: the song is among them by its
+    // catalogue name, so the card offers to delete it.
     const auto listsTheSong = [&] {
         for (const auto& pack : container.read(services::instSongNameListProvider)) {
             for (const auto& content : pack.contentsinfolist()) {
-                if (QString::fromStdString(content.contentsname()).startsWith("Evening Song")) return true;
+                if (content.contentsname() == "Evening Song") return true;
             }
         }
         return false;
     };
     runUntil(listsTheSong);
+    ASSERT_TRUE(listsTheSong());
+    runUntil([&] { return installText(card) == "DELETE"; });
+    EXPECT_EQ(installText(card), "DELETE");
 
     // The card's event first, then the road's own.
     const auto names = eventNames();
