@@ -303,7 +303,7 @@ void ContentListView::pressPreview(int row) {
     const ContentRows& rows = model_->rows();
     if (row < 0 || row >= rows.size()) return;
     auto player = container_.notifier(services::justAudioStateProvider);
-    const PreviewButton button =
+    const PreviewButtonState button =
         previewButton(player->isPlayContents(rows.at(row).id()), player->state());
     switch (button.press) {
         case PreviewPress::start:

@@ -14,12 +14,19 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop/preview_button.h"
+#include "app/widgets/preview_button.h"
 #include "app/services/contents_lists.h"
 #include "app/services/state.h"
 #include "app/widgets/common_widgets.h"
 
 namespace app::desktop {
+
+using widgets::kPauseGlyph;
+using widgets::kPlayGlyph;
+using widgets::PreviewButtonState;
+using widgets::PreviewLook;
+using widgets::PreviewPress;
+using widgets::previewButton;
 
 // The row's subtitle: the kind's field, and in demo mode ", " and the display name of the
 // content's model.

@@ -18,7 +18,6 @@
 namespace app::widgets {
 
 using services::AudioState;
-using PreviewLook = DetailListModel::PreviewLook;
 
 // --- the rows --------------------------------------------------------------------------------
 
@@ -141,13 +140,13 @@ void DetailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QRect button = previewRect(row);
         const auto look = static_cast<PreviewLook>(index.data(DetailListModel::PreviewRole).toInt());
         const QRectF glyph(button.center().x() - 15.5, button.center().y() - 15.5, 32, 32);
-        if (look == PreviewLook::ring) {
+        if (look == PreviewLook::ringAndPause) {
             const double side = 50 * 0.7;
             const QRectF ring(button.center().x() + 0.5 - side / 2, button.center().y() + 0.5 - side / 2,
                               side, side);
             paintPreviewRing(*painter, ring, 1.0, ringValue_ ? ringValue_() : std::nullopt);
         }
-        paintGlyph(*painter, IconFont::drovikAppIcons, look == PreviewLook::play ? 0xE80D : 0xE80C, glyph,
+        paintGlyph(*painter, IconFont::drovikAppIcons, look == PreviewLook::play ? kPlayGlyph : kPauseGlyph, glyph,
                    colours.textColor());
 
         const int textLeft = button.right() + 1;
@@ -277,17 +276,7 @@ DetailListWidget::DetailListWidget(services::ProviderContainer& container, model
 }
 
 PreviewLook DetailListWidget::lookOf(const DetailListItem& item) const {
-    if (!player_->isPlayContents(item.id)) return PreviewLook::play;
-    switch (player_->state()) {
-        case AudioState::playing:
-            return PreviewLook::ring;
-        case AudioState::loading:
-            return PreviewLook::pause;
-        case AudioState::ready:
-        case AudioState::paused:
-            break;
-    }
-    return PreviewLook::play;
+    return previewButton(player_->isPlayContents(item.id), player_->state()).look;
 }
 
 void DetailListWidget::followCatalogue() {
@@ -334,17 +323,16 @@ void DetailListWidget::startPreview(const DetailListItem& item) {
 void DetailListWidget::tapPreview(int row) {
     if (row < 0 || row >= static_cast<int>(model_->items().size())) return;
     const DetailListItem item = model_->items()[static_cast<std::size_t>(row)];
-    const bool current = player_->isPlayContents(item.id);
-    const AudioState state = player_->state();
-    if (current && state == AudioState::loading) return;
-    if (current && state == AudioState::playing) {
+    const PreviewPress press = previewButton(player_->isPlayContents(item.id), player_->state()).press;
+    if (press == PreviewPress::nothing) return;
+    if (press == PreviewPress::pause) {
         player_->pause();
         return;
     }
     startPreview(item);
     model_->setSelectedIndex(row);
     if (onItemSelected_) onItemSelected_(type_, item);
-    if (!current) {
+    if (press == PreviewPress::start) {
         const auto itemType = static_cast<services::ItemType>(type_);
         container_.notifier(services::previewHistoryListProvider(itemType))->addHistory(item.id);
     }

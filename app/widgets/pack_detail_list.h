@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/widgets/preview_button.h"
 #include "app/model/content_type.h"
 #include "app/model/pack_records.h"
 #include "app/services/contents_lists.h"
@@ -61,11 +62,9 @@ public:
         QueuedRole,
         InstalledRole,
         SelectedRole,
-        PreviewRole,  // PreviewLook
+        PreviewRole,  // a PreviewLook (preview_button.h)
         FooterRole,   // the empty space after the last row
     };
-    enum class PreviewLook { play, pause, ring };
-
     // The catalogue entry of an id, or none.
     using Lookup = std::function<std::shared_ptr<services::ContentsData>(const std::string& id)>;
     // The preview button's look for a row.
@@ -135,7 +134,7 @@ private:
     void startPreview(const DetailListItem& item);
     void followCatalogue();
     void followPlayer();
-    DetailListModel::PreviewLook lookOf(const DetailListItem& item) const;
+    PreviewLook lookOf(const DetailListItem& item) const;
 
     services::ProviderContainer& container_;
     model::ContentType type_;

@@ -6,7 +6,7 @@
 #include "app/desktop/content_list.h"
 #include "app/desktop/detail_tab.h"
 #include "app/desktop/pack_slide.h"
-#include "app/desktop/preview_button.h"
+#include "app/widgets/preview_button.h"
 #include "app/l10n/l10n.h"
 
 namespace app::desktop {
@@ -18,7 +18,7 @@ using model::ContentType;
 struct ButtonCase {
     bool current;
     AudioState state;
-    PreviewButton expected;
+    PreviewButtonState expected;
 };
 
 TEST(PreviewButtonTable, EachPlayerStateForTheCurrentRowAndAnyOther) {

@@ -517,7 +517,7 @@ TEST_F(ChannelClientTest, InstalledListsFollowTheKeyboard) {
     EXPECT_EQ(await(styles->getInstrumentStyleNameList(kModel)), 0);
     ASSERT_EQ(packNames(styles->state()), std::vector<std::string>{"MyContent"});
     ASSERT_EQ(styles->state()[0].contentsinfolist_size(), 1);
-    EXPECT_EQ(styles->state()[0].contentsinfolist(0).contentsname(), "Pop.sty");
+    EXPECT_EQ(styles->state()[0].contentsinfolist(0).contentsname(), "Pop");
 
     // A listing the keyboard refuses: the reply's empty list replaces the state.
     simulated->keyboard().script(Operation::Listing, Behaviour::answering(23));

@@ -440,7 +440,7 @@ TEST_F(InstallRunTest, AQueueLandsOnTheKeyboardWithoutWhatAnEarlierRunLeft) {
     const auto voices = installedVoices();
     EXPECT_EQ(itemsOf(voices, "INCLUDED_VOICES"), (std::vector<std::string>{"Bright Piano", "Warm Pad"}));
     EXPECT_EQ(itemsOf(voices, "VOICE_Gig"), std::vector<std::string>{"Nylon Guitar"});
-    EXPECT_EQ(itemsOf(installedStyles(), "Gig"), std::vector<std::string>{"Style One.sty"});
+    EXPECT_EQ(itemsOf(installedStyles(), "Gig"), std::vector<std::string>{"Style One"});
     // The dialog's bars reached their ends.
     EXPECT_EQ(container.read(currentFileCountProvider), container.read(totalFileCountProvider));
     EXPECT_TRUE(waitUntil([&] { return container.read(progressInfoDataProvider).progressper() >= 1.0; }));
@@ -455,7 +455,7 @@ TEST_F(InstallRunTest, StylesThatEachBringVoicesShareOneIncludedVoicesPack) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "INCLUDED_VOICES"), 1);
     EXPECT_EQ(itemsOf(voices, "INCLUDED_VOICES"),
               (std::vector<std::string>{"Bright Piano", "Nylon Guitar", "Warm Pad", "Warm Pad Too"}));
-    EXPECT_EQ(itemsOf(installedStyles(), "Gig"), (std::vector<std::string>{"Style C.sty", "Style One.sty", "Style Two.sty"}));
+    EXPECT_EQ(itemsOf(installedStyles(), "Gig"), (std::vector<std::string>{"Style C", "Style One", "Style Two"}));
 }
 
 TEST_F(InstallRunTest, ItemsThatFailTheStagingSendNothing) {

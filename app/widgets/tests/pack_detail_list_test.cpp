@@ -68,8 +68,8 @@ protected:
                                   : QPoint(rect.center().x(), rect.center().y());
         QTest::mouseClick(widget.view()->viewport(), Qt::LeftButton, {}, at);
     }
-    static DetailListModel::PreviewLook look(DetailListWidget& widget, int row) {
-        return static_cast<DetailListModel::PreviewLook>(
+    static PreviewLook look(DetailListWidget& widget, int row) {
+        return static_cast<PreviewLook>(
             widget.model()->index(row).data(DetailListModel::PreviewRole).toInt());
     }
 };
@@ -166,7 +166,7 @@ TEST_F(DetailListTest, ThePreviewButtonFollowsThePlayerAndWritesHistoryOnlyForAN
     widget->setFixedHeight(300);
     auto* shown = widget.get();
     auto page = window(widget.release(), QSize(420, 320));
-    using Look = DetailListModel::PreviewLook;
+    using Look = PreviewLook;
 
     tap(*shown, 0, true);
     EXPECT_EQ(stage->calls, (std::vector<std::string>{"play"}));
@@ -180,7 +180,7 @@ TEST_F(DetailListTest, ThePreviewButtonFollowsThePlayerAndWritesHistoryOnlyForAN
     stage->durations["https://content.test/G1.mp3"] = std::chrono::seconds(10);
     container.notifier(services::playTimeNotifierProvider)->set(std::chrono::seconds(10));
     stage->sounding();
-    EXPECT_EQ(look(*shown, 0), Look::ring);
+    EXPECT_EQ(look(*shown, 0), Look::ringAndPause);
     EXPECT_EQ(look(*shown, 1), Look::play);
     ASSERT_TRUE(shown->ring());
     advance(std::chrono::seconds(4));

@@ -112,9 +112,9 @@ TEST_F(ControllerFixture, StylesMultiPadsAndSongsInstallListAndDelete) {
     };
     using Packs = std::map<std::string, std::vector<std::string>>;
     for (const auto& [method, item, marker] :
-         {std::tuple{"getInstalledStyleList", "Pop.sty", "STYLE_INSTALL_NOW"},
-          std::tuple{"getInstalledMultiPadList", "Hits.pad", "MULTI PAD_INSTALL_NOW"},
-          std::tuple{"getInstalledSongList", "Tune.mid", "SONG_INSTALL_NOW"}}) {
+         {std::tuple{"getInstalledStyleList", "Pop", "STYLE_INSTALL_NOW"},
+          std::tuple{"getInstalledMultiPadList", "Hits", "MULTI PAD_INSTALL_NOW"},
+          std::tuple{"getInstalledSongList", "Tune", "SONG_INSTALL_NOW"}}) {
         const auto installed = list(method);
         EXPECT_EQ(installed.resultcode(), 0u) << method;
         EXPECT_EQ(packsOf(installed), (Packs{{"MyContent", {item}}, {marker, {}}})) << method;

@@ -2,11 +2,11 @@
 
 // The preview button of a content row, as one table: whether the row's content is the one the
 // shared preview player was last started for, and the player's state, give what the button
-// shows and what a press does. Every desktop list with preview buttons reads this table.
+// shows and what a press does. Every list with preview buttons reads this table.
 
 #include "app/services/preview_player.h"
 
-namespace app::desktop {
+namespace app::widgets {
 
 enum class PreviewLook {
     play,          // the play glyph
@@ -21,14 +21,14 @@ enum class PreviewPress {
     nothing,
 };
 
-struct PreviewButton {
+struct PreviewButtonState {
     PreviewLook look;
     PreviewPress press;
-    bool operator==(const PreviewButton&) const = default;
+    bool operator==(const PreviewButtonState&) const = default;
 };
 
 // `current`: the player was last started for this row's content.
-constexpr PreviewButton previewButton(bool current, services::AudioState state) {
+constexpr PreviewButtonState previewButton(bool current, services::AudioState state) {
     using services::AudioState;
     if (!current) return {PreviewLook::play, PreviewPress::start};
     switch (state) {
@@ -47,4 +47,4 @@ constexpr PreviewButton previewButton(bool current, services::AudioState state) 
 inline constexpr char32_t kPlayGlyph = 59405;
 inline constexpr char32_t kPauseGlyph = 59404;
 
-}  // namespace app::desktop
+}  // namespace app::widgets
