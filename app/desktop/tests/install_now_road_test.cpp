@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <filesystem>
 
+#include "app/services/testing/content_server_program.h"
 #include "app/services/catalogue_services.h"
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
@@ -81,18 +82,7 @@ protected:
 
     // The content server program prints "READY <port> <origin>"; the App's settings point at it.
     void startContentServer() {
-        contentServer.start(QStringLiteral(CONTENT_SERVER), {});
-        ASSERT_TRUE(contentServer.waitForStarted(10000));
-        while (!contentServer.canReadLine() && contentServer.waitForReadyRead(10000)) {
-        }
-        const auto ready = contentServer.readLine().trimmed().split(' ');
-        ASSERT_EQ(ready.size(), 3) << ready.join(' ').toStdString();
-        const nlohmann::json settings = {{"content_api_base_url", ready[2].toStdString()},
-                                         {"content_api_key", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"}};
-        QDir().mkpath(QFileInfo(QString::fromStdString(services::settingsFilePath())).absolutePath());
-        QFile file(QString::fromStdString(services::settingsFilePath()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray::fromStdString(settings.dump()));
+        ASSERT_FALSE(services::testing::startContentServerProgram(contentServer, QStringLiteral(CONTENT_SERVER)).empty());
     }
 
     struct NoDialogs : services::ConnectingPage {

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "app/desktop/road_page.h"
+#include "app/services/testing/content_server_program.h"
 #include "app/widgets/popups.h"
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
@@ -92,20 +93,9 @@ protected:
     // The content server program prints "READY <port> <origin>"; the App's settings point at it.
     void startContentServer() {
         writeFixtures();
-        contentServer.start(QStringLiteral(CONTENT_SERVER),
-                            {"--fixtures", QString::fromStdString(fixtures.string())});
-        ASSERT_TRUE(contentServer.waitForStarted(10000));
-        while (!contentServer.canReadLine() && contentServer.waitForReadyRead(10000)) {
-        }
-        const auto ready = contentServer.readLine().trimmed().split(' ');
-        ASSERT_EQ(ready.size(), 3) << ready.join(' ').toStdString();
-        origin = ready[2].toStdString();
-        const nlohmann::json settings = {{"content_api_base_url", origin},
-                                         {"content_api_key", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"}};
-        QDir().mkpath(QFileInfo(QString::fromStdString(services::settingsFilePath())).absolutePath());
-        QFile file(QString::fromStdString(services::settingsFilePath()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray::fromStdString(settings.dump()));
+        const QStringList arguments{"--fixtures", QString::fromStdString(fixtures.string())};
+        origin = services::testing::startContentServerProgram(contentServer, QStringLiteral(CONTENT_SERVER), arguments);
+        ASSERT_FALSE(origin.empty());
     }
 
     // The server's fixtures with voices the native side can install: each voice archive holds a

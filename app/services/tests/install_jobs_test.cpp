@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/services/channel_client.h"
+#include "app/services/testing/content_server_program.h"
 #include "app/services/install_jobs.h"
 #include "app/services/install_progress.h"
 #include "app/services/keyboard_selection.h"
@@ -103,17 +104,10 @@ public:
 
     // The program prints "READY <port> <origin>"; the App's settings point at it.
     void startContentServer() {
-        contentServer.start(QStringLiteral(CONTENT_SERVER), {"--fixtures", QString::fromStdString(content.folder().string())});
-        ASSERT_TRUE(contentServer.waitForStarted(10000));
-        const auto ready = readLine().split(' ');
-        ASSERT_EQ(ready.size(), 3) << ready.join(' ').toStdString();
-        writeSettings({{"content_api_base_url", ready[2].toStdString()}, {"content_api_key", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"}});
+        const QStringList arguments{"--fixtures", QString::fromStdString(content.folder().string())};
+        ASSERT_FALSE(testing::startContentServerProgram(contentServer, QStringLiteral(CONTENT_SERVER), arguments).empty());
     }
-    QString readLine() {
-        while (!contentServer.canReadLine() && contentServer.waitForReadyRead(10000)) {
-        }
-        return QString::fromUtf8(contentServer.readLine().trimmed());
-    }
+    QString readLine() { return testing::readProgramLine(contentServer); }
     // A command of the content server program, once it has answered "OK".
     void command(const std::string& line) {
         contentServer.write(QByteArray::fromStdString(line + "\n"));

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "app/services/testing/content_server_program.h"
 #include "app/services/catalogue_services.h"
 #include "app/services/channel_client.h"
 #include "app/services/defrag_estimate.h"
@@ -57,18 +58,7 @@ protected:
 
     // The program prints "READY <port> <origin>"; the App's settings point at it.
     void startContentServer() {
-        contentServer.start(QStringLiteral(CONTENT_SERVER), {});
-        ASSERT_TRUE(contentServer.waitForStarted(10000));
-        while (!contentServer.canReadLine() && contentServer.waitForReadyRead(10000)) {
-        }
-        const auto ready = contentServer.readLine().trimmed().split(' ');
-        ASSERT_EQ(ready.size(), 3) << ready.join(' ').toStdString();
-        const nlohmann::json settings = {{"content_api_base_url", ready[2].toStdString()},
-                                         {"content_api_key", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"}};
-        QDir().mkpath(QFileInfo(QString::fromStdString(services::settingsFilePath())).absolutePath());
-        QFile file(QString::fromStdString(services::settingsFilePath()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray::fromStdString(settings.dump()));
+        ASSERT_FALSE(services::testing::startContentServerProgram(contentServer, QStringLiteral(CONTENT_SERVER)).empty());
     }
 
     void connectKeyboard() {
