@@ -199,45 +199,40 @@ Task<> readInto(Task<ContentsInfoListWithResultCode> listing,
 
 }  // namespace
 
-Task<> ExpansionDriveViewModel::getPackData() {
+// The keyboard's installed list of the view's type under the loader; none without a keyboard.
+// A good read refreshes the clean-up estimate; a keyboard away from its HOME screen is told first.
+Task<std::optional<ContentsInfoListWithResultCode>> ExpansionDriveViewModel::readInstalled() {
     const auto self = shared_from_this();
-    if (!connectedModelName_) {
-        installedPacks_.clear();
-        rebuild();
-        co_return;
-    }
+    if (!connectedModelName_) co_return std::nullopt;
     auto reply = std::make_shared<ContentsInfoListWithResultCode>();
     auto loading = underLoader([self, reply, modelName = *connectedModelName_] {
         return readInto(self->installedList(modelName), reply);
     });
     co_await loading;
-    DriveItems packs;
-    if (reply->resultcode() == 0) {
-        packs = packRows(reply->contentsinfolist());
-        refreshDefragEstimate(*reply);
-    }
+    if (reply->resultcode() == 0) refreshDefragEstimate(*reply);
     if (reply->resultcode() == kNotHomeScreen) {
         auto alert = alertModeChange();
         co_await alert;
     }
+    co_return *reply;
+}
+
+Task<> ExpansionDriveViewModel::getPackData() {
+    const auto self = shared_from_this();
+    auto reading = readInstalled();
+    const auto reply = co_await reading;
+    DriveItems packs;
+    if (reply && reply->resultcode() == 0) packs = packRows(reply->contentsinfolist());
     installedPacks_ = std::move(packs);
     rebuild();
 }
 
 Task<> ExpansionDriveViewModel::getContentsData(std::string packName) {
     const auto self = shared_from_this();
-    if (!connectedModelName_) {
-        packContents_.clear();
-        rebuild();
-        co_return;
-    }
-    auto reply = std::make_shared<ContentsInfoListWithResultCode>();
-    auto loading = underLoader([self, reply, modelName = *connectedModelName_] {
-        return readInto(self->installedList(modelName), reply);
-    });
-    co_await loading;
+    auto reading = readInstalled();
+    const auto reply = co_await reading;
     DriveItems kept;
-    if (reply->resultcode() == 0) {
+    if (reply && reply->resultcode() == 0) {
         const auto& packs = reply->contentsinfolist();
         const auto pack = std::find_if(packs.begin(), packs.end(),
                                        [&](const auto& p) { return p.packname() == packName; });
@@ -246,11 +241,6 @@ Task<> ExpansionDriveViewModel::getContentsData(std::string packName) {
                 if (inCatalogue(content.contentsname())) kept.push_back(content);
             }
         }
-        refreshDefragEstimate(*reply);
-    }
-    if (reply->resultcode() == kNotHomeScreen) {
-        auto alert = alertModeChange();
-        co_await alert;
     }
     packContents_ = std::move(kept);
     rebuild();

@@ -93,6 +93,7 @@ private:
     services::Task<> underLoader(Ui::Work work);
     services::Task<ResultCode> loadNameList(std::string modelName);
     services::Task<::ContentsInfoListWithResultCode> installedList(std::string modelName);
+    services::Task<std::optional<::ContentsInfoListWithResultCode>> readInstalled();
     const services::InstalledContents& nameList() const;
     bool inCatalogue(const std::string& name) const;
     void refreshDefragEstimate(const ::ContentsInfoListWithResultCode& reply);

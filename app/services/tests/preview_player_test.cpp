@@ -9,10 +9,13 @@
 #include <map>
 #include <set>
 
+#include "app/services/testing/wav_fixture.h"
 #include "app/services/testing/content_server_test.h"
 
 namespace app::services {
 namespace {
+
+using testing::wavOf;
 
 using namespace std::chrono_literals;
 
@@ -155,28 +158,6 @@ TEST_F(PreviewPlayerTest, PlayAllMeasuresEachInTurnThenPlays) {
     EXPECT_TRUE(script->calls.empty());
 }
 
-// A mono 16-bit WAV of `milliseconds` of a quiet square wave at 8 kHz.
-std::string wavOf(int milliseconds) {
-    const std::uint32_t samples = 8 * static_cast<std::uint32_t>(milliseconds);
-    std::string wav;
-    auto put = [&wav](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-    };
-    wav += "RIFF";
-    put(36 + samples * 2, 4);
-    wav += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);     // PCM
-    put(1, 2);     // mono
-    put(8000, 4);  // rate
-    put(16000, 4);
-    put(2, 2);
-    put(16, 2);
-    wav += "data";
-    put(samples * 2, 4);
-    for (std::uint32_t i = 0; i < samples; ++i) put((i / 10) % 2 ? 1000 : 0xfc18, 2);
-    return wav;
-}
 
 TEST_F(PreviewPlayerTest, PlaysAWavFromTheContentServerWithQtMultimedia) {
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
