@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/desktop/main_page.h"
 #include "app/services/preferences.h"
 #include "app/services/rect_ext.h"
 
@@ -58,6 +59,12 @@ QWidget* placeholderPage(const QString& objectName, const QString& title, QWidge
     layout->addWidget(name);
     layout->addWidget(subtitle);
     layout->addStretch();
+    new WindowBoundsRecorder(window, page);
+    return page;
+}
+
+QWidget* mainPage(ProviderContainer& container, QWidget* window) {
+    auto* page = new desktop::DesktopMainPage(container);
     new WindowBoundsRecorder(window, page);
     return page;
 }
@@ -119,7 +126,7 @@ void RootView::showFirstLaunchDecision() {
         page = firstLaunch.result()
                    ? placeholderPage("desktopFirstLaunchIntroduction",
                                      "First launch introduction", window())
-                   : placeholderPage("desktopMainPage", "Main page", window());
+                   : mainPage(*container_, window());
     } catch (const std::exception&) {
         // Without an answer the root stays empty for the process.
         page = new QLabel;

@@ -1,0 +1,452 @@
+#include "app/desktop/main_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/services/contents_searcher.h"
+#include "app/services/installed_lists.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/preferences.h"
+#include "app/services/preview_player.h"
+#include "app/widgets/common_widgets.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/memory_bar.h"
+#include "app/widgets/popups.h"
+
+namespace app::desktop {
+
+using widgets::DrovikAppMenu;
+using widgets::drovikColors;
+
+namespace {
+
+constexpr char32_t kBellGlyph = 59405;       // DrovikAppIcons2
+constexpr char32_t kUserDriveGlyph = 59413;  // DrovikAppIcons
+constexpr QRgb kDotColor = 0xFF00A3FF;
+constexpr QRgb kDemoStripColor = 0xFF512DA8;  // deep purple
+constexpr QSize kMenuButtonSize{90, 58};
+
+bool demoMode(services::ProviderContainer& container) {
+    return !container.read(services::selectedInstrumentProvider).has_value();
+}
+
+QWidget* placeholderPage(DrovikAppMenu page) {
+    auto* widget = new QWidget;
+    widget->setObjectName(pageObjectName(page));
+    auto* layout = new QVBoxLayout(widget);
+    auto* name = new QLabel(QString::fromUtf8(widgets::entry(page).name.data(),
+                                              static_cast<int>(widgets::entry(page).name.size())));
+    name->setObjectName(QStringLiteral("placeholderSubtitle"));
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+    return widget;
+}
+
+// A background of one palette entry, read at each paint so that a change of colour mode shows.
+class Filled : public QWidget {
+public:
+    Filled(QColor (widgets::DrovikColors::*colour)() const, QWidget* parent = nullptr)
+        : QWidget(parent), colour_(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), (drovikColors().*colour_)());
+    }
+
+private:
+    QColor (widgets::DrovikColors::*colour_)() const;
+};
+
+}  // namespace
+
+double scaledToWindow(double length, const QSize& window) {
+    return length * window.height() / kDesignSize.height();
+}
+
+bool isMenuButtonEnabled(DrovikAppMenu button, bool demo) {
+    if (!demo) return true;
+    return button != DrovikAppMenu::favorite && button != DrovikAppMenu::installQueue &&
+           button != DrovikAppMenu::history;
+}
+
+bool isMenuButtonHighlighted(DrovikAppMenu button, DrovikAppMenu shown) {
+    if (button == DrovikAppMenu::home) {
+        switch (shown) {
+            case DrovikAppMenu::home:
+            case DrovikAppMenu::myKeyboard:
+            case DrovikAppMenu::recommendedStyle:
+            case DrovikAppMenu::recommendedStyleLocalMusic:
+            case DrovikAppMenu::recommendedStyleResult:
+                return true;
+            default:
+                return false;
+        }
+    }
+    return button == shown;
+}
+
+DriveFigures driveFigures(std::int64_t usedBytes, std::int64_t totalBytes) {
+    if (totalBytes == 0) return {};
+    return {static_cast<double>(usedBytes) / 1024 / 1024,
+            static_cast<double>(totalBytes) / 1024 / 1024};
+}
+
+QString driveSizeText(const DriveFigures& figures, std::optional<double> queuedMB) {
+    const auto used = static_cast<long long>(std::floor(figures.usedMB));
+    const auto total = static_cast<long long>(std::floor(figures.totalMB));
+    if (!queuedMB) return QStringLiteral("%1 / %2 MB").arg(used).arg(total);
+    const auto queued = static_cast<long long>(std::floor(*queuedMB));
+    return QStringLiteral("%1 \u2192 %2 / %3 MB").arg(used).arg(used + queued).arg(total);
+}
+
+QString keyboardName(const std::optional<model::SelectedInstrument>& selected,
+                     const model::ConnectedInstrument& connected,
+                     const std::vector<std::shared_ptr<model::MyKeyboardItem>>& saved) {
+    const QString modelName = QString::fromUtf8(model::info(connected.instrument).modelName.data());
+    if (selected) {
+        for (const auto& item : saved) {
+            if (item && selected->compare(item->instrument, item->serialNumber) &&
+                !item->userDefinedName.empty()) {
+                return QString::fromStdString(item->userDefinedName);
+            }
+        }
+    }
+    if (!connected.serialNumber.empty()) {
+        return modelName + "-" + QString::fromStdString(connected.serialNumber);
+    }
+    return modelName;
+}
+
+bool hasUnreadArticle(const std::vector<model::ArticleTitleData>& articles,
+                      const std::vector<std::string>& read) {
+    return std::any_of(articles.begin(), articles.end(), [&](const auto& article) {
+        return std::find(read.begin(), read.end(), std::to_string(article.seq)) == read.end();
+    });
+}
+
+QString pageObjectName(DrovikAppMenu page) {
+    const auto name = widgets::entry(page).name;
+    return QStringLiteral("desktopPage.") +
+           QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+}
+
+// ---- unread checks
+
+UnreadArticles::UnreadArticles(Fetch fetch, ReadList readList, Listener listener)
+    : fetch_(std::move(fetch)), readList_(std::move(readList)), listener_(std::move(listener)) {}
+
+UnreadArticles::~UnreadArticles() { *alive_ = false; }
+
+void UnreadArticles::check(std::optional<model::Instruments> model) {
+    services::detach(run(++generation_, model));
+}
+
+services::Task<> UnreadArticles::run(std::uint64_t generation,
+                                     std::optional<model::Instruments> model) {
+    const std::shared_ptr<bool> alive = alive_;
+    const Fetch fetch = fetch_;
+    const ReadList readList = readList_;
+    std::vector<std::string> read;
+    try {
+        auto readTask = readList();
+        read = co_await readTask;
+    } catch (const std::exception&) {
+        // An unreadable list counts as nothing read.
+    }
+    std::vector<model::ArticleTitleData> titles;
+    try {
+        auto fetchTask = fetch();
+        titles = co_await fetchTask;
+    } catch (const std::exception&) {
+        // A failed fetch is not reported: no articles, no dot.
+    }
+    // The page may have gone, or a newer check may have started, while this one waited.
+    if (!*alive || generation != generation_) co_return;
+    articles_ = model::ArticleTitleData::articleListForModel(model, titles);
+    if (listener_) listener_(hasUnreadArticle(*articles_, read));
+}
+
+// ---- top bar
+
+DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::function<void()> onBell,
+                             QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("desktopTopBar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* band = new Filled(&widgets::DrovikColors::appBarBackgroundColor);
+    band->setObjectName(QStringLiteral("topBar.band"));
+    band->setFixedHeight(kTopBarHeight);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(20, 0, 20, 0);
+
+    bell_ = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
+        const QRectF glyph(box.center().x() - 12, box.center().y() - 12, 24, 24);
+        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons2, kBellGlyph, glyph,
+                            drovikColors().appBellColor());
+        if (unread_) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(kDotColor));
+            painter.drawEllipse(QPointF(glyph.right(), glyph.top() + 2), 4, 4);
+        }
+    });
+    bell_->setObjectName(QStringLiteral("topBar.bell"));
+    bell_->setFixedSize(40, 40);
+    connect(bell_, &QAbstractButton::clicked, this, [onBell = std::move(onBell)] {
+        if (onBell) onBell();
+    });
+    row->addWidget(bell_);
+    row->addStretch();
+
+    for (const DrovikAppMenu page : kMenuButtons) {
+        auto* button = new widgets::PaintedButton([this, page](QPainter& painter,
+                                                               const QRect& box, bool) {
+            const DrovikAppMenu shown = container_.read(selectedMenuProvider);
+            const bool enabled = isMenuButtonEnabled(page, demoMode(container_));
+            const bool highlighted = isMenuButtonHighlighted(page, shown);
+            const auto& colours = drovikColors();
+            const QColor colour = highlighted ? colours.appBellColor()
+                                  : enabled   ? colours.appMenuColor()
+                                              : colours.appMenuDisabledColor();
+            const auto& entry = widgets::entry(page);
+            widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons,
+                                highlighted ? entry.selectedIcon : entry.icon,
+                                QRectF(box.center().x() - 14, box.top() + 4, 28, 28), colour);
+            painter.setFont(widgets::appFont(widgets::FontFace::regular, 11, 0.5));
+            painter.setPen(colour);
+            painter.drawText(QRect(box.left(), box.top() + 34, box.width(), 20), Qt::AlignCenter,
+                             widgets::getTitle(page, this));
+        });
+        button->setObjectName(QStringLiteral("topBar.menu.") +
+                              QString::fromUtf8(widgets::entry(page).name.data()));
+        button->setFixedSize(kMenuButtonSize);
+        connect(button, &QAbstractButton::clicked, this, [this, page] {
+            if (!isMenuButtonEnabled(page, demoMode(container_))) return;
+            container_.notifier(selectedMenuProvider)->selectedMenu(page);
+        });
+        row->addWidget(button);
+        buttons_.push_back(button);
+    }
+    row->addStretch();
+
+    drive_ = new QWidget;
+    drive_->setObjectName(QStringLiteral("topBar.drive"));
+    drive_->setFixedWidth(220);
+    auto* driveColumn = new QVBoxLayout(drive_);
+    driveColumn->setContentsMargins(0, 12, 0, 12);
+    driveColumn->setSpacing(4);
+    auto* nameRow = new QHBoxLayout;
+    driveName_ = new QLabel;
+    driveName_->setObjectName(QStringLiteral("topBar.drive.name"));
+    driveModel_ = new QLabel;
+    driveModel_->setObjectName(QStringLiteral("topBar.drive.model"));
+    QFont bold = widgets::appFont(widgets::FontFace::regular, 12);
+    bold.setBold(true);
+    driveModel_->setFont(bold);
+    driveName_->setFont(widgets::appFont(widgets::FontFace::regular, 12));
+    nameRow->addWidget(driveName_);
+    nameRow->addStretch();
+    nameRow->addWidget(driveModel_);
+    driveColumn->addLayout(nameRow);
+    driveTrack_ = new Filled(&widgets::DrovikColors::appBarMemoryBackgroundColor);
+    driveTrack_->setObjectName(QStringLiteral("topBar.drive.track"));
+    driveTrack_->setFixedHeight(8);
+    auto* trackLayout = new QHBoxLayout(driveTrack_);
+    trackLayout->setContentsMargins(0, 0, 0, 0);
+    driveColumn->addWidget(driveTrack_);
+    auto* sizeRow = new QHBoxLayout;
+    auto* userDrive = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
+        const QColor colour = drovikColors().appBellColor();
+        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, kUserDriveGlyph,
+                            QRectF(box.left(), box.center().y() - 8, 16, 16), colour);
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, 11));
+        painter.setPen(colour);
+        painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         widgets::textsOf(this).userDrive());
+    });
+    userDrive->setObjectName(QStringLiteral("topBar.drive.userDrive"));
+    userDrive->setFixedSize(110, 18);
+    connect(userDrive, &QAbstractButton::clicked, this, [this] {
+        container_.notifier(selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
+    });
+    driveSize_ = new QLabel;
+    driveSize_->setObjectName(QStringLiteral("topBar.drive.size"));
+    driveSize_->setFont(widgets::appFont(widgets::FontFace::regular, 11));
+    sizeRow->addWidget(userDrive);
+    sizeRow->addStretch();
+    sizeRow->addWidget(driveSize_);
+    driveColumn->addLayout(sizeRow);
+    row->addWidget(drive_);
+
+    auto* keyboard = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
+        const bool connected = container_.read(services::connectedInstrumentProvider).has_value();
+        if (connected) {
+            widgets::paintAsset(painter, "assets/images/mini_keyboard.svg", box);
+        } else {
+            widgets::paintAsset(painter, "assets/images/products.svg", box,
+                                drovikColors().appBellColor());
+        }
+    });
+    keyboard->setObjectName(QStringLiteral("topBar.keyboard"));
+    keyboard->setFixedSize(56, 32);
+    row->addWidget(keyboard);
+    column->addWidget(band);
+
+    demoStrip_ = new QLabel(QStringLiteral("DEMO MODE"));
+    demoStrip_->setObjectName(QStringLiteral("topBar.demoStrip"));
+    static_cast<QLabel*>(demoStrip_)->setAlignment(Qt::AlignCenter);
+    demoStrip_->setFixedHeight(kDemoStripHeight);
+    demoStrip_->setAutoFillBackground(true);
+    QPalette strip = demoStrip_->palette();
+    strip.setColor(QPalette::Window, QColor::fromRgba(kDemoStripColor));
+    strip.setColor(QPalette::WindowText, Qt::white);
+    demoStrip_->setPalette(strip);
+    column->addWidget(demoStrip_);
+
+    auto again = [this](const auto&) { refresh(); };
+    watches_.push_back(container_.listen(services::selectedInstrumentProvider, again));
+    watches_.push_back(container_.listen(services::connectedInstrumentProvider, again));
+    watches_.push_back(container_.listen(services::installedWaveSizeProvider, again));
+    watches_.push_back(container_.listen(services::myKeyboardsListProvider, again));
+    watches_.push_back(container_.listen(selectedMenuProvider, again));
+    watches_.push_back(container_.listen(widgets::colorModeNotifierProvider, again));
+    refresh();
+}
+
+void DesktopTopBar::setUnread(bool unread) {
+    unread_ = unread;
+    bell_->update();
+}
+
+void DesktopTopBar::refresh() {
+    const bool demo = demoMode(container_);
+    demoStrip_->setVisible(demo);
+    setFixedHeight(topBarHeight(demo));
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setEnabled(isMenuButtonEnabled(kMenuButtons[i], demo));
+        buttons_[i]->update();
+    }
+    refreshDrive();
+    update();
+}
+
+void DesktopTopBar::refreshDrive() {
+    const auto& connected = container_.read(services::connectedInstrumentProvider);
+    for (QWidget* child : drive_->findChildren<QWidget*>()) child->setVisible(connected.has_value());
+    delete driveBar_;
+    if (!connected) return;
+    const std::int64_t total = model::info(connected->instrument).waveMemorySize;
+    const DriveFigures figures =
+        driveFigures(container_.read(services::installedWaveSizeProvider), total);
+    const bool onQueue = container_.read(selectedMenuProvider) == DrovikAppMenu::installQueue;
+    driveName_->setText(keyboardName(container_.read(services::selectedInstrumentProvider),
+                                     *connected,
+                                     container_.read(services::myKeyboardsListProvider)));
+    driveModel_->setText(QString::fromUtf8(model::info(connected->instrument).modelName.data()));
+    driveSize_->setText(driveSizeText(
+        figures, onQueue ? std::optional(widgets::getQueueInstallSizeMB(container_))
+                         : std::nullopt));
+    driveBar_ = widgets::driveInfoMemoryBar(container_, figures.totalMB, figures.usedMB, onQueue,
+                                            driveTrack_);
+    driveBar_->setObjectName(QStringLiteral("topBar.drive.bar"));
+    driveTrack_->layout()->addWidget(driveBar_);
+    for (QLabel* label : {driveName_, driveModel_, driveSize_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, drovikColors().appBarTextColor());
+        label->setPalette(palette);
+    }
+}
+
+// ---- main page
+
+DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("desktopMainPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    topBar_ = new DesktopTopBar(container_, [this] { bell(); });
+    column->addWidget(topBar_);
+
+    auto* body = new Filled(&widgets::DrovikColors::mainBackgroundColor);
+    body->setObjectName(QStringLiteral("desktopMainPage.body"));
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget;
+    stack_->setObjectName(QStringLiteral("desktopMainPage.stack"));
+    for (const DrovikAppMenu page : widgets::allAppMenus) stack_->addWidget(placeholderPage(page));
+    bodyLayout->addWidget(stack_);
+    column->addWidget(body, 1);
+
+    // The overlay lies over the page stack while it is shown.
+    articlesOverlay_ = new Filled(&widgets::DrovikColors::mainBackgroundColor, body);
+    articlesOverlay_->setObjectName(QStringLiteral("desktopArticles"));
+    articlesOverlay_->hide();
+
+    unread_ = std::make_unique<UnreadArticles>(
+        []() -> services::Task<std::vector<model::ArticleTitleData>> {
+            const services::ContentsSearcher searcher;
+            auto fetch = searcher.fetchArticleTitleList();
+            const auto response = co_await fetch;
+            co_return response ? response->results : std::vector<model::ArticleTitleData>{};
+        },
+        []() -> services::Task<std::vector<std::string>> {
+            auto list = services::getStringList(
+                std::string(services::preference_keys::alreadyReadArticles));
+            auto read = co_await list;
+            co_return std::vector<std::string>(read.begin(), read.end());
+        },
+        [this](bool unread) { topBar_->setUnread(unread); });
+
+    watches_.push_back(container_.watch(selectedMenuProvider, [this](DrovikAppMenu page) {
+        stack_->setCurrentIndex(static_cast<int>(page));
+    }));
+    watches_.push_back(container_.listen(selectedMenuProvider, [this](DrovikAppMenu) {
+        if (showArticles_) {
+            showArticles_ = false;
+            rebuild();
+        }
+    }));
+    watches_.push_back(container_.listen(services::selectedInstrumentProvider,
+                                         [this](const auto&) { rebuild(); }));
+    rebuild();
+}
+
+DesktopMainPage::~DesktopMainPage() = default;
+
+void DesktopMainPage::rebuild() {
+    articlesOverlay_->setVisible(showArticles_);
+    if (showArticles_) {
+        articlesOverlay_->setGeometry(articlesOverlay_->parentWidget()->rect());
+        articlesOverlay_->raise();
+    }
+    const auto& selected = container_.read(services::selectedInstrumentProvider);
+    unread_->check(selected ? std::optional(selected->instrument) : std::nullopt);
+}
+
+void DesktopMainPage::bell() {
+    if (!unread_->articles()) return;
+    showArticles_ = !showArticles_;
+    rebuild();
+    container_.notifier(services::justAudioStateProvider)->stop();
+}
+
+void DesktopMainPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (articlesOverlay_->isVisible()) {
+        articlesOverlay_->setGeometry(articlesOverlay_->parentWidget()->rect());
+    }
+}
+
+}  // namespace app::desktop
