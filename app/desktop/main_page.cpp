@@ -38,17 +38,26 @@ bool demoMode(services::ProviderContainer& container) {
     return !container.read(services::selectedInstrumentProvider).has_value();
 }
 
-QWidget* placeholderPage(DrovikAppMenu page) {
-    auto* widget = new QWidget;
-    widget->setObjectName(pageObjectName(page));
-    auto* layout = new QVBoxLayout(widget);
-    auto* name = new QLabel(QString::fromUtf8(widgets::entry(page).name.data(),
-                                              static_cast<int>(widgets::entry(page).name.size())));
-    name->setObjectName(QStringLiteral("placeholderSubtitle"));
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
-    return widget;
-}
+// Stands in for a page that is not built yet: its name, centred, in the text colour.
+class PlaceholderPage : public QWidget {
+public:
+    explicit PlaceholderPage(DrovikAppMenu page) : page_(page) {
+        setObjectName(pageObjectName(page));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(drovikColors().textColor());
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 1));
+        const auto name = widgets::entry(page_).name;
+        painter.drawText(rect(), Qt::AlignCenter,
+                         QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    }
+
+private:
+    DrovikAppMenu page_;
+};
 
 // A background of one palette entry, read at each paint so that a change of colour mode shows.
 class Filled : public QWidget {
@@ -64,6 +73,16 @@ protected:
 private:
     QColor (widgets::DrovikColors::*colour_)() const;
 };
+
+// The app font at `pixelSize`, made smaller until `text` fits `width` (long translations).
+QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width) {
+    QFont font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
+    while (pixelSize > 7 && QFontMetricsF(font).horizontalAdvance(text) > width) {
+        pixelSize -= 0.5;
+        font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
+    }
+    return font;
+}
 
 }  // namespace
 
@@ -223,10 +242,11 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
             widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons,
                                 highlighted ? entry.selectedIcon : entry.icon,
                                 QRectF(box.center().x() - 14, box.top() + 4, 28, 28), colour);
-            painter.setFont(widgets::appFont(widgets::FontFace::regular, 11, 0.5));
+            const QString title = widgets::getTitle(page, this);
+            painter.setFont(fittedFont(title, 11, 0.5, box.width() - 4));
             painter.setPen(colour);
             painter.drawText(QRect(box.left(), box.top() + 34, box.width(), 20), Qt::AlignCenter,
-                             widgets::getTitle(page, this));
+                             title);
         });
         button->setObjectName(QStringLiteral("topBar.menu.") +
                               QString::fromUtf8(widgets::entry(page).name.data()));
@@ -270,13 +290,13 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
         const QColor colour = drovikColors().appBellColor();
         widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, kUserDriveGlyph,
                             QRectF(box.left(), box.center().y() - 8, 16, 16), colour);
-        painter.setFont(widgets::appFont(widgets::FontFace::regular, 11));
+        const QString text = widgets::textsOf(this).userDrive();
+        painter.setFont(fittedFont(text, 11, 0, box.width() - 20));
         painter.setPen(colour);
-        painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         widgets::textsOf(this).userDrive());
+        painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
     });
     userDrive->setObjectName(QStringLiteral("topBar.drive.userDrive"));
-    userDrive->setFixedSize(110, 18);
+    userDrive->setFixedSize(120, 18);
     connect(userDrive, &QAbstractButton::clicked, this, [this] {
         container_.notifier(selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
     });
@@ -385,7 +405,7 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget;
     stack_->setObjectName(QStringLiteral("desktopMainPage.stack"));
-    for (const DrovikAppMenu page : widgets::allAppMenus) stack_->addWidget(placeholderPage(page));
+    for (const DrovikAppMenu page : widgets::allAppMenus) stack_->addWidget(new PlaceholderPage(page));
     bodyLayout->addWidget(stack_);
     column->addWidget(body, 1);
 

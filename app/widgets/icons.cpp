@@ -94,6 +94,8 @@ struct GlyphTable {
             {b, 0xE804, "external link",
              CRATELOOM_GLYPH_SVG("<path d='M14 4h6v6M20 4l-9 9M18 14v6H4V6h6'/>")},
             {b, 0xE80B, "trash", kTrash},
+            {b, 0xE80D, "bell",
+             CRATELOOM_GLYPH_SVG("<path d='M6 17V11a6 6 0 0 1 12 0v6l2 2H4z'/><path d='M10 21h4'/>")},
             {b, 0xE80E, "forward chevron", CRATELOOM_GLYPH_SVG("<path d='M9 4.5l7.5 7.5L9 19.5'/>")},
             {b, 0xE812, "marker", CRATELOOM_GLYPH_SVG("<circle cx='12' cy='12' r='7' fill='#000'/>")},
             {r, 0xE800, "artist",

@@ -1,0 +1,269 @@
+// The desktop shell: the rules of the top bar and the drive text, the unread checks, and the main
+// page driven through its top bar against the local content server.
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include "app/desktop/main_page.h"
+#include "app/desktop/tests/desktop_test.h"
+#include "app/services/installed_lists.h"
+#include "app/services/preferences.h"
+
+namespace app::desktop {
+namespace {
+
+using widgets::DrovikAppMenu;
+
+TEST(TopBarRules, ButtonsDisabledInDemoModeAndWhichOneIsHighlighted) {
+    for (const DrovikAppMenu button : kMenuButtons) {
+        EXPECT_TRUE(isMenuButtonEnabled(button, false));
+        const bool demoEnabled = button == DrovikAppMenu::home || button == DrovikAppMenu::menu;
+        EXPECT_EQ(isMenuButtonEnabled(button, true), demoEnabled) << widgets::toString(button).toStdString();
+    }
+    struct Case {
+        DrovikAppMenu shown;
+        std::optional<DrovikAppMenu> highlighted;
+    };
+    const Case cases[] = {
+        {DrovikAppMenu::home, DrovikAppMenu::home},
+        {DrovikAppMenu::myKeyboard, DrovikAppMenu::home},
+        {DrovikAppMenu::recommendedStyle, DrovikAppMenu::home},
+        {DrovikAppMenu::recommendedStyleLocalMusic, DrovikAppMenu::home},
+        {DrovikAppMenu::recommendedStyleResult, DrovikAppMenu::home},
+        {DrovikAppMenu::favorite, DrovikAppMenu::favorite},
+        {DrovikAppMenu::installQueue, DrovikAppMenu::installQueue},
+        {DrovikAppMenu::history, DrovikAppMenu::history},
+        {DrovikAppMenu::menu, DrovikAppMenu::menu},
+        {DrovikAppMenu::expansionDrive, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const DrovikAppMenu button : kMenuButtons) {
+            EXPECT_EQ(isMenuButtonHighlighted(button, c.shown), c.highlighted == button)
+                << widgets::toString(c.shown).toStdString() << " "
+                << widgets::toString(button).toStdString();
+        }
+    }
+    EXPECT_EQ(topBarHeight(true), 100);
+    EXPECT_EQ(topBarHeight(false), 80);
+}
+
+TEST(TopBarRules, DriveTextRoundsEachFigureDownOnItsOwn) {
+    constexpr std::int64_t MiB = 1024 * 1024;
+    struct Case {
+        std::int64_t used;
+        std::int64_t total;
+        std::optional<double> queuedMB;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {157286400, 2116026368, std::nullopt, "150 / 2018 MB"},
+        {157286400, 2116026368, 52428800.0 / MiB, "150 \u2192 200 / 2018 MB"},
+        // 1.9 MiB used and 0.9 queued: 1 and 0, not the rounded sum 2.
+        {19 * MiB / 10, 1004 * MiB, 0.9, "1 \u2192 1 / 1004 MB"},
+        {0, 3072 * MiB, std::nullopt, "0 / 3072 MB"},
+        // Nothing connected: no total, both figures 0.
+        {5 * MiB, 0, std::nullopt, "0 / 0 MB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(driveSizeText(driveFigures(c.used, c.total), c.queuedMB).toStdString(),
+                  c.expected);
+    }
+}
+
+TEST(TopBarRules, KeyboardNameFromTheSavedEntryElseModelAndSerialNumber) {
+    const model::SelectedInstrument selected{model::Instruments::qt52, "SN1"};
+    const model::ConnectedInstrument connected{model::Instruments::qt52, "1.0", "SN1", {}};
+    auto entry = [](std::string serial, std::string name) {
+        auto item = std::make_shared<model::MyKeyboardItem>();
+        item->instrument = model::Instruments::qt52;
+        item->serialNumber = std::move(serial);
+        item->userDefinedName = std::move(name);
+        return item;
+    };
+    EXPECT_EQ(keyboardName(selected, connected, {entry("SN2", "Other"), entry("SN1", "Stage")}),
+              "Stage");
+    EXPECT_EQ(keyboardName(selected, connected, {entry("SN1", "")}), "ZRD-QT52-SN1");
+    EXPECT_EQ(keyboardName(std::nullopt, connected, {entry("SN1", "Stage")}), "ZRD-QT52-SN1");
+    model::ConnectedInstrument noSerial = connected;
+    noSerial.serialNumber.clear();
+    EXPECT_EQ(keyboardName(selected, noSerial, {}), "ZRD-QT52");
+}
+
+model::ArticleTitleData article(std::int64_t seq, std::string model) {
+    model::ArticleTitleData data;
+    data.seq = seq;
+    data.model = std::move(model);
+    return data;
+}
+
+TEST(UnreadRules, AnArticleIsUnreadWhenItsSeqIsNotInTheReadList) {
+    const std::vector<model::ArticleTitleData> articles = {article(12, "all"), article(13, "ZRD-QT52")};
+    EXPECT_TRUE(hasUnreadArticle(articles, {}));
+    EXPECT_TRUE(hasUnreadArticle(articles, {"12"}));
+    EXPECT_FALSE(hasUnreadArticle(articles, {"13", "12"}));
+    EXPECT_TRUE(hasUnreadArticle(articles, {"012", "13"}));  // decimal text, as written
+    EXPECT_FALSE(hasUnreadArticle({}, {}));
+}
+
+class MainPageTest : public testing::DesktopTest {
+protected:
+    // The main page, built and shown now: its first unread check starts with it.
+    void open() {
+        mainPage = new DesktopMainPage(container, page.get());
+        mainPage->setGeometry(page->rect());
+        showPage();
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name) const {
+        T* found = mainPage->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    void press(const QString& name) {
+        QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
+        engine::testing::drainEvents();
+    }
+    QString shownPage() const { return mainPage->stack()->currentWidget()->objectName(); }
+    void connectKeyboard() {
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{model::Instruments::qt52, "SN1"}, false);
+        container.notifier(services::connectedInstrumentProvider)
+            ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.0", "SN1", {}});
+        container.notifier(services::installedWaveSizeProvider)->set(157286400);
+        engine::testing::drainEvents();
+    }
+    bool checked() const { return mainPage->unread().articles().has_value(); }
+
+    DesktopMainPage* mainPage = nullptr;
+};
+
+TEST_F(MainPageTest, DemoModeShowsTheStripAndIgnoresTheThreeDisabledButtons) {
+    open();
+    EXPECT_EQ(mainPage->stack()->count(), 10);
+    EXPECT_EQ(mainPage->topBar()->height(), 100);
+    EXPECT_TRUE(find("topBar.demoStrip")->isVisible());
+    EXPECT_FALSE(find("topBar.drive.size")->isVisible());
+    EXPECT_EQ(shownPage(), "desktopPage.home");
+    for (const char* name : {"favorite", "installQueue", "history"}) {
+        press(QStringLiteral("topBar.menu.") + name);
+        EXPECT_EQ(shownPage(), "desktopPage.home") << name;
+    }
+    press("topBar.menu.menu");
+    EXPECT_EQ(shownPage(), "desktopPage.menu");
+    press("topBar.menu.home");
+    EXPECT_EQ(shownPage(), "desktopPage.home");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return checked(); }));
+    screenshots("main_page_demo");
+}
+
+TEST_F(MainPageTest, AConnectedKeyboardShowsItsDriveAndThePagesSwitch) {
+    connectKeyboard();
+    open();
+    EXPECT_EQ(mainPage->topBar()->height(), 80);
+    EXPECT_FALSE(find("topBar.demoStrip")->isVisible());
+    EXPECT_EQ(find<QLabel>("topBar.drive.size")->text(), "150 / 2018 MB");
+    EXPECT_EQ(find<QLabel>("topBar.drive.name")->text(), "ZRD-QT52-SN1");
+    EXPECT_EQ(find<QLabel>("topBar.drive.model")->text(), "ZRD-QT52");
+    EXPECT_NE(mainPage->findChild<QWidget*>("topBar.drive.bar"), nullptr);
+
+    struct Step {
+        const char* button;
+        const char* page;
+    };
+    for (const Step step : {Step{"favorite", "desktopPage.favorite"},
+                            Step{"installQueue", "desktopPage.installQueue"},
+                            Step{"history", "desktopPage.history"},
+                            Step{"menu", "desktopPage.menu"}}) {
+        press(QStringLiteral("topBar.menu.") + step.button);
+        EXPECT_EQ(shownPage(), step.page);
+    }
+    press("topBar.menu.installQueue");
+    EXPECT_EQ(find<QLabel>("topBar.drive.size")->text(), "150 \u2192 150 / 2018 MB");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return checked(); }));
+    screenshots("main_page_install_queue");
+
+    press("topBar.drive.userDrive");
+    EXPECT_EQ(shownPage(), "desktopPage.expansionDrive");
+    EXPECT_EQ(container.read(selectedMenuProvider), DrovikAppMenu::expansionDrive);
+    EXPECT_EQ(container.notifier(selectedMenuProvider)->previousMenu(), DrovikAppMenu::installQueue);
+    EXPECT_EQ(find<QLabel>("topBar.drive.size")->text(), "150 / 2018 MB");
+
+    scope->setLocale(l10n::Locale("de"));
+    engine::testing::drainEvents();
+    screenshots("main_page_drive_de");
+}
+
+TEST_F(MainPageTest, TheBellWaitsForTheFirstCheckThenOpensAndCloses) {
+    // Nothing is read yet: both articles of a ZRD-QT52 are unread.
+    connectKeyboard();
+    {
+        // The check has not finished before the event loop has run the fetch.
+        DesktopMainPage early(container);
+        early.bell();
+        EXPECT_FALSE(early.showArticles());
+    }
+    open();
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return checked(); }));
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return mainPage->topBar()->unread(); }));
+    EXPECT_EQ(mainPage->unread().articles()->size(), 2u);
+
+    press("topBar.bell");
+    EXPECT_TRUE(mainPage->showArticles());
+    EXPECT_TRUE(find("desktopArticles")->isVisible());
+    screenshots("main_page_articles");
+    // Choosing the page already shown leaves it open; another page closes it.
+    press("topBar.menu.home");
+    EXPECT_TRUE(mainPage->showArticles());
+    press("topBar.menu.menu");
+    EXPECT_FALSE(mainPage->showArticles());
+    EXPECT_FALSE(find("desktopArticles")->isVisible());
+    press("topBar.bell");
+    EXPECT_TRUE(mainPage->showArticles());
+    press("topBar.bell");
+    EXPECT_FALSE(mainPage->showArticles());
+}
+
+TEST_F(MainPageTest, ReadArticlesShowNoDotAndDemoModeConsidersOnlyArticlesForAll) {
+    await(services::saveStringList(std::string(services::preference_keys::alreadyReadArticles),
+                                   {"12"}));
+    open();
+    // Demo mode: only article 12 (for all), which is read.
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return checked(); }));
+    EXPECT_EQ(mainPage->unread().articles()->size(), 1u);
+    EXPECT_FALSE(mainPage->topBar()->unread());
+    // A ZRD-QT52 also has article 13, unread.
+    connectKeyboard();
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return mainPage->topBar()->unread(); }));
+    EXPECT_EQ(mainPage->unread().articles()->size(), 2u);
+}
+
+TEST_F(MainPageTest, OverlappingChecksPublishOnlyTheLatestEvenWhenTheOlderFinishesLast) {
+    std::vector<services::Completer<std::vector<model::ArticleTitleData>>> fetches;
+    std::vector<bool> published;
+    UnreadArticles checks(
+        [&] {
+            fetches.emplace_back();
+            return fetches.back().task();
+        },
+        []() -> services::Task<std::vector<std::string>> { co_return std::vector<std::string>{"12"}; },
+        [&](bool unread) { published.push_back(unread); });
+    checks.check(model::Instruments::qt52);  // the older check: the keyboard before
+    checks.check(std::nullopt);              // the latest: demo mode
+    engine::testing::drainEvents();
+    ASSERT_EQ(fetches.size(), 2u);
+    const std::vector<model::ArticleTitleData> titles = {article(12, "all"), article(13, "ZRD-QT52")};
+    fetches[1].complete(titles);
+    engine::testing::drainEvents();
+    ASSERT_EQ(published, std::vector<bool>{false});
+    ASSERT_TRUE(checks.articles());
+    EXPECT_EQ(checks.articles()->size(), 1u);
+    fetches[0].complete(titles);  // the older one finishes last and is dropped
+    engine::testing::drainEvents();
+    EXPECT_EQ(published, std::vector<bool>{false});
+    EXPECT_EQ(checks.articles()->size(), 1u);
+}
+
+}  // namespace
+}  // namespace app::desktop
