@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/articles.h"
 #include "app/services/contents_searcher.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
@@ -409,10 +410,7 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
     bodyLayout->addWidget(stack_);
     column->addWidget(body, 1);
 
-    // The overlay lies over the page stack while it is shown.
-    articlesOverlay_ = new Filled(&widgets::DrovikColors::mainBackgroundColor, body);
-    articlesOverlay_->setObjectName(QStringLiteral("desktopArticles"));
-    articlesOverlay_->hide();
+    body_ = body;
 
     unread_ = std::make_unique<UnreadArticles>(
         []() -> services::Task<std::vector<model::ArticleTitleData>> {
@@ -446,10 +444,16 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
 DesktopMainPage::~DesktopMainPage() = default;
 
 void DesktopMainPage::rebuild() {
-    articlesOverlay_->setVisible(showArticles_);
-    if (showArticles_) {
-        articlesOverlay_->setGeometry(articlesOverlay_->parentWidget()->rect());
+    // The panel lies over the page stack while it is shown, and starts afresh at each opening.
+    if (showArticles_ && !articlesOverlay_) {
+        articlesOverlay_ = new DesktopArticlesWidget(
+            container_, unread_->articles().value_or(std::vector<model::ArticleTitleData>{}),
+            body_);
+        articlesOverlay_->setGeometry(body_->rect());
+        articlesOverlay_->show();
         articlesOverlay_->raise();
+    } else if (!showArticles_ && articlesOverlay_) {
+        delete articlesOverlay_;
     }
     const auto& selected = container_.read(services::selectedInstrumentProvider);
     unread_->check(selected ? std::optional(selected->instrument) : std::nullopt);
@@ -464,9 +468,7 @@ void DesktopMainPage::bell() {
 
 void DesktopMainPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (articlesOverlay_->isVisible()) {
-        articlesOverlay_->setGeometry(articlesOverlay_->parentWidget()->rect());
-    }
+    if (articlesOverlay_) articlesOverlay_->setGeometry(body_->rect());
 }
 
 }  // namespace app::desktop

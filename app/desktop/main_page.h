@@ -160,7 +160,8 @@ private:
     services::ProviderContainer& container_;
     DesktopTopBar* topBar_ = nullptr;
     QStackedWidget* stack_ = nullptr;
-    QWidget* articlesOverlay_ = nullptr;
+    QWidget* body_ = nullptr;
+    QPointer<QWidget> articlesOverlay_;
     bool showArticles_ = false;
     std::unique_ptr<UnreadArticles> unread_;
     std::vector<services::Subscription> watches_;

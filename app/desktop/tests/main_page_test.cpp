@@ -211,14 +211,14 @@ TEST_F(MainPageTest, TheBellWaitsForTheFirstCheckThenOpensAndCloses) {
 
     press("topBar.bell");
     EXPECT_TRUE(mainPage->showArticles());
-    EXPECT_TRUE(find("desktopArticles")->isVisible());
+    ASSERT_TRUE(find("desktopArticles")->isVisible());
     screenshots("main_page_articles");
     // Choosing the page already shown leaves it open; another page closes it.
     press("topBar.menu.home");
     EXPECT_TRUE(mainPage->showArticles());
     press("topBar.menu.menu");
     EXPECT_FALSE(mainPage->showArticles());
-    EXPECT_FALSE(find("desktopArticles")->isVisible());
+    EXPECT_EQ(mainPage->findChild<QWidget*>("desktopArticles"), nullptr);
     press("topBar.bell");
     EXPECT_TRUE(mainPage->showArticles());
     press("topBar.bell");

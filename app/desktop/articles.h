@@ -1,0 +1,89 @@
+#pragma once
+
+// The notifications panel the bell opens over the main page's pages: the article titles of the
+// selected model on the left (a list model and a delegate, with the unread dot), the chosen
+// article on the right. Opening an article marks it read.
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/article_records.h"
+#include "app/services/state.h"
+#include "app/services/task.h"
+
+class QListView;
+class QVBoxLayout;
+
+namespace app::desktop {
+
+// The models of an article, "|"-separated; "ZRD-QT32" follows the first "ZRD-QT52".
+QStringList articleModels(const std::string& models);
+// The start date as "yyyy/MM/dd" in local time; "-" when it is not an ISO-8601 date and time.
+QString articleDate(const std::string& startDate);
+// The addresses of a "|"-separated link text, empty entries removed.
+QStringList articleLinks(const std::string& links);
+// Only web addresses are opened: anything else coming from the server stays text.
+bool isOpenableLink(const QString& address);
+// Appends the decimal `seq` to "already_read_articles" unless it is there.
+services::Task<> markArticleRead(std::int64_t seq);
+
+// The titles of the panel, with whether each is read.
+class ArticleListModel : public QAbstractListModel {
+public:
+    enum Role { SeqRole = Qt::UserRole + 1, UnreadRole, IconRole };
+
+    ArticleListModel(std::vector<model::ArticleTitleData> articles, std::string language,
+                     QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // The list of read `seq` texts; before the first one every row counts as read (no dot).
+    void setRead(std::vector<std::string> read);
+
+private:
+    std::vector<model::ArticleTitleData> articles_;
+    std::string language_;
+    std::optional<std::vector<std::string>> read_;
+};
+
+class ArticleRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+class DesktopArticlesWidget : public QWidget {
+public:
+    DesktopArticlesWidget(services::ProviderContainer& container,
+                          std::vector<model::ArticleTitleData> articles, QWidget* parent = nullptr);
+    ~DesktopArticlesWidget() override;
+
+    std::int64_t selectedArticle() const { return selectedArticle_; }
+    ArticleListModel* listModel() const { return model_; }
+    // Shows the article (nothing for the one already shown) and marks it read.
+    void selectArticle(std::int64_t seq);
+
+private:
+    void showDetail(const model::ArticleDetailData& detail);
+    void showMessage(const QString& text);
+    void refreshRead();
+    void applyColours();
+
+    services::ProviderContainer& container_;
+    std::vector<model::ArticleTitleData> articles_;
+    ArticleListModel* model_ = nullptr;
+    QListView* list_ = nullptr;
+    QWidget* detail_ = nullptr;
+    QVBoxLayout* detailLayout_ = nullptr;
+    std::int64_t selectedArticle_ = -1;
+    services::Subscription colourWatch_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace app::desktop
