@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <sys/socket.h>
 #include <thread>
@@ -199,6 +201,80 @@ TEST(ProgramTest, StartsHeadlessAndStaysUp) {
     program.waitForFinished();
     EXPECT_EQ(program.readAllStandardError().toStdString().find("cannot start the UI library"),
               std::string::npos);
+}
+
+}  // namespace
+}  // namespace crateloom
+
+namespace crateloom {
+namespace {
+
+// One line of a peer program, trimmed; "" when none comes within 10 seconds.
+std::string peerLine(QProcess& peer) {
+    while (!peer.canReadLine()) {
+        if (!peer.waitForReadyRead(10000)) return {};
+    }
+    return peer.readLine().trimmed().toStdString();
+}
+
+// The program started as scripts/run-local starts it: the local content server and the keyboard
+// simulator as peers, the run's settings pointing at them through the environment.
+TEST(ProgramTest, StartsAgainstTheLocalPeersAndLoadsTheCatalogue) {
+    engine::testing::application();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess server;
+    server.start(CONTENT_SERVER_PATH, QStringList());
+    ASSERT_TRUE(server.waitForStarted());
+    const std::string ready = peerLine(server);
+    ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
+    const QString origin = QString::fromStdString(ready.substr(ready.rfind(' ') + 1));
+
+    QProcess simulator;
+    simulator.start(KEYBOARD_SIMULATOR_PATH,
+                    {"--root", folder.filePath("keyboard"), "--midi-sockets", folder.filePath("midi"),
+                     "--keyboard", "model=ZRD-QT52,serial=A100"});
+    ASSERT_TRUE(simulator.waitForStarted());
+    std::string line;
+    do {
+        line = peerLine(simulator);
+    } while (!line.empty() && line.rfind("READY", 0) != 0);
+    ASSERT_FALSE(line.empty()) << simulator.readAllStandardError().toStdString();
+
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    ASSERT_TRUE(environment.value("HOME").startsWith(QDir::tempPath()));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("CRATELOOM_CONTENT_API_BASE_URL", origin);
+    environment.insert("CRATELOOM_DOWNLOAD_HOST", origin);
+    environment.insert("CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6");
+    environment.insert("CRATELOOM_MIDI_SOCKETS", folder.filePath("midi"));
+    program.setProcessEnvironment(environment);
+    program.start(CRATELOOM_PROGRAM_PATH, QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+
+    // The catalogue of the demo models is asked for and answered.
+    bool loaded = false;
+    for (int attempt = 0; attempt < 100 && !loaded; ++attempt) {
+        server.write("requests\n");
+        for (line = peerLine(server); !line.empty() && line.rfind("END", 0) != 0;
+             line = peerLine(server)) {
+            if (line.find("/listall/") != std::string::npos &&
+                line.find("answered") != std::string::npos) {
+                loaded = true;
+            }
+        }
+        if (!loaded) QThread::msleep(200);
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+
+    program.terminate();
+    program.waitForFinished();
+    simulator.closeWriteChannel();
+    simulator.waitForFinished();
+    server.closeWriteChannel();
+    server.waitForFinished();
 }
 
 }  // namespace
