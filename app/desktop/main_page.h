@@ -136,8 +136,8 @@ private:
     std::vector<services::Subscription> watches_;
 };
 
-// The page that fills the window once the first launch is over. `pages` may give the widget of
-// a page; the others are placeholders.
+// The page that fills the window once the first launch is over. Pages not built yet stand as
+// placeholders in the stack.
 class DesktopMainPage : public QWidget {
 public:
     explicit DesktopMainPage(services::ProviderContainer& container, QWidget* parent = nullptr);
