@@ -107,9 +107,6 @@ private:
     ContentsList<Meta> list_;
 };
 
-bool demoMode(ProviderContainer& container) {
-    return !container.read(services::selectedInstrumentProvider).has_value();
-}
 
 }  // namespace
 
@@ -142,7 +139,7 @@ QVariant ContentListModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(content.name());
         case R::SubtitleRole:
             return rowSubtitle(rows_->subtitleField(row), rows_->modelName(row),
-                               demoMode(container_));
+                               services::isDemoMode(container_));
         case R::FavoriteRole:
             return content.isFavorite;
         case R::QueuedRole:

@@ -35,9 +35,6 @@ constexpr QRgb kDotColor = 0xFF00A3FF;
 constexpr QRgb kDemoStripColor = 0xFF512DA8;  // deep purple
 constexpr QSize kMenuButtonSize{90, 58};
 
-bool demoMode(services::ProviderContainer& container) {
-    return !container.read(services::selectedInstrumentProvider).has_value();
-}
 
 // Stands in for a page that is not built yet: its name, centred, in the text colour.
 class PlaceholderPage : public QWidget {
@@ -233,7 +230,7 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
         auto* button = new widgets::PaintedButton([this, page](QPainter& painter,
                                                                const QRect& box, bool) {
             const DrovikAppMenu shown = container_.read(selectedMenuProvider);
-            const bool enabled = isMenuButtonEnabled(page, demoMode(container_));
+            const bool enabled = isMenuButtonEnabled(page, services::isDemoMode(container_));
             const bool highlighted = isMenuButtonHighlighted(page, shown);
             const auto& colours = drovikColors();
             const QColor colour = highlighted ? colours.appBellColor()
@@ -253,7 +250,7 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
                               QString::fromUtf8(widgets::entry(page).name.data()));
         button->setFixedSize(kMenuButtonSize);
         connect(button, &QAbstractButton::clicked, this, [this, page] {
-            if (!isMenuButtonEnabled(page, demoMode(container_))) return;
+            if (!isMenuButtonEnabled(page, services::isDemoMode(container_))) return;
             container_.notifier(selectedMenuProvider)->selectedMenu(page);
         });
         row->addWidget(button);
@@ -351,7 +348,7 @@ void DesktopTopBar::setUnread(bool unread) {
 }
 
 void DesktopTopBar::refresh() {
-    const bool demo = demoMode(container_);
+    const bool demo = services::isDemoMode(container_);
     demoStrip_->setVisible(demo);
     setFixedHeight(topBarHeight(demo));
     for (std::size_t i = 0; i < buttons_.size(); ++i) {

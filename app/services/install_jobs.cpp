@@ -171,14 +171,7 @@ FoundVoices InstallJobs::foundVoices(const ContentsList<model::VoiceMetaData>& a
 }
 
 std::vector<std::string> InstallJobs::voiceIds(const std::string& voiceIdText) {
-    std::vector<std::string> ids;
-    std::size_t start = 0;
-    while (start <= voiceIdText.size()) {
-        const std::size_t end = std::min(voiceIdText.find('|', start), voiceIdText.size());
-        if (end > start) ids.push_back(voiceIdText.substr(start, end - start));
-        start = end + 1;
-    }
-    return ids;
+    return model::splitBarList(voiceIdText);
 }
 
 int InstallJobs::itemFileCount(const std::string& voiceIdText, const FoundVoices& found) {

@@ -102,6 +102,11 @@ private:
 };
 
 extern const Provider<SelectedInstrumentNotifier> selectedInstrumentProvider;
+
+// Demo mode: no keyboard is selected.
+inline bool isDemoMode(ProviderContainer& container) {
+    return !container.read(selectedInstrumentProvider).has_value();
+}
 extern const Provider<ConnectedInstrumentNotifier> connectedInstrumentProvider;
 extern const Provider<USBConnectedNotifier> usbConnectedProvider;
 extern const Provider<DeviceConnectedNotifier> deviceConnectedProvider;

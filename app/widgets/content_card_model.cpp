@@ -214,7 +214,7 @@ model::ContentsMetaData ContentCardModel::record() const {
 }
 
 bool ContentCardModel::demoMode() const {
-    return !container_.read(services::selectedInstrumentProvider).has_value();
+    return services::isDemoMode(container_);
 }
 
 std::optional<std::string> ContentCardModel::connectedModel() const {

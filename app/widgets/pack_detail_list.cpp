@@ -113,7 +113,7 @@ DetailListDelegate::DetailListDelegate(std::function<std::optional<double>()> ri
     : QStyledItemDelegate(parent), ringValue_(std::move(ringValue)) {}
 
 QRect DetailListDelegate::previewRect(const QRect& row) {
-    return QRect(row.left() + 4, row.top(), 50, 50);
+    return ListCellDelegate::leadingRect(row);
 }
 
 QRect DetailListDelegate::markRect(const QRect& row, int column) {
@@ -288,9 +288,13 @@ void DetailListWidget::followCatalogue() {
 }
 
 void DetailListWidget::followPlayer() {
-    const bool playingHere = player_->state() == AudioState::playing &&
-                             std::any_of(model_->items().begin(), model_->items().end(),
-                                         [&](const auto& item) { return player_->isPlayContents(item.id); });
+    const auto& items = model_->items();
+    const auto playing = player_->state() == AudioState::playing
+                             ? std::find_if(items.begin(), items.end(),
+                                            [&](const auto& item) { return player_->isPlayContents(item.id); })
+                             : items.end();
+    const bool playingHere = playing != items.end();
+    playingRow_ = playingHere ? static_cast<int>(playing - items.begin()) : -1;
     // Each time the ring shows it is a new one, starting from empty.
     if (playingHere && !ring_) {
         ring_ = RingProgress::created(playTime_->state(), services::now());
@@ -303,8 +307,10 @@ void DetailListWidget::followPlayer() {
     model_->refresh();
 }
 
+// Only the ring moves with time: the other rows keep what they painted.
 void DetailListWidget::timerEvent(QTimerEvent*) {
-    view_->viewport()->update();
+    if (playingRow_ < 0) return;
+    view_->viewport()->update(DetailListDelegate::previewRect(view_->visualRect(model_->index(playingRow_))));
 }
 
 void DetailListWidget::startPreview(const DetailListItem& item) {

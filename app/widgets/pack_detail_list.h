@@ -146,6 +146,7 @@ private:
     DetailListModel* model_;
     std::optional<RingProgress> ring_;
     int ringTimer_ = 0;
+    int playingRow_ = -1;  // the row whose ring shows, or -1
     services::Subscriptions subscriptions_;
 };
 
