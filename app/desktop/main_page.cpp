@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/desktop/articles.h"
+#include "app/desktop/pages.h"
 #include "app/services/contents_searcher.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
@@ -35,27 +36,6 @@ constexpr QRgb kDotColor = 0xFF00A3FF;
 constexpr QRgb kDemoStripColor = 0xFF512DA8;  // deep purple
 constexpr QSize kMenuButtonSize{90, 58};
 
-
-// Stands in for a page that is not built yet: its name, centred, in the text colour.
-class PlaceholderPage : public QWidget {
-public:
-    explicit PlaceholderPage(DrovikAppMenu page) : page_(page) {
-        setObjectName(pageObjectName(page));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(drovikColors().textColor());
-        painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 1));
-        const auto name = widgets::entry(page_).name;
-        painter.drawText(rect(), Qt::AlignCenter,
-                         QString::fromUtf8(name.data(), static_cast<int>(name.size())));
-    }
-
-private:
-    DrovikAppMenu page_;
-};
 
 // A background of one palette entry, read at each paint so that a change of colour mode shows.
 class Filled : public QWidget {
@@ -147,12 +127,6 @@ bool hasUnreadArticle(const std::vector<model::ArticleTitleData>& articles,
     return std::any_of(articles.begin(), articles.end(), [&](const auto& article) {
         return std::find(read.begin(), read.end(), std::to_string(article.seq)) == read.end();
     });
-}
-
-QString pageObjectName(DrovikAppMenu page) {
-    const auto name = widgets::entry(page).name;
-    return QStringLiteral("desktopPage.") +
-           QString::fromUtf8(name.data(), static_cast<int>(name.size()));
 }
 
 // ---- unread checks
@@ -403,7 +377,7 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget;
     stack_->setObjectName(QStringLiteral("desktopMainPage.stack"));
-    for (const DrovikAppMenu page : widgets::allAppMenus) stack_->addWidget(new PlaceholderPage(page));
+    for (const DrovikAppMenu page : widgets::allAppMenus) stack_->addWidget(makeDesktopPage(page, container_));
     bodyLayout->addWidget(stack_);
     column->addWidget(body, 1);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
 #include "app/model/article_records.h"
 #include "app/services/state.h"
@@ -166,8 +167,5 @@ private:
     std::unique_ptr<UnreadArticles> unread_;
     std::vector<services::Subscription> watches_;
 };
-
-// The name of a page of the stack: "desktopPage.home".
-QString pageObjectName(widgets::DrovikAppMenu page);
 
 }  // namespace app::desktop

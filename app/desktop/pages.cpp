@@ -1,0 +1,51 @@
+#include "app/desktop/pages.h"
+
+#include <QPainter>
+
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+
+namespace app::desktop {
+
+using widgets::DrovikAppMenu;
+
+namespace {
+
+// Stands in for a page that is not built yet: its name, centred, in the text colour.
+class PlaceholderPage : public QWidget {
+public:
+    explicit PlaceholderPage(DrovikAppMenu page) : page_(page) {
+        setObjectName(pageObjectName(page));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(widgets::drovikColors().textColor());
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 1));
+        const auto name = widgets::entry(page_).name;
+        painter.drawText(rect(), Qt::AlignCenter,
+                         QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    }
+
+private:
+    DrovikAppMenu page_;
+};
+
+}  // namespace
+
+QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
+    (void)container;
+    switch (page) {
+    default:
+        return new PlaceholderPage(page);
+    }
+}
+
+QString pageObjectName(DrovikAppMenu page) {
+    const auto name = widgets::entry(page).name;
+    return QStringLiteral("desktopPage.") +
+           QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+}
+
+}  // namespace app::desktop

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/services/state.h"
+#include "app/widgets/app_menu.h"
+
+namespace app::desktop {
+
+// The widget the main page's stack shows for `page`. Each page is made once and kept alive; its
+// object name is pageObjectName(page).
+QWidget* makeDesktopPage(widgets::DrovikAppMenu page, services::ProviderContainer& container);
+
+// The name of a page of the stack: "desktopPage.home".
+QString pageObjectName(widgets::DrovikAppMenu page);
+
+}  // namespace app::desktop
