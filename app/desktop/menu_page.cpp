@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtGlobal>
+#include <algorithm>
 
 #include "app/desktop/licences_page.h"
 #include "app/desktop/menu_settings_pages.h"
@@ -192,6 +193,18 @@ void MenuSwitch::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(x, (height() - diameter) / 2, diameter, diameter));
 }
 
+void MenuScrollBar::paintEvent(QPaintEvent*) {
+    if (maximum() <= minimum()) return;
+    const int span = maximum() - minimum() + pageStep();
+    const double length = std::max(16.0, double(height()) * pageStep() / span);
+    const double at = (height() - length) * (value() - minimum()) / (maximum() - minimum());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(drovikColors().textColor());
+    painter.drawRoundedRect(QRectF(0, at, width(), length), 2, 2);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // One row of the side menu, 48 high: the label with its subtitle on the left and its trailing
@@ -283,8 +296,9 @@ DesktopMenuSideMenu::DesktopMenuSideMenu(services::ProviderContainer& container,
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBar(new MenuScrollBar);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setStyleSheet("background: transparent;");
+    scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     layout->addWidget(scroll_);
 
     appVersion_ = QCoreApplication::applicationVersion();
@@ -306,11 +320,33 @@ DesktopMenuSideMenu::DesktopMenuSideMenu(services::ProviderContainer& container,
 
 DesktopMenuSideMenu::~DesktopMenuSideMenu() = default;
 
-QWidget* DesktopMenuSideMenu::row(Key key) const {
+DesktopMenuSideMenu::Row* DesktopMenuSideMenu::rowOf(Key key) const {
     for (Row* r : rows_) {
         if (r->key() == key) return r;
     }
     return nullptr;
+}
+
+QWidget* DesktopMenuSideMenu::row(Key key) const { return rowOf(key); }
+
+QString DesktopMenuSideMenu::label(Key key) const {
+    const Row* r = rowOf(key);
+    return r ? r->label() : QString();
+}
+
+QString DesktopMenuSideMenu::subtitle(Key key) const {
+    const Row* r = rowOf(key);
+    return r ? r->subtitle() : QString();
+}
+
+QString DesktopMenuSideMenu::trailingText(Key key) const {
+    const Row* r = rowOf(key);
+    return r ? r->trailingText() : QString();
+}
+
+bool DesktopMenuSideMenu::isHighlighted(Key key) const {
+    const Row* r = rowOf(key);
+    return r && r->selected();
 }
 
 void DesktopMenuSideMenu::changeEvent(QEvent* event) {
@@ -361,6 +397,7 @@ void DesktopMenuSideMenu::build() {
     demoSwitch_ = nullptr;
     content_ = new QWidget;
     content_->setObjectName("menuSideMenu.content");
+    content_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(0);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QScrollBar>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -101,6 +102,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The menu pages' vertical scroll bar: a 4-wide rounded thumb in the text colour, no track.
+class MenuScrollBar : public QScrollBar {
+public:
+    MenuScrollBar() : QScrollBar(Qt::Vertical) { setFixedWidth(4); }
+    QSize sizeHint() const override { return {4, QScrollBar::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The scrolling list of sections at the left of the menu page, 390 wide.
 class DesktopMenuSideMenu : public QWidget {
 public:
@@ -109,7 +120,12 @@ public:
 
     // The row of a key, found by object name "menuRow.<key>".
     QWidget* row(l10n::Key key) const;
-    const QString& appVersion() const { return appVersion_; }
+    // What a row shows now: its label, subtitle and trailing text, and whether it is highlighted.
+    QString label(l10n::Key key) const;
+    QString subtitle(l10n::Key key) const;
+    QString trailingText(l10n::Key key) const;
+    bool isHighlighted(l10n::Key key) const;
+    MenuSwitch* demoSwitch() const { return demoSwitch_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -123,6 +139,7 @@ private:
     void choose(const QString& label, l10n::Key key);
     QString subtitleOf(l10n::Key key) const;
     QString trailingTextOf(l10n::Key key) const;
+    Row* rowOf(l10n::Key key) const;
 
     services::ProviderContainer& container_;
     QScrollArea* scroll_ = nullptr;
