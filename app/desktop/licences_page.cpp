@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -66,14 +65,24 @@ QString readText(const QString& path) {
 // The notices laid out at a width, bold in the text colour.
 void prepareNotices(QTextDocument& document, int width) {
     document.setDefaultFont(widgets::appFont(widgets::FontFace::bold, kParagraphSize));
-    document.setMarkdown(fixedLicenceNotices());
+    document.setMarkdown(fixedLicenceNotices(), QTextDocument::MarkdownDialectCommonMark);
     document.setTextWidth(std::max(1, width - 2 * kNoticesMargin));
 }
 
 }  // namespace
 
+// A field of Debian's copyright format at the start of a line: "License: ...", "Files:".
+static bool startsWithField(const QString& line) {
+    if (line.isEmpty() || !line[0].isLetter() || line[0].unicode() > 127) return false;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == ':') return i + 1 == line.size() || line[i + 1] == ' ';
+        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == '-')) return false;
+    }
+    return false;
+}
+
 std::vector<LicenceParagraph> licenceParagraphs(const QString& text) {
-    static const QRegularExpression field(QStringLiteral("^[A-Za-z][A-Za-z0-9-]*:( |$)"));
     std::vector<LicenceParagraph> paragraphs;
     QString current;
     int currentSpaces = -1;
@@ -90,7 +99,7 @@ std::vector<LicenceParagraph> licenceParagraphs(const QString& text) {
             continue;
         }
         const int spaces = leadingSpaces(line);
-        if (currentSpaces >= 0 && (spaces != currentSpaces || (spaces == 0 && field.match(line).hasMatch()))) {
+        if (currentSpaces >= 0 && (spaces != currentSpaces || (spaces == 0 && startsWithField(line)))) {
             close();
         }
         if (currentSpaces < 0) currentSpaces = spaces;
@@ -269,6 +278,7 @@ void LicenceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setClipRect(QRect(0, 0, box.width(), std::min(box.height(), kNoticesMaxHeight)));
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, text);
+        context.palette.setColor(QPalette::Link, text);
         document.documentLayout()->draw(painter, context);
         break;
     }
@@ -357,7 +367,8 @@ void CustomLicense::showRows(std::vector<LicenceRow> rows) {
 DesktopMenuOSS::DesktopMenuOSS(LicenseNotifier::Source source, QWidget* parent) : QWidget(parent) {
     setObjectName("desktopMenuOSS");
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 24, 0, 0);
+    // The list is the window's height less 80, which is what the pane below the top bar holds.
+    column->setContentsMargins(0, 0, 0, 0);
     licences_ = new CustomLicense(std::move(source), this);
     column->addWidget(licences_);
     column->addStretch();

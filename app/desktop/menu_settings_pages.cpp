@@ -363,9 +363,10 @@ void DesktopMenuPrivacy::relabel() {
     const auto texts = textsOf(this);
     static_cast<widgets::PaletteText*>(title_)->setText(texts.dataSettingTitle());
     static_cast<widgets::PaletteText*>(policy_)->setText(texts.privacyPolicy());
-    QString message = texts.privacyMessage().toUpper();
-    message.replace(QChar(0x2028), QChar('\n'));
-    static_cast<WrappedText*>(message_)->setText(message);
+    // The text breaks its lines with LINE SEPARATOR; each line starts at the margin.
+    QStringList lines = texts.privacyMessage().toUpper().split(QChar(0x2028));
+    for (QString& line : lines) line = line.trimmed();
+    static_cast<WrappedText*>(message_)->setText(lines.join('\n'));
 }
 
 // Shows the new value at once, then stores it; switching off also stops recording at once.

@@ -173,6 +173,12 @@ TEST_F(MenuPageTest, EachRowShowsItsPaneAndIsHighlighted) {
         } else {
             EXPECT_EQ(page->pane(), nullptr) << l10n::keyName(c.key);
         }
+        if (c.key == Key::openSourceLicense) {
+            auto* licences = dynamic_cast<DesktopMenuOSS*>(page->pane());
+            ASSERT_NE(licences, nullptr);
+            EXPECT_TRUE(engine::testing::waitUntil([&] { return licences->licences()->list() != nullptr; }));
+            screenshots("menu_licences_pane");
+        }
         if (c.key == Key::colorMode) screenshots("menu_appearance");
         if (c.key == Key::privacy) screenshots("menu_privacy");
     }
