@@ -125,6 +125,11 @@ const std::array<MenuSection, 5>& menuSections() {
     return sections;
 }
 
+QString appVersionText() {
+    const QString reported = QCoreApplication::applicationVersion();
+    return reported.isEmpty() ? QStringLiteral(CRATELOOM_APP_VERSION) : reported;
+}
+
 QString joinedSubtitle(const services::StringList& items) {
     QStringList texts;
     for (const auto& item : items) texts << QString::fromStdString(item);
@@ -301,7 +306,7 @@ DesktopMenuSideMenu::DesktopMenuSideMenu(services::ProviderContainer& container,
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     layout->addWidget(scroll_);
 
-    appVersion_ = QCoreApplication::applicationVersion();
+    appVersion_ = appVersionText();
     watches_.push_back(container_.listen(services::menuProvider, [this](const std::string&) { refreshRows(); }));
     watches_.push_back(container_.listen(services::deviceModelVersionProvider,
                                          [this](const std::string&) { refreshRows(); }));

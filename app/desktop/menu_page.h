@@ -67,6 +67,9 @@ struct MenuSection {
 };
 const std::array<MenuSection, 5>& menuSections();
 
+// The APP VERSION row's text: the version the application reports, else the one it was built as.
+QString appVersionText();
+
 // The subtitles of the interest rows and the country row.
 QString joinedSubtitle(const services::StringList& items);
 QString countrySubtitle(const std::string& country);

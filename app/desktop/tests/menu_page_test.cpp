@@ -8,6 +8,11 @@
 #include "app/desktop/menu_settings_pages.h"
 #include "app/desktop/tests/menu_test.h"
 #include "app/services/connecting_service.h"
+#include "app/services/midi_service.h"
+#include "app/services/midi_socket_access.h"
+#include "tools/keyboard_simulator/keyboard_simulator.h"
+#include "tools/keyboard_simulator/simulated_keyboard.h"
+#include "tools/keyboard_simulator/transports.h"
 #include "app/services/interests.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/native_presenters.h"
@@ -262,7 +267,8 @@ TEST_F(MenuPageTest, FirmwareVersionIsEmptyWithoutKeyboardAndShownWithOne) {
     container.notifier(services::deviceModelVersionProvider)->set("1.10");
     engine::testing::drainEvents();
     EXPECT_EQ(side()->trailingText(Key::firmVersion), "1.10");
-    EXPECT_EQ(side()->trailingText(Key::appVersion), QCoreApplication::applicationVersion());
+    EXPECT_EQ(side()->trailingText(Key::appVersion), appVersionText());
+    EXPECT_FALSE(appVersionText().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,6 +365,60 @@ TEST_F(DemoSwitchTest, TappingTheDemoRowOutsideTheSwitchShowsTheLanguagePage) {
     EXPECT_EQ(page->paneKind(), MenuPane::language);
     EXPECT_EQ(selected(), keyboard);
     EXPECT_FALSE(demoSwitch()->isChecked());
+}
+
+// The demo switch against a keyboard of the simulator, plugged in as a USB MIDI device through
+// the simulator's local MIDI socket and opened by the App's MIDI service.
+class DemoSwitchKeyboardTest : public DemoSwitchTest {
+protected:
+    DemoSwitchKeyboardTest() : folder(crateloom::tools::makeTemporaryFolder("menu-midi")) {
+        crateloom::tools::KeyboardSimulator::Options options;
+        options.root = crateloom::tools::makeTemporaryFolder("menu-keyboard");
+        options.model = *crateloom::tools::findModel("ZRD-QT52");
+        options.serialNumber = "SN-7";
+        simulator = std::make_unique<crateloom::tools::KeyboardSimulator>(options);
+        server = std::make_unique<crateloom::tools::MidiSocketServer>(*simulator, folder, "usb-1",
+                                                                      "Digital Keyboard");
+        access = std::make_shared<services::MidiSocketAccess>(QString::fromStdString(folder.string()));
+        midi = std::make_shared<services::MidiService>(access);
+        midi->bind(container);
+        services::setMidiService(midi);
+    }
+    ~DemoSwitchKeyboardTest() override {
+        engine::testing::drainEvents();
+        services::setMidiService(nullptr);
+        midi.reset();
+        access.reset();
+        server.reset();
+        simulator.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<crateloom::tools::KeyboardSimulator> simulator;
+    std::unique_ptr<crateloom::tools::MidiSocketServer> server;
+    std::shared_ptr<services::MidiSocketAccess> access;
+    std::shared_ptr<services::MidiService> midi;
+};
+
+TEST_F(DemoSwitchKeyboardTest, TurningDemoModeOnDisconnectsTheKeyboard) {
+    select(keyboard);
+    const auto devices = access->listFolder();
+    ASSERT_EQ(devices.size(), 1u);
+    auto connecting = midi->connectDevice(devices.front());
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return connecting.isDone(); }));
+    ASSERT_TRUE(midi->currentDevice().has_value());
+    showPage();
+
+    click(demoSwitch());
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return !midi->currentDevice().has_value(); }));
+    EXPECT_FALSE(container.read(services::deviceConnectedProvider));
+    EXPECT_EQ(midi->sendMidiMessage({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}), services::SendMidiController::kNoDevice);
+    EXPECT_EQ(services::ConnectingService::demoKeptInstrument, keyboard);
+
+    // Off again: the kept keyboard is selected, which the automatic connection then looks for.
+    click(demoSwitch());
+    EXPECT_EQ(selected(), keyboard);
 }
 
 }  // namespace
