@@ -302,8 +302,9 @@ DesktopMenuSideMenu::DesktopMenuSideMenu(services::ProviderContainer& container,
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBar(new MenuScrollBar);
+    // The page's background shows through: the rows and bands paint their own.
+    scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     layout->addWidget(scroll_);
 
     appVersion_ = appVersionText();
@@ -402,7 +403,6 @@ void DesktopMenuSideMenu::build() {
     demoSwitch_ = nullptr;
     content_ = new QWidget;
     content_->setObjectName("menuSideMenu.content");
-    content_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(0);
@@ -441,6 +441,8 @@ void DesktopMenuSideMenu::build() {
     }
     column->addStretch();
     scroll_->setWidget(content_);
+    // setWidget fills the widget's background; the page's own shows through instead.
+    content_->setAutoFillBackground(false);
     scroll_->verticalScrollBar()->setValue(scrollValue);
     refreshRows();
 }

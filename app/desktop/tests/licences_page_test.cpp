@@ -202,6 +202,8 @@ TEST_F(LicencesPageTest, TheShippedRegistryShowsAndIsCollectedAnewWhenShownAgain
         return readLicenceRegistry();
     }));
     ASSERT_TRUE(engine::testing::waitUntil([&] { return page->licences()->list() != nullptr; }));
+    QListView* list = page->licences()->list();
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return list->indexAt(QPoint(10, 10)).isValid(); }));
     EXPECT_EQ(collected, 1);
     screenshots("menu_licences_registry");
     page->hide();

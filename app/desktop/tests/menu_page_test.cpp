@@ -3,6 +3,7 @@
 // rows in English and German, in both colour modes.
 
 #include <QAbstractButton>
+#include <QListView>
 
 #include "app/desktop/licences_page.h"
 #include "app/desktop/menu_settings_pages.h"
@@ -182,10 +183,23 @@ TEST_F(MenuPageTest, EachRowShowsItsPaneAndIsHighlighted) {
             auto* licences = dynamic_cast<DesktopMenuOSS*>(page->pane());
             ASSERT_NE(licences, nullptr);
             EXPECT_TRUE(engine::testing::waitUntil([&] { return licences->licences()->list() != nullptr; }));
+            // The long list is laid out in batches between events: the first rows come first.
+            QListView* list = licences->licences()->list();
+            EXPECT_TRUE(engine::testing::waitUntil([&] { return list->indexAt(QPoint(10, 10)).isValid(); }));
             screenshots("menu_licences_pane");
         }
         if (c.key == Key::colorMode) screenshots("menu_appearance");
         if (c.key == Key::privacy) screenshots("menu_privacy");
+    }
+}
+
+TEST_F(MenuPageTest, SideMenuRowsLieOnThePageBackgroundInBothModes) {
+    showPage();
+    for (const services::Brightness mode : {services::Brightness::light, services::Brightness::dark}) {
+        setMode(mode);
+        engine::testing::drainEvents();
+        const QPoint inRow = row(Key::country)->mapTo(window.get(), QPoint(250, 24));
+        EXPECT_EQ(pixel(window.get(), inRow), widgets::drovikColors().mainBackgroundColor());
     }
 }
 
