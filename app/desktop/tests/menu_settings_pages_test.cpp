@@ -39,12 +39,13 @@ protected:
 };
 
 TEST_F(MenuSettingsPagesTest, AppearanceShowsNoRadioUntilReadAndATapStoresLogsAndRepaints) {
-    store()->set(services::preference_keys::selectedAppearance, std::int64_t{0});
+    // Nothing stored: dark once read.
     auto* page = new DesktopMenuAppearance(container);
     // Before the stored mode has arrived no radio button is on.
     EXPECT_EQ(page->radioValue(), 0);
     show(page);
     EXPECT_EQ(page->radioValue(), 1);
+    EXPECT_FALSE(store()->get<std::int64_t>(services::preference_keys::selectedAppearance).has_value());
     auto* light = find<widgets::CustomRadioButton>("radioButton.2");
     auto* dark = find<widgets::CustomRadioButton>("radioButton.1");
     EXPECT_EQ(dark->groupValue(), 1);
@@ -70,6 +71,17 @@ TEST_F(MenuSettingsPagesTest, AppearanceShowsNoRadioUntilReadAndATapStoresLogsAn
     EXPECT_EQ(events("saveSelectedAppearance").back()["parameters"]["SelectedAppearance"], "dark");
     EXPECT_EQ(widgets::drovikColors().brightness(), Brightness::dark);
     screenshot(window.get(), "desktop_menu_appearance_page", Brightness::dark);
+}
+
+TEST_F(MenuSettingsPagesTest, AppearanceReadsTheStoredIndexOneAsLightAndAnyOtherAsDark) {
+    const std::pair<std::int64_t, int> cases[] = {{0, 1}, {1, 2}, {2, 1}, {-1, 1}};
+    for (const auto& [stored, radio] : cases) {
+        store()->set(services::preference_keys::selectedAppearance, stored);
+        DesktopMenuAppearance page(container);
+        EXPECT_EQ(page.radioValue(), 0);
+        engine::testing::drainEvents();
+        EXPECT_EQ(page.radioValue(), radio) << stored;
+    }
 }
 
 TEST_F(MenuSettingsPagesTest, LanguageHighlightsTheStoredCodeAndATapSwitchesAtOnce) {
