@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include "app/desktop/local_music_page.h"
+#include "app/desktop/recommend_result_page.h"
+#include "app/desktop/recommend_style_page.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -37,6 +40,9 @@ private:
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     (void)container;
     switch (page) {
+    case DrovikAppMenu::recommendedStyle: return new RecommendStylePage(container);
+    case DrovikAppMenu::recommendedStyleLocalMusic: return new RecommendedStyleLocalMusicPage(container);
+    case DrovikAppMenu::recommendedStyleResult: return new DesktopRecommendedStyleResultPage(container);
     default:
         return new PlaceholderPage(page);
     }

@@ -1,0 +1,45 @@
+#pragma once
+
+// The result page of a recommendation: the header with the analysed song's label, the
+// recommended styles (the style list with previews over harmletedListProvider, with their
+// count) and the information card of the selected style while the detail flag is set. It keeps
+// no data of its own and rebuilds what changed when its providers publish.
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+#include "app/services/root_services.h"
+#include "app/services/state.h"
+#include "app/widgets/content_card.h"
+
+namespace app::desktop {
+
+class ContentListView;
+class RecommendInformationBar;
+
+class DesktopRecommendedStyleResultPage : public QWidget {
+public:
+    explicit DesktopRecommendedStyleResultPage(services::ProviderContainer& container, QWidget* parent = nullptr);
+
+    ContentListView* list() const { return list_; }
+    QString songLabelText() const;
+    QString countText() const;
+    // The information card shown now, nullptr while the flag is clear.
+    widgets::ContentCard* card() const { return card_; }
+
+private:
+    void refreshList();
+    void refreshCard();
+
+    services::ProviderContainer& container_;
+    class SongBox* songBox_ = nullptr;
+    RecommendInformationBar* count_ = nullptr;
+    ContentListView* list_ = nullptr;
+    QWidget* infoBody_ = nullptr;
+    QPointer<widgets::ContentCard> card_;
+    std::string cardId_;
+    services::Subscriptions watches_;
+};
+
+}  // namespace app::desktop
