@@ -59,9 +59,14 @@ Task<ConvertedSong> createWavFromSong(services::MusicLibrary& library, services:
 }
 
 Task<> handOverLater(services::ProviderContainer& container, std::function<bool()> alive,
-                     std::function<void()> closeDialog, services::RecommendedSongInfo info) {
-    auto wait = services::delay(services::kHandOverDelay);
-    co_await wait;
+                     std::function<void()> closeDialog, services::RecommendedSongInfo info,
+                     services::CancellationToken gone) {
+    try {
+        auto wait = services::delay(services::kHandOverDelay, gone);
+        co_await wait;
+    } catch (const services::Cancelled&) {
+        co_return;
+    }
     if (!alive()) co_return;
     closeDialog();
     container.notifier(services::desktopRecommendedSongInfoProvider)->set(std::move(info));
@@ -173,7 +178,7 @@ Task<> RecommendationRoad::afterConversion(Task<ConvertedSong> conversion, Descr
             const Described described = co_await describing;
             auto running = services::analyze(container_, *converted.wavPath, described.event);
             co_await running;
-            handOver_ = handOverLater(container_, ui_.alive, closeDialog, described.info);
+            handOver_ = handOverLater(container_, ui_.alive, closeDialog, described.info, gone_);
         }
     } catch (...) {
         error = std::current_exception();

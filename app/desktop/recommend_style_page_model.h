@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/services/cancellation.h"
 #include "app/services/music_library.h"
 #include "app/services/recommend_style_run.h"
 #include "app/services/state.h"
@@ -44,6 +45,9 @@ class RecommendationRoad : public std::enable_shared_from_this<RecommendationRoa
 public:
     static std::shared_ptr<RecommendationRoad> make(services::ProviderContainer& container, RecommendationUi ui,
                                                     services::MusicLibrary* library = nullptr);
+
+    // A hand-over still waiting is dropped with the road (its page has gone).
+    ~RecommendationRoad() { gone_.cancel(); }
 
     // A pick is running (AUDIO FILES does nothing meanwhile).
     bool busy() const { return busy_; }
@@ -79,6 +83,7 @@ private:
     services::MusicLibrary* library_;
     bool busy_ = false;
     std::optional<services::Task<>> handOver_;
+    services::CancellationToken gone_;
 };
 
 }  // namespace app::desktop
