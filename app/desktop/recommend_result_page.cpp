@@ -57,6 +57,10 @@ private:
     QString label_;
 };
 
+namespace {
+constexpr int kHeaderHeight = 72;
+}  // namespace
+
 class VerticalDivider : public QWidget {
 public:
     VerticalDivider() { setFixedWidth(1); }
@@ -69,6 +73,9 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
                                                                      QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::recommendedStyleResult));
+    // The panes follow the page's height (resizeEvent), so their fixed heights must not hold the
+    // page, and with it the window, at its present size.
+    setMinimumSize(1, 1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -81,13 +88,13 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
         },
         false, songBox_));
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    column->addLayout(row, 1);
+    row_ = new QHBoxLayout;
+    row_->setSpacing(0);
+    column->addLayout(row_, 1);
 
-    // The styles pane: its one-tab header, the count and the list.
-    auto* stylesBody = new QWidget;
-    auto* stylesColumn = new QVBoxLayout(stylesBody);
+    // The styles pane's body: the count and the list.
+    stylesBody_ = new QWidget;
+    auto* stylesColumn = new QVBoxLayout(stylesBody_);
     stylesColumn->setContentsMargins(0, 0, 0, 0);
     stylesColumn->setSpacing(0);
     count_ = new RecommendInformationBar("recommendedStyleResult.information");
@@ -96,22 +103,16 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
         styleListWithPlayback(container, container.read(services::harmletedListProvider)));
     list_->setObjectName("recommendedStyleResult.list");
     stylesColumn->addWidget(list_, 1);
-    auto* styles = new DesktopDetailWidget(container, QString(), height(), {DesktopDetailTab::style}, {stylesBody});
-    styles->setObjectName("recommendedStyleResult.styles");
-    row->addWidget(styles, 1);
 
     auto* divider = new VerticalDivider;
     divider->setObjectName("recommendedStyleResult.divider");
-    row->addWidget(divider);
+    row_->addWidget(divider);
 
-    // The information pane: its one-tab header and the card of the selected style.
+    // The information pane's body: the card of the selected style.
     infoBody_ = new QWidget;
     auto* infoColumn = new QVBoxLayout(infoBody_);
     infoColumn->setContentsMargins(0, 0, 0, 0);
-    auto* info = new DesktopDetailWidget(container, QString(), height(), {DesktopDetailTab::info}, {infoBody_});
-    info->setObjectName("recommendedStyleResult.info");
-    info->setFixedWidth(390);
-    row->addWidget(info);
+    buildPanes(std::max(0, height() - kHeaderHeight));
 
     watches_.push_back(container.watch(services::harmletedListProvider, [this](const auto&) { refreshList(); }));
     watches_.push_back(container.watch(services::desktopRecommendedSongInfoProvider, [this](const auto& info) {
@@ -120,6 +121,28 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
     watches_.push_back(container.listen(services::selectedStyleProvider, [this](const auto&) { refreshCard(); }));
     watches_.push_back(container.listen(services::contentsDetailedProvider, [this](const auto&) { refreshCard(); }));
     refreshCard();
+}
+
+void DesktopRecommendedStyleResultPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    buildPanes(std::max(0, height() - kHeaderHeight));
+}
+
+void DesktopRecommendedStyleResultPage::buildPanes(int height) {
+    if (height == paneHeight_) return;
+    paneHeight_ = height;
+    // The bodies outlive the frames.
+    stylesBody_->setParent(nullptr);
+    infoBody_->setParent(nullptr);
+    delete stylesPane_;
+    delete infoPane_;
+    stylesPane_ = new DesktopDetailWidget(container_, QString(), height, {DesktopDetailTab::style}, {stylesBody_});
+    stylesPane_->setObjectName("recommendedStyleResult.styles");
+    row_->insertWidget(0, stylesPane_, 1);
+    infoPane_ = new DesktopDetailWidget(container_, QString(), height, {DesktopDetailTab::info}, {infoBody_});
+    infoPane_->setObjectName("recommendedStyleResult.info");
+    infoPane_->setFixedWidth(390);
+    row_->addWidget(infoPane_);
 }
 
 QString DesktopRecommendedStyleResultPage::songLabelText() const { return songBox_->label(); }

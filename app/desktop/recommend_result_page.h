@@ -28,7 +28,12 @@ public:
     // The information card shown now, nullptr while the flag is clear.
     widgets::ContentCard* card() const { return card_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The panes' frames are made for a height: they are made again when the page's changes.
+    void buildPanes(int height);
     void refreshList();
     void refreshCard();
 
@@ -36,7 +41,12 @@ private:
     class SongBox* songBox_ = nullptr;
     RecommendInformationBar* count_ = nullptr;
     ContentListView* list_ = nullptr;
+    QWidget* stylesBody_ = nullptr;
     QWidget* infoBody_ = nullptr;
+    class QHBoxLayout* row_ = nullptr;
+    QPointer<QWidget> stylesPane_;
+    QPointer<QWidget> infoPane_;
+    int paneHeight_ = -1;
     QPointer<widgets::ContentCard> card_;
     std::string cardId_;
     services::Subscriptions watches_;
