@@ -264,6 +264,22 @@ TEST_F(RecommendStyleRoadTest, ALibrarySongIsConvertedAndHandedOverWithItsLibrar
     EXPECT_EQ(scripted.dialogsOpened, 1);
 }
 
+// An error after the dialog opened (here: no native side to ask) closes that dialog, ends the
+// pick and still deletes "tmp.wav".
+TEST_F(RecommendStyleRoadTest, AnErrorDuringTheRunClosesTheDialogAndDeletesTheWav) {
+    catalogueOf(2);
+    const std::string path = song("g.wav");
+    serveRecommendation(path, {"S1"});
+    services::setController(nullptr);
+    const auto road = makeRoad();
+    pick(*road, path);
+    EXPECT_EQ(scripted.dialogsOpened, 1);
+    EXPECT_EQ(scripted.dialogsClosed, 1);
+    EXPECT_FALSE(road->busy());
+    EXPECT_FALSE(road->handOver());
+    EXPECT_FALSE(tmpWavExists());
+}
+
 TEST(SongLabel, TitleAndArtistOrTheFileName) {
     struct Case {
         services::RecommendedSongInfo info;
