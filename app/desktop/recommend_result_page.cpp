@@ -1,5 +1,6 @@
 #include "app/desktop/recommend_result_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -126,6 +127,12 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
 void DesktopRecommendedStyleResultPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     buildPanes(std::max(0, height() - kHeaderHeight));
+}
+
+void DesktopRecommendedStyleResultPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The count's plural text is the language's.
+    if (event->type() == QEvent::LanguageChange) refreshList();
 }
 
 void DesktopRecommendedStyleResultPage::buildPanes(int height) {
