@@ -9,6 +9,7 @@
 
 #include "app/desktop/detail_view.h"
 #include "app/desktop/main_page.h"
+#include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
@@ -94,22 +95,6 @@ private:
     std::unique_ptr<ContentRows> rows_;
 };
 
-// A 1-pixel line in dividerColor, across or down its box.
-class DividerLine : public QWidget {
-public:
-    DividerLine() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), drovikColors().dividerColor()); }
-};
-
-// Calls f.template operator()<Meta>() with the record type of a list type.
-template <class F>
-decltype(auto) withContentType(ContentType type, F&& f) {
-    if (type == ContentType::pack) throw std::invalid_argument("invalid type");
-    return services::withItemType(static_cast<services::ItemType>(type), std::forward<F>(f));
-}
-
 }  // namespace
 
 std::unique_ptr<ContentRows> withoutHistory(std::unique_ptr<ContentRows> rows) {
@@ -186,6 +171,10 @@ QString InformationStrip::text() const { return text_->text(); }
 void InformationStrip::setBack(std::function<void()> onBack) {
     onBack_ = std::move(onBack);
     back_->setVisible(static_cast<bool>(onBack_));
+}
+
+void PageDivider::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), drovikColors().dividerColor());
 }
 
 void InformationStrip::paintEvent(QPaintEvent*) {
@@ -280,7 +269,7 @@ void FavoritesViewModel::remove(ContentType type, const std::string& productId) 
 
 DesktopFavoritePage::DesktopFavoritePage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), model_(container) {
-    setObjectName("favorites");
+    setObjectName(pageObjectName(widgets::DrovikAppMenu::favorite));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -303,7 +292,7 @@ DesktopFavoritePage::DesktopFavoritePage(ProviderContainer& container, QWidget* 
         [this](int index) { chooseTab(index); }, this);
     tabBar_->setFixedSize(376, 48);
     headerColumn->addWidget(tabBar_, 0, Qt::AlignLeft);
-    headerColumn->addWidget(new DividerLine);
+    headerColumn->addWidget(new PageDivider);
     auto* sortRow = new QWidget;
     sortRow->setFixedHeight(49);
     auto* sortLayout = new QHBoxLayout(sortRow);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ QString contentTypeLabel(model::ContentType type, const l10n::L10n& texts, bool 
 // The count line of a list: the number, a blank and the plural label, whatever the number.
 QString countLine(int count, model::ContentType type, const l10n::L10n& texts);
 
+// Calls f.template operator()<Meta>() with the record type of a list type; a pack throws
+// std::invalid_argument("invalid type").
+template <class F>
+decltype(auto) withContentType(model::ContentType type, F&& f) {
+    if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
+    return services::withItemType(static_cast<services::ItemType>(type), std::forward<F>(f));
+}
+
 // The selected content of a type (the empty entry when none), and its product id.
 const services::ContentsData& selectedContent(services::ProviderContainer& container,
                                               model::ContentType type);
@@ -79,6 +88,15 @@ private:
     std::vector<QAbstractButton*> buttons_;
     std::vector<QString> labels_;
     int current_ = 0;
+};
+
+// A 1-pixel line in dividerColor (1 high unless its owner sizes it otherwise).
+class PageDivider : public QWidget {
+public:
+    PageDivider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The strip over a list, 40 high on listInformationLineColor: an optional back chevron at the

@@ -1,5 +1,9 @@
 #include "app/desktop/pages.h"
 
+#include "app/desktop/drive_page.h"
+#include "app/desktop/favorites_page.h"
+#include "app/desktop/history_page.h"
+
 #include <QPainter>
 
 #include "app/widgets/drovik_colors.h"
@@ -37,6 +41,9 @@ private:
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     (void)container;
     switch (page) {
+    case DrovikAppMenu::favorite: return new DesktopFavoritePage(container);
+    case DrovikAppMenu::history: return new DesktopHistoryPage(container);
+    case DrovikAppMenu::expansionDrive: return new DesktopExpansionDrivePage(container);
     default:
         return new PlaceholderPage(page);
     }
