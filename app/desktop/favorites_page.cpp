@@ -120,6 +120,7 @@ PageTabBar::PageTabBar(const QString& name, Labels labels, std::function<void(in
             if (chosen) painter.fillRect(QRect(box.left(), box.bottom() - 1, box.width(), 2), colours.tabLabelColor());
         });
         button->setObjectName(name + "." + QString::number(index));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QAbstractButton::clicked, this, [this, index] {
             if (index == current_) return;
             setCurrent(index);

@@ -73,7 +73,7 @@ private:
     void changed();
     int rowWidth() const;
 
-    QPointer<QAbstractItemView> view_;
+    QAbstractItemView* view_;  // our parent
     Remove remove_;
     Durations durations_;
     Phase phase_ = Phase::idle;
