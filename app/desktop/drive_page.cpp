@@ -171,7 +171,7 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
     auto* bar = new TopBar;
     bar->setObjectName("drive.topBar");
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(0, 0, 70, 0);
+    barRow_ = barRow;
     barRow->setSpacing(0);
     back_ = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
         widgets::paintAsset(painter, "assets/images/chevron_backward.svg",
@@ -182,7 +182,7 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
                          widgets::textsOf(this).back());
     });
     back_->setObjectName("drive.back");
-    back_->setFixedSize(70, 32);
+    back_->setFixedHeight(32);
     connect(back_, &QAbstractButton::clicked, this, [this] { model_->back(); });
     title_ = new widgets::PaletteText(widgets::textsOf(this).userDrive(),
                                       widgets::appFont(widgets::FontFace::regular, 16, 1.0),
@@ -192,6 +192,7 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
     barRow->addWidget(back_);
     barRow->addWidget(title_, 1);
     column->addWidget(bar);
+    labelBar();
 
     auto* body = new QWidget;
     auto* bodyRow = new QHBoxLayout(body);
@@ -321,10 +322,20 @@ void DesktopExpansionDrivePage::showTab() {
     viewHolder_->layout()->addWidget(view_);
 }
 
+void DesktopExpansionDrivePage::labelBar() {
+    const auto texts = widgets::textsOf(this);
+    title_->setText(texts.userDrive());
+    // The slot is 70 wide, wider where the language's BACK needs it; the title stays centred.
+    const QFontMetrics metrics(widgets::appFont(widgets::FontFace::regular, 14, 1.0));
+    const int width = std::max(70, 28 + metrics.horizontalAdvance(texts.back()) + 8);
+    back_->setFixedWidth(width);
+    barRow_->setContentsMargins(0, 0, width, 0);
+}
+
 void DesktopExpansionDrivePage::renewTabs() {
     model_->renewTabs();
     tabBar_->relabel();
-    title_->setText(widgets::textsOf(this).userDrive());
+    labelBar();
     tabBar_->setCurrent(0);
     if (view_) showTab();
 }

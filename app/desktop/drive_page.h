@@ -8,6 +8,7 @@
 // user came from; leaving the page turns the keyboard's MSD mode off (SelectedMenuNotifier).
 // What the page does lives in DriveViewModel; the widget shows it.
 
+#include <QBoxLayout>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -114,9 +115,11 @@ private:
     void showTab();
     void showMemory();
     void renewTabs();
+    void labelBar();
 
     services::ProviderContainer& container_;
     std::unique_ptr<DriveViewModel> model_;
+    QBoxLayout* barRow_ = nullptr;
     PageTabBar* tabBar_ = nullptr;
     QWidget* viewHolder_ = nullptr;
     QPointer<widgets::ExpansionDrive> view_;

@@ -166,7 +166,12 @@ TEST_F(FavoritesTest, ChangingTheTabHidesTheDetailCardAndStopsThePreview) {
 
 class FavoritePageTest : public FavoritesTest {
 protected:
-    FavoritePageTest() { widgets::setAnimationClock([this] { return clockTime; }); }
+    FavoritePageTest() {
+        widgets::setAnimationClock([this] { return clockTime; });
+        // A keyboard is chosen: the page is not offered in demo mode.
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{model::Instruments::qt52, "A100"}, false);
+    }
 
     DesktopFavoritePage* showFavourites() {
         auto* layout = new QVBoxLayout(page.get());

@@ -182,6 +182,11 @@ TEST_F(HistoryTest, ATabChangeHidesTheDetailCardAndShowsTheFolderListsAgain) {
 
 class HistoryPageTest : public HistoryTest {
 protected:
+    HistoryPageTest() {
+        // A keyboard is chosen: the page is not offered in demo mode.
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{model::Instruments::qt52, "A100"}, false);
+    }
     DesktopHistoryPage* showHistory() {
         auto* layout = new QVBoxLayout(page.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -215,6 +220,14 @@ TEST_F(HistoryPageTest, OpeningADayFolderListsItsRowsAndTheChevronGoesBack) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"S101", "S103"}));
     EXPECT_EQ(history->headline()->text(), "2 STYLES");
     EXPECT_TRUE(history->headline()->backButton()->isVisible());
+    // A tap on a row selects it and shows its card; its preview button writes no history.
+    ContentListView* list = history->rowList();
+    click(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(container.read(services::selectedStyleProvider)->id(), "S103");
+    EXPECT_TRUE(container.read(services::contentsDetailedProvider));
+    click(list->viewport(), list->buttonRect(0).center());
+    EXPECT_TRUE(container.notifier(services::justAudioStateProvider)->isPlayContents("S101"));
+    EXPECT_TRUE(container.read(services::stylePreviewHistoryListProvider).empty());
     screenshots("history_installed_folder");
 
     click(page->findChild<QWidget*>("history.headline.back"));
