@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "app/desktop/selected_menu.h"
+#include "app/desktop/pack_detail_widget.h"
 #include "app/desktop/tests/desktop_test.h"
 #include "app/widgets/popups.h"
 
@@ -265,6 +266,52 @@ TEST_F(HistoryPageTest, AnOpenPreviewedFolderStaysAsOpenedWhileAnotherPageIsShow
     EXPECT_TRUE(history->viewModel().folderOpen());
     EXPECT_EQ(rows(), std::vector<std::string>{"S101"});
     EXPECT_EQ(history->headline()->text(), "1 STYLES");
+}
+
+TEST_F(HistoryPageTest, APackSlidesInBelowTheHeightItsPageReservesAndOutAtAPageChange) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::duration clockTime = 10s;
+    widgets::setAnimationClock([&] { return clockTime; });
+    struct Case {
+        bool keyboard;
+        bool historyPage;
+        int reserved;  // the shell's bar, and on the history page its type bar too
+    };
+    const Case cases[] = {{true, true, 130}, {false, true, 150}, {true, false, 80}, {false, false, 100}};
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    showPage();
+    model::PackDetailMetaData pack;
+    pack.productid = "P1";
+    pack.productname = "Latin Night Pack";
+    for (const auto& c : cases) {
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(c.keyboard ? std::optional(model::SelectedInstrument{model::Instruments::qt52, "A100"})
+                                  : std::nullopt,
+                       false);
+        QWidget* shown = c.historyPage ? static_cast<QWidget*>(new DesktopHistoryPage(container))
+                                       : new DesktopFavoritePage(container);
+        layout->addWidget(shown);
+        engine::testing::drainEvents();
+        PackSlide* slide = c.historyPage ? static_cast<DesktopHistoryPage*>(shown)->packSlide()
+                                         : static_cast<DesktopFavoritePage*>(shown)->packSlide();
+        slide->openPack(pack, {});
+        clockTime += 500ms;
+        slide->tick();
+        engine::testing::drainEvents();
+        ASSERT_TRUE(slide->panel());
+        EXPECT_EQ(slide->panel()->panelHeight(), 683 - c.reserved) << c.reserved;
+        EXPECT_EQ(slide->panel()->x(), 0);
+        if (c.historyPage) screenshots("history_pack");
+
+        menu()->selectedMenu(DrovikAppMenu::menu);
+        clockTime += 500ms;
+        slide->tick();
+        engine::testing::drainEvents();
+        EXPECT_FALSE(slide->hasPack());
+        menu()->selectedMenu(DrovikAppMenu::home);
+        delete shown;
+    }
 }
 
 }  // namespace
