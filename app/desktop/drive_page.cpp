@@ -333,11 +333,12 @@ void DesktopExpansionDrivePage::labelBar() {
 }
 
 void DesktopExpansionDrivePage::renewTabs() {
+    const bool moved = model_->tab() != 0;
     model_->renewTabs();
     tabBar_->relabel();
     labelBar();
     tabBar_->setCurrent(0);
-    if (view_) showTab();
+    if (view_ && moved) showTab();
 }
 
 void DesktopExpansionDrivePage::changeEvent(QEvent* event) {
@@ -347,7 +348,8 @@ void DesktopExpansionDrivePage::changeEvent(QEvent* event) {
 
 void DesktopExpansionDrivePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (event->oldSize().isValid() && event->oldSize() != event->size() && model_->tab() != 0) renewTabs();
+    // The window's metrics changed: new tabs, as after a change of language.
+    if (windowSize_.changed(this)) renewTabs();
 }
 
 void DesktopExpansionDrivePage::paintEvent(QPaintEvent*) {

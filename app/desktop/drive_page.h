@@ -132,6 +132,7 @@ private:
     services::Task<> lastCleanUp_;
     std::function<void(QWidget*)> connectKeyboard_;
     std::vector<services::Subscription> subscriptions_;
+    WindowSizeWatch windowSize_;
 };
 
 }  // namespace app::desktop

@@ -174,6 +174,13 @@ void InformationStrip::setBack(std::function<void()> onBack) {
     back_->setVisible(static_cast<bool>(onBack_));
 }
 
+bool WindowSizeWatch::changed(const QWidget* page) {
+    const QSize size = page->window()->size();
+    const bool changed = last_.isValid() && size != last_;
+    last_ = size;
+    return changed;
+}
+
 void PageDivider::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), drovikColors().dividerColor());
 }
@@ -211,6 +218,11 @@ PageDetailPanel::PageDetailPanel(ProviderContainer& container, std::function<Con
 }
 
 void PageDetailPanel::rebuild() {
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     delete detail_;
     const ContentType type = type_();
     detail_ = detailView(selectedContent(container_, type), height(), onPack_, container_, type,
@@ -221,6 +233,11 @@ void PageDetailPanel::rebuild() {
 void PageDetailPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!detail_ || detail_->panelHeight() != height()) rebuild();
+}
+
+void PageDetailPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) rebuild();
 }
 
 void PageDetailPanel::paintEvent(QPaintEvent*) {
@@ -416,7 +433,7 @@ void DesktopFavoritePage::changeEvent(QEvent* event) {
 void DesktopFavoritePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The window's metrics changed: new tabs, as after a change of language.
-    if (event->oldSize().isValid() && event->oldSize() != event->size()) renewTabs();
+    if (windowSize_.changed(this)) renewTabs();
 }
 
 void DesktopFavoritePage::paintEvent(QPaintEvent*) {

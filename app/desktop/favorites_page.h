@@ -90,6 +90,17 @@ private:
     int current_ = 0;
 };
 
+// Tells whether the window around a page has a new size since the last call (the first call
+// only takes note): a page renews its tabs when the window changes, not when the shell's bar
+// above it does.
+class WindowSizeWatch {
+public:
+    bool changed(const QWidget* page);
+
+private:
+    QSize last_;
+};
+
 // A 1-pixel line in dividerColor (1 high unless its owner sizes it otherwise).
 class PageDivider : public QWidget {
 public:
@@ -131,7 +142,8 @@ protected:
 
 // The right-hand panel of a content page: a 1-pixel vertical divider and the detail panel of
 // the selected content of the page's current type, shown while the detail-card flag is set. It
-// is built again whenever the type, that type's selection, the flag or its height change.
+// is built again whenever the type, that type's selection, the flag or its height change; while
+// its page is hidden (another page of the shell is shown) only once it shows again.
 class PageDetailPanel : public QWidget {
 public:
     static constexpr int kWidth = 391;
@@ -145,11 +157,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     services::ProviderContainer& container_;
     std::function<model::ContentType()> type_;
+    bool stale_ = true;
     widgets::PackCallback onPack_;
     DesktopDetailWidget* detail_ = nullptr;
     std::vector<services::Subscription> subscriptions_;
@@ -230,6 +244,7 @@ private:
     PageDetailPanel* detail_ = nullptr;
     std::unique_ptr<PackSlide> slide_;
     std::vector<services::Subscription> subscriptions_;
+    WindowSizeWatch windowSize_;
 };
 
 }  // namespace app::desktop

@@ -329,7 +329,8 @@ void DesktopHistoryPage::changeEvent(QEvent* event) {
 
 void DesktopHistoryPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (event->oldSize().isValid() && event->oldSize() != event->size()) renewTabs();
+    // The window's metrics changed: new tabs, as after a change of language.
+    if (windowSize_.changed(this)) renewTabs();
 }
 
 void DesktopHistoryPage::paintEvent(QPaintEvent*) {

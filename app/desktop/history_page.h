@@ -137,6 +137,7 @@ private:
     PageDetailPanel* detail_ = nullptr;
     std::unique_ptr<PackSlide> slide_;
     std::vector<services::Subscription> subscriptions_;
+    WindowSizeWatch windowSize_;
 };
 
 }  // namespace app::desktop
