@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include "app/desktop/drive_page.h"
+#include "app/desktop/favorites_page.h"
+#include "app/desktop/history_page.h"
 #include "app/desktop/local_music_page.h"
 #include "app/desktop/menu_page.h"
 #include "app/desktop/recommend_result_page.h"
@@ -44,6 +47,9 @@ QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& contai
     case DrovikAppMenu::recommendedStyle: return new RecommendStylePage(container);
     case DrovikAppMenu::recommendedStyleLocalMusic: return new RecommendedStyleLocalMusicPage(container);
     case DrovikAppMenu::recommendedStyleResult: return new DesktopRecommendedStyleResultPage(container);
+    case DrovikAppMenu::favorite: return new DesktopFavoritePage(container);
+    case DrovikAppMenu::history: return new DesktopHistoryPage(container);
+    case DrovikAppMenu::expansionDrive: return new DesktopExpansionDrivePage(container);
     default:
         return new PlaceholderPage(page);
     }
