@@ -349,7 +349,7 @@ public:
         addHeader(road == ConnectionRoad::usb ? l10n::Key::connectUSB : l10n::Key::connectWiFi, true, true);
         auto* body = addBody();
         auto* prompt = new ParagraphText(keyText(l10n::Key::selectConnectKeyboard),
-                                         appFont(FontFace::regular, 17, 2.04), look_.text, kInnerWidth, 2);
+                                         appFont(FontFace::regular, 17, 2.04), look_.text, kInnerWidth, 3, 1.09);
         prompt->setAlignment(Qt::AlignLeft);
         prompt->setObjectName(name("prompt"));
         prompt->setFixedHeight(56);
@@ -366,6 +366,8 @@ public:
         rows_->setAutoFillBackground(false);
         new QVBoxLayout(rows_);
         scroll_->setWidget(rows_);
+        // The list stands on the page's background (setWidget turns the fill on).
+        rows_->setAutoFillBackground(false);
         body->addWidget(scroll_, 1);
         connect_ = filledButton(keyText(l10n::Key::connect), look_, "connect");
         addButtonArea(connect_);

@@ -133,6 +133,7 @@ DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContain
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(0);
     scroll->setWidget(cells_);
+    cells_->setAutoFillBackground(false);
     centring->addWidget(scroll, 0, Qt::AlignCenter);
     column->addWidget(area, 1);
 
@@ -174,10 +175,10 @@ void DesktopMykeyboardsListPage::scheduleBuild() {
 }
 
 // What the tiles show. In edit mode the names are in the fields, so a rename alone does not
-// rebuild the tiles while the user edits another one.
+// rebuild the tiles while the user edits another one. The colours are read when the tiles
+// paint: a change of colour mode repaints them without rebuilding.
 QString DesktopMykeyboardsListPage::signature() const {
     QString text = editMode_ ? "edit|" : "view|";
-    text += brightnessName(drovikColors().brightness()).data();
     const auto& selected = container_.read(services::selectedInstrumentProvider);
     if (selected) text += QString("|s:%1:%2").arg(int(selected->instrument)).arg(selected->serialNumber.c_str());
     const auto& connected = container_.read(services::connectedInstrumentProvider);
