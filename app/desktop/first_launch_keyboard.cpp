@@ -34,6 +34,9 @@ public:
         : saved_(std::move(saved)), type_(type) {
         setObjectName("firstLaunchKeyboard.tile");
         setFixedSize(kTileSize);
+        // What it shows, for tests and accessibility.
+        setProperty("label", label());
+        setProperty("frame", type_ ? QString::fromStdString(model::toString(*type_)) : QString());
     }
     QString label() const {
         model::MyKeyboardItem item;
@@ -168,7 +171,7 @@ void DesktopFirstLaunchYourKeyboard::build() {
     // The connecting service runs here while the wizard shows this step.
     service_.setupProvidersForBuild(connectingPage_, container_);
     const int build = ++builds_;
-    show(std::nullopt);
+    showSaved(std::nullopt);
     auto* loading = new Spinner(36, 4);
     loading->setObjectName("firstLaunchKeyboard.loading");
     body_->layout()->addWidget(loading);
@@ -178,11 +181,11 @@ void DesktopFirstLaunchYourKeyboard::build() {
         auto reading = getSavedInstrument();
         const auto saved = co_await reading;
         // Only the latest build shows what it read.
-        if (page && page->builds_ == build) page->show(saved);
+        if (page && page->builds_ == build) page->showSaved(saved);
     }));
 }
 
-void DesktopFirstLaunchYourKeyboard::show(const std::optional<model::SelectedInstrument>& saved) {
+void DesktopFirstLaunchYourKeyboard::showSaved(const std::optional<model::SelectedInstrument>& saved) {
     auto* layout = static_cast<QVBoxLayout*>(body_->layout());
     while (auto* item = layout->takeAt(0)) {
         delete item->widget();

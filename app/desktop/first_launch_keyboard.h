@@ -48,7 +48,7 @@ protected:
 
 private:
     void build();
-    void show(const std::optional<model::SelectedInstrument>& saved);
+    void showSaved(const std::optional<model::SelectedInstrument>& saved);
 
     services::ProviderContainer& container_;
     FirstLaunchRoutes routes_;

@@ -39,13 +39,13 @@ public:
     }
     QString label() const { return textsOf(this).text(key_); }
     QSize sizeHint() const override {
-        return {QFontMetrics(font()).horizontalAdvance(label()) + 16, kHeaderHeight};
+        return {QFontMetrics(labelFont()).horizontalAdvance(label()) + 16, kHeaderHeight};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setFont(appFont(FontFace::regular, 16, 1.0));
+        painter.setFont(labelFont());
         painter.setPen(drovikColors().textColor());
         painter.drawText(rect(), Qt::AlignCenter, label());
     }
@@ -55,6 +55,7 @@ protected:
     }
 
 private:
+    static QFont labelFont() { return appFont(FontFace::regular, 16, 1.0); }
     l10n::Key key_;
 };
 

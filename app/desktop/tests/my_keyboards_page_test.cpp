@@ -22,7 +22,7 @@ protected:
     }
     void open() {
         myPage = new DesktopMykeyboardsListPage(container, service, page.get());
-        page->layout()->addWidget(myPage);
+        static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, myPage, 1);
         page->resize(1280, 620);
         engine::testing::drainEvents();
     }
