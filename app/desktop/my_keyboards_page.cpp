@@ -87,12 +87,15 @@ DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContain
 
     header_ = new QWidget;
     header_->setFixedHeight(kHeaderHeight);
-    auto* band = new QHBoxLayout(header_);
+    // Three equal columns: ADD KEYBOARD (or back) at the left, EDIT in the middle whatever
+    // the language makes the left side's width.
+    auto* band = new QGridLayout(header_);
     band->setContentsMargins(24, 0, 24, 0);
     band->setSpacing(0);
+    for (int column = 0; column < 3; ++column) band->setColumnStretch(column, 1);
     auto* back = pictureButton("assets/images/chevron_backward.svg", "myKeyboards.back", 32);
     back_ = back;
-    band->addWidget(back);
+    band->addWidget(back, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     addRow_ = new QWidget;
     auto* addLayout = new QHBoxLayout(addRow_);
     addLayout->setContentsMargins(0, 0, 0, 0);
@@ -106,16 +109,10 @@ DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContain
     addLayout->addWidget(plusIcon);
     auto* add = new TextButton(l10n::Key::addKeyboard, "myKeyboards.addKeyboard");
     addLayout->addWidget(add);
-    band->addWidget(addRow_);
-    band->addStretch(1);
+    band->addWidget(addRow_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     auto* edit = new TextButton(l10n::Key::edit, "myKeyboards.edit");
     edit_ = edit;
-    band->addWidget(edit);
-    band->addStretch(1);
-    // Keeps EDIT in the middle: as wide as the left side.
-    auto* balance = new QWidget;
-    balance->setFixedWidth(addRow_->sizeHint().width());
-    band->addWidget(balance);
+    band->addWidget(edit, 0, 1, Qt::AlignCenter);
     column->addWidget(header_);
 
     auto* area = new QWidget;
