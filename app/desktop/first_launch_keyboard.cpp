@@ -103,7 +103,7 @@ DesktopFirstLaunchYourKeyboard::DesktopFirstLaunchYourKeyboard(services::Provide
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* top = new QWidget;
+    auto* top = top_ = new QWidget;
     top->setObjectName("firstLaunchKeyboard.topBar");
     top->setFixedHeight(kBarHeight);
     top->setAutoFillBackground(true);
@@ -122,7 +122,7 @@ DesktopFirstLaunchYourKeyboard::DesktopFirstLaunchYourKeyboard(services::Provide
     new QVBoxLayout(body_);
     column->addWidget(body_, 1);
 
-    auto* bottom = new QWidget;
+    auto* bottom = bottom_ = new QWidget;
     bottom->setFixedHeight(kBarHeight);
     auto* buttons = new QHBoxLayout(bottom);
     buttons->setSpacing(24);
@@ -171,7 +171,10 @@ void DesktopFirstLaunchYourKeyboard::build() {
     // The connecting service runs here while the wizard shows this step.
     service_.setupProvidersForBuild(connectingPage_, container_);
     const int build = ++builds_;
-    showSaved(std::nullopt);
+    // Only the spinner while the saved keyboard is read.
+    clearBody();
+    top_->hide();
+    bottom_->hide();
     auto* loading = new Spinner(36, 4);
     loading->setObjectName("firstLaunchKeyboard.loading");
     body_->layout()->addWidget(loading);
@@ -185,13 +188,20 @@ void DesktopFirstLaunchYourKeyboard::build() {
     }));
 }
 
-void DesktopFirstLaunchYourKeyboard::showSaved(const std::optional<model::SelectedInstrument>& saved) {
-    auto* layout = static_cast<QVBoxLayout*>(body_->layout());
+void DesktopFirstLaunchYourKeyboard::clearBody() {
+    auto* layout = body_->layout();
     while (auto* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+}
+
+void DesktopFirstLaunchYourKeyboard::showSaved(const std::optional<model::SelectedInstrument>& saved) {
+    clearBody();
+    top_->show();
+    bottom_->show();
     if (!saved) return;
+    auto* layout = static_cast<QVBoxLayout*>(body_->layout());
     const auto& connected = container_.read(services::connectedInstrumentProvider);
     std::optional<model::ConnectType> type;
     if (connected && saved->compare(connected->instrument, connected->serialNumber))

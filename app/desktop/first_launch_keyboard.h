@@ -48,6 +48,8 @@ protected:
 
 private:
     void build();
+    void clearBody();
+    // The bars and the tile of the saved keyboard, or the bars and an empty list.
     void showSaved(const std::optional<model::SelectedInstrument>& saved);
 
     services::ProviderContainer& container_;
@@ -57,7 +59,9 @@ private:
     bool dialogToShow_ = true;
     int builds_ = 0;
     widgets::DialogHandle dialog_;
+    QWidget* top_ = nullptr;
     QWidget* body_ = nullptr;
+    QWidget* bottom_ = nullptr;
     services::Subscription connected_;
 };
 

@@ -274,6 +274,13 @@ TEST_F(ConnectionDialogTest, ClicksOutsideCloseOnlyTheOrdinaryDialog) {
     review("client");
     clickOutside(dialog());
     EXPECT_FALSE(dialog());
+    // The action the cards' CONNECT YOUR KEYBOARD runs opens the ordinary dialog at its start.
+    connectKeyboardAction(container)(page.get());
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(pageName(), "connection.first");
+    EXPECT_TRUE(control("close"));
+    press("close");
+    EXPECT_FALSE(dialog());
 
     openConnectionDialog(page.get(), container, ConnectionVariant::firstLaunch, {nullptr, &service});
     clickOutside(dialog());

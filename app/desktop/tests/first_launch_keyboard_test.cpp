@@ -79,6 +79,8 @@ TEST_F(FirstLaunchKeyboardTest, NothingSavedShowsAnEmptyListWithBackAndNextUnder
     step->dialog().close();
     engine::testing::drainEvents();
     screenshots("desktop_first_launch_keyboard_empty");
+    EXPECT_TRUE(step->findChild<QWidget*>("firstLaunchKeyboard.topBar")->isVisible());
+    EXPECT_TRUE(step->findChild<QWidget*>("firstLaunchKeyboard.next")->isVisible());
     click(step->findChild<QAbstractButton*>("firstLaunchKeyboard.back"));
     click(step->findChild<QAbstractButton*>("firstLaunchKeyboard.next"));
     EXPECT_EQ(backs, 1);
