@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/desktop/menu_page.h"
 #include "app/desktop/my_keyboards_page.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -39,6 +40,7 @@ QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& contai
     (void)container;
     switch (page) {
     case DrovikAppMenu::myKeyboard: return new DesktopMykeyboardsListPage(container);
+    case DrovikAppMenu::menu: return new DesktopMenuPage(container);
     default:
         return new PlaceholderPage(page);
     }
