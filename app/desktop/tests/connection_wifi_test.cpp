@@ -66,13 +66,13 @@ protected:
         fs::remove_all(root_);
     }
 
-    void announceKeyboard() {
+    void announceKeyboard(std::string address = {}) {
         model::NetworkDeviceData data;
         data.type = "_apple-midi._udp";
         data.name = "ZRD-QT52";
         data.host = "keyboard.local";
         data.port = RMIDI_CONTROL_PORT;
-        data.address = link_.AddressB();
+        data.address = address.empty() ? link_.AddressB() : address;
         model::DeviceData entry;
         entry.networkDeviceData = data;
         entry.type = model::ConnectType::network;
@@ -106,7 +106,42 @@ protected:
         return widget && widget->isVisible();
     }
 
+    // A second keyboard in a namespace of its own, linked to the test's namespace on a subnet of
+    // its own; its address.
+    std::string plugSecondKeyboard(const std::string& serial) {
+        const std::string tag = std::to_string(getpid());
+        const std::string subnet = "10.198." + std::to_string(getpid() % 200 + 20) + ".";
+        second_ = "rtpm-c-" + tag;
+        const std::string commands[] = {
+            "ip netns add " + second_,
+            "ip link add vx" + tag + " type veth peer name vy" + tag,
+            "ip link set vx" + tag + " netns rtpm-a-" + tag,
+            "ip link set vy" + tag + " netns " + second_,
+            "ip -n rtpm-a-" + tag + " addr add " + subnet + "1/24 dev vx" + tag,
+            "ip -n " + second_ + " addr add " + subnet + "2/24 dev vy" + tag,
+            "ip -n " + second_ + " link set lo up",
+            "ip -n rtpm-a-" + tag + " link set vx" + tag + " up",
+            "ip -n " + second_ + " link set vy" + tag + " up",
+        };
+        for (const auto& command : commands) EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        secondRoot_ = crateloom::tools::makeTemporaryFolder("network-keyboard-2");
+        secondKeyboard_ = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "ip", "netns", "exec", second_, KEYBOARD_SIMULATOR, "--root", secondRoot_.string(),
+            "--keyboard", "model=ZRD-QT52,serial=" + serial, "--bind", subnet + "2", "--rtp-midi",
+            subnet + "1"});
+        EXPECT_TRUE(secondKeyboard_->WaitFor("READY", 10000).has_value());
+        return subnet + "2";
+    }
+    ~ConnectionWifiTest() override {
+        secondKeyboard_.reset();
+        if (!second_.empty()) std::system(("ip netns del " + second_ + " 2>/dev/null").c_str());
+        if (!secondRoot_.empty()) fs::remove_all(secondRoot_);
+    }
+
     NetnsLink link_;
+    std::string second_;
+    fs::path secondRoot_;
+    std::unique_ptr<PeerProcess> secondKeyboard_;
     fs::path root_;
     std::unique_ptr<PeerProcess> keyboard_;
     std::shared_ptr<services::ChannelClient> client_;
@@ -178,6 +213,22 @@ TEST_F(ConnectionWifiTest, AnIdentityLaterThanTheNetworkLimitConnectsNothing) {
     stepUntil([&] { return container.read(services::deviceModelSerialNumberProvider) == "N1"; }, 60);
     engine::testing::drainEvents();
     EXPECT_FALSE(connected());
+}
+
+TEST_F(ConnectionWifiTest, ConnectReachesTheChosenKeyboardWhenTheProbeAskedTheOtherLast) {
+    announceKeyboard(plugSecondKeyboard("N2"));
+    const auto list = ConnectionSelectModel::create(ConnectionRoad::wifi, container, service_, [] {});
+    const auto probing = list->probe();
+    stepUntil([&] { return probing.isDone(); }, 250);
+    ASSERT_EQ(list->found().size(), 2u);
+    EXPECT_EQ(list->found()[0].serialNumber, "N1");
+    EXPECT_EQ(list->found()[1].serialNumber, "N2");  // asked last
+    list->choose(0);
+    const auto connecting = list->connect();
+    stepUntil([&] { return connecting.isDone(); }, 150);
+    EXPECT_TRUE(connecting.result());
+    EXPECT_EQ(connected(), (model::ConnectedInstrument{model::Instruments::qt52, "1.10", "N1",
+                                                       model::ConnectType::network}));
 }
 
 }  // namespace
