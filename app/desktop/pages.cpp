@@ -7,6 +7,7 @@
 #include "app/desktop/history_page.h"
 #include "app/desktop/local_music_page.h"
 #include "app/desktop/menu_page.h"
+#include "app/desktop/my_keyboards_page.h"
 #include "app/desktop/recommend_result_page.h"
 #include "app/desktop/recommend_style_page.h"
 #include "app/widgets/drovik_colors.h"
@@ -43,6 +44,7 @@ private:
 
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     switch (page) {
+    case DrovikAppMenu::myKeyboard: return new DesktopMykeyboardsListPage(container);
     case DrovikAppMenu::menu: return new DesktopMenuPage(container);
     case DrovikAppMenu::recommendedStyle: return new RecommendStylePage(container);
     case DrovikAppMenu::recommendedStyleLocalMusic: return new RecommendedStyleLocalMusicPage(container);
