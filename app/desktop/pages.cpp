@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/desktop/home_page.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -37,6 +38,7 @@ private:
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     (void)container;
     switch (page) {
+    case DrovikAppMenu::home: return new DesktopHomePage(container);
     default:
         return new PlaceholderPage(page);
     }
