@@ -78,7 +78,7 @@ widgets::PaletteText* keyText(l10n::Key key, QFont font, widgets::PaletteColor c
 // A section's title bar with the title of `key`, and CLEAR at its right when given.
 QWidget* sectionHeadline(l10n::Key key, QWidget* clear) {
     auto* bar = widgets::CommonDesktopWidgets::headline(QString(), clear);
-    auto* title = bar->findChild<widgets::PaletteText*>("headline.title");
+    auto* title = dynamic_cast<widgets::PaletteText*>(bar->findChild<QWidget*>("headline.title"));
     followTexts(bar, [title, key](const l10n::L10n& texts) { title->setText(texts.text(key)); });
     return bar;
 }
@@ -231,8 +231,8 @@ DesktopAdvancedTypePanel::DesktopAdvancedTypePanel(services::ProviderContainer& 
 DesktopAdvancedTypePanel::~DesktopAdvancedTypePanel() {
     // The fields go with the panel; the typed texts stay for the next one.
     if (tempoTexts_) {
-        tempoTexts_->low->follow(nullptr);
-        tempoTexts_->high->follow(nullptr);
+        tempoTexts_->low->unfollow(lowTurn_);
+        tempoTexts_->high->unfollow(highTurn_);
     }
 }
 
@@ -257,7 +257,9 @@ QWidget* DesktopAdvancedTypePanel::chipSection(FilterGroup group) {
     // place (a chip is never deleted inside its own tap).
     auto chipsOf = [holder] {
         std::vector<DesktopAdvancedButton*> found;
-        for (auto* chip : holder->findChildren<DesktopAdvancedButton*>()) found.push_back(chip);
+        for (auto* child : holder->findChildren<QAbstractButton*>()) {
+            if (auto* chip = dynamic_cast<DesktopAdvancedButton*>(child)) found.push_back(chip);
+        }
         return found;
     };
     watches_.push_back(container_.watch(chips.vocabulary, [=, &container, &chips](
@@ -274,6 +276,7 @@ QWidget* DesktopAdvancedTypePanel::chipSection(FilterGroup group) {
         }
         for (QWidget* old : holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             old->hide();
+            old->setParent(nullptr);
             old->deleteLater();
         }
         const auto& selection = container.read(chips.selection);
@@ -318,7 +321,7 @@ QWidget* DesktopAdvancedTypePanel::tempoSection() {
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(16);
 
-    const auto field = [&](const std::shared_ptr<TempoText>& text, const char* name,
+    const auto field = [&, this](const std::shared_ptr<TempoText>& text, const char* name,
                            const char* hint, std::int64_t fallback, bool low) {
         auto* edit = new QLineEdit(text->text());
         edit->setObjectName(name);
@@ -346,7 +349,7 @@ QWidget* DesktopAdvancedTypePanel::tempoSection() {
             }
             text->setText(kept);
         });
-        text->follow([edit, tempo, fallback, low](const QString& now) {
+        (low ? lowTurn_ : highTurn_) = text->follow([edit, tempo, fallback, low](const QString& now) {
             if (edit->text() != now) edit->setText(now);
             if (low) {
                 tempo->setLowValue(tempoBound(now, fallback));

@@ -44,12 +44,20 @@ public:
     const QString& text() const { return text_; }
     void setText(QString text);
     void clear() override { setText(QString()); }
-    // The one field that follows the text; none when no panel shows it.
-    void follow(std::function<void(const QString&)> listener) { listener_ = std::move(listener); }
+    // The one field that follows the text (the panel shown last). Returns its turn, which
+    // unfollow takes: a panel that goes after a newer one was made leaves the newer one alone.
+    int follow(std::function<void(const QString&)> listener) {
+        listener_ = std::move(listener);
+        return ++turn_;
+    }
+    void unfollow(int turn) {
+        if (turn == turn_) listener_ = nullptr;
+    }
 
 private:
     QString text_;
     std::function<void(const QString&)> listener_;
+    int turn_ = 0;
 };
 
 // The two typed bounds of the style or the multi-pad tempo.
@@ -95,6 +103,8 @@ private:
     model::ContentType type_;
     std::vector<services::Subscription> watches_;
     std::shared_ptr<TempoTexts> tempoTexts_;
+    int lowTurn_ = 0;
+    int highTurn_ = 0;
 };
 
 // The panel: 390 wide, the title strip, the current tab's type panel (replaced at each change

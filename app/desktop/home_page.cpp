@@ -483,7 +483,9 @@ void DesktopHomePage::showPanels() {
         });
         bodyLayout_->insertWidget(0, advanced_);
     } else if (!advancedShown && advanced_) {
+        // Out of the page at once, deleted once the event that closed it is over.
         advanced_->hide();
+        advanced_->setParent(nullptr);
         advanced_->deleteLater();
         advanced_ = nullptr;
     }
@@ -498,7 +500,9 @@ void DesktopHomePage::showPanels() {
         placeInterests();
         interests_->show();
     } else if (!interestsShown && interests_) {
+        // Out of the page at once, deleted once the event that closed it is over.
         interests_->hide();
+        interests_->setParent(nullptr);
         interests_->deleteLater();
         interests_ = nullptr;
     }
@@ -538,6 +542,7 @@ void DesktopHomePage::rebuildDetail() {
     });
     if (detail_) {
         detail_->hide();
+        detail_->setParent(nullptr);
         detail_->deleteLater();
     }
     detail_ = panel;

@@ -69,7 +69,7 @@ private:
 // A headline whose title follows the language.
 QWidget* keyedHeadline(l10n::Key key, QWidget* button = nullptr) {
     auto* bar = widgets::CommonDesktopWidgets::headline(QString(), button);
-    auto* title = bar->findChild<widgets::PaletteText*>("headline.title");
+    auto* title = dynamic_cast<widgets::PaletteText*>(bar->findChild<QWidget*>("headline.title"));
     followTexts(bar, [title, key](const l10n::L10n& texts) { title->setText(texts.text(key)); });
     return bar;
 }
@@ -113,8 +113,9 @@ DesktopInterestsPanel::DesktopInterestsPanel(services::ProviderContainer& contai
     watches_.push_back(container_.listen(services::connectedInstrumentProvider, rebuild));
     watches_.push_back(container_.listen(services::selectedInterestsButtonProvider,
                                          [this](const std::optional<std::string>& chosen) {
-        for (auto* item : content_->findChildren<InterestItem*>()) {
-            item->setSelected(chosen && item->text() == QString::fromStdString(*chosen));
+        for (auto* child : content_->findChildren<QAbstractButton*>()) {
+            auto* item = dynamic_cast<InterestItem*>(child);
+            if (item) item->setSelected(chosen && item->text() == QString::fromStdString(*chosen));
         }
     }));
     build();
@@ -131,6 +132,7 @@ void DesktopInterestsPanel::build() {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* old = item->widget()) {
             old->hide();
+            old->setParent(nullptr);
             old->deleteLater();
         }
         delete item;
