@@ -333,13 +333,7 @@ QWidget* DesktopAdvancedTypePanel::tempoSection() {
         auto* half = new QGraphicsOpacityEffect(edit);
         half->setOpacity(0.5);
         edit->setGraphicsEffect(half);
-        followTexts(edit, [edit](const l10n::L10n&) {
-            const auto& colours = drovikColors();
-            edit->setStyleSheet(QString("QLineEdit { background: transparent; color: %1; border: 1px solid %2;"
-                                        " border-radius: 4px; }")
-                                    .arg(colours.textColor().name(QColor::HexArgb),
-                                         colours.dividerColor().name(QColor::HexArgb)));
-        });
+        followColours(container_, edit, true);
         // Typed or pasted text keeps its digits, at most three, and sets the bound.
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, text](const QString& typed) {
             const QString kept = tempoFieldText(typed);
@@ -470,6 +464,7 @@ DesktopAdvancedWidget::DesktopAdvancedWidget(services::ProviderContainer& contai
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    thinScrollBars(scroll_);
     column->addWidget(scroll_, 1);
 
     auto* bar = new FilledBox([] { return drovikColors().advancedSearchAreaBackgroundColor(); });
@@ -511,9 +506,9 @@ DesktopAdvancedWidget::DesktopAdvancedWidget(services::ProviderContainer& contai
 void DesktopAdvancedWidget::showType(int tab) {
     if (typePanel_ && typePanel_->type() == tabContentType(tab)) return;
     auto* panel = new DesktopAdvancedTypePanel(container_, tabContentType(tab));
-    panel->setAutoFillBackground(false);
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     scroll_->setWidget(panel);
+    panel->setAutoFillBackground(false);  // setWidget turned it on; the page paints
     typePanel_ = panel;
 }
 

@@ -51,6 +51,16 @@ void paintIndicator(QPainter& painter, const QRect& box, bool on) {
                      on ? QColor::fromRgba(kBlue) : drovikColors().appBarPageInvisibleColor());
 }
 
+// The app font at `pixelSize`, smaller until `text` fits `width` (long translations).
+QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width) {
+    QFont font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
+    while (pixelSize > 8 && QFontMetricsF(font).horizontalAdvance(text) > width) {
+        pixelSize -= 0.5;
+        font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
+    }
+    return font;
+}
+
 // The count label of a kind's tab.
 l10n::Key countKey(int tab) {
     static constexpr l10n::Key kKeys[] = {l10n::Key::styles, l10n::Key::voices,
@@ -263,12 +273,8 @@ QWidget* DesktopHomePage::makeToolBar() {
     searchField_->setObjectName("home.search");
     searchField_->setFrame(false);
     searchField_->setFont(widgets::appFont(widgets::FontFace::regular, 16, 1.6));
-    followTexts(searchField_, [this](const l10n::L10n& texts) {
-        searchField_->setPlaceholderText(texts.search());
-        const auto& colours = drovikColors();
-        searchField_->setStyleSheet(QString("QLineEdit { background: transparent; color: %1; }")
-                                        .arg(colours.textColor().name(QColor::HexArgb)));
-    });
+    followTexts(searchField_, [this](const l10n::L10n& texts) { searchField_->setPlaceholderText(texts.search()); });
+    followColours(container_, searchField_, false);
     connect(searchField_, &QLineEdit::returnPressed, this,
             [this] { services::detach(state_->search(searchField_->text().toStdString())); });
     searchLayout->addWidget(searchField_);
@@ -286,7 +292,7 @@ QWidget* DesktopHomePage::makeToolBar() {
                             QRectF(box.left() + 20, box.center().y() - 12, 24, 24),
                             on ? colours.appBarBackgroundColor() : colours.appBarUnselectedBarColor());
         painter.setPen(colours.textColor());
-        painter.setFont(widgets::appFont(widgets::FontFace::regular, 14, 1.4));
+        painter.setFont(fittedFont(*advancedText, 14, 1.4, box.width() - 54));
         painter.drawText(box.adjusted(50, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *advancedText);
     });
     advanced->setObjectName("home.advanced");
@@ -308,7 +314,7 @@ QWidget* DesktopHomePage::makeToolBar() {
                                  : "assets/images/recommended_style_light.svg",
                             QRectF(box.left() + 12, box.center().y() - 20, 40, 40));
         painter.setPen(colours.textColor());
-        painter.setFont(widgets::appFont(widgets::FontFace::regular, 14, 1.4));
+        painter.setFont(fittedFont(*recommendedText, 14, 1.4, box.width() - 64));
         painter.drawText(box.adjusted(60, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *recommendedText);
     });
     recommended->setObjectName("home.recommendedStyle");

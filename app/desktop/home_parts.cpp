@@ -1,6 +1,9 @@
 #include "app/desktop/home_parts.h"
 
 #include <QEvent>
+#include <QAbstractScrollArea>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QPainter>
 
 #include "app/widgets/drovik_colors.h"
@@ -52,6 +55,35 @@ AssetPicture::AssetPicture(const char* asset, std::function<QColor()> tint, QWid
 void AssetPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     widgets::paintAsset(painter, asset_, QRectF(rect()), tint_());
+}
+
+void followColours(services::ProviderContainer& container, QLineEdit* edit, bool border) {
+    const auto apply = [edit, border] {
+        const auto& colours = widgets::drovikColors();
+        edit->setStyleSheet(
+            QString("QLineEdit { background: transparent; color: %1; border: %2; border-radius: 4px; }")
+                .arg(colours.textColor().name(QColor::HexArgb),
+                     border ? "1px solid " + colours.dividerColor().name(QColor::HexArgb) : QString("none")));
+        QPalette palette = edit->palette();
+        QColor hint = colours.textColor();
+        hint.setAlphaF(0.5);
+        palette.setColor(QPalette::PlaceholderText, hint);
+        edit->setPalette(palette);
+    };
+    apply();
+    auto subscription = std::make_shared<services::Subscription>(
+        container.listen(widgets::colorModeNotifierProvider, [apply](const auto&) { apply(); }));
+    // The subscription ends with the edit.
+    QObject::connect(edit, &QObject::destroyed, [subscription] { subscription->cancel(); });
+}
+
+void thinScrollBars(QAbstractScrollArea* area) {
+    area->verticalScrollBar()->setStyleSheet(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 128); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 }
 
 QWidget* homeDivider(Qt::Orientation orientation, QWidget* parent) {

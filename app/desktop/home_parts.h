@@ -9,6 +9,10 @@
 #include <functional>
 
 #include "app/l10n/l10n.h"
+#include "app/services/state.h"
+
+class QLineEdit;
+class QAbstractScrollArea;
 
 namespace app::desktop {
 
@@ -41,6 +45,13 @@ private:
     const char* asset_;
     std::function<QColor()> tint_;
 };
+
+// Gives a line edit the palette's text colour (its hint at half of it) on a clear background,
+// and again at every change of colour mode for as long as the edit lives.
+void followColours(services::ProviderContainer& container, QLineEdit* edit, bool border);
+
+// A thin scroll bar for the panels' scroll areas, in either colour mode.
+void thinScrollBars(QAbstractScrollArea* area);
 
 // A 1-pixel line in the divider colour: vertical (1 wide) or horizontal (1 high).
 QWidget* homeDivider(Qt::Orientation orientation, QWidget* parent = nullptr);

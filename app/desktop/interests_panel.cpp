@@ -99,13 +99,15 @@ DesktopInterestsPanel::DesktopInterestsPanel(services::ProviderContainer& contai
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    thinScrollBars(scroll);
     column->addWidget(scroll);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
     new QVBoxLayout(content_);
-    content_->layout()->setContentsMargins(0, 0, 0, 24);
+    content_->layout()->setContentsMargins(16, 0, 16, 24);
     content_->layout()->setSpacing(0);
     scroll->setWidget(content_);
+    content_->setAutoFillBackground(false);  // setWidget turned it on; the panel paints
 
     const auto rebuild = [this](const auto&) { build(); };
     watches_.push_back(container_.listen(services::myKeyboardsListProvider, rebuild));
@@ -169,7 +171,7 @@ QWidget* DesktopInterestsPanel::keyboardArea() {
     };
     auto* area = new QWidget;
     area->setObjectName("interests.keyboard");
-    area->setFixedSize(390, 246);
+    area->setFixedSize(358, 246);
     auto* layout = new QVBoxLayout(area);
     layout->setAlignment(Qt::AlignCenter);
     const auto saved = selectedSavedKeyboard(container_.read(services::selectedInstrumentProvider),
@@ -213,7 +215,7 @@ QWidget* DesktopInterestsPanel::interestGrid(SearchAttribute kind, const char* n
     auto* grid = new QWidget;
     grid->setObjectName(name);
     auto* layout = new QGridLayout(grid);
-    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setContentsMargins(4, 16, 4, 16);
     layout->setHorizontalSpacing(14);
     layout->setVerticalSpacing(14);
     // Read again at each build; empty while it is read, and when it cannot be.
