@@ -216,8 +216,17 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
     showPanels();
     rebuildDetail();
 
+    start_ = std::move(options.start);
+}
+
+DesktopHomePage::~DesktopHomePage() {
+    watches_.clear();
+    packSlide_.reset();
+}
+
+void DesktopHomePage::startUp() {
     QPointer<DesktopHomePage> self(this);
-    auto start = options.start ? *options.start : HomeState::appStart([self] {
+    auto start = start_ ? *start_ : HomeState::appStart([self] {
         services::NetworkConnectingCheck().showDialogIfNetworkError(
             [self](const services::NetworkAlert& alert) {
                 if (!self) return;
@@ -227,11 +236,6 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
             });
     });
     services::detach(HomeState::start(std::move(start)));
-}
-
-DesktopHomePage::~DesktopHomePage() {
-    watches_.clear();
-    packSlide_.reset();
 }
 
 bool DesktopHomePage::demoMode() const {
@@ -432,6 +436,11 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
 
 void DesktopHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The start-up runs once, when the page is first in a shown window.
+    if (!started_) {
+        started_ = true;
+        startUp();
+    }
     // The tab labels come after the first frame.
     if (!tabsReady_ && !tabsScheduled_) {
         tabsScheduled_ = true;

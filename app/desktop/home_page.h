@@ -41,6 +41,7 @@ struct HomePageOptions {
     bool bindConnecting = true;
 };
 
+// The page starts (first-launch check, reconnection, network check) when it is first shown.
 class DesktopHomePage : public QWidget {
 public:
     explicit DesktopHomePage(services::ProviderContainer& container, HomePageOptions options = {},
@@ -73,6 +74,7 @@ private:
     void rebuildDetail();
     void placeInterests();
     bool demoMode() const;
+    void startUp();
 
     services::ProviderContainer& container_;
     std::unique_ptr<HomeState> state_;
@@ -91,6 +93,8 @@ private:
     QPointer<DesktopAdvancedWidget> advanced_;
     QPointer<DesktopInterestsPanel> interests_;
     std::unique_ptr<PackSlide> packSlide_;
+    std::optional<HomeStartServices> start_;
+    bool started_ = false;
     bool tabsReady_ = false;
     bool tabsScheduled_ = false;
     bool detailRequested_ = false;
