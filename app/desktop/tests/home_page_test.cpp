@@ -432,6 +432,12 @@ TEST_F(HomePageTest, AdvancedPanelKeepsChipsAndTempoAcrossTabsAndHidingAndClearS
 
     click("advanced.areas.chip.0");
     EXPECT_EQ(container.read(services::styleAreaSelectedListProvider)[0], true);
+    // A second tap leaves a chip unselected.
+    click("advanced.categories.chip.1");
+    EXPECT_TRUE(find<DesktopAdvancedButton>("advanced.categories.chip.1")->isSelected());
+    click("advanced.categories.chip.1");
+    EXPECT_FALSE(find<DesktopAdvancedButton>("advanced.categories.chip.1")->isSelected());
+    EXPECT_EQ(container.read(services::styleCategorySelectedListProvider)[1], false);
     EXPECT_TRUE(find<DesktopAdvancedButton>("advanced.areas.chip.0")->isSelected());
 
     // Typed "0", and a paste with letters keeps three digits.
