@@ -13,6 +13,7 @@
 #include "app/desktop/home_page.h"
 #include "app/desktop/home_state.h"
 #include "app/desktop/interests_panel.h"
+#include "app/desktop/selected_menu.h"
 #include "app/desktop/tests/desktop_test.h"
 #include "app/services/advanced_search_filters.h"
 #include "app/services/clock.h"
@@ -409,6 +410,14 @@ TEST_F(HomePageTest, OpensWithTheInterestsPanelAndTheCatalogueAfterItsFirstFrame
     // In demo mode the tile invites a connection.
     EXPECT_TRUE(find("interests.connectKeyboard"));
     shots("home");
+
+    // The interests toggle closes and opens its panel; RECOMMENDED STYLE changes the page.
+    click("home.interests");
+    EXPECT_FALSE(home->findChild<QWidget*>("interests"));
+    click("home.interests");
+    EXPECT_TRUE(find("interests"));
+    click("home.recommendedStyle");
+    EXPECT_EQ(container.read(selectedMenuProvider), widgets::DrovikAppMenu::recommendedStyle);
 }
 
 TEST_F(HomePageTest, EnterSearchesAndAnEmptyResultSaysSo) {
@@ -524,6 +533,35 @@ TEST_F(HomePageTest, ATapOnAStoredCategorySearchesWithItAndClosesThePanel) {
     EXPECT_EQ(sent("style")[1], "*");
     EXPECT_EQ(countText(0), "2 STYLES");
     EXPECT_EQ(container.read(services::selectedInterestsButtonProvider), std::optional<std::string>("Latin"));
+}
+
+TEST_F(HomePageTest, TheAppsFirstLaunchChecksTheServerAndShowsTheMaintenanceAlert) {
+    server.script("/listall/style/*", services::tools::PathBehaviour::answering(503),
+                  services::tools::Calls::Every);
+    HomePageOptions options;  // the App's start-up
+    options.bindConnecting = false;
+    home = new DesktopHomePage(container, options, page.get());
+    home->setGeometry(page->rect());
+    showPage();
+    ASSERT_TRUE(waitUntil([&] { return !widgets::openDialogLayers(home).empty(); }));
+    EXPECT_FALSE(await(services::getFirstLaunch()));
+    EXPECT_EQ(server.requestCount("/listall/style/*"), 1u);
+    screenshots("home_network_alert");
+}
+
+TEST_F(HomePageTest, AnOpenPackSlidesOutWhenTheSelectedContentLeavesTheCatalogue) {
+    settle();
+    open();
+    container.notifier(services::selectedStyleProvider)
+        ->set(container.notifier(services::allStyleListProvider)->getData("S100"));
+    model::PackDetailMetaData pack;
+    pack.productid = "P1";
+    pack.productname = "Latin Night Pack";
+    home->packSlide().openPack(pack, {});
+    ASSERT_TRUE(home->packSlide().hasPack());
+    EXPECT_EQ(home->packSlide().status(), PackSlide::Status::forward);
+    container.notifier(services::selectedStyleProvider)->clear();
+    EXPECT_TRUE(waitUntil([&] { return home->packSlide().status() == PackSlide::Status::reverse; }));
 }
 
 }  // namespace
