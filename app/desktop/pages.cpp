@@ -3,6 +3,10 @@
 #include <QPainter>
 
 #include "app/desktop/home_page.h"
+#include "app/desktop/local_music_page.h"
+#include "app/desktop/menu_page.h"
+#include "app/desktop/recommend_result_page.h"
+#include "app/desktop/recommend_style_page.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -36,9 +40,12 @@ private:
 }  // namespace
 
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
-    (void)container;
     switch (page) {
     case DrovikAppMenu::home: return new DesktopHomePage(container);
+    case DrovikAppMenu::menu: return new DesktopMenuPage(container);
+    case DrovikAppMenu::recommendedStyle: return new RecommendStylePage(container);
+    case DrovikAppMenu::recommendedStyleLocalMusic: return new RecommendedStyleLocalMusicPage(container);
+    case DrovikAppMenu::recommendedStyleResult: return new DesktopRecommendedStyleResultPage(container);
     default:
         return new PlaceholderPage(page);
     }
