@@ -535,6 +535,20 @@ TEST_F(HomePageTest, ATapOnAStoredCategorySearchesWithItAndClosesThePanel) {
     EXPECT_EQ(container.read(services::selectedInterestsButtonProvider), std::optional<std::string>("Latin"));
 }
 
+TEST_F(HomePageTest, TheSavedSelectedKeyboardShowsItsTileAndAnUnsavedOneInvitesAConnection) {
+    settle();
+    select(Instruments::qt52);  // selected, not saved
+    open();
+    EXPECT_TRUE(find("interests.connectKeyboard"));
+    await(container.notifier(services::myKeyboardsListProvider)->addValue(Instruments::qt52, "SN1"));
+    await(container.notifier(services::myKeyboardsListProvider)->changeName(Instruments::qt52, "SN1", "Stage"));
+    ASSERT_TRUE(waitUntil([&] { return home->findChild<QWidget*>("interests.keyboardTile") != nullptr; }));
+    EXPECT_FALSE(home->findChild<QWidget*>("interests.connectKeyboard"));
+    screenshots("home_keyboard");
+    click("interests.keyboardList");
+    EXPECT_EQ(container.read(selectedMenuProvider), widgets::DrovikAppMenu::myKeyboard);
+}
+
 TEST_F(HomePageTest, TheAppsFirstLaunchChecksTheServerAndShowsTheMaintenanceAlert) {
     server.script("/listall/style/*", services::tools::PathBehaviour::answering(503),
                   services::tools::Calls::Every);
