@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/desktop/install_queue_page.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -37,6 +38,7 @@ private:
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     (void)container;
     switch (page) {
+    case DrovikAppMenu::installQueue: return new DesktopInstallQueuePage(container);
     default:
         return new PlaceholderPage(page);
     }
