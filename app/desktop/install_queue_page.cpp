@@ -231,6 +231,7 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
     tabRow->setSpacing(0);
     for (std::size_t i = 0; i < kInstallQueueTabs.size(); ++i) {
         auto* button = new TabButton(tabBar);
+        button->setFixedSize(kTabBarWidth / int(kInstallQueueTabs.size()), kTabBarHeight);
         button->setObjectName(QStringLiteral("installQueue.tab.%1").arg(i));
         connect(button, &QAbstractButton::clicked, this, [this, i] { chooseTab(int(i)); });
         tabRow->addWidget(button);
@@ -267,9 +268,13 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
             [] { return drovikColors().textColor(); }, 0.5, tab);
         count->setObjectName("installQueue.count." + typeName(type));
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        count->setFixedHeight(kCountHeight);
-        count->setContentsMargins(0, 0, 16, 0);
-        tabColumn->addWidget(count);
+        auto* countLine = new QWidget(tab);
+        countLine->setFixedHeight(kCountHeight);
+        auto* countRow = new QHBoxLayout(countLine);
+        countRow->setContentsMargins(16, 0, 16, 0);
+        count->setParent(countLine);
+        countRow->addWidget(count);
+        tabColumn->addWidget(countLine);
         auto* list = new ContentListView(container, model_.rows(type), tab);
         list->setItemDelegate(new QueueRowDelegate(list));
         tabColumn->addWidget(list, 1);
