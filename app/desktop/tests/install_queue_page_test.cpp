@@ -37,6 +37,8 @@ struct AreaCase {
     InstallAreaState expected;
 };
 
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+
 class InstallAreaStateTable : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(InstallAreaStateTable, FollowsTheKeyboardAndTheExactByteCounts) {
