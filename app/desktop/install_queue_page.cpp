@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "app/desktop/detail_view.h"
-#include "app/desktop/main_page.h"
+#include "app/desktop/pages.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
@@ -299,8 +299,8 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
     detailColumn_->setFixedWidth(kDetailWidth);
     row->addWidget(detailColumn_);
 
-    slide_ = std::make_unique<PackSlide>(container, this,
-                                         topBarHeight(services::isDemoMode(container)));
+    slide_ = std::make_unique<PackSlide>(
+        container, this, packTopOffset(PackHost::installQueue, services::isDemoMode(container)));
 
     for (std::size_t i = 0; i < kInstallQueueTabs.size(); ++i) {
         const ContentType type = kInstallQueueTabs[i];
@@ -319,7 +319,8 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
     subscriptions_.push_back(container.listen(services::selectedSongProvider, detailChanged));
     subscriptions_.push_back(
         container.listen(services::selectedInstrumentProvider, [this](const auto&) {
-            slide_->setTopOffset(topBarHeight(services::isDemoMode(container_)));
+            slide_->setTopOffset(
+                packTopOffset(PackHost::installQueue, services::isDemoMode(container_)));
         }));
     relabel();
     showTab();

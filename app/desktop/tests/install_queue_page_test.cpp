@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/desktop/selected_menu.h"
 #include "app/desktop/tests/desktop_test.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
@@ -387,6 +388,31 @@ TEST_F(InstallQueuePageTest, ALanguageChangeReturnsToTheFirstTabAndKeepsTheOrder
     EXPECT_EQ(queuePage->viewModel().order(ContentType::voice), SortOrder::za);
     EXPECT_EQ(rowIds(ContentType::voice), (std::vector<std::string>{"V1", "V3"}));
     EXPECT_EQ(queuePage->installArea()->dataLimitLabel()->accessibleName(), "DATA LIMIT EXCEEDED");
+}
+
+TEST_F(InstallQueuePageTest, APackOpenedFromTheCardSlidesInAndLeavingThePageSlidesItOut) {
+    widgets::setAnimationClock([] { return std::chrono::milliseconds(0); });
+    queue(services::allStyleListProvider, {"S100"});
+    showQueuePage();
+    clickRow(ContentType::style, 0);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return queuePage->detail()->findChild<QWidget*>("packInfoView.entry0"); }));
+    QTest::mouseClick(queuePage->detail()->findChild<QWidget*>("packInfoView.entry0"), Qt::LeftButton);
+    PackSlide* slide = queuePage->packSlide();
+    ASSERT_TRUE(slide->hasPack());
+    EXPECT_EQ(slide->status(), PackSlide::Status::forward);
+    widgets::setAnimationClock([] { return std::chrono::milliseconds(500); });
+    slide->tick();
+    EXPECT_EQ(slide->panel()->x(), 0);
+
+    container.notifier(selectedMenuProvider)->selectedMenu(widgets::DrovikAppMenu::home);
+    EXPECT_EQ(slide->status(), PackSlide::Status::reverse);
+    widgets::setAnimationClock([] { return std::chrono::milliseconds(1000); });
+    slide->tick();
+    EXPECT_FALSE(slide->hasPack());
+    // Coming back finds the tab, the orders and the selection as they were.
+    container.notifier(selectedMenuProvider)->selectedMenu(widgets::DrovikAppMenu::installQueue);
+    EXPECT_EQ(queuePage->viewModel().tab(), 0);
+    EXPECT_EQ(container.read(services::selectedStyleProvider)->id(), "S100");
 }
 
 TEST_F(InstallQueuePageTest, CancelOrAnEmptyNameStartsNothing) {
