@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <stdexcept>
@@ -76,11 +77,15 @@ private:
     std::unique_ptr<ContentRows> rows_;
 };
 
+constexpr char32_t kRemoveGlyph = 59407;
+
 // Every row is queued, so the queue mark's column stays blank: the favourite mark, a gap and
-// the installed mark.
+// the installed mark. The row under the pointer shows the red REMOVE action at its end.
 class QueueRowDelegate : public ContentRowDelegate {
 public:
-    using ContentRowDelegate::ContentRowDelegate;
+    QueueRowDelegate(const RowRemoval* removal, QObject* parent)
+        : ContentRowDelegate(parent), removal_(removal) {}
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         widgets::ListCell cell = cellOf(index);
@@ -96,7 +101,29 @@ public:
         paintCell(*painter, option.rect, cell);
         painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
                           drovikColors().listBorderColor());
+        if (removal_->row() == index.row()) paintAction(*painter, RowRemoval::actionRect(option.rect));
     }
+
+private:
+    void paintAction(QPainter& painter, const QRect& box) const {
+        painter.save();
+        painter.fillRect(box, QColor::fromRgba(widgets::DrovikColors::destructiveRed));
+        const QString text = widgets::textsOf(parent()).remove();
+        const QFont font = widgets::appFont(widgets::FontFace::regular, 16, 0.96);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+        const int left = box.left() + std::max(0, (box.width() - textWidth - 8 - 20) / 2);
+        painter.setClipRect(box);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(left, box.top(), textWidth + 1, box.height()), Qt::AlignVCenter,
+                         text);
+        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, kRemoveGlyph,
+                            QRectF(left + textWidth + 8, box.center().y() - 10, 20, 20),
+                            Qt::white);
+        painter.restore();
+    }
+
+    const RowRemoval* removal_;
 };
 
 QString tabLabel(ContentType type, const l10n::L10n& texts, bool plural) {
@@ -157,6 +184,57 @@ protected:
 };
 
 }  // namespace
+
+// --- REMOVE ----------------------------------------------------------------------------------
+
+RowRemoval::RowRemoval(ContentListView* view, std::function<void(int row)> remove)
+    : QObject(view), view_(view), viewport_(view->viewport()), remove_(std::move(remove)) {
+    view->setMouseTracking(true);
+    viewport_->installEventFilter(this);
+}
+
+QRect RowRemoval::actionRect(const QRect& row) {
+    const int width = row.width() / 5;
+    return {row.right() + 1 - width, row.top(), width, row.height()};
+}
+
+QRect RowRemoval::actionRect(int row) const {
+    return actionRect(view_->visualRect(view_->model()->index(row, 0)));
+}
+
+void RowRemoval::setRow(int row) {
+    if (row == row_) return;
+    row_ = row;
+    viewport_->update();
+}
+
+bool RowRemoval::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != viewport_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress: {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            setRow(view_->indexAt(at).row());
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const int row = view_->indexAt(at).row();
+            if (row >= 0 && row == row_ && actionRect(row).contains(at)) {
+                setRow(-1);
+                remove_(row);
+                return true;  // not a tap on the row
+            }
+            break;
+        }
+        case QEvent::Leave:
+            setRow(-1);
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 ConnectKeyboard installQueueConnectKeyboard(ProviderContainer&) {
     return [](QWidget*) { qWarning("the keyboard connection dialog is not part of this build"); };
@@ -276,9 +354,11 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
         countRow->addWidget(count);
         tabColumn->addWidget(countLine);
         auto* list = new ContentListView(container, model_.rows(type), tab);
-        list->setItemDelegate(new QueueRowDelegate(list));
+        auto* removal =
+            new RowRemoval(list, [this, type](int row) { removeRow(type, row); });
+        list->setItemDelegate(new QueueRowDelegate(removal, list));
         tabColumn->addWidget(list, 1);
-        tabs_[i] = {count, list};
+        tabs_[i] = {count, list, removal};
         pages_->addWidget(tab);
     }
     column->addWidget(pages_, 1);
@@ -328,11 +408,17 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
 
 DesktopInstallQueuePage::~DesktopInstallQueuePage() {
     for (auto& subscription : subscriptions_) subscription.cancel();
+    // The filters go before their views are taken apart.
+    for (Tab& tab : tabs_) delete tab.removal;
     slide_.reset();
 }
 
 ContentListView* DesktopInstallQueuePage::list(ContentType type) const {
     return tabs_.at(tabIndex(type, "invalid type")).list;
+}
+
+RowRemoval* DesktopInstallQueuePage::removal(ContentType type) const {
+    return tabs_.at(tabIndex(type, "invalid type")).removal;
 }
 
 QString DesktopInstallQueuePage::countText(ContentType type) const {

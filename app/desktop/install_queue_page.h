@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,30 @@ inline constexpr std::array<model::ContentType, 4> kInstallQueueTabs = {
 // CONNECT YOUR KEYBOARD of the page's install area. Until the connection dialog is part of the
 // shell this opens nothing and says so in the log.
 ConnectKeyboard installQueueConnectKeyboard(services::ProviderContainer& container);
+
+// REMOVE on the rows of a list: the row under the pointer shows a red action over its last
+// fifth, and a release on it takes the row's item out (a press and release there is no row tap).
+class RowRemoval : public QObject {
+public:
+    RowRemoval(ContentListView* view, std::function<void(int row)> remove);
+
+    // The row showing the action; -1 for none.
+    int row() const { return row_; }
+    // The action of a row, in viewport coordinates.
+    QRect actionRect(int row) const;
+    static QRect actionRect(const QRect& row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setRow(int row);
+
+    ContentListView* view_;
+    QWidget* viewport_;
+    std::function<void(int row)> remove_;
+    int row_ = -1;
+};
 
 class InstallQueueViewModel {
 public:
@@ -72,8 +97,8 @@ private:
 };
 
 // Object names: "installQueue.tab.<i>", "installQueue.sort", "installQueue.count.<type>",
-// "contentList.<type>" (the rows), "installQueue.remove" (REMOVE of the row shown in the
-// detail panel), "installQueue.detail", the install area's own ("installArea.*").
+// "contentList.<type>" (the rows), "installQueue.detail", the install area's own
+// ("installArea.*").
 class DesktopInstallQueuePage : public QWidget {
 public:
     explicit DesktopInstallQueuePage(services::ProviderContainer& container,
@@ -84,6 +109,7 @@ public:
     InstallQueueViewModel& viewModel() { return model_; }
     QAbstractButton* tabButton(int index) const { return tabButtons_.at(std::size_t(index)); }
     ContentListView* list(model::ContentType type) const;
+    RowRemoval* removal(model::ContentType type) const;
     QString countText(model::ContentType type) const;
     widgets::SortPopup* sortPopup() const { return sort_; }
     DesktopDetailWidget* detail() const { return detail_; }
@@ -105,6 +131,7 @@ private:
     struct Tab {
         widgets::PaletteText* count = nullptr;
         ContentListView* list = nullptr;
+        RowRemoval* removal = nullptr;
     };
     void refresh(model::ContentType type);
     void relabel();

@@ -127,6 +127,13 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->buttonRect(row).center());
         engine::testing::drainEvents();
     }
+    // REMOVE at the end of a row, as the user presses it.
+    void clickRemove(ContentType type, int row) {
+        auto* view = queuePage->list(type);
+        const QPoint at = queuePage->removal(type)->actionRect(row).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        engine::testing::drainEvents();
+    }
     // Chooses an order in the page's sort selector, as the user does.
     void chooseOrder(SortOrder order) {
         QTest::mouseClick(queuePage->sortPopup(), Qt::LeftButton);
@@ -205,6 +212,10 @@ TEST_F(InstallQueuePageTest, TheAreaShowsItsThreeStatesAndFollowsTheQueueAndTheK
     EXPECT_TRUE(area->installAllButton()->isVisible());
     EXPECT_FALSE(area->connectButton()->isVisible());
     clickRow(ContentType::style, 0);
+    // The pointer over the second row shows its REMOVE.
+    QTest::mouseMove(queuePage->list(ContentType::style)->viewport(),
+                     queuePage->removal(ContentType::style)->actionRect(1).center() - QPoint(300, 0));
+    engine::testing::drainEvents();
     pageScreenshots("install_all");
 
     // Queue + installed equal to the capacity: exceeded; one byte less: it fits.
@@ -219,7 +230,7 @@ TEST_F(InstallQueuePageTest, TheAreaShowsItsThreeStatesAndFollowsTheQueueAndTheK
     // Adding an item elsewhere exceeds it again, removing one on the page frees it at once.
     queue(services::allSongListProvider, {"G1"});
     EXPECT_EQ(area->state(), InstallAreaState::dataLimitExceeded);
-    queuePage->removeRow(ContentType::style, 0);
+    clickRemove(ContentType::style, 0);
     EXPECT_EQ(area->state(), InstallAreaState::installAll);
     EXPECT_TRUE(area->installAllButton()->isVisible());
 
@@ -317,15 +328,16 @@ TEST_F(InstallQueuePageTest, RemovingTheRowShownInTheDetailPanelHidesTheCardInEv
         ASSERT_EQ(queuePage->detail()->panelTitle(), QString::fromStdString(queuePage->list(type)->contentModel().rows().at(1).name()));
 
         // Another row leaves: the card stays.
-        queuePage->removeRow(type, 0);
+        clickRemove(type, 0);
         EXPECT_TRUE(detailShown());
         EXPECT_EQ(rowIds(type), std::vector<std::string>{shown});
         // The shown row leaves: the card hides, the item stays selected.
-        queuePage->removeRow(type, 0);
+        clickRemove(type, 0);
         EXPECT_FALSE(detailShown());
         EXPECT_TRUE(rowIds(type).empty());
         EXPECT_EQ(queuePage->countText(type).left(2), "0 ");
         EXPECT_FALSE(queuePage->detail()->panelTitle().value_or("").size());
+        EXPECT_EQ(queuePage->list(type)->contentModel().rows().selectedId(container), shown);
     }
     // The queue is stored without them.
     EXPECT_TRUE(container.notifier(services::allSongListProvider)->installQueueIds().empty());
@@ -348,7 +360,7 @@ TEST_F(InstallQueuePageTest, RemovingAnyRowStopsThePreviewAndPreviewsWriteNoHist
     clickRow(ContentType::style, 0);
     EXPECT_EQ(player()->state(), AudioState::playing);
 
-    queuePage->removeRow(ContentType::style, 1);
+    clickRemove(ContentType::style, 1);
     EXPECT_TRUE(engine::testing::waitUntil([&] { return player()->state() != AudioState::playing; }));
     EXPECT_EQ(rowIds(ContentType::style), std::vector<std::string>{"S0"});
     EXPECT_TRUE(container.read(services::stylePreviewHistoryListProvider).empty());
