@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 class InstallQueuePageTest : public testing::DesktopTest {
 protected:
     InstallQueuePageTest() {
+        widgets::setAnimationClock([this] { return clockTime; });
         EXPECT_TRUE(services::analytics().start(false, {}));
         for (const auto type : services::kItemTypes) loadCatalogue(type);
     }
@@ -127,12 +128,37 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->buttonRect(row).center());
         engine::testing::drainEvents();
     }
-    // REMOVE at the end of a row, as the user presses it.
+    // A drag of the row's body towards its start by `distance` pixels, in steps.
+    void dragRow(ContentType type, int row, int distance) {
+        auto* view = queuePage->list(type);
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        const QPoint start(rect.right() - 10, rect.center().y());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(view->viewport(), start - QPoint(distance * step / 4, 0));
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start - QPoint(distance, 0));
+        engine::testing::drainEvents();
+    }
+    // REMOVE: the row dragged open, then its action pressed.
     void clickRemove(ContentType type, int row) {
         auto* view = queuePage->list(type);
-        const QPoint at = queuePage->removal(type)->actionRect(row).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        dragRow(type, row, view->viewport()->width() / 4);
+        ASSERT_EQ(queuePage->swipe(type)->phase(), SwipeToRemove::Phase::open);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, queuePage->swipe(type)->actionRect().center());
         engine::testing::drainEvents();
+    }
+    // The long drag, past three quarters of the row, and the slide-out and close that follow.
+    void dragOut(ContentType type, int row) {
+        auto* view = queuePage->list(type);
+        dragRow(type, row, view->viewport()->width() * 3 / 4 + 2);
+        ASSERT_EQ(queuePage->swipe(type)->phase(), SwipeToRemove::Phase::slidingOut);
+        for (int i = 0; i < 2; ++i) {
+            clockTime += std::chrono::milliseconds(300);
+            queuePage->swipe(type)->tick();
+            engine::testing::drainEvents();
+        }
+        ASSERT_EQ(queuePage->swipe(type)->phase(), SwipeToRemove::Phase::idle);
     }
     // Chooses an order in the page's sort selector, as the user does.
     void chooseOrder(SortOrder order) {
@@ -194,6 +220,7 @@ protected:
         engine::testing::drainEvents();
     }
 
+    std::chrono::steady_clock::duration clockTime = std::chrono::seconds(10);
     DesktopInstallQueuePage* queuePage = nullptr;
 };
 
@@ -212,11 +239,10 @@ TEST_F(InstallQueuePageTest, TheAreaShowsItsThreeStatesAndFollowsTheQueueAndTheK
     EXPECT_TRUE(area->installAllButton()->isVisible());
     EXPECT_FALSE(area->connectButton()->isVisible());
     clickRow(ContentType::style, 0);
-    // The pointer over the second row shows its REMOVE.
-    QTest::mouseMove(queuePage->list(ContentType::style)->viewport(),
-                     queuePage->removal(ContentType::style)->actionRect(1).center() - QPoint(300, 0));
-    engine::testing::drainEvents();
+    // The second row dragged open shows its REMOVE.
+    dragRow(ContentType::style, 1, queuePage->list(ContentType::style)->viewport()->width() / 4);
     pageScreenshots("install_all");
+    queuePage->swipe(ContentType::style)->close();
 
     // Queue + installed equal to the capacity: exceeded; one byte less: it fits.
     setInstalled(kQt52 - 2048 - 2 * 123456);
@@ -281,7 +307,7 @@ TEST_F(InstallQueuePageTest, EachTabKeepsItsOwnOrderAndAFreshPageSortsAToZ) {
     queue(services::allStyleListProvider, {"S102", "S100", "S101"});
     queue(services::allVoiceListProvider, {"V1", "V3"});
     showQueuePage();
-    for (const auto type : kInstallQueueTabs) EXPECT_EQ(queuePage->viewModel().order(type), SortOrder::az);
+    for (const auto type : kContentTabs) EXPECT_EQ(queuePage->viewModel().order(type), SortOrder::az);
     EXPECT_EQ(rowIds(ContentType::style), (std::vector<std::string>{"S101", "S100", "S102"}));
 
     chooseOrder(SortOrder::za);
@@ -319,7 +345,7 @@ TEST_F(InstallQueuePageTest, RemovingTheRowShownInTheDetailPanelHidesTheCardInEv
     queue(services::allSongListProvider, {"G1", "G2"});
     showQueuePage();
     for (int tab = 0; tab < 4; ++tab) {
-        const ContentType type = kInstallQueueTabs[std::size_t(tab)];
+        const ContentType type = kContentTabs[std::size_t(tab)];
         SCOPED_TRACE(model::toString(type));
         clickTab(tab);
         clickRow(type, 1);
@@ -331,8 +357,13 @@ TEST_F(InstallQueuePageTest, RemovingTheRowShownInTheDetailPanelHidesTheCardInEv
         clickRemove(type, 0);
         EXPECT_TRUE(detailShown());
         EXPECT_EQ(rowIds(type), std::vector<std::string>{shown});
-        // The shown row leaves: the card hides, the item stays selected.
-        clickRemove(type, 0);
+        // The shown row leaves, by REMOVE or by the long drag: the card hides, the item stays
+        // selected.
+        if (tab % 2 == 0) {
+            clickRemove(type, 0);
+        } else {
+            dragOut(type, 0);
+        }
         EXPECT_FALSE(detailShown());
         EXPECT_TRUE(rowIds(type).empty());
         EXPECT_EQ(queuePage->countText(type).left(2), "0 ");
@@ -360,7 +391,7 @@ TEST_F(InstallQueuePageTest, RemovingAnyRowStopsThePreviewAndPreviewsWriteNoHist
     clickRow(ContentType::style, 0);
     EXPECT_EQ(player()->state(), AudioState::playing);
 
-    clickRemove(ContentType::style, 1);
+    dragOut(ContentType::style, 1);
     EXPECT_TRUE(engine::testing::waitUntil([&] { return player()->state() != AudioState::playing; }));
     EXPECT_EQ(rowIds(ContentType::style), std::vector<std::string>{"S0"});
     EXPECT_TRUE(container.read(services::stylePreviewHistoryListProvider).empty());
@@ -382,7 +413,7 @@ TEST_F(InstallQueuePageTest, ATabChangeHidesTheCardAndStopsThePreview) {
     EXPECT_FALSE(detailShown());
     EXPECT_TRUE(engine::testing::waitUntil([&] { return player()->state() != AudioState::playing; }));
     EXPECT_EQ(queuePage->viewModel().type(), ContentType::voice);
-    EXPECT_TRUE(queuePage->tabButton(1)->isChecked());
+    EXPECT_EQ(queuePage->tabBar()->current(), 1);
     // The detail panel now follows the voices' selection.
     clickRow(ContentType::voice, 0);
     EXPECT_EQ(queuePage->detail()->panelTitle(), "Warm Pad");
@@ -396,7 +427,7 @@ TEST_F(InstallQueuePageTest, ALanguageChangeReturnsToTheFirstTabAndKeepsTheOrder
     scope->setLocale(l10n::Locale("de"));
     engine::testing::drainEvents();
     EXPECT_EQ(queuePage->viewModel().tab(), 0);
-    EXPECT_TRUE(queuePage->tabButton(0)->isChecked());
+    EXPECT_EQ(queuePage->tabBar()->current(), 0);
     EXPECT_EQ(queuePage->viewModel().order(ContentType::voice), SortOrder::za);
     EXPECT_EQ(rowIds(ContentType::voice), (std::vector<std::string>{"V1", "V3"}));
     EXPECT_EQ(queuePage->installArea()->dataLimitLabel()->accessibleName(), "DATA LIMIT EXCEEDED");
