@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/desktop/connection_dialog.h"
 #include "app/desktop/road_page.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
@@ -134,7 +135,7 @@ protected:
 }  // namespace
 
 DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+    : QWidget(parent), container_(container), connectKeyboard_(connectKeyboardAction(container)) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::expansionDrive));
     QPointer<QWidget> self(this);
     DriveViewModel::Ui ui;

@@ -102,8 +102,7 @@ public:
     // The last CLEAN UP press.
     const services::Task<>& lastCleanUp() const { return lastCleanUp_; }
 
-    // Opens the keyboard connection dialog over a page; until the shell gives one the
-    // connect picture does nothing.
+    // Opens the keyboard connection dialog over a page (the ordinary dialog unless replaced).
     void setConnectKeyboard(std::function<void(QWidget*)> connect) { connectKeyboard_ = std::move(connect); }
 
 protected:

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <stdexcept>
 
+#include "app/desktop/connection_dialog.h"
 #include "app/desktop/pages.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
@@ -41,8 +42,8 @@ QString typeName(ContentType type) {
 
 }  // namespace
 
-ConnectKeyboard installQueueConnectKeyboard(ProviderContainer&) {
-    return [](QWidget*) { qWarning("the keyboard connection dialog is not part of this build"); };
+ConnectKeyboard installQueueConnectKeyboard(ProviderContainer& container) {
+    return connectKeyboardAction(container);
 }
 
 // --- view model ------------------------------------------------------------------------------

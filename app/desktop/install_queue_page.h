@@ -34,8 +34,8 @@ class SortPopup;
 
 namespace app::desktop {
 
-// CONNECT YOUR KEYBOARD of the page's install area. Until the connection dialog is part of the
-// shell this opens nothing and says so in the log.
+// CONNECT YOUR KEYBOARD of the page's install area: the ordinary connection dialog over the
+// page, which a click outside closes.
 ConnectKeyboard installQueueConnectKeyboard(services::ProviderContainer& container);
 
 class InstallQueueViewModel {

@@ -8,6 +8,7 @@
 #include "app/desktop/install_queue_page.h"
 #include "app/desktop/local_music_page.h"
 #include "app/desktop/menu_page.h"
+#include "app/desktop/my_keyboards_page.h"
 #include "app/desktop/recommend_result_page.h"
 #include "app/desktop/recommend_style_page.h"
 #include "app/widgets/drovik_colors.h"
@@ -45,6 +46,7 @@ private:
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     switch (page) {
     case DrovikAppMenu::installQueue: return new DesktopInstallQueuePage(container);
+    case DrovikAppMenu::myKeyboard: return new DesktopMykeyboardsListPage(container);
     case DrovikAppMenu::menu: return new DesktopMenuPage(container);
     case DrovikAppMenu::recommendedStyle: return new RecommendStylePage(container);
     case DrovikAppMenu::recommendedStyleLocalMusic: return new RecommendedStyleLocalMusicPage(container);

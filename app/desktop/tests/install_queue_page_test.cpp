@@ -231,6 +231,11 @@ TEST_F(InstallQueuePageTest, TheAreaShowsItsThreeStatesAndFollowsTheQueueAndTheK
     EXPECT_TRUE(area->connectButton()->isVisible());
     EXPECT_EQ(area->connectButton()->accessibleName(), "CONNECT YOUR KEYBOARD");
     pageScreenshots("connect");
+    // It opens the connection dialog, which a click outside closes.
+    QTest::mouseClick(area->connectButton(), Qt::LeftButton);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return layer("dialog.connection") != nullptr; }));
+    QTest::mouseClick(layer("dialog.connection"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return layer("dialog.connection") == nullptr; }));
 
     connectKeyboard();
     queue(services::allVoiceListProvider, {"V1"});  // 2048 bytes
