@@ -217,7 +217,7 @@ std::string peerLine(QProcess& peer) {
     return peer.readLine().trimmed().toStdString();
 }
 
-// The program started as scripts/run-local starts it: the local content server and the keyboard
+// The program started as scripts/run starts it: the local content server and the keyboard
 // simulator as peers, the run's settings pointing at them through the environment.
 TEST(ProgramTest, StartsAgainstTheLocalPeersAndLoadsTheCatalogue) {
     engine::testing::application();
