@@ -472,7 +472,9 @@ void DesktopArticlesWidget::refreshRead() {
 void DesktopArticlesWidget::selectArticle(std::int64_t seq) {
     if (seq == selectedArticle_) return;
     selectedArticle_ = seq;
-    showMessage(QString());
+    auto* spinner = new widgets::Spinner(36, 4);
+    spinner->setObjectName(QStringLiteral("articles.loading"));
+    showCentred(spinner);
     services::detach(services::launch([alive = alive_, this, seq]() -> services::Task<> {
         const services::ContentsSearcher searcher;
         auto fetching = searcher.fetchArticleDetail(std::to_string(seq));
@@ -493,22 +495,28 @@ void DesktopArticlesWidget::selectArticle(std::int64_t seq) {
     }));
 }
 
-void DesktopArticlesWidget::showMessage(const QString& text) {
+void DesktopArticlesWidget::clearDetail() {
     while (QLayoutItem* item = detailLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (!text.isEmpty()) {
-        auto* message = textLabel(text, 16, 0, QStringLiteral("articles.message"));
-        message->setAlignment(Qt::AlignCenter);
-        detailLayout_->addWidget(message);
-    }
+}
+
+void DesktopArticlesWidget::showCentred(QWidget* shown) {
+    clearDetail();
+    detailLayout_->addStretch();
+    detailLayout_->addWidget(shown, 0, Qt::AlignHCenter);
     detailLayout_->addStretch();
 }
 
+void DesktopArticlesWidget::showMessage(const QString& text) {
+    auto* message = textLabel(text, 16, 0, QStringLiteral("articles.message"));
+    message->setAlignment(Qt::AlignCenter);
+    showCentred(message);
+}
+
 void DesktopArticlesWidget::showDetail(const model::ArticleDetailData& detail) {
-    showMessage(QString());
-    delete detailLayout_->takeAt(0);  // the stretch goes to the end again
+    clearDetail();
     const std::string language = languageOf(this);
     QWidget* date = widgets::CommonDesktopWidgets::headline(articleDate(detail.startDate));
     date->setObjectName(QStringLiteral("articles.date"));

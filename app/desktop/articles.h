@@ -77,6 +77,9 @@ public:
 
 private:
     void showDetail(const model::ArticleDetailData& detail);
+    void clearDetail();
+    // Alone in the middle of the right half: a message, or the spinner while the article loads.
+    void showCentred(QWidget* shown);
     void showMessage(const QString& text);
     void refreshRead();
     void applyColours();

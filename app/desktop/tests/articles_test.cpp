@@ -200,16 +200,31 @@ TEST_F(ArticlesTest, EachPackIdGetsARowThatLoadsOnItsOwnAndOpensThePackPanel) {
     EXPECT_EQ(panel->packSlide()->panel()->parentWidget(), panel);
 }
 
-TEST_F(ArticlesTest, AFailedFetchShowsTheMessage) {
-    server.script("/notification/12", services::tools::PathBehaviour::malformed(),
-                  services::tools::Calls::Every);
+TEST_F(ArticlesTest, ASpinnerWhileTheArticleLoadsThenTheMessageOfAFailedFetch) {
+    server.script("/notification/12", services::tools::PathBehaviour::heldUntilReleased());
+    server.script("/notification/12", services::tools::PathBehaviour::malformed());
     open();
+    tapRow(0);
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return server.requestCount("/notification/12") == 1; }));
+    EXPECT_NE(panel->findChild<QWidget*>("articles.loading"), nullptr);
+    EXPECT_EQ(panel->findChild<QLabel*>("articles.message"), nullptr);
+    server.release("/notification/12");
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return panel->findChild<QLabel*>("articles.title") != nullptr; }));
+    EXPECT_EQ(panel->findChild<QWidget*>("articles.loading"), nullptr);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return readList().size() == 1; }));
+
+    // The next opening fails: the message, and the article is not marked read by it.
+    await(services::saveStringList(std::string(services::preference_keys::alreadyReadArticles), {}));
+    tapRow(1);
     tapRow(0);
     ASSERT_TRUE(engine::testing::waitUntil(
         [&] { return panel->findChild<QLabel*>("articles.message") != nullptr; }));
     EXPECT_EQ(panel->findChild<QLabel*>("articles.message")->text(),
               "Exception: Data could not be retrieved.");
-    EXPECT_TRUE(readList().empty());
+    const auto read = readList();
+    EXPECT_EQ(std::find(read.begin(), read.end(), "12"), read.end());
 }
 
 }  // namespace
