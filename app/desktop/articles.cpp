@@ -112,8 +112,11 @@ class ModelsBox : public QWidget {
 public:
     explicit ModelsBox(const QStringList& models) {
         setObjectName(QStringLiteral("articles.models"));
-        QLayout* flow = widgets::makeFlowLayout(this, 10, 5);
-        flow->setContentsMargins(10, 5, 10, 5);
+        auto* frame = new QVBoxLayout(this);
+        frame->setContentsMargins(10, 5, 10, 5);
+        auto* lines = new QWidget;
+        frame->addWidget(lines);
+        QLayout* flow = widgets::makeFlowLayout(lines, 10, 5);
         for (int i = 0; i < models.size(); ++i) {
             const QString& entry = models[i];
             const auto instrument = entry == QStringLiteral("all")
@@ -175,8 +178,11 @@ protected:
         const QRect glyph(width() - kMargin - 20, (height() - 20) / 2, 20, 20);
         QColor faint = colour;
         faint.setAlpha(128);
-        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons2, kExternalLinkGlyph,
-                            glyph, faint);
+        // A link that does not open shows no glyph to tap.
+        if (open_) {
+            widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons2, kExternalLinkGlyph,
+                                glyph, faint);
+        }
         const int textWidth = glyph.left() - 10 - kMargin;
         painter.setPen(colour);
         painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 2.4));
