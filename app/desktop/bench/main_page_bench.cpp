@@ -3,7 +3,9 @@
 //   introduction seen before) as scripts/run starts it; goal: at most 1.5 s;
 // - a 10,000-style catalogue loaded while the main page is shown: the load's time and the
 //   longest time the UI thread went without turning its event loop (the longest gap of a 1 ms
-//   timer); goal: no stall over 50 ms. Run with the server's page sizes 20 and 100.
+//   timer), and the most CPU time the thread spent within one such gap (on a loaded machine a
+//   gap can also be time the thread was not scheduled); goal: no stall over 50 ms. Run with the
+//   server's page sizes 20 and 100.
 //
 // Run from a release build on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen taskset -c 2-7 build/release/bench/app_desktop_main_page_bench
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 
 #include "app/desktop/main_page.h"
 #include "app/services/catalogue_services.h"
@@ -35,6 +38,13 @@ using crateloom::tools::LocalContentServer;
 
 constexpr char kApiKey[] = "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6";
 constexpr int kCatalogue = 10000;
+
+// The CPU time of the calling thread in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 QApplication& application() {
     static int argc = 1;
@@ -128,13 +138,20 @@ void BM_CatalogueLoadLongestStall(benchmark::State& state) {
     QApplication::processEvents();
 
     qint64 longest = 0;
+    double busiest = 0;
     std::size_t loaded = 0;
     for (auto _ : state) {
         QElapsedTimer gap;
         qint64 worst = 0;
+        double cpuAt = threadCpuMs();
         QTimer ticker;
         ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { worst = std::max(worst, gap.restart()); });
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            worst = std::max(worst, gap.restart());
+            const double cpu = threadCpuMs();
+            busiest = std::max(busiest, cpu - cpuAt);
+            cpuAt = cpu;
+        });
         gap.start();
         ticker.start();
         catalogue.fetchContentsList(container, services::ItemType::style,
@@ -143,10 +160,12 @@ void BM_CatalogueLoadLongestStall(benchmark::State& state) {
         while (!load.isDone()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ticker.stop();
         worst = std::max(worst, gap.elapsed());
+        busiest = std::max(busiest, threadCpuMs() - cpuAt);
         longest = std::max(longest, worst);
         loaded = container.read(services::allStyleListProvider).size();
     }
     state.counters["longest_ui_stall_ms"] = static_cast<double>(longest);
+    state.counters["busiest_ui_gap_cpu_ms"] = busiest;
     state.counters["items"] = static_cast<double>(loaded);
     if (loaded != static_cast<std::size_t>(kCatalogue)) state.SkipWithError("the catalogue is short");
     container.notifier(services::justAudioStateProvider)->stop();
