@@ -51,13 +51,7 @@ Task<> DefragExecutor::moveVoiceFile(std::string folder, std::string packVoiceFo
         if (!fs::is_directory(source)) return;
         for (const auto& entry : fs::directory_iterator(source)) {
             if (!entry.is_regular_file()) continue;
-            const auto destination = target / entry.path().filename();
-            std::error_code renameFailed;
-            fs::rename(entry.path(), destination, renameFailed);
-            if (!renameFailed) continue;
-            // Another volume: copy, then delete.
-            fs::copy_file(entry.path(), destination, fs::copy_options::overwrite_existing);
-            fs::remove(entry.path());
+            moveFile(entry.path(), target / entry.path().filename());
         }
     });
     co_await moving;

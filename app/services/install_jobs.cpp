@@ -80,13 +80,7 @@ void moveFiles(const fs::path& item, const std::string& sub, const fs::path& des
             fs::remove(entry.path());
             continue;
         }
-        std::error_code error;
-        fs::rename(entry.path(), target, error);
-        if (error) {
-            // Another volume: copy, then drop the source.
-            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
-            fs::remove(entry.path());
-        }
+        moveFile(entry.path(), target);
     }
 }
 
@@ -132,6 +126,15 @@ ContentsInstallData StagedInstall::message() const {
     for (const auto& pack : carriedPacks) *data.add_installedpackdata() = pack;
     data.set_modelname(modelName);
     return data;
+}
+
+void moveFile(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error) return;
+    // Another volume: copy, then drop the source.
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::remove(from);
 }
 
 // One job run's working lists.
@@ -214,6 +217,19 @@ void InstallJobs::logEvent(const std::string& name) const {
     analytics().log(name, parameters);
 }
 
+std::optional<ResultCode> InstallJobs::endedBy(const Run& run, bool landed, const char* cancelled,
+                                               const char* failed) const {
+    if (run.token().isCancelled()) {
+        logEvent(cancelled);
+        return ResultCode{1};
+    }
+    if (!landed) {
+        logEvent(failed);
+        return ResultCode{-2};
+    }
+    return std::nullopt;
+}
+
 Task<> InstallJobs::removeStagingFolder() const {
     auto work = [path = staging_] { fs::remove_all(path); };
     auto removing = runOnWorker(work);
@@ -239,13 +255,8 @@ Task<std::optional<ResultCode>> InstallJobs::carryOver(Run& run) {
             landed = co_await fetching;
             if (!landed) break;
         }
-        if (run.token().isCancelled()) {
-            logEvent(run.events->carryCancelled);
-            co_return ResultCode{1};
-        }
-        if (!landed) {
-            logEvent(run.events->carryFailed);
-            co_return ResultCode{-2};
+        if (const auto ended = endedBy(run, landed, run.events->carryCancelled, run.events->carryFailed)) {
+            co_return *ended;
         }
         InstalledPackData carried;
         carried.set_packname(pack.packname());
@@ -303,14 +314,7 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
                          const char* ownFolder, const char* cancelled, const char* failed) -> Task<std::optional<ResultCode>> {
         auto downloading = downloadItemWithVoices(run, kind, id, voiceIdText);
         const std::string folder = co_await downloading;
-        if (run.token().isCancelled()) {
-            logEvent(cancelled);
-            co_return ResultCode{1};
-        }
-        if (folder.empty()) {
-            logEvent(failed);
-            co_return ResultCode{-2};
-        }
+        if (const auto ended = endedBy(run, !folder.empty(), cancelled, failed)) co_return *ended;
         auto movingOwn = moveOnWorker(folder, ownFolder, all + "/" + ownFolder);
         co_await movingOwn;
         if (!voiceIds(voiceIdText).empty()) {
@@ -341,13 +345,8 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
             const std::string folder = staging_ + "/voice/" + voice->id();
             auto fetching = downloader_.fetchVoice(voice->id(), staging_ + "/voice", run.token());
             const bool landed = co_await fetching;
-            if (run.token().isCancelled()) {
-                logEvent(run.events->voiceCancelled);
-                co_return ResultCode{1};
-            }
-            if (!landed) {
-                logEvent(run.events->voiceFailed);
-                co_return ResultCode{-2};
+            if (const auto ended = endedBy(run, landed, run.events->voiceCancelled, run.events->voiceFailed)) {
+                co_return *ended;
             }
             auto movingVoice = moveOnWorker(folder, kVoiceFolder, packPath);
             co_await movingVoice;
@@ -368,13 +367,8 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
         const std::string folder = staging_ + "/song/" + song->id();
         auto fetching = downloader_.fetchSong(song->id(), staging_ + "/song", run.token());
         const bool landed = co_await fetching;
-        if (run.token().isCancelled()) {
-            logEvent(run.events->songCancelled);
-            co_return ResultCode{1};
-        }
-        if (!landed) {
-            logEvent(run.events->songFailed);
-            co_return ResultCode{-2};
+        if (const auto ended = endedBy(run, landed, run.events->songCancelled, run.events->songFailed)) {
+            co_return *ended;
         }
         auto moving = moveOnWorker(folder, kSongFolder, all + "/" + kSongFolder);
         co_await moving;
@@ -396,24 +390,12 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
     if (carried) co_return *carried;
 
     StagedInstall staged{kInstallNowFolder, {}, {}, {}, modelNameOf(run.inputs.keyboard)};
-    const auto endedBy = [&](bool landed, const char* cancelled, const char* failed) -> std::optional<ResultCode> {
-        if (run.token().isCancelled()) {
-            logEvent(cancelled);
-            return ResultCode{1};
-        }
-        if (!landed) {
-            logEvent(failed);
-            return ResultCode{-2};
-        }
-        return std::nullopt;
-    };
-
     if (const auto* voice = std::get_if<model::VoiceMetaData>(&item)) {
         staged.folderName.clear();
         staged.rootPath = staging_ + "/voice/" + voice->productid;
         auto fetching = downloader_.fetchVoice(voice->productid, staging_ + "/voice", run.token());
         const bool landed = co_await fetching;
-        if (const auto ended = endedBy(landed, run.events->voiceCancelled, run.events->voiceFailed)) co_return *ended;
+        if (const auto ended = endedBy(run, landed, run.events->voiceCancelled, run.events->voiceFailed)) co_return *ended;
         const std::string packPath = staged.rootPath + "/" + kVoiceInstallNow + "/" + kVoiceFolder;
         auto moving = moveOnWorker(staged.rootPath, kVoiceFolder, packPath);
         co_await moving;
@@ -422,7 +404,7 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
         staged.rootPath = staging_ + "/song/" + song->productid;
         auto fetching = downloader_.fetchSong(song->productid, staging_ + "/song", run.token());
         const bool landed = co_await fetching;
-        if (const auto ended = endedBy(landed, run.events->songCancelled, run.events->songFailed)) co_return *ended;
+        if (const auto ended = endedBy(run, landed, run.events->songCancelled, run.events->songFailed)) co_return *ended;
     } else {
         const bool isStyle = std::holds_alternative<model::StyleMetaData>(item);
         const std::string id = isStyle ? std::get<model::StyleMetaData>(item).productid
@@ -431,7 +413,7 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
                                                 : std::get<model::MultiPadMetaData>(item).voiceId;
         auto downloading = downloadItemWithVoices(run, isStyle ? "style" : "multipad", id, voiceIdText);
         staged.rootPath = co_await downloading;
-        const auto ended = endedBy(!staged.rootPath.empty(),
+        const auto ended = endedBy(run, !staged.rootPath.empty(),
                                    isStyle ? run.events->styleCancelled : run.events->multiPadCancelled,
                                    isStyle ? run.events->styleFailed : run.events->multiPadFailed);
         if (ended) co_return *ended;

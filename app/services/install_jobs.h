@@ -42,6 +42,7 @@
 //   component ends the queue job with -1.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -107,6 +108,9 @@ struct StagedInstall {
 // -2 a download failed).
 using StageOutcome = std::variant<StagedInstall, ResultCode>;
 
+// Renames `from` to `to` (blocking); across volumes copies, then removes the source.
+void moveFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 class InstallJobs {
 public:
     // The file names inside the server's archives, below the item's folder.
@@ -159,6 +163,9 @@ private:
                                              const std::string& voiceIdText);
     Task<ResultCode> send(const StagedInstall& staged, const CancellationToken& token);
     void logEvent(const std::string& name) const;
+    // A cancelled run or a download that did not land ends the job: the event is logged and the
+    // job's result given (1 cancelled, -2 failed).
+    std::optional<ResultCode> endedBy(const Run& run, bool landed, const char* cancelled, const char* failed) const;
 
     ProviderContainer& container_;
     std::string staging_;
