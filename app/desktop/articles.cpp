@@ -6,16 +6,19 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/services/analytics.h"
+#include "app/services/keyboard_selection.h"
 #include "app/services/contents_searcher.h"
 #include "app/services/preferences.h"
 #include "app/services/preview_player.h"
 #include "app/widgets/common_widgets.h"
+#include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/icons.h"
@@ -30,6 +33,7 @@ namespace {
 constexpr QRgb kUnreadColor = 0xFF00A3FF;
 constexpr char32_t kChevronGlyph = 59406;  // DrovikAppIcons2
 constexpr int kRowHeight = 45;
+constexpr int kImageHeight = 280;
 
 std::string languageOf(const QWidget* widget) {
     return widget->locale().name().section('_', 0, 0).toStdString();
@@ -47,6 +51,235 @@ QLabel* textLabel(const QString& text, double size, double spacing, const QStrin
     label->setPalette(palette);
     return label;
 }
+
+// A 1-px line across the width in the list border colour (white at 8 % in dark mode, black at
+// 4 % in light mode).
+class Rule : public QWidget {
+public:
+    Rule() {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), drovikColors().listBorderColor());
+    }
+};
+
+QColor textColour() { return drovikColors().textColor(); }
+
+// Holds `widgets` in a column with margins.
+QWidget* padded(QMargins margins, std::initializer_list<QWidget*> widgets, int spacing = 0) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    for (QWidget* widget : widgets) column->addWidget(widget);
+    return box;
+}
+
+// A known model: its small icon, a gap of 5 and its name.
+class ModelChip : public QWidget {
+public:
+    ModelChip(model::Instruments instrument, QString name)
+        : icon_(model::info(instrument).smallIcon), name_(std::move(name)) {
+        setFont(widgets::appFont(widgets::FontFace::regular, 14, 1.5));
+        setFixedSize(kIcon + 5 + QFontMetrics(font()).horizontalAdvance(name_) + 1,
+                     std::max(kIcon, QFontMetrics(font()).height()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        widgets::paintAsset(painter, icon_, QRectF(0, (height() - kIcon) / 2.0, kIcon, kIcon),
+                            textColour());
+        painter.setFont(font());
+        painter.setPen(textColour());
+        painter.drawText(rect().adjusted(kIcon + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         name_);
+    }
+
+private:
+    static constexpr int kIcon = 20;
+    std::string_view icon_;
+    QString name_;
+};
+
+// The models box: one element per entry, in flowing lines on a rounded band.
+class ModelsBox : public QWidget {
+public:
+    explicit ModelsBox(const QStringList& models) {
+        setObjectName(QStringLiteral("articles.models"));
+        auto* frame = new QVBoxLayout(this);
+        frame->setContentsMargins(10, 5, 10, 5);
+        auto* lines = new QWidget;
+        frame->addWidget(lines);
+        QLayout* flow = widgets::makeFlowLayout(lines, 10, 5);
+        for (int i = 0; i < models.size(); ++i) {
+            const QString& entry = models[i];
+            const auto instrument = entry == QStringLiteral("all")
+                                        ? std::nullopt
+                                        : model::getInstrument(entry.toStdString());
+            QWidget* element = nullptr;
+            if (instrument) {
+                element = new ModelChip(*instrument, entry);
+                element->setProperty("modelIcon", true);
+            } else {
+                element = new widgets::PaletteText(
+                    entry, widgets::appFont(widgets::FontFace::regular, 14, 1.5), &textColour);
+            }
+            element->setObjectName(QStringLiteral("articles.model.%1").arg(i));
+            element->setAccessibleName(entry);
+            flow->addWidget(element);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(drovikColors().cancelButtonBorderColor());
+        painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    }
+};
+
+// A link of the article: WEBSITE, the address under it, the external-link glyph at the end.
+// Only a web address gets the button that opens it.
+class LinkRow : public QWidget {
+public:
+    LinkRow(const QString& title, const QString& address, int index)
+        : title_(title), address_(address) {
+        setObjectName(QStringLiteral("articles.link.%1").arg(index));
+        setAccessibleName(address);
+        setFixedHeight(64);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const bool openable = isOpenableLink(address);
+        setProperty("openable", openable);
+        if (openable) {
+            open_ = new widgets::PaintedButton([](QPainter&, const QRect&, bool) {}, this);
+            open_->setObjectName(objectName() + ".open");
+            open_->setCursor(Qt::PointingHandCursor);
+            QObject::connect(open_, &QAbstractButton::clicked, this,
+                             [address] { QDesktopServices::openUrl(QUrl(address)); });
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (open_) open_->setGeometry(rect());
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = textColour();
+        const QRect glyph(width() - kMargin - 20, (height() - 20) / 2, 20, 20);
+        QColor faint = colour;
+        faint.setAlpha(128);
+        // A link that does not open shows no glyph to tap.
+        if (open_) {
+            widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons2, kExternalLinkGlyph,
+                                glyph, faint);
+        }
+        const int textWidth = glyph.left() - 10 - kMargin;
+        painter.setPen(colour);
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 2.4));
+        painter.drawText(QRect(kMargin, 10, textWidth, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                         title_);
+        QColor dim = colour;
+        dim.setAlpha(102);
+        painter.setPen(dim);
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, 12, 1.0));
+        painter.drawText(QRect(kMargin, 36, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(address_, Qt::ElideRight, textWidth));
+    }
+
+private:
+    static constexpr int kMargin = 20;
+    static constexpr char32_t kExternalLinkGlyph = 59396;  // DrovikAppIcons2
+    QString title_;
+    QString address_;
+    widgets::PaintedButton* open_ = nullptr;
+};
+
+// A pack named by the article: a spinner while it loads, the message when it cannot, else its
+// picture, name and chevron; a tap hands the pack and its items on.
+class PackRow : public QWidget {
+public:
+    PackRow(std::string packId, int index, widgets::PackCallback onPack)
+        : onPack_(std::move(onPack)) {
+        setObjectName(QStringLiteral("articles.pack.%1").arg(index));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(kHeight);
+        layout_ = new QHBoxLayout(this);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->addWidget(new widgets::Spinner(24, 3), 0, Qt::AlignCenter);
+        services::detach(services::launch(
+            [self = QPointer<PackRow>(this), id = std::move(packId)]() -> services::Task<> {
+                const services::ContentsSearcher searcher;
+                auto fetching = searcher.fetchPackInfo(id);
+                auto response = co_await fetching;
+                if (!self) co_return;
+                if (!response || response->results.empty()) {
+                    self->showMessage();
+                } else {
+                    self->showPack(std::move(response->results.front()),
+                                   std::move(response->packItems));
+                }
+            }));
+    }
+
+private:
+    static constexpr int kHeight = 90;
+    static constexpr int kImage = kHeight - 10;
+
+    void clear() {
+        while (QLayoutItem* item = layout_->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+    void showMessage() {
+        clear();
+        auto* message = new widgets::PaletteText(
+            QStringLiteral("Exception: Data could not be retrieved."),
+            widgets::appFont(widgets::FontFace::regular, 16), &textColour);
+        message->setObjectName(objectName() + ".message");
+        message->setAlignment(Qt::AlignCenter);
+        layout_->addWidget(message);
+    }
+    void showPack(model::PackDetailMetaData pack, std::vector<model::PackItem> items) {
+        clear();
+        auto* open = new widgets::PaintedButton([](QPainter& painter, const QRect& box, bool) {
+            QColor chevron = drovikColors().tabLabelColor();
+            chevron.setAlphaF(0.5f);
+            widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons2, kChevronGlyph,
+                                QRect(box.right() - 20 - 10, box.center().y() - 5, 10, 10),
+                                chevron);
+        });
+        open->setObjectName(objectName() + ".open");
+        open->setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(open);
+        row->setContentsMargins(20, 5, 40, 5);
+        row->setSpacing(10);
+        row->addWidget(new widgets::NetworkImage(pack.imageDownloadfile, QSize(kImage, kImage), 5));
+        auto* name = new widgets::PaletteText(QString::fromStdString(pack.productname),
+                                              widgets::appFont(widgets::FontFace::regular, 20, 1.0),
+                                              &textColour);
+        name->setObjectName(objectName() + ".name");
+        row->addWidget(name, 1);
+        QObject::connect(open, &QAbstractButton::clicked, this,
+                         [this, pack = std::move(pack), items = std::move(items)] {
+                             if (onPack_) onPack_(pack, items);
+                         });
+        layout_->addWidget(open);
+    }
+
+    widgets::PackCallback onPack_;
+    QHBoxLayout* layout_ = nullptr;
+};
 
 }  // namespace
 
@@ -199,11 +432,13 @@ DesktopArticlesWidget::DesktopArticlesWidget(services::ProviderContainer& contai
     detail_->setAutoFillBackground(true);
     detail_->setObjectName(QStringLiteral("articles.detail"));
     detailLayout_ = new QVBoxLayout(detail_);
-    detailLayout_->setContentsMargins(20, 10, 20, 80);
-    detailLayout_->setSpacing(10);
+    detailLayout_->setContentsMargins(0, 0, 0, 80);
+    detailLayout_->setSpacing(0);
     detailLayout_->addStretch();
     scroller->setWidget(detail_);
     row->addWidget(scroller, 1);
+    packSlide_ = new PackSlide(container_, this,
+                               packTopOffset(PackHost::articles, services::isDemoMode(container_)));
     refreshRead();
     colourWatch_ = container_.watch(widgets::colorModeNotifierProvider,
                                     [this](const auto&) { applyColours(); });
@@ -243,7 +478,9 @@ void DesktopArticlesWidget::refreshRead() {
 void DesktopArticlesWidget::selectArticle(std::int64_t seq) {
     if (seq == selectedArticle_) return;
     selectedArticle_ = seq;
-    showMessage(QString());
+    auto* spinner = new widgets::Spinner(36, 4);
+    spinner->setObjectName(QStringLiteral("articles.loading"));
+    showCentred(spinner);
     services::detach(services::launch([alive = alive_, this, seq]() -> services::Task<> {
         const services::ContentsSearcher searcher;
         auto fetching = searcher.fetchArticleDetail(std::to_string(seq));
@@ -264,50 +501,75 @@ void DesktopArticlesWidget::selectArticle(std::int64_t seq) {
     }));
 }
 
-void DesktopArticlesWidget::showMessage(const QString& text) {
+void DesktopArticlesWidget::clearDetail() {
     while (QLayoutItem* item = detailLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (!text.isEmpty()) {
-        auto* message = textLabel(text, 16, 0, QStringLiteral("articles.message"));
-        message->setAlignment(Qt::AlignCenter);
-        detailLayout_->addWidget(message);
-    }
+}
+
+void DesktopArticlesWidget::showCentred(QWidget* shown) {
+    clearDetail();
+    detailLayout_->addStretch();
+    detailLayout_->addWidget(shown, 0, Qt::AlignHCenter);
     detailLayout_->addStretch();
 }
 
+void DesktopArticlesWidget::showMessage(const QString& text) {
+    auto* message = textLabel(text, 16, 0, QStringLiteral("articles.message"));
+    message->setAlignment(Qt::AlignCenter);
+    showCentred(message);
+}
+
 void DesktopArticlesWidget::showDetail(const model::ArticleDetailData& detail) {
-    showMessage(QString());
-    delete detailLayout_->takeAt(0);  // the stretch goes to the end again
+    clearDetail();
     const std::string language = languageOf(this);
-    detailLayout_->addWidget(
-        textLabel(articleDate(detail.startDate), 14, 1.5, QStringLiteral("articles.date")));
-    detailLayout_->addWidget(textLabel(QString::fromStdString(detail.title(language)), 20, 2.4,
-                                       QStringLiteral("articles.title")));
-    detailLayout_->addWidget(textLabel(articleModels(detail.model).join(QStringLiteral("   ")), 14,
-                                       1.5, QStringLiteral("articles.models")));
-    detailLayout_->addWidget(textLabel(QString::fromStdString(detail.body(language)), 16, 2.4,
-                                       QStringLiteral("articles.body")));
+    QWidget* date = widgets::CommonDesktopWidgets::headline(articleDate(detail.startDate));
+    date->setObjectName(QStringLiteral("articles.date"));
+    date->layout()->setContentsMargins(20, 0, 20, 8);
+    detailLayout_->addWidget(date);
+    if (!detail.imageDownloadfile.empty()) {
+        // The picture takes the column's width at a fixed height, covering its box.
+        auto* image = new widgets::NetworkImage(detail.imageDownloadfile, QSize(1, 1), 0);
+        image->setObjectName(QStringLiteral("articles.image"));
+        image->setMinimumSize(0, kImageHeight);
+        image->setMaximumSize(QWIDGETSIZE_MAX, kImageHeight);
+        image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        detailLayout_->addWidget(padded({20, 10, 20, 10}, {image}));
+    }
+    detailLayout_->addWidget(new Rule);
+    detailLayout_->addWidget(padded(
+        {20, 10, 20, 10},
+        {textLabel(QString::fromStdString(detail.title(language)), 20, 2.4,
+                   QStringLiteral("articles.title")),
+         new ModelsBox(articleModels(detail.model)),
+         textLabel(QString::fromStdString(detail.body(language)), 16, 2.4,
+                   QStringLiteral("articles.body"))},
+        10));
+    detailLayout_->addWidget(new Rule);
     int index = 0;
     for (const QString& address : articleLinks(detail.url(language))) {
-        const bool openable = isOpenableLink(address);
-        auto* link = textLabel(widgets::textsOf(this).website() + "\n" + address, 12, 1.0,
-                               QStringLiteral("articles.link.%1").arg(index++));
-        link->setProperty("openable", openable);
-        if (openable) {
-            link->setCursor(Qt::PointingHandCursor);
-            link->setTextInteractionFlags(Qt::NoTextInteraction);
-            auto* button = new widgets::PaintedButton([](QPainter&, const QRect&, bool) {}, link);
-            button->setObjectName(link->objectName() + ".open");
-            button->setGeometry(0, 0, 4000, 200);
-            connect(button, &QAbstractButton::clicked, link,
-                    [address] { QDesktopServices::openUrl(QUrl(address)); });
+        detailLayout_->addWidget(new LinkRow(widgets::textsOf(this).website(), address, index++));
+        detailLayout_->addWidget(new Rule);
+    }
+    if (detail.packId) {
+        index = 0;
+        for (const QString& id : QString::fromStdString(*detail.packId).split('|')) {
+            detailLayout_->addWidget(new PackRow(
+                id.toStdString(), index++,
+                [this](const model::PackDetailMetaData& pack,
+                       const std::vector<model::PackItem>& items) { showPackDetail(pack, items); }));
+            detailLayout_->addWidget(new Rule);
         }
-        detailLayout_->addWidget(link);
     }
     detailLayout_->addStretch();
     applyColours();
+}
+
+void DesktopArticlesWidget::showPackDetail(const model::PackDetailMetaData& pack,
+                                           const std::vector<model::PackItem>& items) {
+    packSlide_->setTopOffset(packTopOffset(PackHost::articles, services::isDemoMode(container_)));
+    packSlide_->openPack(pack, items);
 }
 
 }  // namespace app::desktop

@@ -2,7 +2,8 @@
 
 // The notifications panel the bell opens over the main page's pages: the article titles of the
 // selected model on the left (a list model and a delegate, with the unread dot), the chosen
-// article on the right. Opening an article marks it read.
+// article on the right. Opening an article marks it read. A pack named in the article opens in
+// the pack panel, which slides in over the whole panel and goes on BACK or on a page change.
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/pack_slide.h"
 #include "app/model/article_records.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
@@ -68,9 +70,16 @@ public:
     ArticleListModel* listModel() const { return model_; }
     // Shows the article (nothing for the one already shown) and marks it read.
     void selectArticle(std::int64_t seq);
+    // A pack picked in the article: the pack panel slides in over the panel.
+    void showPackDetail(const model::PackDetailMetaData& pack,
+                        const std::vector<model::PackItem>& items);
+    PackSlide* packSlide() const { return packSlide_; }
 
 private:
     void showDetail(const model::ArticleDetailData& detail);
+    void clearDetail();
+    // Alone in the middle of the right half: a message, or the spinner while the article loads.
+    void showCentred(QWidget* shown);
     void showMessage(const QString& text);
     void refreshRead();
     void applyColours();
@@ -82,6 +91,7 @@ private:
     QWidget* detail_ = nullptr;
     QVBoxLayout* detailLayout_ = nullptr;
     std::int64_t selectedArticle_ = -1;
+    PackSlide* packSlide_ = nullptr;
     services::Subscription colourWatch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -370,6 +370,10 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
     column->setSpacing(0);
     topBar_ = new DesktopTopBar(container_, [this] { bell(); });
     column->addWidget(topBar_);
+    // The bell paints in the page's first frame whatever else covers the page.
+    if (auto* bell = topBar_->findChild<QWidget*>(QStringLiteral("topBar.bell"))) {
+        bell->installEventFilter(this);
+    }
 
     auto* body = new Filled(&widgets::DrovikColors::mainBackgroundColor);
     body->setObjectName(QStringLiteral("desktopMainPage.body"));
@@ -435,6 +439,15 @@ void DesktopMainPage::bell() {
     showArticles_ = !showArticles_;
     rebuild();
     container_.notifier(services::justAudioStateProvider)->stop();
+}
+
+bool DesktopMainPage::eventFilter(QObject* watched, QEvent* event) {
+    // One line when the page first reaches the screen, for start-up measurements.
+    if (!painted_ && event->type() == QEvent::Paint) {
+        painted_ = true;
+        qInfo("main page painted");
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopMainPage::resizeEvent(QResizeEvent* event) {

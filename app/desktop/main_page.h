@@ -154,6 +154,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -164,6 +165,7 @@ private:
     QWidget* body_ = nullptr;
     QPointer<QWidget> articlesOverlay_;
     bool showArticles_ = false;
+    bool painted_ = false;
     std::unique_ptr<UnreadArticles> unread_;
     std::vector<services::Subscription> watches_;
 };

@@ -70,8 +70,36 @@ private:
     Listener listener_;
 };
 
-// The back end the program uses: the simulator's sockets when the setting "midi_sockets" names
-// their folder, else the ALSA sequencer; nullptr when neither can be opened.
+// Several back ends offered as one: the devices of all of them in their order, each device's
+// calls going to the back end that listed it, and the notices and packets of all of them.
+class CombinedMidiAccess : public MidiDeviceAccess {
+public:
+    // Parts that are nullptr (a back end that could not be opened) are left out.
+    explicit CombinedMidiAccess(std::vector<std::shared_ptr<MidiDeviceAccess>> parts);
+
+    // Nothing only when no part can say.
+    Task<std::optional<std::vector<model::MidiDevice>>> devices() override;
+    // Fails for a device that no part lists.
+    Task<> connect(model::MidiDevice device) override;
+    Task<> disconnect(model::MidiDevice device) override;
+    void send(const std::string& deviceId, std::vector<uint8_t> bytes) override;
+    // nullptr when no part offers the stream.
+    std::shared_ptr<MidiStreamSubscription> listenSetupChanges(NoticeListener listener) override;
+    std::shared_ptr<MidiStreamSubscription> listenPackets(PacketListener listener) override;
+
+    std::size_t partCount() const { return parts_.size(); }
+
+private:
+    // The part that listed the device last, asking them all again when none has.
+    Task<std::shared_ptr<MidiDeviceAccess>> ownerOf(std::string deviceId);
+
+    std::vector<std::shared_ptr<MidiDeviceAccess>> parts_;
+    std::vector<std::pair<std::string, std::shared_ptr<MidiDeviceAccess>>> owners_;
+};
+
+// The back end the program uses: the ALSA sequencer, and beside it the simulator's sockets when
+// the setting "midi_sockets" names their folder (a real keyboard still shows in such a run);
+// nullptr when nothing can be opened.
 std::shared_ptr<MidiDeviceAccess> makePlatformMidiAccess();
 
 }  // namespace app::services

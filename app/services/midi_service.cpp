@@ -115,6 +115,9 @@ void MidiService::updateDeviceList(const std::vector<model::MidiDevice>& devices
     const auto list = notifier(deviceDataProvider);
     if (!list) return;
     list->remove(model::ConnectType::usb);
+    QStringList names;
+    for (const auto& device : devices) names << QString::fromStdString(device.name);
+    qInfo().noquote() << "MIDI devices:" << names.join(QStringLiteral(", "));
     for (const auto& device : devices) {
         model::DeviceData entry;
         entry.usbDeviceData = device;

@@ -8,6 +8,7 @@
 #include "app/desktop/articles.h"
 #include "app/desktop/tests/desktop_test.h"
 #include "app/services/preferences.h"
+#include "app/widgets/common_widgets.h"
 
 namespace app::desktop {
 namespace {
@@ -79,6 +80,20 @@ protected:
         return await(services::getStringList(
             std::string(services::preference_keys::alreadyReadArticles)));
     }
+    // The texts of the models box, and which of them show a model icon.
+    QStringList models() const {
+        QStringList entries;
+        for (int i = 0;; ++i) {
+            auto* element = panel->findChild<QWidget*>(QStringLiteral("articles.model.%1").arg(i));
+            if (!element) return entries;
+            entries << element->accessibleName() +
+                           (element->property("modelIcon").toBool() ? "+icon" : "");
+        }
+    }
+    QString date() const {
+        auto* bar = panel->findChild<QWidget*>("articles.date");
+        return bar ? bar->findChild<widgets::PaletteText*>("headline.title")->text() : QString();
+    }
     bool unread(int row) const {
         return panel->listModel()
             ->data(panel->listModel()->index(row), ArticleListModel::UnreadRole)
@@ -102,6 +117,7 @@ TEST_F(ArticlesTest, OpeningAnArticleShowsItAndMarksItReadOnce) {
     ASSERT_TRUE(engine::testing::waitUntil(
         [&] { return panel->findChild<QLabel*>("articles.title") != nullptr; }));
     EXPECT_EQ(panel->findChild<QLabel*>("articles.title")->text(), "New Latin styles");
+    EXPECT_EQ(models(), QStringList{"all"});
     ASSERT_TRUE(engine::testing::waitUntil([&] { return !unread(0); }));
     EXPECT_EQ(readList(), (services::StringList{"13", "12"}));
     screenshots("articles_detail");
@@ -114,7 +130,9 @@ TEST_F(ArticlesTest, OpeningAnArticleShowsItAndMarksItReadOnce) {
         auto* shown = panel->findChild<QLabel*>("articles.title");
         return shown && shown->text() == "Maintenance on Sunday";
     }));
-    EXPECT_EQ(panel->findChild<QLabel*>("articles.models")->text(), "ZRD-QT52   ZRD-QT32");
+    EXPECT_EQ(models(), (QStringList{"ZRD-QT52+icon", "ZRD-QT32+icon"}));
+    // No pack named: no pack row.
+    EXPECT_EQ(panel->findChild<QWidget*>("articles.pack.0"), nullptr);
     tapRow(0);
     ASSERT_TRUE(engine::testing::waitUntil([&] {
         auto* shown = panel->findChild<QLabel*>("articles.title");
@@ -127,36 +145,86 @@ TEST_F(ArticlesTest, OpeningAnArticleShowsItAndMarksItReadOnce) {
 TEST_F(ArticlesTest, ABadDateShowsADashAndOnlyWebLinksOpen) {
     server.script("/notification/21",
                   services::tools::PathBehaviour::withBody(R"({"results": [{"seq": 21,
-                      "start_date": "soon", "image_downloadfile": "", "model": "Corvane2",
+                      "start_date": "soon", "image_downloadfile": "", "model": "Corvane2|Keytar 9",
                       "title_en": "Odd links", "body_en": "Two links.",
                       "url_en": "file:///etc/passwd||https://content.test/a"}]})"),
                   services::tools::Calls::Every);
     open();
     tapRow(2);
-    ASSERT_TRUE(engine::testing::waitUntil(
-        [&] { return panel->findChild<QLabel*>("articles.date") != nullptr; }));
-    EXPECT_EQ(panel->findChild<QLabel*>("articles.date")->text(), "-");
-    auto* file = panel->findChild<QLabel*>("articles.link.0");
-    auto* web = panel->findChild<QLabel*>("articles.link.1");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return !date().isEmpty(); }));
+    EXPECT_EQ(date(), "-");
+    EXPECT_EQ(models(), (QStringList{"Corvane2+icon", "Keytar 9"}));
+    auto* file = panel->findChild<QWidget*>("articles.link.0");
+    auto* web = panel->findChild<QWidget*>("articles.link.1");
     ASSERT_TRUE(file && web);
-    EXPECT_TRUE(file->text().endsWith("file:///etc/passwd"));
+    EXPECT_EQ(panel->findChild<QWidget*>("articles.link.2"), nullptr);
+    EXPECT_EQ(file->accessibleName(), "file:///etc/passwd");
     EXPECT_FALSE(file->property("openable").toBool());
     EXPECT_EQ(file->findChild<QAbstractButton*>(), nullptr);
+    EXPECT_EQ(web->accessibleName(), "https://content.test/a");
     EXPECT_TRUE(web->property("openable").toBool());
     EXPECT_NE(web->findChild<QAbstractButton*>("articles.link.1.open"), nullptr);
     screenshots("articles_links");
 }
 
-TEST_F(ArticlesTest, AFailedFetchShowsTheMessage) {
-    server.script("/notification/12", services::tools::PathBehaviour::malformed(),
+TEST_F(ArticlesTest, EachPackIdGetsARowThatLoadsOnItsOwnAndOpensThePackPanel) {
+    const std::string picture = servedPicture("article21", {600, 280}, QColor(0, 163, 255),
+                                              QColor(40, 40, 60));
+    server.script("/notification/21",
+                  services::tools::PathBehaviour::withBody(R"({"results": [{"seq": 21,
+                      "start_date": "2024-05-08T12:00:00Z", "image_downloadfile": ")" +
+                                                           picture + R"(",
+                      "model": "all", "pack_id": "P1|P404", "title_en": "Two packs",
+                      "body_en": "One of them is gone.", "url_en": ""}]})"),
                   services::tools::Calls::Every);
     open();
+    tapRow(2);
+    ASSERT_TRUE(engine::testing::waitUntil([&] {
+        return panel->findChild<widgets::PaletteText*>("articles.pack.0.name") &&
+               panel->findChild<QWidget*>("articles.pack.1.message");
+    }));
+    EXPECT_EQ(panel->findChild<widgets::PaletteText*>("articles.pack.0.name")->text(), "Latin Pack");
+    EXPECT_EQ(panel->findChild<widgets::PaletteText*>("articles.pack.1.message")->text(),
+              "Exception: Data could not be retrieved.");
+    EXPECT_EQ(panel->findChild<QWidget*>("articles.pack.2"), nullptr);
+    EXPECT_EQ(panel->findChild<QWidget*>("articles.link.0"), nullptr);
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return panel->findChild<widgets::NetworkImage*>("articles.image")->isLoaded(); }));
+
+    // Demo mode: the pack panel keeps 100 above it for the bar and the strip.
+    QTest::mouseClick(panel->findChild<QAbstractButton*>("articles.pack.0.open"), Qt::LeftButton);
+    engine::testing::drainEvents();
+    ASSERT_TRUE(panel->packSlide()->hasPack());
+    EXPECT_EQ(panel->packSlide()->panel()->packDetail().productid, "P1");
+    EXPECT_EQ(panel->packSlide()->panel()->topOffset(), 100);
+    EXPECT_EQ(panel->packSlide()->panel()->parentWidget(), panel);
+}
+
+TEST_F(ArticlesTest, ASpinnerWhileTheArticleLoadsThenTheMessageOfAFailedFetch) {
+    server.script("/notification/12", services::tools::PathBehaviour::heldUntilReleased());
+    server.script("/notification/12", services::tools::PathBehaviour::malformed());
+    open();
+    tapRow(0);
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return server.requestCount("/notification/12") == 1; }));
+    EXPECT_NE(panel->findChild<QWidget*>("articles.loading"), nullptr);
+    EXPECT_EQ(panel->findChild<QLabel*>("articles.message"), nullptr);
+    server.release("/notification/12");
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return panel->findChild<QLabel*>("articles.title") != nullptr; }));
+    EXPECT_EQ(panel->findChild<QWidget*>("articles.loading"), nullptr);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return readList().size() == 1; }));
+
+    // The next opening fails: the message, and the article is not marked read by it.
+    await(services::saveStringList(std::string(services::preference_keys::alreadyReadArticles), {}));
+    tapRow(1);
     tapRow(0);
     ASSERT_TRUE(engine::testing::waitUntil(
         [&] { return panel->findChild<QLabel*>("articles.message") != nullptr; }));
     EXPECT_EQ(panel->findChild<QLabel*>("articles.message")->text(),
               "Exception: Data could not be retrieved.");
-    EXPECT_TRUE(readList().empty());
+    const auto read = readList();
+    EXPECT_EQ(std::find(read.begin(), read.end(), "12"), read.end());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // English window on the page background, the catalogues loaded from the server as the root
 // loads them, and screenshots of the window in both colour modes.
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 #include <memory>
 
@@ -64,6 +66,8 @@ protected:
 
     // A WAV the content server serves, `milliseconds` long.
     std::string servedWav(const std::string& name, int milliseconds);
+    // A PNG picture the content server serves: two bands of colour.
+    std::string servedPicture(const std::string& name, QSize size, QColor top, QColor bottom);
 
     services::CatalogueServices catalogue;
     std::unique_ptr<QWidget> page;
@@ -74,6 +78,23 @@ protected:
 inline std::string DesktopTest::servedWav(const std::string& name, int milliseconds) {
     const std::string path = "/preview/" + name + ".wav";
     server.script(path, services::tools::PathBehaviour::withBody(wavOf(milliseconds)),
+                  services::tools::Calls::Every);
+    return server.origin() + path;
+}
+
+inline std::string DesktopTest::servedPicture(const std::string& name, QSize size, QColor top,
+                                             QColor bottom) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(bottom);
+    for (int y = 0; y < size.height() / 2; ++y) {
+        for (int x = 0; x < size.width(); ++x) image.setPixelColor(x, y, top);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const std::string path = "/picture/" + name + ".png";
+    server.script(path, services::tools::PathBehaviour::withBody(bytes.toStdString()),
                   services::tools::Calls::Every);
     return server.origin() + path;
 }

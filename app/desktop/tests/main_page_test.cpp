@@ -3,9 +3,12 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListView>
 #include <QStackedWidget>
 
+#include "app/desktop/articles.h"
 #include "app/desktop/main_page.h"
+#include "app/widgets/common_widgets.h"
 #include "app/desktop/tests/desktop_test.h"
 #include "app/services/installed_lists.h"
 #include "app/services/preferences.h"
@@ -230,6 +233,69 @@ TEST_F(MainPageTest, TheBellWaitsForTheFirstCheckThenOpensAndCloses) {
     EXPECT_TRUE(mainPage->showArticles());
     press("topBar.bell");
     EXPECT_FALSE(mainPage->showArticles());
+}
+
+TEST_F(MainPageTest, AnArticleOfTheBellPanelOpensItsPackInThePanelsOwnPlace) {
+    using namespace std::chrono_literals;
+    auto clock = std::make_shared<std::chrono::steady_clock::duration>(10s);
+    widgets::setAnimationClock([clock] { return *clock; });
+    const std::string picture =
+        servedPicture("article12", {1200, 560}, QColor(0, 163, 255), QColor(30, 32, 44));
+    server.script("/notification/12",
+                  services::tools::PathBehaviour::withBody(R"({"results": [{"seq": 12,
+                      "start_date": "2024-05-08T12:00:00Z", "image_downloadfile": ")" +
+                                                           picture + R"(",
+                      "pack_id": "P1", "model": "ZRD-QT52|Corvane2",
+                      "title_en": "New Latin styles", "body_en": "Eight new styles.",
+                      "url_en": "https://content.test/articles/12"}]})"),
+                  services::tools::Calls::Every);
+    connectKeyboard();
+    open();
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return checked(); }));
+    press("topBar.bell");
+    auto* panel = find<DesktopArticlesWidget>("desktopArticles");
+    ASSERT_TRUE(panel);
+    auto* list = find<QListView>("articles.list");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(engine::testing::waitUntil([&] {
+        auto* image = mainPage->findChild<widgets::NetworkImage*>("articles.image");
+        return image && image->isLoaded() &&
+               mainPage->findChild<QAbstractButton*>("articles.pack.0.open");
+    }));
+    EXPECT_EQ(panel->selectedArticle(), 12);
+    screenshots("main_page_article");
+
+    press("articles.pack.0.open");
+    ASSERT_TRUE(panel->packSlide()->hasPack());
+    DesktopPackDetailWidget* pack = panel->packSlide()->panel();
+    EXPECT_EQ(pack->packDetail().productname, "Latin Pack");
+    EXPECT_EQ(pack->topOffset(), 80);
+    *clock += kPackSlideDuration;
+    panel->packSlide()->tick();
+    engine::testing::drainEvents();
+    // In place, it covers the whole panel below the bar; the page stack stays where it was.
+    EXPECT_EQ(pack->geometry(), panel->rect());
+    EXPECT_EQ(shownPage(), "desktopPage.home");
+    screenshots("main_page_article_pack");
+
+    // BACK slides it out and leaves the article shown.
+    press("pack.back");
+    *clock += kPackSlideDuration;
+    panel->packSlide()->tick();
+    engine::testing::drainEvents();
+    EXPECT_FALSE(panel->packSlide()->hasPack());
+    EXPECT_TRUE(mainPage->showArticles());
+    EXPECT_EQ(panel->selectedArticle(), 12);
+
+    // With a pack open, a change of page closes the pack and the panel.
+    press("articles.pack.0.open");
+    ASSERT_TRUE(panel->packSlide()->hasPack());
+    press("topBar.menu.menu");
+    EXPECT_FALSE(mainPage->showArticles());
+    EXPECT_EQ(mainPage->findChild<QWidget*>("desktopArticles"), nullptr);
+    EXPECT_EQ(mainPage->findChild<QWidget*>("pack"), nullptr);
+    EXPECT_EQ(shownPage(), "desktopPage.menu");
 }
 
 TEST_F(MainPageTest, ReadArticlesShowNoDotAndDemoModeConsidersOnlyArticlesForAll) {

@@ -86,14 +86,15 @@ protected:
         fs::remove_all(folder_);
     }
 
-    // A simulated keyboard on a socket of the folder.
-    void plug(const std::string& id, const std::string& name) {
+    // A simulated keyboard on a socket of the folder (or of another one).
+    void plug(const std::string& id, const std::string& name) { plugInto(folder_, id, name); }
+    void plugInto(const fs::path& folder, const std::string& id, const std::string& name) {
         crateloom::tools::KeyboardSimulator::Options options;
         options.root = crateloom::tools::makeTemporaryFolder("keyboard");
         options.model = *crateloom::tools::findModel("ZRD-QT52");
         keyboards_[id] = std::make_unique<crateloom::tools::KeyboardSimulator>(options);
         servers_[id] = std::make_unique<crateloom::tools::MidiSocketServer>(*keyboards_[id],
-                                                                            folder_, id, name);
+                                                                            folder, id, name);
     }
     void unplug(const std::string& id) { servers_.erase(id); }
 
@@ -260,6 +261,102 @@ TEST_F(MidiServiceTest, CleanEndsBothSubscriptions) {
     engine::testing::drainEvents();
     EXPECT_FALSE(flag(usbConnectedProvider));
     await(service->clean());
+}
+
+// --- several back ends as one ----------------------------------------------------------------
+
+std::vector<std::string> idsOf(const std::optional<std::vector<model::MidiDevice>>& devices) {
+    std::vector<std::string> ids;
+    if (devices) {
+        for (const auto& device : *devices) ids.push_back(device.id);
+    }
+    return ids;
+}
+
+TEST_F(MidiServiceTest, CombinedAccessOffersEveryPartsDevicesAndRoutesEachToItsOwnPart) {
+    const fs::path other = crateloom::tools::makeTemporaryFolder("midi-sockets-2");
+    plug("keyboard-1", "Digital Keyboard");
+    plugInto(other, "keyboard-2", "Second Keyboard");
+    auto first = std::make_shared<MidiSocketAccess>(QString::fromStdString(folder_.string()));
+    auto second = std::make_shared<MidiSocketAccess>(QString::fromStdString(other.string()));
+    // A part that could not be opened (ALSA without a sequencer) is left out.
+    CombinedMidiAccess combined({first, nullptr, second});
+    EXPECT_EQ(combined.partCount(), 2u);
+    std::vector<std::string> notices;
+    std::vector<Packet> received;
+    auto noticeListener = combined.listenSetupChanges([&](std::string n) { notices.push_back(n); });
+    auto packetListener = combined.listenPackets([&](Packet p) { received.push_back(p); });
+    ASSERT_TRUE(noticeListener && packetListener);
+
+    const auto devices = await(combined.devices());
+    EXPECT_EQ(idsOf(devices), (std::vector<std::string>{"keyboard-1", "keyboard-2"}));
+    EXPECT_EQ((*devices)[1].name, "Second Keyboard");
+
+    // The second part's keyboard answers; the first one hears nothing.
+    await(combined.connect((*devices)[1]));
+    combined.send("keyboard-2", kIdentityRequest);
+    ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0][4], 0x02);  // the identity reply
+    using crateloom::tools::Operation;
+    EXPECT_EQ(keyboards_["keyboard-2"]->requestCount(Operation::Identity), 1);
+    EXPECT_EQ(keyboards_["keyboard-1"]->requestCount(Operation::Identity), 0);
+    ASSERT_TRUE(waitUntil([&] { return !notices.empty(); }));
+    EXPECT_EQ(notices, std::vector<std::string>{"deviceConnected"});
+
+    // A keyboard plugged into either folder is announced; an unknown device does not connect,
+    // and bytes for it go nowhere.
+    plugInto(other, "keyboard-3", "Third Keyboard");
+    ASSERT_TRUE(waitUntil([&] { return notices.size() == 2; }));
+    EXPECT_EQ(notices.back(), "deviceFound");
+    model::MidiDevice unknown;
+    unknown.id = "keyboard-9";
+    EXPECT_THROW(await(combined.connect(unknown)), std::exception);
+    combined.send("keyboard-9", kIdentityRequest);
+    // Its owner is found by listing again when it was not listed yet.
+    model::MidiDevice third;
+    third.id = "keyboard-3";
+    third.name = "Third Keyboard";
+    await(combined.connect(third));
+    combined.send("keyboard-3", kIdentityRequest);
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2 && notices.size() == 3; }));
+    await(combined.disconnect(third));
+    await(combined.disconnect(unknown));
+
+    // Cancelled, the listeners hear nothing more.
+    await(noticeListener->cancel());
+    await(packetListener->cancel());
+    plug("keyboard-4", "Fourth Keyboard");
+    engine::testing::drainEvents();
+    EXPECT_EQ(notices.size(), 3u);
+    servers_.clear();
+    fs::remove_all(other);
+}
+
+TEST_F(MidiServiceTest, WithTheSocketSettingTheProgramOffersTheSocketsBesideAlsa) {
+    plug("keyboard-1", "Digital Keyboard");
+    qputenv("CRATELOOM_MIDI_SOCKETS", QByteArray::fromStdString(folder_.string()));
+    const auto platform = makePlatformMidiAccess();
+    qunsetenv("CRATELOOM_MIDI_SOCKETS");
+    auto* combined = dynamic_cast<CombinedMidiAccess*>(platform.get());
+    ASSERT_NE(combined, nullptr);
+    // The sockets always, and ALSA's sequencer where this machine has one.
+    EXPECT_GE(combined->partCount(), 1u);
+    const auto ids = idsOf(await(platform->devices()));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "keyboard-1"), ids.end());
+
+    // The service on it exchanges MIDI with the simulated keyboard.
+    std::vector<Packet> received;
+    const auto packets = platform->listenPackets([&](Packet p) { received.push_back(p); });
+    MidiService midi(platform);
+    midi.bind(container);
+    model::MidiDevice keyboard;
+    keyboard.id = "keyboard-1";
+    keyboard.name = "Digital Keyboard";
+    await(midi.connectDevice(keyboard));
+    EXPECT_EQ(midi.sendMidiMessage(kIdentityRequest), 0);
+    ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0][3], 0x06);
+    await(packets->cancel());
 }
 
 }  // namespace

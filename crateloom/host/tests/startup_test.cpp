@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,64 +219,144 @@ std::string peerLine(QProcess& peer) {
     return peer.readLine().trimmed().toStdString();
 }
 
-// The program started as scripts/run-local starts it: the local content server and the keyboard
-// simulator as peers, the run's settings pointing at them through the environment.
-TEST(ProgramTest, StartsAgainstTheLocalPeersAndLoadsTheCatalogue) {
-    engine::testing::application();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QProcess server;
-    server.start(CONTENT_SERVER_PATH, QStringList());
-    ASSERT_TRUE(server.waitForStarted());
-    const std::string ready = peerLine(server);
-    ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
-    const QString origin = QString::fromStdString(ready.substr(ready.rfind(' ') + 1));
+// The program started as scripts/run starts it: the local content server and the keyboard
+// simulator as peers, the run's settings pointing at them through the environment, and the
+// program's config folder in the test's temporary folder.
+class ProgramTestAgainstPeers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::application();
+        ASSERT_TRUE(folder.isValid());
+        server.start(CONTENT_SERVER_PATH, QStringList());
+        ASSERT_TRUE(server.waitForStarted());
+        const std::string ready = peerLine(server);
+        ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
+        origin = QString::fromStdString(ready.substr(ready.rfind(' ') + 1));
 
-    QProcess simulator;
-    simulator.start(KEYBOARD_SIMULATOR_PATH,
-                    {"--root", folder.filePath("keyboard"), "--midi-sockets", folder.filePath("midi"),
-                     "--keyboard", "model=ZRD-QT52,serial=A100"});
-    ASSERT_TRUE(simulator.waitForStarted());
-    std::string line;
-    do {
-        line = peerLine(simulator);
-    } while (!line.empty() && line.rfind("READY", 0) != 0);
-    ASSERT_FALSE(line.empty()) << simulator.readAllStandardError().toStdString();
-
-    QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    ASSERT_TRUE(environment.value("HOME").startsWith(QDir::tempPath()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("CRATELOOM_CONTENT_API_BASE_URL", origin);
-    environment.insert("CRATELOOM_DOWNLOAD_HOST", origin);
-    environment.insert("CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6");
-    environment.insert("CRATELOOM_MIDI_SOCKETS", folder.filePath("midi"));
-    program.setProcessEnvironment(environment);
-    program.start(CRATELOOM_PROGRAM_PATH, QStringList());
-    ASSERT_TRUE(program.waitForStarted());
-
-    // The catalogue of the demo models is asked for and answered.
-    bool loaded = false;
-    for (int attempt = 0; attempt < 100 && !loaded; ++attempt) {
-        server.write("requests\n");
-        for (line = peerLine(server); !line.empty() && line.rfind("END", 0) != 0;
-             line = peerLine(server)) {
-            if (line.find("/listall/") != std::string::npos &&
-                line.find("answered") != std::string::npos) {
-                loaded = true;
-            }
-        }
-        if (!loaded) QThread::msleep(200);
+        simulator.start(KEYBOARD_SIMULATOR_PATH,
+                        {"--root", folder.filePath("keyboard"), "--midi-sockets",
+                         folder.filePath("midi"), "--keyboard", "model=ZRD-QT52,serial=A100",
+                         // Tests run side by side: not the file protocol's fixed port.
+                         "--port", "0"});
+        ASSERT_TRUE(simulator.waitForStarted());
+        std::string line;
+        do {
+            line = peerLine(simulator);
+        } while (!line.empty() && line.rfind("READY", 0) != 0);
+        ASSERT_FALSE(line.empty()) << simulator.readAllStandardError().toStdString();
     }
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
 
-    program.terminate();
-    program.waitForFinished();
-    simulator.closeWriteChannel();
-    simulator.waitForFinished();
-    server.closeWriteChannel();
-    server.waitForFinished();
+    void TearDown() override {
+        program.terminate();
+        program.waitForFinished();
+        simulator.closeWriteChannel();
+        simulator.waitForFinished();
+        server.closeWriteChannel();
+        server.waitForFinished();
+    }
+
+    // The preferences an earlier run left, as the program's own store keeps them.
+    void storePreferences(const std::string& json) {
+        const QDir crateloom(folder.filePath("config/Crateloom"));
+        ASSERT_TRUE(QDir().mkpath(crateloom.path()));
+        QFile file(crateloom.filePath("preferences.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(json));
+    }
+
+    void startProgram() {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        ASSERT_TRUE(environment.value("HOME").startsWith(QDir::tempPath()));
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("CRATELOOM_CONTENT_API_BASE_URL", origin);
+        environment.insert("CRATELOOM_DOWNLOAD_HOST", origin);
+        environment.insert("CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6");
+        environment.insert("CRATELOOM_MIDI_SOCKETS", folder.filePath("midi"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(CRATELOOM_PROGRAM_PATH, QStringList());
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    // The requests the content server has had, one "REQUEST <method> <path> answered|open" each.
+    std::vector<std::string> serverRequests() {
+        std::vector<std::string> requests;
+        server.write("requests\n");
+        for (std::string line = peerLine(server); !line.empty() && line.rfind("END", 0) != 0;
+             line = peerLine(server)) {
+            requests.push_back(line);
+        }
+        return requests;
+    }
+    // Whether an answered request's line holds every one of `parts`, asking for up to 20 s.
+    bool answered(std::initializer_list<std::string_view> parts) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            for (const auto& request : serverRequests()) {
+                if (request.find(" answered") == std::string::npos) continue;
+                if (std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
+                        return request.find(part) != std::string::npos;
+                    })) {
+                    return true;
+                }
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    }
+    // What the program has written so far, waiting up to 20 s for a line holding `text`.
+    bool programWrote(const std::string& text) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            programOutput += program.readAll().toStdString();
+            if (programOutput.find(text) != std::string::npos) return true;
+            program.waitForReadyRead(200);
+        }
+        return false;
+    }
+    std::string simulatorCommand(const std::string& command) {
+        simulator.write(QByteArray::fromStdString(command + "\n"));
+        return peerLine(simulator);
+    }
+
+    QTemporaryDir folder;
+    QProcess server;
+    QProcess simulator;
+    QProcess program;
+    QString origin;
+    std::string programOutput;
+};
+
+TEST_F(ProgramTestAgainstPeers, StartsAgainstTheLocalPeersAndLoadsTheCatalogue) {
+    startProgram();
+    // The catalogue of the demo models is asked for and answered.
+    EXPECT_TRUE(answered({"/listall/"}));
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+}
+
+// A later start: the introduction was seen and the simulated keyboard selected before.
+TEST_F(ProgramTestAgainstPeers, ALaterStartShowsTheMainPageWithTheKeyboardsCatalogueAndFindsTheKeyboard) {
+    storePreferences(R"({"first_launch": false,
+        "selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",
+        "my_keyboards": ["{\"instrument\": {\"modelName\": \"ZRD-QT52\"}, )"
+                     R"(\"user_defined_name\": \"\", \"serial_number\": \"A100\"}"]})");
+    // The keyboard is plugged in once the program runs.
+    EXPECT_EQ(simulatorCommand("unplug 1"), "OK unplug 1");
+    startProgram();
+    // Only the main page asks for the article titles, for its bell.
+    EXPECT_TRUE(answered({"/notification/titlelist"}));
+    // The catalogue of the stored keyboard's model, not of the demo models.
+    EXPECT_TRUE(answered({"/listall/style/ZRD-QT52/"}))
+        << ::testing::PrintToString(serverRequests());
+    for (const auto& request : serverRequests()) {
+        if (request.find("/listall/") != std::string::npos) {
+            EXPECT_EQ(request.find("Corvane2"), std::string::npos) << request;
+        }
+    }
+
+    // Plugged in, it is seen through the simulator's socket back end.
+    EXPECT_EQ(simulatorCommand("plug 1"), "OK plug 1");
+    EXPECT_TRUE(programWrote("MIDI devices: Digital Keyboard")) << programOutput;
+    EXPECT_EQ(program.state(), QProcess::Running) << programOutput;
 }
 
 }  // namespace
