@@ -154,7 +154,9 @@ TEST(SetupCompletedRules, StoredKeyboardAndSummaries) {
     for (const Case& c : cases) {
         const auto keyboard = storedKeyboardOf(c.text);
         ASSERT_EQ(keyboard.has_value(), c.expected.has_value()) << c.text;
-        if (keyboard) EXPECT_TRUE(keyboard->compare(c.expected->instrument, c.expected->serialNumber)) << c.text;
+        if (keyboard) {
+            EXPECT_TRUE(keyboard->compare(c.expected->instrument, c.expected->serialNumber)) << c.text;
+        }
     }
     EXPECT_EQ(interestsSummary({"Pop", "Jazz"}), "POP, JAZZ");
     EXPECT_EQ(interestsSummary({}), "");
@@ -206,6 +208,7 @@ protected:
             return home;
         });
         wizard->start();
+        navigator->show();
         showPage();
     }
 
@@ -349,7 +352,9 @@ TEST_F(WizardTest, AFreshStartWalksFromTheIntroductionToGoToHome) {
     EXPECT_EQ(find("setupCompleted.tile"), nullptr);
     shoot("setup_completed");
     click("setupCompleted.goToHome");
-    ASSERT_TRUE(engine::testing::waitUntil([&] { return navigator->findChildren<WizardPage*>().empty(); }));
+    // The wizard's pages go at the event loop's next turn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widgets::testing::childrenOfType<WizardPage>(navigator).empty());
     ASSERT_EQ(navigator->routes().size(), 1u);
     EXPECT_EQ(navigator->top()->objectName(), "home");
     // The wizard never stores "first_launch".
@@ -462,6 +467,7 @@ protected:
         auto* widget = new W(std::forward<Args>(args)...);
         widget->setParent(page.get());
         widget->setGeometry(page->rect());
+        widget->show();
         showPage();
         return widget;
     }
