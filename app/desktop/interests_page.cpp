@@ -121,7 +121,9 @@ void InterestChip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
     painter.setPen(Qt::NoPen);
     painter.setBrush(bar);
-    painter.drawRect(QRectF(7, 8, 4, std::max(0, height() - 16)));
+    // The chip is drawn at 168 x 40 and fills its cell at that proportion.
+    const double scale = width() / 168.0;
+    painter.drawRect(QRectF(7 * scale, 8 * scale, 4 * scale, 24 * scale));
     painter.setFont(font());
     painter.setPen(ink);
     painter.drawText(rect().adjusted(18, 0, -8, 0), Qt::AlignCenter, text());
@@ -193,7 +195,6 @@ void InterestsGrid::showVocabulary(const std::optional<StringList>& vocabulary) 
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(kColumnGap);
@@ -212,6 +213,7 @@ void InterestsGrid::showVocabulary(const std::optional<StringList>& vocabulary) 
     }
     grid->setRowStretch(index / kColumns + 1, 1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on: the page shows through
     body_ = scroll;
     layout()->addWidget(scroll);
     showSelection(selection_);

@@ -143,10 +143,12 @@ QWidget* searchRows(TutorialVariant variant) {
     area->setFixedWidth(390);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(40, 0, 40, 0);
-    column->setSpacing(m.rowGap);
+    column->setSpacing(0);
     column->addStretch(1);
     const int half = 155;
     auto row = [&](QWidget* left, QWidget* right, int height) {
+        // The gap between rows gives way first when the window is short.
+        if (column->count() > 1) column->addSpacerItem(new QSpacerItem(0, m.rowGap, QSizePolicy::Minimum, QSizePolicy::Preferred));
         auto* widget = new QWidget;
         widget->setFixedSize(310, height);
         auto* layout = new QHBoxLayout(widget);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/desktop/interests_page.h"
@@ -37,7 +38,8 @@ namespace {
 
 QColor white() { return Qt::white; }
 
-widgets::ParagraphText* whiteText(l10n::Key key, double pixelSize, int width = 0) {
+// A line centred in a box wider than any of its translations.
+widgets::ParagraphText* whiteText(l10n::Key key, double pixelSize, int width = 552) {
     return new widgets::ParagraphText(widgets::keyText(key), appFont(FontFace::regular, pixelSize), white, width);
 }
 
@@ -164,16 +166,20 @@ void DesktopFirstLaunchSetupCompleted::show(const std::optional<model::SelectedI
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->verticalScrollBar()->setStyleSheet(
+        "QScrollBar:vertical { background: transparent; width: 6px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 80); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* summary = new QVBoxLayout(content);
     summary->setContentsMargins(0, 0, 0, 0);
     summary->setSpacing(0);
     auto* thanks = new QWidget;
     thanks->setFixedHeight(200);
     auto* thanksLayout = new QVBoxLayout(thanks);
-    thanksLayout->addWidget(whiteText(l10n::Key::thankyou, 48), 0, Qt::AlignCenter);
+    thanksLayout->addWidget(whiteText(l10n::Key::thankyou, 48, 1000), 0, Qt::AlignCenter);
     summary->addWidget(thanks);
     summary->addWidget(whiteText(l10n::Key::yourKeyboardSetting, 16), 0, Qt::AlignHCenter);
     summary->addSpacing(26);
@@ -190,6 +196,7 @@ void DesktopFirstLaunchSetupCompleted::show(const std::optional<model::SelectedI
     summary->addSpacing(26);
     summary->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on: the page shows through
     column->addWidget(scroll, 1);
 
     auto* backButton = wizardButton(l10n::Key::back, WizardButtonKind::outlined, {103, 48}, "setupCompleted.back");

@@ -177,7 +177,7 @@ QWidget* wizardTitleBar(l10n::Key title, const QString& objectName) {
     auto* layout = new QHBoxLayout(bar);
     auto* text = new widgets::ParagraphText(widgets::keyText(title), appFont(FontFace::regular, 21),
                                             [] { return QColor::fromRgba(withOpacity(0xFF000000, 0.9)); },
-                                            0, 1);
+                                            1000, 1);
     text->setObjectName(objectName);
     layout->addWidget(text, 0, Qt::AlignCenter);
     return bar;
