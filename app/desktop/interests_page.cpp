@@ -179,8 +179,9 @@ InterestsGrid::InterestsGrid(InterestsKind kind, InterestChip::Look look, const 
 void InterestsGrid::showVocabulary(const std::optional<StringList>& vocabulary) {
     loading_ = false;
     delete body_;
+    body_ = nullptr;
     chips_.clear();
-    if (!vocabulary) {
+    if (!vocabulary || unreadable_) {
         auto* empty = new QLabel;
         empty->setObjectName(prefix_ + ".empty");
         body_ = empty;
@@ -217,6 +218,11 @@ void InterestsGrid::showVocabulary(const std::optional<StringList>& vocabulary) 
     body_ = scroll;
     layout()->addWidget(scroll);
     showSelection(selection_);
+}
+
+void InterestsGrid::showUnreadable() {
+    unreadable_ = true;
+    showVocabulary(std::nullopt);
 }
 
 void InterestsGrid::showSelection(const StringList& selection) {
@@ -346,7 +352,11 @@ void DesktopMenuInterests::reload() {
         } catch (const services::PreferenceError&) {
         }
         if (!page || page->reads_ != read) co_return;
-        page->grid_->showSelection(stored.value_or(StringList{}));
+        if (stored) {
+            page->grid_->showSelection(*stored);
+        } else {
+            page->grid_->showUnreadable();
+        }
     }));
 }
 

@@ -74,6 +74,8 @@ public:
     void setTapped(std::function<void(const std::string&)> tapped) { tapped_ = std::move(tapped); }
     // Marks the chips whose text is in the list.
     void showSelection(const services::StringList& selection);
+    // The selection cannot be read: the chips give way to an empty text.
+    void showUnreadable();
     bool isLoading() const { return loading_; }
 
 private:
@@ -86,6 +88,7 @@ private:
     std::vector<InterestChip*> chips_;
     services::StringList selection_;
     bool loading_ = true;
+    bool unreadable_ = false;
     std::function<void(const std::string&)> tapped_;
 };
 

@@ -62,8 +62,9 @@ void WizardNavigator::replaceAll(QWidget* page) {
     routes_.clear();
     push(page);
     for (auto& route : old) {
+        // A dialog left beneath a page goes with the pages.
         for (const auto& layer : route.coveredDialogs) {
-            if (layer) layer->show();
+            if (layer) layer->deleteLater();
         }
         if (!route.page) continue;
         stack_->removeWidget(route.page);

@@ -35,7 +35,7 @@ public:
     void push(QWidget* page);
     // The top page goes (deleted later) and the one below shows; the last page never goes.
     void pop();
-    // The page becomes the only one: every page goes.
+    // The page becomes the only one: every page goes, with the dialogs left beneath them.
     void replaceAll(QWidget* page);
 
     // The pages, bottom first.

@@ -458,6 +458,22 @@ TEST_F(WizardTest, WizardPagesInGermanAndVietnamese) {
     }
 }
 
+TEST_F(WizardTest, ADialogOpenWhenAPageIsPushedStaysBeneathItAndGoesWithTheWizard) {
+    openWizard();
+    const widgets::DialogHandle dialog = widgets::showDialog(navigator, new QLabel("dialog"));
+    ASSERT_TRUE(dialog.layer()->isVisible());
+    wizard->toCountry();
+    EXPECT_FALSE(dialog.layer()->isVisible());
+    click("firstLaunchCountry.back");
+    ASSERT_TRUE(dialog.isOpen());
+    EXPECT_TRUE(dialog.layer()->isVisible());
+    wizard->toCountry();
+    wizard->goToHome();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_TRUE(dialog.closed().isDone());
+}
+
 // --- the menu's twins ---------------------------------------------------------------------------
 
 class MenuTwinsTest : public WizardTest {
@@ -528,6 +544,14 @@ TEST_F(MenuTwinsTest, InterestsShowTheStoredListAndKeepTextsNoLongerOffered) {
     ASSERT_TRUE(engine::testing::waitUntil([&] { return !jazz->isSelected(); }));
     EXPECT_EQ(storedList("selectedCategories"), (StringList{"Polka", "Rock", "Latin"}));
     EXPECT_EQ(events("saveSelectedCategories"), 4);
+}
+
+TEST_F(MenuTwinsTest, InterestsWhoseStoredListCannotBeReadShowAnEmptyText) {
+    services::PreferenceStore::instance()->set<std::string>("selectedRegions", "not a list");
+    open<DesktopMenuInterests>(container, InterestsKind::regions);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return find("menuRegions.empty") != nullptr; }));
+    engine::testing::drainEvents();
+    EXPECT_EQ(find("menuRegions.scroll"), nullptr);
 }
 
 }  // namespace
