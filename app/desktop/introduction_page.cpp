@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEasingCurve>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -383,8 +384,9 @@ DesktopFirstLaunchIntroduction::DesktopFirstLaunchIntroduction(std::function<voi
     bar->setFixedHeight(48);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 0, 24, 0);
-    auto* spacer = new QWidget;
-    spacer->setFixedSize(80, 40);
+    spacer_ = new QWidget;
+    spacer_->setFixedSize(80, 40);
+    QWidget* spacer = spacer_;
     QAbstractButton* back = nullptr;
     QAbstractButton* next = nullptr;
     QWidget* arrows = arrowsAndDots(TutorialVariant::firstLaunch, pager_, prefix, back, next, dots_);
@@ -421,8 +423,17 @@ void DesktopFirstLaunchIntroduction::skipOrNext() {
 }
 
 void DesktopFirstLaunchIntroduction::refresh() {
+    // 80 wide unless a language's label needs more; the box at the left keeps the arrows centred.
+    const int width = std::max(80, QFontMetrics(skip_->font()).horizontalAdvance(skip_->label()) + 24);
+    skip_->setFixedWidth(width);
+    spacer_->setFixedWidth(width);
     skip_->update();
     dots_->update();
+}
+
+void DesktopFirstLaunchIntroduction::showEvent(QShowEvent* event) {
+    WizardPage::showEvent(event);
+    refresh();
 }
 
 // --- the menu's introduction ---------------------------------------------------------------------

@@ -77,6 +77,9 @@ public:
     int currentPage() const { return pager_->currentPage(); }
     TutorialPager* pager() const { return pager_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void nextPage();
     void previousPage();
@@ -86,6 +89,7 @@ private:
     std::function<void()> toCountry_;
     TutorialPager* pager_;
     widgets::CardButton* skip_;
+    QWidget* spacer_ = nullptr;
     QWidget* dots_;
 };
 
