@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "app/desktop/menu_page.h"
+
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -37,6 +39,7 @@ private:
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     (void)container;
     switch (page) {
+    case DrovikAppMenu::menu: return new DesktopMenuPage(container);
     default:
         return new PlaceholderPage(page);
     }

@@ -11,6 +11,7 @@
 #include "app/desktop/country_page.h"
 #include "app/desktop/interests_page.h"
 #include "app/desktop/introduction_page.h"
+#include "app/desktop/menu_page.h"
 #include "app/desktop/setup_completed_page.h"
 #include "app/desktop/tests/desktop_test.h"
 #include "app/desktop/wizard.h"
@@ -544,6 +545,33 @@ TEST_F(MenuTwinsTest, InterestsShowTheStoredListAndKeepTextsNoLongerOffered) {
     ASSERT_TRUE(engine::testing::waitUntil([&] { return !jazz->isSelected(); }));
     EXPECT_EQ(storedList("selectedCategories"), (StringList{"Polka", "Rock", "Latin"}));
     EXPECT_EQ(events("saveSelectedCategories"), 4);
+}
+
+TEST_F(MenuTwinsTest, TheMenuPageShowsTheTwinsAndItsSideMenuFollowsTheirTaps) {
+    auto* menu = open<DesktopMenuPage>(container);
+    auto choose = [&](Key key) {
+        QTest::mouseClick(menu->sideMenu()->row(key), Qt::LeftButton, {}, QPoint(30, 24));
+        engine::testing::drainEvents();
+    };
+    choose(Key::introduction);
+    EXPECT_NE(dynamic_cast<DesktopMenuIntroduction*>(menu->pane()), nullptr);
+    screenshots("menu_page_introduction");
+
+    choose(Key::categoriesOfInterest);
+    ASSERT_NE(dynamic_cast<DesktopMenuInterests*>(menu->pane()), nullptr);
+    waitForChips("menuCategories");
+    click("menuCategories.chip.Jazz");
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return menu->sideMenu()->subtitle(Key::categoriesOfInterest) == "Jazz"; }));
+    screenshots("menu_page_categories");
+
+    choose(Key::country);
+    ASSERT_NE(dynamic_cast<DesktopMenuCountry*>(menu->pane()), nullptr);
+    auto* list = find<QListView>("menuCountry.list");
+    QTest::keyClicks(find<QLineEdit>("menuCountry.search"), "fra");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return menu->sideMenu()->subtitle(Key::country) == "FRANCE"; }));
+    screenshots("menu_page_country");
 }
 
 TEST_F(MenuTwinsTest, InterestsWhoseStoredListCannotBeReadShowAnEmptyText) {

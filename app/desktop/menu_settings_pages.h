@@ -1,0 +1,93 @@
+#pragma once
+
+// The three small settings pages of the menu page's pane: the colour mode, the language of the
+// user interface and the sending of usage data. Each stores its choice at once.
+
+#include <QWidget>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "app/services/preferences.h"
+#include "app/services/state.h"
+
+class QListView;
+class QStandardItemModel;
+
+namespace app::desktop {
+
+class MenuSwitch;
+
+// The appearance page's radio value of a brightness: 1 dark, 2 light (0: not read yet).
+int appearanceRadioValue(services::Brightness brightness);
+services::Brightness brightnessOfRadio(int value);
+
+// The language page's names, in the order of LocaleNotifier::languageCodes, as stored (they are
+// drawn in upper case).
+inline constexpr std::array<std::string_view, 8> kLanguageNames = {
+    "ENGLISH", "DEUTSCH", "Français", "Español", "簡体中文", "bahasa Indonesia", "Português",
+    "Tiếng Việt"};
+// The row of a language code, -1 for a code outside the eight.
+int languageRow(std::string_view code);
+
+// Chooses dark or light with two pictures and two radio buttons.
+class DesktopMenuAppearance : public QWidget {
+public:
+    explicit DesktopMenuAppearance(services::ProviderContainer& container, QWidget* parent = nullptr);
+    ~DesktopMenuAppearance() override;
+    // 0 until the stored mode has been read, then 1 dark or 2 light.
+    int radioValue() const { return radioValue_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void choose(int value);
+    void refresh();
+
+    services::ProviderContainer& container_;
+    int radioValue_ = 0;
+    std::vector<QWidget*> radios_;
+    std::vector<QWidget*> labels_;
+};
+
+// One of the eight languages; a tap switches the interface at once.
+class DesktopMenuLanguage : public QWidget {
+public:
+    explicit DesktopMenuLanguage(services::ProviderContainer& container, QWidget* parent = nullptr);
+    ~DesktopMenuLanguage() override;
+    QListView* list() const { return list_; }
+    const std::string& selectedLanguageCode() const { return selectedCode_; }
+
+private:
+    void choose(int row);
+
+    services::ProviderContainer& container_;
+    QListView* list_ = nullptr;
+    QStandardItemModel* model_ = nullptr;
+    std::string selectedCode_;
+    std::vector<services::Subscription> watches_;
+};
+
+// ALLOW DATA TO BE SENT, the privacy message and the privacy policy's link.
+class DesktopMenuPrivacy : public QWidget {
+public:
+    explicit DesktopMenuPrivacy(QWidget* parent = nullptr);
+    ~DesktopMenuPrivacy() override;
+    bool dataSend() const { return dataSend_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void relabel();
+    void turn(bool on);
+
+    bool dataSend_ = true;
+    MenuSwitch* switch_ = nullptr;
+    QWidget* title_ = nullptr;
+    QWidget* message_ = nullptr;
+    QWidget* policy_ = nullptr;
+};
+
+}  // namespace app::desktop
