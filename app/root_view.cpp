@@ -7,8 +7,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/desktop/connection_dialog.h"
 #include "app/desktop/main_page.h"
 #include "app/desktop/wizard.h"
+#include "app/desktop/menu_page.h"
 #include "app/services/preferences.h"
 #include "app/services/rect_ext.h"
 
@@ -38,6 +40,10 @@ Task<> saveWindowBounds(QRect bounds) {
 
 QWidget* mainPage(ProviderContainer& container, QWidget* window) {
     auto* page = new desktop::DesktopMainPage(container);
+    // The menu's demo switch, turned off with no keyboard kept, opens the first-launch dialog.
+    desktop::setFirstLaunchConnectionOpener([&container](QWidget* over) {
+        desktop::openConnectionDialog(over, container, desktop::ConnectionVariant::firstLaunch);
+    });
     new WindowBoundsRecorder(window, page);
     return page;
 }

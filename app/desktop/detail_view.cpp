@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/desktop/connection_dialog.h"
 #include "app/desktop/install_now_road.h"
 #include "app/widgets/pack_detail_list.h"
 
@@ -41,6 +42,7 @@ DesktopDetailWidget* detailView(const services::ContentsData& item, double heigh
     if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
     options.showPackInfo = true;
     if (!options.installNow) options.installNow = installNowRoad();
+    if (!options.connectKeyboard) options.connectKeyboard = connectKeyboardAction(container);
     options.onPackSelected = std::move(packCallback);
     const auto tabs = tabsFromContentType(type);
     std::vector<QWidget*> views;

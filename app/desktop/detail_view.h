@@ -14,8 +14,8 @@ namespace app::desktop {
 // the info card (packs section shown, `packCallback` when a pack is picked there) and, for a
 // style or multi pad, the list of its voices that the voice catalogue holds (not selectable).
 // While `visible` is false every view is built but hidden. `options` carries what the card's
-// owner hands it besides (the connection dialog; the install-now road, the content installer's
-// when none is given). A pack throws std::invalid_argument("invalid type").
+// owner hands it besides (the install-now road and the connection dialog; the content
+// installer's road and the ordinary connection dialog when none is given). A pack throws std::invalid_argument("invalid type").
 DesktopDetailWidget* detailView(const services::ContentsData& item, double height,
                                 widgets::PackCallback packCallback,
                                 services::ProviderContainer& container, model::ContentType type,

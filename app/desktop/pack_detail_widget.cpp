@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/desktop/connection_dialog.h"
 #include "app/desktop/detail_widget.h"
 #include "app/desktop/install_now_road.h"
 #include "app/desktop/selected_menu.h"
@@ -193,6 +194,7 @@ void DesktopPackDetailWidget::showSelectedDetail() {
     // The item's card, without the packs that hold it.
     widgets::CardOptions options;
     options.installNow = installNowRoad();
+    options.connectKeyboard = connectKeyboardAction(container_);
     auto* card = new widgets::ContentCard(container_, static_cast<services::ItemType>(selectedItem_->type),
                                           selectedItem_->item.id, std::move(options));
     auto* detail = new DesktopDetailWidget(container_, QString::fromStdString(selectedItem_->item.name),

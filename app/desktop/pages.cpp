@@ -2,8 +2,14 @@
 
 #include <QPainter>
 
+#include "app/desktop/drive_page.h"
+#include "app/desktop/favorites_page.h"
+#include "app/desktop/history_page.h"
+#include "app/desktop/local_music_page.h"
 #include "app/desktop/menu_page.h"
-
+#include "app/desktop/my_keyboards_page.h"
+#include "app/desktop/recommend_result_page.h"
+#include "app/desktop/recommend_style_page.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -37,9 +43,15 @@ private:
 }  // namespace
 
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
-    (void)container;
     switch (page) {
+    case DrovikAppMenu::myKeyboard: return new DesktopMykeyboardsListPage(container);
     case DrovikAppMenu::menu: return new DesktopMenuPage(container);
+    case DrovikAppMenu::recommendedStyle: return new RecommendStylePage(container);
+    case DrovikAppMenu::recommendedStyleLocalMusic: return new RecommendedStyleLocalMusicPage(container);
+    case DrovikAppMenu::recommendedStyleResult: return new DesktopRecommendedStyleResultPage(container);
+    case DrovikAppMenu::favorite: return new DesktopFavoritePage(container);
+    case DrovikAppMenu::history: return new DesktopHistoryPage(container);
+    case DrovikAppMenu::expansionDrive: return new DesktopExpansionDrivePage(container);
     default:
         return new PlaceholderPage(page);
     }

@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "app/desktop/country_page.h"
+#include "app/desktop/first_launch_keyboard.h"
 #include "app/desktop/interests_page.h"
 #include "app/desktop/introduction_page.h"
 #include "app/desktop/setup_completed_page.h"
@@ -85,37 +85,6 @@ QWidget* WizardNavigator::top() const { return routes_.empty() ? nullptr : route
 
 // --- the chain ----------------------------------------------------------------------------------
 
-namespace {
-
-// Stands in for the keyboard step until its module plugs the step in.
-QWidget* plainKeyboardStep(services::ProviderContainer&, std::function<void()> back,
-                           std::function<void()> next) {
-    auto* page = new WizardPage;
-    page->setObjectName("firstLaunchKeyboard");
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(wizardTitleBar(l10n::Key::yourKeyboard, "firstLaunchKeyboard.title"));
-    column->addStretch(1);
-    auto* backButton = wizardButton(l10n::Key::back, WizardButtonKind::outlined, {103, 48},
-                                    "firstLaunchKeyboard.back");
-    auto* nextButton = wizardButton(l10n::Key::next, WizardButtonKind::filled, {164, 48},
-                                    "firstLaunchKeyboard.next");
-    QObject::connect(backButton, &QAbstractButton::clicked, page, back);
-    QObject::connect(nextButton, &QAbstractButton::clicked, page, next);
-    column->addWidget(wizardBottomBar({backButton, nextButton}));
-    return page;
-}
-
-KeyboardStepFactory& keyboardStepFactory() {
-    static KeyboardStepFactory factory;
-    return factory;
-}
-
-}  // namespace
-
-void setKeyboardStepFactory(KeyboardStepFactory factory) { keyboardStepFactory() = std::move(factory); }
-
 FirstLaunchWizard::FirstLaunchWizard(services::ProviderContainer& container, WizardNavigator* navigator,
                                      std::function<QWidget*()> makeHome)
     : QObject(navigator), container_(container), navigator_(navigator), makeHome_(std::move(makeHome)) {}
@@ -131,8 +100,8 @@ void FirstLaunchWizard::toCountry() {
 }
 
 void FirstLaunchWizard::toKeyboard() {
-    const KeyboardStepFactory& factory = keyboardStepFactory() ? keyboardStepFactory() : plainKeyboardStep;
-    navigator_->push(factory(container_, [this] { back(); }, [this] { toCategories(); }));
+    // Its NEXT and the demo alert's OK both lead to the categories step.
+    navigator_->push(new DesktopFirstLaunchYourKeyboard(container_, {[this] { back(); }, [this] { toCategories(); }}));
 }
 
 void FirstLaunchWizard::toCategories() {

@@ -54,14 +54,6 @@ private:
 
 // --- the chain ----------------------------------------------------------------------------------
 
-// The keyboard step is its own module's page; the wizard makes it through this factory, which
-// gets the step's BACK and NEXT moves. The default is a plain page with the step's title, BACK
-// and NEXT.
-using KeyboardStepFactory = std::function<QWidget*(services::ProviderContainer& container,
-                                                   std::function<void()> back,
-                                                   std::function<void()> next)>;
-void setKeyboardStepFactory(KeyboardStepFactory factory);
-
 // The wizard over a navigator. `makeHome` makes the page GO TO HOME leads to.
 class FirstLaunchWizard : public QObject {
 public:

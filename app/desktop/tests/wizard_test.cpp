@@ -316,8 +316,13 @@ TEST_F(WizardTest, AFreshStartWalksFromTheIntroductionToGoToHome) {
     EXPECT_EQ(services::PreferenceStore::instance()->get<std::string>("selectedCountry"), "FRANCE");
     EXPECT_EQ(events("saveSelectedCountry"), 1);
 
+    // The keyboard step opens its connection dialog; NEXT leaves it beneath the next step.
     ASSERT_TRUE(showing("firstLaunchKeyboard"));
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return !widgets::openDialogLayers(page.get()).empty(); }));
+    QWidget* connection = widgets::openDialogLayers(page.get()).back();
+    shoot("keyboard");
     click("firstLaunchKeyboard.next");
+    EXPECT_FALSE(connection->isVisible());
 
     // Categories: B then A stores [B, A].
     ASSERT_TRUE(showing("desktopFirstLaunchInterestsCategories"));
@@ -358,6 +363,7 @@ TEST_F(WizardTest, AFreshStartWalksFromTheIntroductionToGoToHome) {
     EXPECT_TRUE(widgets::testing::childrenOfType<WizardPage>(navigator).empty());
     ASSERT_EQ(navigator->routes().size(), 1u);
     EXPECT_EQ(navigator->top()->objectName(), "home");
+    EXPECT_TRUE(widgets::openDialogLayers(page.get()).empty());
     // The wizard never stores "first_launch".
     EXPECT_FALSE(services::PreferenceStore::instance()->get<bool>("first_launch"));
 }
@@ -457,6 +463,23 @@ TEST_F(WizardTest, WizardPagesInGermanAndVietnamese) {
         delete navigator;
         navigator = nullptr;
     }
+}
+
+TEST_F(WizardTest, DemoModesOkLeadsToTheCategoriesAboveTheConnectionDialog) {
+    openWizard();
+    wizard->toKeyboard();
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return find("connection.skipSetup") != nullptr; }));
+    QWidget* connection = widgets::openDialogLayers(page.get()).back();
+    click("connection.skipSetup");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return find("connection.ok") != nullptr; }));
+    click("connection.ok");
+    ASSERT_TRUE(showing("desktopFirstLaunchInterestsCategories"));
+    EXPECT_FALSE(connection->isVisible());
+    click("firstLaunchCategories.back");
+    ASSERT_TRUE(showing("firstLaunchKeyboard"));
+    EXPECT_TRUE(connection->isVisible());
+    // Neither SKIP SETUP nor OK chose a keyboard.
+    EXPECT_FALSE(services::PreferenceStore::instance()->get<std::string>("selectedInstrument"));
 }
 
 TEST_F(WizardTest, ADialogOpenWhenAPageIsPushedStaysBeneathItAndGoesWithTheWizard) {

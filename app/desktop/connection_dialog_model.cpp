@@ -1,0 +1,166 @@
+#include "app/desktop/connection_dialog_model.h"
+
+#include <QDebug>
+
+#include "app/services/clock.h"
+#include "app/services/controller.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/midi_service.h"
+#include "app/services/native_presenters.h"
+
+namespace app::desktop {
+
+using namespace std::chrono_literals;
+using services::Task;
+
+std::chrono::milliseconds identityLimit(ConnectionRoad road) {
+    const auto polls = road == ConnectionRoad::usb ? services::ConnectingService::kUsbPolls
+                                                   : services::ConnectingService::kNetworkPolls;
+    return polls * services::ConnectingService::kPoll;
+}
+
+Task<bool> waitForIdentity(services::ProviderContainer& container, std::string modelName,
+                           std::string serialNumber, std::chrono::milliseconds limit) {
+    services::Completer<bool> answered;
+    auto check = [&container, modelName, serialNumber, answered](const std::string&) {
+        if (container.read(services::modelNameResponseProvider) == modelName &&
+            container.read(services::deviceModelSerialNumberProvider) == serialNumber)
+            answered.complete(true);
+    };
+    const auto name = container.listen(services::modelNameResponseProvider, check);
+    const auto serial = container.listen(services::deviceModelSerialNumberProvider, check);
+    const services::CancellationToken stop;
+    services::detach(services::launch([answered, limit, stop]() -> Task<> {
+        try {
+            auto wait = services::delay(limit, stop);
+            co_await wait;
+            answered.complete(false);
+        } catch (const services::Cancelled&) {
+        }
+    }));
+    auto answer = answered.task();
+    const bool identified = co_await answer;
+    stop.cancel();
+    co_return identified;
+}
+
+std::shared_ptr<ConnectionSelectModel> ConnectionSelectModel::create(
+    ConnectionRoad road, services::ProviderContainer& container, services::ConnectingService& service,
+    std::function<void()> changed) {
+    return std::shared_ptr<ConnectionSelectModel>(
+        new ConnectionSelectModel(road, container, service, std::move(changed)));
+}
+
+Task<> ConnectionSelectModel::probe() {
+    const std::weak_ptr<ConnectionSelectModel> alive = weak_from_this();
+    auto& service = service_;
+    const bool usb = road_ == ConnectionRoad::usb;
+    probing_ = true;
+    auto probing = usb ? service.searchConnectableInstrumentToUSB()
+                       : service.searchConnectableInstrumentToWIFI();
+    auto found = co_await probing;
+    const auto self = alive.lock();
+    if (!self) co_return;
+    found_ = std::move(found);
+    chosen_.reset();
+    probing_ = false;
+    if (changed_) changed_();
+}
+
+void ConnectionSelectModel::choose(std::size_t row) {
+    if (row >= found_.size()) return;
+    chosen_ = row;
+    if (changed_) changed_();
+}
+
+Task<bool> ConnectionSelectModel::connect() {
+    if (!chosen_) co_return false;
+    const model::ConnectableDevice device = found_[*chosen_];
+    // The probe lists supported model names only.
+    const auto instrument = model::getInstrument(device.modelName);
+    if (!instrument) co_return false;
+    auto& container = container_;
+    // Only what the keyboard reports from now on counts as its answer.
+    container.notifier(services::modelNameResponseProvider)->set("");
+    container.notifier(services::deviceModelVersionProvider)->set("");
+    container.notifier(services::deviceModelSerialNumberProvider)->set("");
+    auto identity = waitForIdentity(container, device.modelName, device.serialNumber,
+                                    identityLimit(road_));
+
+    if (road_ == ConnectionRoad::usb) {
+        const auto& midi = *device.device.usbDeviceData;
+        const auto current = services::midiService()->currentDevice();
+        const bool alreadyOpen = current && current->id == midi.id &&
+                                 container.read(services::deviceConnectedProvider);
+        services::detach(service_.connectToDeviceUSB(midi));
+        // A connection that is open already sends no identity request of its own.
+        if (alreadyOpen) services::detach(services::controller().sendIdentityRequest());
+    } else {
+        const auto& network = *device.device.networkDeviceData;
+        services::detach(services::controller().connectionAndSendIdentityRequestWithNetwork(
+            network.address, static_cast<int32_t>(network.port)));
+    }
+    container.notifier(services::selectedInstrumentProvider)
+        ->setValue(model::SelectedInstrument{*instrument, device.serialNumber});
+    services::detach(container.notifier(services::myKeyboardsListProvider)
+                         ->addValue(*instrument, device.serialNumber));
+
+    const bool identified = co_await identity;
+    if (!identified) {
+        qInfo() << "the chosen keyboard did not report itself in time; not connected";
+        co_return false;
+    }
+    const auto type =
+        road_ == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
+    container.notifier(services::connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{*instrument, device.version, device.serialNumber, type});
+    co_return true;
+}
+
+std::shared_ptr<WifiConnectingPhases> WifiConnectingPhases::create(std::function<void()> changed) {
+    return std::shared_ptr<WifiConnectingPhases>(new WifiConnectingPhases(std::move(changed)));
+}
+
+WifiConnectingPhases::~WifiConnectingPhases() { token_.cancel(); }
+
+std::chrono::milliseconds WifiConnectingPhases::length(Phase phase) {
+    switch (phase) {
+        case Phase::start:
+            return 980ms;
+        case Phase::loop:
+            return 3000ms;
+        case Phase::end:
+            return 1800ms;
+        case Phase::complete:
+            break;
+    }
+    return 0ms;
+}
+
+void WifiConnectingPhases::animationLoaded(Phase phase) {
+    if (phase != phase_ || phase == Phase::complete || timed_ == phase || token_.isCancelled())
+        return;
+    timed_ = phase;
+    const std::weak_ptr<WifiConnectingPhases> alive = weak_from_this();
+    services::detach(services::launch([alive, phase, token = token_]() -> Task<> {
+        try {
+            auto wait = services::delay(length(phase), token);
+            co_await wait;
+        } catch (const services::Cancelled&) {
+            co_return;
+        }
+        const auto self = alive.lock();
+        if (!self || self->phase_ != phase) co_return;
+        self->phase_ = static_cast<Phase>(static_cast<int>(phase) + 1);
+        if (self->changed_) self->changed_();
+    }));
+}
+
+void WifiConnectingPhases::close() { token_.cancel(); }
+
+WifiDoneState wifiDoneState(WifiConnectingPhases::Phase phase, std::optional<bool> connected) {
+    if (phase != WifiConnectingPhases::Phase::complete || !connected) return WifiDoneState::waiting;
+    return *connected ? WifiDoneState::done : WifiDoneState::failed;
+}
+
+}  // namespace app::desktop

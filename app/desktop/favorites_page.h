@@ -1,0 +1,250 @@
+#pragma once
+
+// The favourites page ("favorite" in the shell's stack): the favourites of the selected keyboard
+// in four tabs (styles, voices, multi pads, songs), each with its own name order, a count line
+// and rows with a preview button; a row is taken out of the favourites with swipe-to-remove,
+// and a tapped row shows in the detail panel at the right, from whose card a pack slides in
+// over the page. The page keeps no list: the favourites are the catalogue entries whose
+// favourite mark is set. What the page does lives in FavoritesViewModel; the widget shows it.
+//
+// The pieces here that the other content pages share (the content tabs, the tab bar, the
+// information strip over a list, the detail panel of a page's selected content) are declared
+// first.
+
+#include <QAbstractButton>
+#include <QStackedWidget>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/desktop/content_list.h"
+#include "app/desktop/detail_widget.h"
+#include "app/desktop/pack_slide.h"
+#include "app/desktop/swipe_row.h"
+#include "app/l10n/l10n.h"
+#include "app/model/content_type.h"
+#include "app/services/contents_lists.h"
+#include "app/services/state.h"
+#include "app/widgets/common_widgets.h"
+
+namespace app::widgets {
+class SortPopup;
+}
+
+namespace app::desktop {
+
+// --- shared by the content pages -----------------------------------------------------------
+
+// The content tabs, in tab order: tab i shows the content type of index i.
+inline constexpr std::array<model::ContentType, 4> kContentTabs = {
+    model::ContentType::style, model::ContentType::voice, model::ContentType::multipad,
+    model::ContentType::song};
+// The type of a content tab; an index out of range gives the first tab's.
+model::ContentType contentTabType(int index);
+// "STYLE", "VOICE", "MULTI PAD", "SONG"; the plural "STYLES" ... with plural.
+QString contentTypeLabel(model::ContentType type, const l10n::L10n& texts, bool plural = false);
+// The count line of a list: the number, a blank and the plural label, whatever the number.
+QString countLine(int count, model::ContentType type, const l10n::L10n& texts);
+
+// Calls f.template operator()<Meta>() with the record type of a list type; a pack throws
+// std::invalid_argument("invalid type").
+template <class F>
+decltype(auto) withContentType(model::ContentType type, F&& f) {
+    if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
+    return services::withItemType(static_cast<services::ItemType>(type), std::forward<F>(f));
+}
+
+// The selected content of a type (the empty entry when none), and its product id.
+const services::ContentsData& selectedContent(services::ProviderContainer& container,
+                                              model::ContentType type);
+
+// The rows of a list whose preview buttons write no preview history.
+std::unique_ptr<ContentRows> withoutHistory(std::unique_ptr<ContentRows> rows);
+
+// A page's tab bar: one button per label (16 px, letter spacing 1.0), the chosen label and the
+// indicator under it in tabLabelColor, the others in tabUnselectedLabelColor. The labels are
+// read again at relabel(); a press on a tab other than the current one reports its index.
+class PageTabBar : public QWidget {
+public:
+    using Labels = std::function<std::vector<QString>(const l10n::L10n&)>;
+    PageTabBar(const QString& name, Labels labels, std::function<void(int)> onChosen,
+               QWidget* parent = nullptr);
+
+    int current() const { return current_; }
+    void setCurrent(int index);
+    void relabel();
+    int count() const { return static_cast<int>(buttons_.size()); }
+    QAbstractButton* button(int index) const { return buttons_.at(std::size_t(index)); }
+    QString label(int index) const { return labels_.at(std::size_t(index)); }
+
+private:
+    Labels labelsOf_;
+    std::function<void(int)> onChosen_;
+    std::vector<QAbstractButton*> buttons_;
+    std::vector<QString> labels_;
+    int current_ = 0;
+};
+
+// Tells whether the window around a page has a new size since the last call (the first call
+// only takes note): a page renews its tabs when the window changes, not when the shell's bar
+// above it does.
+class WindowSizeWatch {
+public:
+    bool changed(const QWidget* page);
+
+private:
+    QSize last_;
+};
+
+// A 1-pixel line in dividerColor (1 high unless its owner sizes it otherwise).
+class PageDivider : public QWidget {
+public:
+    PageDivider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The strip over a list, 40 high on listInformationLineColor: an optional back chevron at the
+// left and a text at half opacity at the right.
+class InformationStrip : public QWidget {
+public:
+    explicit InformationStrip(const QString& name, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const;
+    // No callback hides the chevron.
+    void setBack(std::function<void()> onBack);
+    QAbstractButton* backButton() const { return back_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    widgets::PaletteText* text_;
+    QAbstractButton* back_;
+    std::function<void()> onBack_;
+};
+
+// The 100-high header of a content page: a vertical gradient from appBarGradationTopColor to
+// appBarGradationEndColor with a 1-pixel dividerColor line at its top and bottom.
+class PageHeader : public QWidget {
+public:
+    explicit PageHeader(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The right-hand panel of a content page: a 1-pixel vertical divider and the detail panel of
+// the selected content of the page's current type, shown while the detail-card flag is set. It
+// is built again whenever the type, that type's selection, the flag or its height change; while
+// its page is hidden (another page of the shell is shown) only once it shows again.
+class PageDetailPanel : public QWidget {
+public:
+    static constexpr int kWidth = 391;
+
+    PageDetailPanel(services::ProviderContainer& container,
+                    std::function<model::ContentType()> type, widgets::PackCallback onPack,
+                    QWidget* parent = nullptr);
+
+    void rebuild();
+    DesktopDetailWidget* detail() const { return detail_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    services::ProviderContainer& container_;
+    std::function<model::ContentType()> type_;
+    bool stale_ = true;
+    widgets::PackCallback onPack_;
+    DesktopDetailWidget* detail_ = nullptr;
+    std::vector<services::Subscription> subscriptions_;
+};
+
+// --- the favourites page -------------------------------------------------------------------
+
+class FavoritesViewModel {
+public:
+    explicit FavoritesViewModel(services::ProviderContainer& container)
+        : container_(container) {}
+
+    int tab() const { return tab_; }
+    model::ContentType type() const { return contentTabType(tab_); }
+    // The user chose a tab: the detail card hides and the preview stops.
+    void chooseTab(int index);
+    // New tabs after a change of language or window: back to the first tab, orders kept.
+    void renewTabs() { tab_ = 0; }
+
+    services::SortOrder order(model::ContentType type) const;
+    // The order of one list type; a pack throws std::invalid_argument("Not Implements").
+    void setOrder(model::ContentType type, services::SortOrder order);
+
+    // The favourites of a type that the catalogue holds, in the type's order, as rows whose
+    // preview buttons write no history.
+    std::unique_ptr<ContentRows> rows(model::ContentType type) const;
+    int count(model::ContentType type) const { return rows(type)->size(); }
+
+    // Takes an item out of the favourites: the preview stops, the mark is cleared and stored,
+    // and the detail card hides when the item was the selected one.
+    void remove(model::ContentType type, const std::string& productId);
+
+private:
+    services::ProviderContainer& container_;
+    int tab_ = 0;
+    std::array<services::SortOrder, 4> orders_{};
+};
+
+class DesktopFavoritePage : public QWidget {
+public:
+    explicit DesktopFavoritePage(services::ProviderContainer& container, QWidget* parent = nullptr);
+    ~DesktopFavoritePage() override;
+
+    FavoritesViewModel& viewModel() { return model_; }
+    PageTabBar* tabBar() const { return tabBar_; }
+    ContentListView* list(model::ContentType type) const;
+    SwipeToRemove* swipe(model::ContentType type) const;
+    InformationStrip* countStrip(model::ContentType type) const;
+    PageDetailPanel* detailPanel() const { return detail_; }
+    PackSlide* packSlide() const { return slide_.get(); }
+    widgets::SortPopup* sortPopup() const { return sort_; }
+
+    // The choices of the page's controls.
+    void chooseTab(int index);
+    void setOrder(model::ContentType type, services::SortOrder order);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Tab {
+        InformationStrip* count = nullptr;
+        ContentListView* list = nullptr;
+        SwipeToRemove* swipe = nullptr;
+    };
+    void refresh(model::ContentType type);
+    void renewTabs();
+    void showTab();
+
+    services::ProviderContainer& container_;
+    FavoritesViewModel model_;
+    PageTabBar* tabBar_ = nullptr;
+    widgets::SortPopup* sort_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    std::array<Tab, 4> tabs_{};
+    PageDetailPanel* detail_ = nullptr;
+    std::unique_ptr<PackSlide> slide_;
+    std::vector<services::Subscription> subscriptions_;
+    WindowSizeWatch windowSize_;
+};
+
+}  // namespace app::desktop

@@ -1,0 +1,143 @@
+#pragma once
+
+// The history page ("history" in the shell's stack): what the user installed (INSTALLED) and
+// what the user listened to on other pages (PREVIEWED), per content type, as folders. INSTALLED
+// has one folder per local day for the install-now entries and one per queue install; PREVIEWED
+// one per local day. An open folder lists its contents that the catalogue still holds, as rows
+// with a preview button; a tapped row shows in the detail panel, from whose card a pack slides
+// in over the page. The page stores nothing: the histories belong to their notifiers. An open
+// folder stays as the user opened it until the user goes back, changes a tab, or (INSTALLED) the
+// install history changes.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/desktop/favorites_page.h"
+#include "app/model/history_records.h"
+#include "app/services/history_lists.h"
+
+namespace app::desktop {
+
+// "2024-05-08"
+QString historyDayText(std::chrono::year_month_day day);
+
+class HistoryViewModel {
+public:
+    enum class Side { installed = 0, previewed = 1 };
+    using InstalledFolder = std::vector<model::InstalledHistoryItem>;
+    using PreviewedFolder = std::vector<model::PreviewedHistoryItem>;
+
+    // `changed` is called when the model changed by itself (the install history closed a folder).
+    HistoryViewModel(services::ProviderContainer& container, std::function<void()> changed = {});
+
+    int typeTab() const { return typeTab_; }
+    int contentTab() const { return contentTab_; }
+    Side side() const { return static_cast<Side>(typeTab_); }
+    model::ContentType type() const { return contentTabType(contentTab_); }
+
+    // The user chose a tab: the detail card hides, the preview stops and both folders close.
+    void chooseTypeTab(int index);
+    void chooseContentTab(int index);
+    // New tabs after a change of language or window: the first tabs.
+    void renewTabs();
+
+    // The folder labels of the shown side and type, newest first.
+    std::vector<QString> folderLabels(const l10n::L10n& texts) const;
+    void openFolder(int index);
+    // Whether the shown side has an open folder; back closes it.
+    bool folderOpen() const;
+    void back();
+    const std::optional<InstalledFolder>& openInstalledFolder() const { return openInstalled_; }
+    const std::optional<PreviewedFolder>& openPreviewedFolder() const { return openPreviewed_; }
+
+    // The rows of the open folder of the shown side (none while no folder is open): the
+    // catalogue entries of its products, each once, as rows whose buttons write no history.
+    std::unique_ptr<ContentRows> rows() const;
+    // The headline over the list: "" over the folders, the count line over an open folder.
+    QString headline(const l10n::L10n& texts) const;
+
+private:
+    std::vector<services::InstalledHistoryRow> installedFolders() const;
+    std::vector<services::HistoryDay<model::PreviewedHistoryItem>> previewedFolders() const;
+    void closeFolders();
+
+    services::ProviderContainer& container_;
+    std::function<void()> changed_;
+    int typeTab_ = 0;
+    int contentTab_ = 0;
+    std::optional<InstalledFolder> openInstalled_;
+    std::optional<PreviewedFolder> openPreviewed_;
+    services::Subscription installs_;
+};
+
+// The folders of a list: the folder picture tinted tabLabelColor and the label, 50 high, with a
+// 1-pixel line in listBorderColor under each.
+class HistoryFolderModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setLabels(std::vector<QString> labels);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<QString> labels_;
+};
+
+class HistoryFolderDelegate : public QStyledItemDelegate {
+public:
+    static constexpr int kRowHeight = 50;
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+class DesktopHistoryPage : public QWidget {
+public:
+    explicit DesktopHistoryPage(services::ProviderContainer& container, QWidget* parent = nullptr);
+    ~DesktopHistoryPage() override;
+
+    HistoryViewModel& viewModel() { return model_; }
+    PageTabBar* typeTabBar() const { return typeTabs_; }
+    PageTabBar* contentTabBar() const { return contentTabs_; }
+    InformationStrip* headline() const { return headline_; }
+    QListView* folderList() const { return folders_; }
+    ContentListView* rowList() const { return rows_; }
+    PageDetailPanel* detailPanel() const { return detail_; }
+    PackSlide* packSlide() const { return slide_.get(); }
+
+    // Shows what the model holds now.
+    void refresh();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void renewTabs();
+
+    services::ProviderContainer& container_;
+    HistoryViewModel model_;
+    PageTabBar* typeTabs_ = nullptr;
+    PageTabBar* contentTabs_ = nullptr;
+    InformationStrip* headline_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QListView* folders_ = nullptr;
+    HistoryFolderModel* folderModel_ = nullptr;
+    ContentListView* rows_ = nullptr;
+    PageDetailPanel* detail_ = nullptr;
+    std::unique_ptr<PackSlide> slide_;
+    std::vector<services::Subscription> subscriptions_;
+    WindowSizeWatch windowSize_;
+};
+
+}  // namespace app::desktop

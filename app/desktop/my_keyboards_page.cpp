@@ -1,0 +1,271 @@
+#include "app/desktop/my_keyboards_page.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/desktop/connection_dialog.h"
+#include "app/desktop/pages.h"
+#include "app/desktop/switch_keyboard_dialog.h"
+#include "app/services/keyboard_selection.h"
+#include "app/widgets/common_widgets.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/popups.h"
+
+namespace app::desktop {
+
+using namespace widgets;
+
+namespace {
+
+constexpr int kHeaderHeight = 48;
+constexpr int kColumns = 3;
+constexpr double kCellRatio = 1.5;
+
+// A text button of the header: its label in the text colour, read when it paints.
+class TextButton : public QAbstractButton {
+public:
+    TextButton(l10n::Key key, const char* objectName) : key_(key) {
+        setObjectName(objectName);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(kHeaderHeight);
+    }
+    QString label() const { return textsOf(this).text(key_); }
+    QSize sizeHint() const override {
+        return {QFontMetrics(labelFont()).horizontalAdvance(label()) + 16, kHeaderHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(labelFont());
+        painter.setPen(drovikColors().textColor());
+        painter.drawText(rect(), Qt::AlignCenter, label());
+    }
+    void changeEvent(QEvent* event) override {
+        QAbstractButton::changeEvent(event);
+        updateGeometry();
+    }
+
+private:
+    static QFont labelFont() { return appFont(FontFace::regular, 16, 1.0); }
+    l10n::Key key_;
+};
+
+QAbstractButton* pictureButton(const char* asset, const char* objectName, int size) {
+    auto* button = new PaintedButton([asset](QPainter& painter, const QRect& box, bool) {
+        paintAsset(painter, asset, QRectF(box), drovikColors().textColor());
+    });
+    button->setObjectName(objectName);
+    button->setFixedSize(size, size);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+bool sameKeyboard(const model::MyKeyboardItem& entry, model::Instruments instrument,
+                  const std::string& serialNumber) {
+    return entry.instrument == instrument && entry.serialNumber == serialNumber;
+}
+
+}  // namespace
+
+DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContainer& container,
+                                                       services::ConnectingService& service, QWidget* parent)
+    : QWidget(parent), container_(container), service_(service) {
+    setObjectName(pageObjectName(DrovikAppMenu::myKeyboard));
+    setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    header_ = new QWidget;
+    header_->setFixedHeight(kHeaderHeight);
+    // Three equal columns: ADD KEYBOARD (or back) at the left, EDIT in the middle whatever
+    // the language makes the left side's width.
+    auto* band = new QGridLayout(header_);
+    band->setContentsMargins(24, 0, 24, 0);
+    band->setSpacing(0);
+    for (int column = 0; column < 3; ++column) band->setColumnStretch(column, 1);
+    auto* back = pictureButton("assets/images/chevron_backward.svg", "myKeyboards.back", 32);
+    back_ = back;
+    band->addWidget(back, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    addRow_ = new QWidget;
+    auto* addLayout = new QHBoxLayout(addRow_);
+    addLayout->setContentsMargins(0, 0, 0, 0);
+    addLayout->setSpacing(4);
+    auto* plusIcon = new PaintedButton([](QPainter& painter, const QRect& box, bool) {
+        paintAsset(painter, "assets/images/plus.svg", QRectF(box), drovikColors().textColor());
+    });
+    plusIcon->setObjectName("myKeyboards.plus");
+    plusIcon->setEnabled(false);  // only the text is pressable
+    plusIcon->setFixedSize(24, 24);
+    addLayout->addWidget(plusIcon);
+    auto* add = new TextButton(l10n::Key::addKeyboard, "myKeyboards.addKeyboard");
+    addLayout->addWidget(add);
+    band->addWidget(addRow_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* edit = new TextButton(l10n::Key::edit, "myKeyboards.edit");
+    edit_ = edit;
+    band->addWidget(edit, 0, 1, Qt::AlignCenter);
+    column->addWidget(header_);
+
+    auto* area = new QWidget;
+    auto* centring = new QVBoxLayout(area);
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("myKeyboards.grid");
+    scroll->setFixedSize(kGridWidth, kGridHeight);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    cells_ = new QWidget;
+    cells_->setAutoFillBackground(false);
+    grid_ = new QGridLayout(cells_);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(0);
+    scroll->setWidget(cells_);
+    cells_->setAutoFillBackground(false);
+    centring->addWidget(scroll, 0, Qt::AlignCenter);
+    column->addWidget(area, 1);
+
+    QObject::connect(back, &QAbstractButton::clicked, this, [this] { setEditMode(false); });
+    QObject::connect(edit, &QAbstractButton::clicked, this, [this] { setEditMode(true); });
+    QObject::connect(add, &QAbstractButton::clicked, this, [this] {
+        ConnectionDialogOptions options;
+        options.service = &service_;
+        openConnectionDialog(this, container_, ConnectionVariant::ordinary, options);
+    });
+
+    const auto rebuild = [this](const auto&) { scheduleBuild(); };
+    subscriptions_.push_back(container_.listen(services::myKeyboardsListProvider, rebuild));
+    subscriptions_.push_back(container_.listen(services::selectedInstrumentProvider, rebuild));
+    subscriptions_.push_back(container_.listen(services::connectedInstrumentProvider, rebuild));
+    subscriptions_.push_back(container_.listen(colorModeNotifierProvider, rebuild));
+    build();
+}
+
+void DesktopMykeyboardsListPage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
+}
+
+void DesktopMykeyboardsListPage::setEditMode(bool editMode) {
+    if (editMode_ == editMode) return;
+    editMode_ = editMode;
+    scheduleBuild();
+}
+
+// Built on the event loop: a rename reported from a name field's focus loss must not delete
+// that field inside its own event.
+void DesktopMykeyboardsListPage::scheduleBuild() {
+    if (buildPending_) return;
+    buildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        buildPending_ = false;
+        build();
+    });
+}
+
+// What the tiles show. In edit mode the names are in the fields, so a rename alone does not
+// rebuild the tiles while the user edits another one. The colours are read when the tiles
+// paint: a change of colour mode repaints them without rebuilding.
+QString DesktopMykeyboardsListPage::signature() const {
+    QString text = editMode_ ? "edit|" : "view|";
+    const auto& selected = container_.read(services::selectedInstrumentProvider);
+    if (selected) text += QString("|s:%1:%2").arg(int(selected->instrument)).arg(selected->serialNumber.c_str());
+    const auto& connected = container_.read(services::connectedInstrumentProvider);
+    if (connected)
+        text += QString("|c:%1:%2:%3")
+                    .arg(int(connected->instrument))
+                    .arg(connected->serialNumber.c_str())
+                    .arg(int(connected->connectType));
+    for (const auto& entry : container_.read(services::myKeyboardsListProvider)) {
+        text += QString("|%1:%2").arg(int(entry->instrument)).arg(entry->serialNumber.c_str());
+        if (!editMode_) text += ":" + QString::fromStdString(entry->userDefinedName);
+    }
+    return text;
+}
+
+void DesktopMykeyboardsListPage::build() {
+    back_->setVisible(editMode_);
+    addRow_->setVisible(!editMode_);
+    edit_->setVisible(!editMode_);
+    const QString now = signature();
+    if (now == built_) return;
+    built_ = now;
+
+    while (auto* item = grid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto& entries = container_.read(services::myKeyboardsListProvider);
+    const auto& selected = container_.read(services::selectedInstrumentProvider);
+    const auto& connected = container_.read(services::connectedInstrumentProvider);
+    const int cellWidth = kGridWidth / kColumns;
+    const int cellHeight = static_cast<int>(cellWidth / kCellRatio);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const services::MyKeyboardEntry entry = entries[index];
+        const auto instrument = entry->instrument;
+        const std::string serial = entry->serialNumber;
+        std::optional<model::ConnectType> type;
+        if (connected && sameKeyboard(*entry, connected->instrument, connected->serialNumber))
+            type = connected->connectType;
+        const bool isSelected = selected && selected->compare(instrument, serial);
+        KeyboardViewOptions options;
+        options.editMode = editMode_;
+        options.onTapDelete = [this, instrument, serial] { remove(instrument, serial); };
+        options.onSubmitName = [this](const QString&) { setEditMode(false); };
+        options.onRemoveFocus = [this, instrument, serial](const QString& text) {
+            services::detach(container_.notifier(services::myKeyboardsListProvider)
+                                 ->changeName(instrument, serial, text.toStdString()));
+        };
+        std::function<void()> onTap;
+        if (!editMode_) onTap = [this, instrument, serial] { switchTo(instrument, serial); };
+        auto* cell = new QWidget;
+        cell->setObjectName("myKeyboards.tile." + QString::number(index));
+        cell->setFixedSize(cellWidth, cellHeight);
+        auto* tile = CommonDesktopWidgets::keyboardView(type, QString::fromStdString(entry->userDefinedName),
+                                                        *entry, std::move(onTap), isSelected, options);
+        tile->setParent(cell);
+        tile->move((cellWidth - tile->width()) / 2, (cellHeight - tile->height()) / 2);
+        grid_->addWidget(cell, static_cast<int>(index) / kColumns, static_cast<int>(index) % kColumns,
+                         Qt::AlignLeft | Qt::AlignTop);
+    }
+    grid_->setRowStretch(grid_->rowCount(), 1);
+    grid_->setColumnStretch(kColumns, 1);
+}
+
+void DesktopMykeyboardsListPage::switchTo(model::Instruments instrument, std::string serialNumber) {
+    auto& container = container_;
+    auto& service = service_;
+    services::detach(showSwitchKeyboardDialog(this, [&container, &service, instrument, serialNumber] {
+        // The keyboard picked here wins over one remembered from before demo mode.
+        services::ConnectingService::demoKeptInstrument.reset();
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{instrument, serialNumber});
+        services::detach(service.autoConnectInstrument());
+    }));
+}
+
+void DesktopMykeyboardsListPage::remove(model::Instruments instrument, std::string serialNumber) {
+    services::detach(services::launch([page = QPointer<DesktopMykeyboardsListPage>(this), instrument,
+                                       serialNumber]() -> services::Task<> {
+        if (!page) co_return;
+        const auto texts = textsOf(page);
+        auto asking = showInformationPopup(page, texts.deleteKeyboard(),
+                                           destructiveOptions(texts, texts.deleteKeyboardAlert()));
+        const bool confirmed = co_await asking;
+        if (!confirmed || !page) co_return;
+        auto removing =
+            page->container_.notifier(services::myKeyboardsListProvider)->removeValue(instrument, serialNumber);
+        co_await removing;
+    }));
+}
+
+}  // namespace app::desktop

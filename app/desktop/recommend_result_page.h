@@ -1,0 +1,56 @@
+#pragma once
+
+// The result page of a recommendation: the header with the analysed song's label, the
+// recommended styles (the style list with previews over harmletedListProvider, with their
+// count) and the information card of the selected style while the detail flag is set. It keeps
+// no data of its own and rebuilds what changed when its providers publish.
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+#include "app/services/root_services.h"
+#include "app/services/state.h"
+#include "app/widgets/content_card.h"
+
+namespace app::desktop {
+
+class ContentListView;
+class RecommendInformationBar;
+
+class DesktopRecommendedStyleResultPage : public QWidget {
+public:
+    explicit DesktopRecommendedStyleResultPage(services::ProviderContainer& container, QWidget* parent = nullptr);
+
+    ContentListView* list() const { return list_; }
+    QString songLabelText() const;
+    QString countText() const;
+    // The information card shown now, nullptr while the flag is clear.
+    widgets::ContentCard* card() const { return card_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The panes' frames are made for a height: they are made again when the page's changes.
+    void buildPanes(int height);
+    void refreshList();
+    void refreshCard();
+
+    services::ProviderContainer& container_;
+    class SongBox* songBox_ = nullptr;
+    RecommendInformationBar* count_ = nullptr;
+    ContentListView* list_ = nullptr;
+    QWidget* stylesBody_ = nullptr;
+    QWidget* infoBody_ = nullptr;
+    class QHBoxLayout* row_ = nullptr;
+    QPointer<QWidget> stylesPane_;
+    QPointer<QWidget> infoPane_;
+    int paneHeight_ = -1;
+    QPointer<widgets::ContentCard> card_;
+    std::string cardId_;
+    services::Subscriptions watches_;
+};
+
+}  // namespace app::desktop

@@ -1,0 +1,235 @@
+// The connection dialog's Wi-Fi road through the native side to the keyboard simulator as a
+// separate program, whose RTP-MIDI session runs in a network namespace of its own. Needs root and
+// network namespaces; skipped otherwise. The keyboard answers in real time, so here the services'
+// clock follows real time in 100 ms steps.
+
+#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
+
+#include <QAbstractButton>
+
+#include "app/desktop/connection_dialog.h"
+#include "app/desktop/connection_dialog_model.h"
+#include "app/services/channel_client.h"
+#include "app/services/connecting_service.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/native_presenters.h"
+#include "app/widgets/tests/popup_test.h"
+#include "crateloom/host/testing/native_side.h"
+#include "crateloom/rtpmidi/rmidi_main.h"
+#include "crateloom/rtpmidi/tests/peer_process.h"
+
+namespace app::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using Phase = WifiConnectingPhases::Phase;
+
+class NoPage : public services::ConnectingPage {
+    void setConnecting(bool) override {}
+    void showFirmwareAlert() override {}
+};
+
+class ConnectionWifiTest : public widgets::testing::PopupTestOn<services::testing::ServicesTest>,
+                           protected crateloom::testing::NativeSide {
+protected:
+    void SetUp() override {
+        if (!link_.Create() || !link_.EnterA()) GTEST_SKIP() << "needs root and network namespaces";
+        root_ = crateloom::tools::makeTemporaryFolder("network-keyboard");
+        keyboard_ = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "ip", "netns", "exec", link_.NameB(), KEYBOARD_SIMULATOR, "--root", root_.string(),
+            "--keyboard", "model=ZRD-QT52,serial=N1", "--bind", link_.AddressB(), "--rtp-midi",
+            link_.AddressA()});
+        ASSERT_TRUE(keyboard_->WaitFor("READY", 10000).has_value());
+        start(crateloom::testing::Road::Network);
+        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
+            settings.identityLeadPause = milliseconds(10);
+        });
+        client_ = std::make_shared<services::ChannelClient>(link.app());
+        services::ChannelClient::bindProcessWide(client_.get());
+        client_->bindModelDataStates(container);
+        client_->setupModelDataPresenter();
+        service_.setupProvidersForBuild(std::make_shared<NoPage>(), container);
+        started_ = true;
+        announceKeyboard();
+    }
+    void TearDown() override {
+        if (!started_) return;
+        scope.reset();
+        page.reset();
+        // The reaction to the connected keyboard (its lists) ends before the sides go.
+        for (int step = 0; step < 60 && (service_.connecting() || clock->pendingTasks() > 0); ++step) this->step();
+        services::ChannelClient::bindProcessWide(nullptr);
+        client_.reset();
+        stop();
+        keyboard_.reset();
+        fs::remove_all(root_);
+    }
+
+    void announceKeyboard(std::string address = {}) {
+        model::NetworkDeviceData data;
+        data.type = "_apple-midi._udp";
+        data.name = "ZRD-QT52";
+        data.host = "keyboard.local";
+        data.port = RMIDI_CONTROL_PORT;
+        data.address = address.empty() ? link_.AddressB() : address;
+        model::DeviceData entry;
+        entry.networkDeviceData = data;
+        entry.type = model::ConnectType::network;
+        container.notifier(services::deviceDataProvider)->add(entry);
+    }
+
+    // 100 ms of the services' clock after up to 100 ms of real time.
+    void step(const std::function<bool()>& done = [] { return false; }) {
+        engine::testing::waitUntil(done, milliseconds(100));
+        advance(milliseconds(100));
+        engine::testing::drainEvents();
+    }
+    void stepUntil(const std::function<bool()>& done, int limit = 300) {
+        for (int steps = 0; !done(); ++steps) {
+            if (steps > limit) throw std::runtime_error("never happened");
+            step(done);
+        }
+    }
+    std::optional<model::ConnectedInstrument> connected() {
+        return container.read(services::connectedInstrumentProvider);
+    }
+
+    QWidget* dialog() const { return layer("dialog.connection"); }
+    ConnectionDialog* frame() const { return part<ConnectionDialog>(dialog(), "connection"); }
+    template <class W = QAbstractButton>
+    W* control(const QString& name) const {
+        return frame() ? frame()->currentPage()->findChild<W*>("connection." + name) : nullptr;
+    }
+    bool shows(const QString& name) const {
+        auto* widget = control<QWidget>(name);
+        return widget && widget->isVisible();
+    }
+
+    // A second keyboard in a namespace of its own, linked to the test's namespace on a subnet of
+    // its own; its address.
+    std::string plugSecondKeyboard(const std::string& serial) {
+        const std::string tag = std::to_string(getpid());
+        const std::string subnet = "10.198." + std::to_string(getpid() % 200 + 20) + ".";
+        second_ = "rtpm-c-" + tag;
+        const std::string commands[] = {
+            "ip netns add " + second_,
+            "ip link add vx" + tag + " type veth peer name vy" + tag,
+            "ip link set vx" + tag + " netns rtpm-a-" + tag,
+            "ip link set vy" + tag + " netns " + second_,
+            "ip -n rtpm-a-" + tag + " addr add " + subnet + "1/24 dev vx" + tag,
+            "ip -n " + second_ + " addr add " + subnet + "2/24 dev vy" + tag,
+            "ip -n " + second_ + " link set lo up",
+            "ip -n rtpm-a-" + tag + " link set vx" + tag + " up",
+            "ip -n " + second_ + " link set vy" + tag + " up",
+        };
+        for (const auto& command : commands) EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        secondRoot_ = crateloom::tools::makeTemporaryFolder("network-keyboard-2");
+        secondKeyboard_ = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "ip", "netns", "exec", second_, KEYBOARD_SIMULATOR, "--root", secondRoot_.string(),
+            "--keyboard", "model=ZRD-QT52,serial=" + serial, "--bind", subnet + "2", "--rtp-midi",
+            subnet + "1"});
+        EXPECT_TRUE(secondKeyboard_->WaitFor("READY", 10000).has_value());
+        return subnet + "2";
+    }
+    ~ConnectionWifiTest() override {
+        secondKeyboard_.reset();
+        if (!second_.empty()) std::system(("ip netns del " + second_ + " 2>/dev/null").c_str());
+        if (!secondRoot_.empty()) fs::remove_all(secondRoot_);
+    }
+
+    NetnsLink link_;
+    std::string second_;
+    fs::path secondRoot_;
+    std::unique_ptr<PeerProcess> secondKeyboard_;
+    fs::path root_;
+    std::unique_ptr<PeerProcess> keyboard_;
+    std::shared_ptr<services::ChannelClient> client_;
+    services::ConnectingService service_;
+    bool started_ = false;
+};
+
+TEST_F(ConnectionWifiTest, ConnectPlaysThePhasesInOrderAndOffersDoneNoSoonerThanTheirSum) {
+    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service_});
+    click(control("byWiFi"));
+    click(control("next"));
+    stepUntil([&] { return control("row.0") != nullptr; }, 150);
+    click(control("row.0"));
+    screenshots("desktop_connection_client_select");
+    click(control("connect"));
+    ASSERT_EQ(frame()->currentPage()->objectName(), "connection.wifiConnecting");
+
+    // Each phase shows after the one before it, from its own load; DONE waits for the last.
+    std::vector<Phase> seen{Phase::start};
+    milliseconds passed{0};
+    auto shown = [&] {
+        for (const Phase phase : {Phase::start, Phase::loop, Phase::end})
+            if (shows("animation." + QString::number(int(phase)))) return phase;
+        return Phase::complete;
+    };
+    EXPECT_EQ(shown(), Phase::start);
+    screenshots("desktop_connection_wifi_start");
+    while (shown() != Phase::complete) {
+        ASSERT_LT(passed, milliseconds(8000));
+        step();
+        passed += milliseconds(100);
+        if (shown() != seen.back()) seen.push_back(shown());
+        if (shown() != Phase::complete) {
+            click(control("done"));  // without effect before the last phase
+            ASSERT_TRUE(dialog());
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<Phase>{Phase::start, Phase::loop, Phase::end, Phase::complete}));
+    EXPECT_GE(passed, milliseconds(5780));
+    EXPECT_TRUE(shows("complete"));
+    stepUntil([&] { return connected().has_value(); }, 120);
+    EXPECT_EQ(connected(), (model::ConnectedInstrument{model::Instruments::qt52, "1.10", "N1",
+                                                       model::ConnectType::network}));
+    screenshots("desktop_connection_wifi_complete");
+    click(control("done"));
+    EXPECT_FALSE(dialog());
+}
+
+TEST_F(ConnectionWifiTest, AnIdentityLaterThanTheNetworkLimitConnectsNothing) {
+    const auto list = ConnectionSelectModel::create(ConnectionRoad::wifi, container, service_, [] {});
+    const auto probing = list->probe();
+    stepUntil([&] { return probing.isDone(); }, 150);
+    ASSERT_EQ(list->found().size(), 1u);
+    list->choose(0);
+    // The native side drops a reply after its own 10 s, counted from the request it sends after
+    // its lead pause; the App's limit counts from CONNECT. With the usual lead pause of 1 s a
+    // reply 9.9 s after the request comes after the App's limit and is still published.
+    adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
+        settings.identityLeadPause = milliseconds(1000);
+    });
+    keyboard_->Say("script 1 identity delay=9900");
+    const auto connecting = list->connect();
+    stepUntil([&] { return connecting.isDone(); }, 150);
+    EXPECT_FALSE(connecting.result());
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(container.read(services::selectedInstrumentProvider),
+              (model::SelectedInstrument{model::Instruments::qt52, "N1"}));
+    // The late identity is published and still connects nothing.
+    stepUntil([&] { return container.read(services::deviceModelSerialNumberProvider) == "N1"; }, 60);
+    engine::testing::drainEvents();
+    EXPECT_FALSE(connected());
+}
+
+TEST_F(ConnectionWifiTest, ConnectReachesTheChosenKeyboardWhenTheProbeAskedTheOtherLast) {
+    announceKeyboard(plugSecondKeyboard("N2"));
+    const auto list = ConnectionSelectModel::create(ConnectionRoad::wifi, container, service_, [] {});
+    const auto probing = list->probe();
+    stepUntil([&] { return probing.isDone(); }, 250);
+    ASSERT_EQ(list->found().size(), 2u);
+    EXPECT_EQ(list->found()[0].serialNumber, "N1");
+    EXPECT_EQ(list->found()[1].serialNumber, "N2");  // asked last
+    list->choose(0);
+    const auto connecting = list->connect();
+    stepUntil([&] { return connecting.isDone(); }, 150);
+    EXPECT_TRUE(connecting.result());
+    EXPECT_EQ(connected(), (model::ConnectedInstrument{model::Instruments::qt52, "1.10", "N1",
+                                                       model::ConnectType::network}));
+}
+
+}  // namespace
+}  // namespace app::desktop
