@@ -5,6 +5,8 @@
 #include "app/desktop/drive_page.h"
 #include "app/desktop/favorites_page.h"
 #include "app/desktop/history_page.h"
+#include "app/desktop/home_page.h"
+#include "app/desktop/install_queue_page.h"
 #include "app/desktop/local_music_page.h"
 #include "app/desktop/menu_page.h"
 #include "app/desktop/my_keyboards_page.h"
@@ -44,7 +46,9 @@ private:
 
 QWidget* makeDesktopPage(DrovikAppMenu page, services::ProviderContainer& container) {
     switch (page) {
+    case DrovikAppMenu::installQueue: return new DesktopInstallQueuePage(container);
     case DrovikAppMenu::myKeyboard: return new DesktopMykeyboardsListPage(container);
+    case DrovikAppMenu::home: return new DesktopHomePage(container);
     case DrovikAppMenu::menu: return new DesktopMenuPage(container);
     case DrovikAppMenu::recommendedStyle: return new RecommendStylePage(container);
     case DrovikAppMenu::recommendedStyleLocalMusic: return new RecommendedStyleLocalMusicPage(container);

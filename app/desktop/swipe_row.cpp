@@ -205,6 +205,7 @@ void SwipeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     widgets::ListCell cell = cellOf(index);
     if (!favoriteMark_) cell.isFavorite = false;
+    if (!queueMark_) cell.inInstallQueue = false;
     const auto look =
         static_cast<PreviewLook>(index.data(ContentListModel::PreviewLookRole).toInt());
     const char32_t glyph = look == PreviewLook::play ? kPlayGlyph : kPauseGlyph;

@@ -101,6 +101,8 @@ public:
     static constexpr char32_t kRemoveGlyph = 59417;
 
     SwipeRowDelegate(const SwipeToRemove* swipe, bool favoriteMark, QObject* parent = nullptr);
+    // Leaves the queue mark out (a list of the install queue, where every row is queued).
+    void setQueueMark(bool shown) { queueMark_ = shown; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -111,6 +113,7 @@ public:
 private:
     const SwipeToRemove* swipe_;  // the view owns both
     bool favoriteMark_;
+    bool queueMark_ = true;
 };
 
 }  // namespace app::desktop

@@ -30,6 +30,15 @@ using nlohmann::json;
 // A window as the host makes it, with the root view inside, shown on the offscreen platform.
 class RootViewTest : public services::testing::ServicesTest {
 protected:
+    // A later launch's home page reconnects the keyboard and then checks the network, waiting
+    // on the services' clock: those waits run out before the test ends.
+    ~RootViewTest() override {
+        for (int i = 0; i < 20; ++i) {
+            advance(std::chrono::milliseconds(500));
+            engine::testing::drainEvents();
+        }
+    }
+
     void open(Qt::WindowStates state = Qt::WindowNoState) {
         window = std::make_unique<QWidget>();
         window->setGeometry(300, 200, 640, 640);  // where the host had put it

@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "app/services/contents_lists.h"
@@ -160,11 +163,22 @@ DriveInfoMemoryBar* driveInfoMemoryBar(services::ProviderContainer& container, d
 
 namespace {
 
-std::int64_t wholeBytes(std::string_view text) {
+std::optional<std::int64_t> wholeBytes(std::string_view text) {
     std::int64_t value = 0;
     const auto* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end ? value : 0;
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+// The queue's size is read at every repaint of the top bar: an unreadable size is reported once
+// per item for the process.
+void reportUnreadableSize(const services::ContentsData& entry, const std::string& filesize) {
+    static std::set<std::string> reported;
+    const std::string key = model::toString(entry.type()) + "/" + entry.id();
+    if (!reported.insert(key).second) return;
+    qWarning("the file size \"%s\" of %s is not a whole number of bytes; the queue counts it as 0",
+             filesize.c_str(), key.c_str());
 }
 
 }  // namespace
@@ -174,7 +188,10 @@ std::int64_t getQueueInstallSize(services::ProviderContainer& container) {
     for (const auto type : services::kItemTypes) {
         services::withItemType(type, [&]<class Meta>() {
             for (const auto& entry : container.read(services::ContentsKind<Meta>::listProvider())) {
-                if (entry->inInstallQueue) bytes += wholeBytes(entry->metadata.filesize);
+                if (!entry->inInstallQueue) continue;
+                const auto size = wholeBytes(entry->metadata.filesize);
+                if (!size) reportUnreadableSize(*entry, entry->metadata.filesize);
+                bytes += size.value_or(0);
             }
         });
     }

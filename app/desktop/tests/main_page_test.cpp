@@ -108,6 +108,13 @@ TEST(UnreadRules, AnArticleIsUnreadWhenItsSeqIsNotInTheReadList) {
 
 class MainPageTest : public testing::DesktopTest {
 protected:
+    // The home page binds the connection service, which reacts to a keyboard connected here
+    // with waits on the services' clock: they run out before the test ends.
+    ~MainPageTest() override {
+        advance(std::chrono::seconds(10));
+        engine::testing::drainEvents();
+    }
+
     // The main page, built and shown now: its first unread check starts with it.
     void open() {
         mainPage = new DesktopMainPage(container, page.get());

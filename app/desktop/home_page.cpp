@@ -1,0 +1,567 @@
+#include "app/desktop/home_page.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/desktop/advanced_search_panel.h"
+#include "app/desktop/content_list.h"
+#include "app/desktop/detail_view.h"
+#include "app/desktop/home_parts.h"
+#include "app/desktop/interests_panel.h"
+#include "app/desktop/main_page.h"
+#include "app/desktop/pages.h"
+#include "app/desktop/selected_menu.h"
+#include "app/services/connecting_service.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/network_connecting_check.h"
+#include "app/services/search_lists.h"
+#include "app/widgets/common_widgets.h"
+#include "app/widgets/connecting_page.h"
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/popups.h"
+#include "app/widgets/sort_popup.h"
+
+namespace app::desktop {
+
+using model::ContentType;
+using widgets::drovikColors;
+using widgets::DrovikAppMenu;
+
+namespace {
+
+constexpr QRgb kBlue = 0xFF00A3FF;
+constexpr char32_t kAdvancedGlyph = 59649;  // DrovikAppIcons
+constexpr int kToolBarHeight = 72;
+constexpr int kDetailWidth = 391;
+
+// The indicator bar of the tool bar's toggles: blue while on.
+void paintIndicator(QPainter& painter, const QRect& box, bool on) {
+    painter.fillRect(QRect(box.left() + 8, box.center().y() - 16, 4, 32),
+                     on ? QColor::fromRgba(kBlue) : drovikColors().appBarPageInvisibleColor());
+}
+
+// The app font at `pixelSize`, smaller until `text` fits `width` (long translations).
+QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width) {
+    QFont font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
+    while (pixelSize > 8 && QFontMetricsF(font).horizontalAdvance(text) > width) {
+        pixelSize -= 0.5;
+        font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
+    }
+    return font;
+}
+
+// The count label of a kind's tab.
+l10n::Key countKey(int tab) {
+    static constexpr l10n::Key kKeys[] = {l10n::Key::styles, l10n::Key::voices,
+                                          l10n::Key::multipads, l10n::Key::songs};
+    return kKeys[tab];
+}
+l10n::Key tabKey(int tab) {
+    static constexpr l10n::Key kKeys[] = {l10n::Key::style, l10n::Key::voice, l10n::Key::multipad,
+                                          l10n::Key::song};
+    return kKeys[tab];
+}
+
+template <class Meta>
+const services::Provider<services::SelectedContents<Meta>>& selectedProviderOf();
+template <>
+const services::Provider<services::SelectedStyle>& selectedProviderOf<model::StyleMetaData>() {
+    return services::selectedStyleProvider;
+}
+template <>
+const services::Provider<services::SelectedVoice>& selectedProviderOf<model::VoiceMetaData>() {
+    return services::selectedVoiceProvider;
+}
+template <>
+const services::Provider<services::SelectedMultiPad>& selectedProviderOf<model::MultiPadMetaData>() {
+    return services::selectedMultiPadProvider;
+}
+template <>
+const services::Provider<services::SelectedSong>& selectedProviderOf<model::SongMetaData>() {
+    return services::selectedSongProvider;
+}
+
+// Calls f.template operator()<Meta>() with the record type of a tab.
+template <class F>
+decltype(auto) withTab(int tab, F&& f) {
+    return services::withItemType(static_cast<services::ItemType>(tab), std::forward<F>(f));
+}
+
+}  // namespace
+
+// The four tab labels, 376 x 48: the selected label and the indicator under it in
+// tabLabelColor, the others in tabUnselectedLabelColor.
+class HomeTabBar : public QWidget {
+public:
+    explicit HomeTabBar(std::function<void(int)> onChosen) : onChosen_(std::move(onChosen)) {
+        setObjectName("home.tabs");
+        setFixedSize(376, 48);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setLabels(std::array<QString, 4> labels) {
+        labels_ = std::move(labels);
+        update();
+    }
+    const std::array<QString, 4>& labels() const { return labels_; }
+    int current() const { return current_; }
+    void setCurrent(int tab) {
+        current_ = tab;
+        update();
+    }
+    QRect tabRect(int tab) const { return {tab * width() / 4, 0, width() / 4, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const auto& colours = drovikColors();
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, 14, 1.4));
+        for (int tab = 0; tab < 4; ++tab) {
+            const QRect box = tabRect(tab);
+            painter.setPen(tab == current_ ? colours.tabLabelColor() : colours.tabUnselectedLabelColor());
+            painter.drawText(box, Qt::AlignCenter, labels_[tab]);
+            if (tab == current_) painter.fillRect(QRect(box.left(), height() - 2, box.width(), 2), colours.tabLabelColor());
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        for (int tab = 0; tab < 4; ++tab) {
+            if (tabRect(tab).contains(event->position().toPoint()) && tab != current_) {
+                setCurrent(tab);
+                onChosen_(tab);
+            }
+        }
+    }
+
+private:
+    std::function<void(int)> onChosen_;
+    std::array<QString, 4> labels_;
+    int current_ = 0;
+};
+
+DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePageOptions options,
+                                 QWidget* parent)
+    : QWidget(parent), container_(container), bindConnecting_(options.bindConnecting) {
+    setObjectName(pageObjectName(DrovikAppMenu::home));
+    state_ = std::make_unique<HomeState>(container_, [this](std::function<services::Task<>()> work) {
+        return widgets::showProgress(this, std::move(work));
+    });
+    connectingPage_ = std::make_shared<widgets::WidgetConnectingPage>(this);
+    if (bindConnecting_) services::connectingService().setupProvidersForBuild(connectingPage_, container_);
+
+    frame_ = new QStackedLayout(this);
+    auto* waiting = new QWidget;
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    auto* spinner = new widgets::Spinner;
+    spinner->setObjectName("home.spinner");
+    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    frame_->addWidget(waiting);
+
+    auto* content = new FilledBox([] { return drovikColors().mainBackgroundColor(); });
+    content->setObjectName("home.content");
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeToolBar());
+    column->addWidget(homeDivider(Qt::Horizontal));
+    body_ = new QWidget;
+    body_->setObjectName("home.body");
+    body_->installEventFilter(this);
+    bodyLayout_ = new QHBoxLayout(body_);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(0);
+    bodyLayout_->addWidget(homeDivider(Qt::Vertical));
+    bodyLayout_->addWidget(makeResultArea(), 1);
+    detailColumn_ = new QWidget;
+    detailColumn_->setObjectName("home.detail");
+    detailColumn_->setFixedWidth(kDetailWidth);
+    auto* detailLayout = new QHBoxLayout(detailColumn_);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    detailLayout->addWidget(homeDivider(Qt::Vertical));
+    bodyLayout_->addWidget(detailColumn_);
+    column->addWidget(body_, 1);
+    frame_->addWidget(content);
+    frame_->setCurrentIndex(0);
+
+    packSlide_ = std::make_unique<PackSlide>(container_, this, packTopOffset(PackHost::home, demoMode()));
+
+    const auto panels = [this](const bool&) { showPanels(); };
+    watches_.push_back(container_.listen(services::detailedProvider, panels));
+    watches_.push_back(container_.listen(services::myKeyboardInterestsProvider, panels));
+    const auto detail = [this](const auto&) { requestDetail(); };
+    watches_.push_back(container_.listen(services::contentsDetailedProvider, detail));
+    watches_.push_back(container_.listen(services::desktopTabProvider, detail));
+    watches_.push_back(container_.listen(services::selectedInstrumentProvider, [this](const auto&) {
+        packSlide_->setTopOffset(packTopOffset(PackHost::home, demoMode()));
+        requestDetail();
+    }));
+    watches_.push_back(container_.listen(services::selectedStyleProvider, detail));
+    watches_.push_back(container_.listen(services::selectedVoiceProvider, detail));
+    watches_.push_back(container_.listen(services::selectedMultiPadProvider, detail));
+    watches_.push_back(container_.listen(services::selectedSongProvider, detail));
+    watches_.push_back(container_.listen(services::allStyleListProvider, detail));
+    watches_.push_back(container_.listen(services::allVoiceListProvider, detail));
+    watches_.push_back(container_.listen(services::allMultiPadListProvider, detail));
+    watches_.push_back(container_.listen(services::allSongListProvider, detail));
+    showPanels();
+    rebuildDetail();
+
+    start_ = std::move(options.start);
+}
+
+DesktopHomePage::~DesktopHomePage() {
+    watches_.clear();
+    packSlide_.reset();
+}
+
+void DesktopHomePage::startUp() {
+    QPointer<DesktopHomePage> self(this);
+    auto start = start_ ? *start_ : HomeState::appStart([self] {
+        services::NetworkConnectingCheck().showDialogIfNetworkError(
+            [self](const services::NetworkAlert& alert) {
+                if (!self) return;
+                const auto texts = widgets::textsOf(self);
+                services::detach(widgets::showAlertPopup(
+                    self, {texts.text(alert.mainMessage), texts.text(alert.subMessage)}));
+            });
+    });
+    services::detach(HomeState::start(std::move(start)));
+}
+
+bool DesktopHomePage::demoMode() const {
+    return !container_.read(services::selectedInstrumentProvider).has_value();
+}
+
+int DesktopHomePage::currentTab() const { return tabBar_->current(); }
+
+QWidget* DesktopHomePage::makeToolBar() {
+    toolBar_ = new QWidget;
+    toolBar_->setObjectName("home.toolBar");
+    toolBar_->setFixedHeight(kToolBarHeight);
+    auto* row = new QHBoxLayout(toolBar_);
+    row->setContentsMargins(0, 12, 0, 12);
+    row->setSpacing(0);
+    auto& container = container_;
+
+    auto* interests = new widgets::PaintedButton([&container](QPainter& painter, const QRect& box, bool) {
+        const bool on = container.read(services::myKeyboardInterestsProvider);
+        paintIndicator(painter, box, on);
+        const auto& colours = drovikColors();
+        widgets::paintAsset(painter,
+                            on ? "assets/images/mykeyboardlist_interests.svg"
+                               : "assets/images/unselected_mykeyboardlist_interests.svg",
+                            QRectF(box.center().x() - 12, box.center().y() - 12, 32, 24),
+                            on ? colours.appBarBackgroundColor() : colours.appBarUnselectedBarColor());
+    });
+    interests->setObjectName("home.interests");
+    interests->setFixedSize(88, 48);
+    connect(interests, &QAbstractButton::clicked, this, [this] { state_->toggleInterests(); });
+    row->addWidget(interests);
+    row->addWidget(homeDivider(Qt::Vertical));
+
+    auto* searchBox = new FilledBox([] { return drovikColors().listInformationLineColor(); });
+    searchBox->setFixedSize(358, 48);
+    auto* searchLayout = new QHBoxLayout(searchBox);
+    searchLayout->setContentsMargins(16, 0, 16, 0);
+    searchField_ = new QLineEdit;
+    searchField_->setObjectName("home.search");
+    searchField_->setFrame(false);
+    searchField_->setFont(widgets::appFont(widgets::FontFace::regular, 16, 1.6));
+    followTexts(searchField_, [this](const l10n::L10n& texts) { searchField_->setPlaceholderText(texts.search()); });
+    followColours(container_, searchField_, false);
+    connect(searchField_, &QLineEdit::returnPressed, this,
+            [this] { services::detach(state_->search(searchField_->text().toStdString())); });
+    searchLayout->addWidget(searchField_);
+    row->addSpacing(16);
+    row->addWidget(searchBox);
+    row->addSpacing(16);
+
+    auto advancedText = std::make_shared<QString>();
+    auto* advanced = new widgets::PaintedButton([&container, advancedText](QPainter& painter, const QRect& box, bool) {
+        const bool on = container.read(services::detailedProvider);
+        paintIndicator(painter, box, on);
+        const auto& colours = drovikColors();
+        painter.setOpacity(on ? 1.0 : 0.5);
+        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, kAdvancedGlyph,
+                            QRectF(box.left() + 20, box.center().y() - 12, 24, 24),
+                            on ? colours.appBarBackgroundColor() : colours.appBarUnselectedBarColor());
+        painter.setPen(colours.textColor());
+        painter.setFont(fittedFont(*advancedText, 14, 1.4, box.width() - 54));
+        painter.drawText(box.adjusted(50, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *advancedText);
+    });
+    advanced->setObjectName("home.advanced");
+    advanced->setFixedSize(125, 48);
+    followTexts(advanced, [advanced, advancedText](const l10n::L10n& texts) {
+        *advancedText = texts.advanced();
+        advanced->update();
+    });
+    connect(advanced, &QAbstractButton::clicked, this, [this] { state_->toggleAdvanced(); });
+    row->addWidget(advanced);
+    row->addWidget(homeDivider(Qt::Vertical));
+
+    auto recommendedText = std::make_shared<QString>();
+    auto* recommended = new widgets::PaintedButton([recommendedText](QPainter& painter, const QRect& box, bool) {
+        const auto& colours = drovikColors();
+        const bool dark = colours.brightness() == services::Brightness::dark;
+        widgets::paintAsset(painter,
+                            dark ? "assets/images/recommended_style.svg"
+                                 : "assets/images/recommended_style_light.svg",
+                            QRectF(box.left() + 12, box.center().y() - 20, 40, 40));
+        painter.setPen(colours.textColor());
+        painter.setFont(fittedFont(*recommendedText, 14, 1.4, box.width() - 64));
+        painter.drawText(box.adjusted(60, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *recommendedText);
+    });
+    recommended->setObjectName("home.recommendedStyle");
+    recommended->setFixedSize(217, 48);
+    followTexts(recommended, [recommended, recommendedText](const l10n::L10n& texts) {
+        *recommendedText = texts.recommendedStyle();
+        recommended->update();
+    });
+    connect(recommended, &QAbstractButton::clicked, this, [&container] {
+        container.notifier(selectedMenuProvider)->selectedMenu(DrovikAppMenu::recommendedStyle);
+    });
+    row->addWidget(recommended);
+    row->addStretch();
+    return toolBar_;
+}
+
+QWidget* DesktopHomePage::makeResultArea() {
+    auto* area = new QWidget;
+    area->setObjectName("home.results");
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget;
+    header->setFixedHeight(100);
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 2, 0, 0);
+    headerLayout->setSpacing(0);
+    tabBar_ = new HomeTabBar([this](int tab) { chooseTab(tab); });
+    headerLayout->addWidget(tabBar_, 0, Qt::AlignLeft);
+    headerLayout->addWidget(homeDivider(Qt::Horizontal));
+    auto* sortRow = new QWidget;
+    sortRow->setFixedHeight(49);
+    auto* sortLayout = new QHBoxLayout(sortRow);
+    sortLayout->setContentsMargins(16, 0, 0, 0);
+    sort_ = new widgets::SortPopup(ContentType::style, [this](ContentType, services::SortOrder order) {
+        state_->sort(order);
+    });
+    sort_->setObjectName("home.sort");
+    sort_->setFixedWidth(127);
+    sortLayout->addWidget(sort_);
+    sortLayout->addStretch();
+    headerLayout->addWidget(sortRow);
+    column->addWidget(header);
+
+    tabPages_ = new QStackedWidget;
+    tabPages_->setObjectName("home.tabPages");
+    tabPages_->addWidget(makeTabPage<model::StyleMetaData>(0));
+    tabPages_->addWidget(makeTabPage<model::VoiceMetaData>(1));
+    tabPages_->addWidget(makeTabPage<model::MultiPadMetaData>(2));
+    tabPages_->addWidget(makeTabPage<model::SongMetaData>(3));
+    column->addWidget(tabPages_, 1);
+    return area;
+}
+
+template <class Meta>
+QWidget* DesktopHomePage::makeTabPage(int tab) {
+    auto* page = new QWidget;
+    page->setObjectName(QString("home.tab.%1").arg(tab));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new FilledBox([] { return drovikColors().listInformationLineColor(); });
+    strip->setFixedHeight(40);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(16, 0, 24, 0);
+    auto* count = new widgets::PaletteText(QString(), widgets::appFont(widgets::FontFace::regular, 14, 1.4),
+                                           [] { return drovikColors().textColor(); }, 0.5);
+    count->setObjectName(QString("home.tab.%1.count").arg(tab));
+    count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    stripLayout->addWidget(count, 1);
+    column->addWidget(strip);
+
+    auto* views = new QStackedWidget;
+    const auto& provider = services::searchListProviderOf<Meta>();
+    auto* list = new ContentListView(container_, contentRows(container_.read(provider)));
+    list->setObjectName(QString("home.tab.%1.list").arg(tab));
+    views->addWidget(list);
+
+    auto* empty = new QWidget;
+    empty->setObjectName(QString("home.tab.%1.noResult").arg(tab));
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setSpacing(16);
+    emptyColumn->addStretch();
+    auto* icon = new AssetPicture("assets/images/no_result_icon.svg",
+                                  [] { return drovikColors().tabLabelColor(); });
+    icon->setFixedSize(64, 64);
+    emptyColumn->addWidget(icon, 0, Qt::AlignCenter);
+    auto* noResult = new widgets::PaletteText(QString(), widgets::appFont(widgets::FontFace::regular, 20, 2),
+                                              [] { return drovikColors().textColor(); });
+    auto* tryAnother = new widgets::PaletteText(QString(), widgets::appFont(widgets::FontFace::regular, 14, 1.4),
+                                                [] { return drovikColors().textColor(); }, 0.7);
+    noResult->setAlignment(Qt::AlignCenter);
+    tryAnother->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(noResult, 0, Qt::AlignCenter);
+    emptyColumn->addWidget(tryAnother, 0, Qt::AlignCenter);
+    emptyColumn->addStretch();
+    views->addWidget(empty);
+    column->addWidget(views, 1);
+
+    auto size = std::make_shared<int>(0);
+    followTexts(page, [count, noResult, tryAnother, tab, size](const l10n::L10n& texts) {
+        count->setText(QString::number(*size) + " " + texts.text(countKey(tab)));
+        noResult->setText(texts.noResult());
+        tryAnother->setText(texts.tryAnotherSearch());
+    });
+    watches_.push_back(container_.watch(provider, [=](const services::ContentsList<Meta>& entries) {
+        *size = static_cast<int>(entries.size());
+        count->setText(QString::number(*size) + " " + widgets::textsOf(count).text(countKey(tab)));
+        list->setRows(contentRows(entries));
+        views->setCurrentIndex(entries.empty() ? 1 : 0);
+    }));
+    return page;
+}
+
+void DesktopHomePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The start-up runs once, when the page is first in a shown window.
+    if (!started_) {
+        started_ = true;
+        startUp();
+    }
+    // The tab labels come after the first frame.
+    if (!tabsReady_ && !tabsScheduled_) {
+        tabsScheduled_ = true;
+        QTimer::singleShot(0, this, [this] { setUpTabs(); });
+    }
+}
+
+void DesktopHomePage::setUpTabs() {
+    tabsReady_ = true;
+    frame_->setCurrentIndex(1);
+    renewTabs();
+}
+
+void DesktopHomePage::renewTabs() {
+    const auto texts = widgets::textsOf(this);
+    tabBar_->setLabels({texts.text(tabKey(0)), texts.text(tabKey(1)), texts.text(tabKey(2)),
+                        texts.text(tabKey(3))});
+    // New labels start at the first tab, and the advanced panel goes with them.
+    tabBar_->setCurrent(0);
+    tabPages_->setCurrentIndex(0);
+    sort_->setContentType(ContentType::style);
+    state_->tabsRenewed();
+}
+
+void DesktopHomePage::chooseTab(int tab) {
+    tabPages_->setCurrentIndex(tab);
+    sort_->setContentType(tabContentType(tab));
+    state_->changeTab(tab);
+}
+
+void DesktopHomePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (tabsReady_ && event->oldSize().isValid() && event->oldSize() != event->size()) renewTabs();
+    requestDetail();
+}
+
+void DesktopHomePage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        if (bindConnecting_) services::connectingService().setupProvidersForBuild(connectingPage_, container_);
+        if (tabsReady_) renewTabs();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool DesktopHomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body_ && event->type() == QEvent::Resize) placeInterests();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopHomePage::showPanels() {
+    const bool advancedShown = container_.read(services::detailedProvider);
+    if (advancedShown && !advanced_) {
+        advanced_ = new DesktopAdvancedWidget(container_, [this] {
+            services::detach(state_->advancedSearch(searchField_->text().toStdString()));
+        });
+        bodyLayout_->insertWidget(0, advanced_);
+    } else if (!advancedShown && advanced_) {
+        // Out of the page at once, deleted once the event that closed it is over.
+        advanced_->hide();
+        advanced_->setParent(nullptr);
+        advanced_->deleteLater();
+        advanced_ = nullptr;
+    }
+    const bool interestsShown = container_.read(services::myKeyboardInterestsProvider);
+    if (interestsShown && !interests_) {
+        interests_ = new DesktopInterestsPanel(
+            container_,
+            [this](std::string value, services::SearchAttribute kind) {
+                services::detach(state_->searchInterest(std::move(value), kind));
+            },
+            body_);
+        placeInterests();
+        interests_->show();
+    } else if (!interestsShown && interests_) {
+        // Out of the page at once, deleted once the event that closed it is over.
+        interests_->hide();
+        interests_->setParent(nullptr);
+        interests_->deleteLater();
+        interests_ = nullptr;
+    }
+    if (interests_) interests_->raise();
+    toolBar_->update();
+    for (auto* button : toolBar_->findChildren<QAbstractButton*>()) button->update();
+}
+
+void DesktopHomePage::placeInterests() {
+    if (interests_) interests_->setGeometry(0, 1, 390, std::max(0, body_->height() - 1));
+}
+
+void DesktopHomePage::requestDetail() {
+    // Coalesced and run later: the card that caused the change may be the one replaced.
+    if (detailRequested_) return;
+    detailRequested_ = true;
+    QTimer::singleShot(0, this, [this] { rebuildDetail(); });
+}
+
+void DesktopHomePage::rebuildDetail() {
+    detailRequested_ = false;
+    const int tab = container_.read(services::desktopTabProvider);
+    const ContentType type = tabContentType(tab);
+    const bool flag = container_.read(services::contentsDetailedProvider);
+    const int windowHeight = window() ? window()->height() : height();
+    const double panelHeight = windowHeight - (demoMode() ? 172 : 152);
+    auto* panel = withTab(tab, [&]<class Meta>() -> DesktopDetailWidget* {
+        const auto selected = container_.read(selectedProviderOf<Meta>());
+        const bool found =
+            container_.notifier(services::ContentsKind<Meta>::listProvider())->find(selected->id()) != nullptr;
+        if (!found) packSlide_->slideOut();
+        return detailView(*selected, panelHeight,
+                          [this](const model::PackDetailMetaData& pack, const std::vector<model::PackItem>& items) {
+                              packSlide_->openPack(pack, items);
+                          },
+                          container_, type, detailCardVisible(flag, found));
+    });
+    if (detail_) {
+        detail_->hide();
+        detail_->setParent(nullptr);
+        detail_->deleteLater();
+    }
+    detail_ = panel;
+    detailColumn_->layout()->addWidget(detail_);
+}
+
+}  // namespace app::desktop

@@ -1,0 +1,266 @@
+#include "app/desktop/install_queue_page.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <stdexcept>
+
+#include "app/desktop/connection_dialog.h"
+#include "app/desktop/pages.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/preview_player.h"
+#include "app/services/search_lists.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/popups.h"
+#include "app/widgets/sort_popup.h"
+
+namespace app::desktop {
+
+using model::ContentType;
+using services::ProviderContainer;
+using services::SortOrder;
+using widgets::drovikColors;
+
+namespace {
+
+constexpr int kTabBarWidth = 376;
+constexpr int kTabBarHeight = 48;
+constexpr int kSortRowHeight = 49;
+constexpr int kFooterHeight = 88;
+constexpr int kFooterMargin = 16;
+constexpr int kAreaHeight = 60;
+
+std::size_t tabIndex(ContentType type) {
+    if (type == ContentType::pack) throw std::invalid_argument("Not Implements");
+    return static_cast<std::size_t>(type);
+}
+
+QString typeName(ContentType type) {
+    return QString::fromStdString(model::toString(type)).section('.', 1);
+}
+
+}  // namespace
+
+ConnectKeyboard installQueueConnectKeyboard(ProviderContainer& container) {
+    return connectKeyboardAction(container);
+}
+
+// --- view model ------------------------------------------------------------------------------
+
+void InstallQueueViewModel::chooseTab(int index) {
+    if (index < 0 || index >= int(kContentTabs.size())) return;
+    container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
+    container_.notifier(services::justAudioStateProvider)->stop();
+    tab_ = index;
+}
+
+SortOrder InstallQueueViewModel::order(ContentType type) const {
+    return orders_.at(tabIndex(type));
+}
+
+void InstallQueueViewModel::setOrder(ContentType type, SortOrder order) {
+    orders_.at(tabIndex(type)) = order;
+}
+
+std::unique_ptr<ContentRows> InstallQueueViewModel::rows(ContentType type) const {
+    const SortOrder sortOrder = order(type);
+    return withContentType(type, [&]<class Meta>() {
+        auto items = queuedItems<Meta>(container_);
+        services::sort(items, sortOrder);
+        return withoutHistory(contentRows(std::move(items)));
+    });
+}
+
+void InstallQueueViewModel::remove(ContentType type, const std::string& productId) {
+    container_.notifier(services::justAudioStateProvider)->stop();
+    const bool shown = isRowSelected(selectedContent(container_, type).id(), productId);
+    withContentType(type, [&]<class Meta>() {
+        container_.notifier(services::ContentsKind<Meta>::listProvider())
+            ->setInstallQueue(productId, false);
+    });
+    if (shown) container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
+}
+
+// --- page ------------------------------------------------------------------------------------
+
+DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
+                                                 ConnectKeyboard connectKeyboard, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      connectKeyboard_(connectKeyboard ? std::move(connectKeyboard)
+                                       : installQueueConnectKeyboard(container)),
+      model_(container) {
+    setObjectName(pageObjectName(widgets::DrovikAppMenu::installQueue));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* left = new QWidget;
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header: the tab bar, a divider and the sort selector of the current tab's type.
+    auto* header = new PageHeader;
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 1, 0, 1);
+    headerColumn->setSpacing(0);
+    tabBar_ = new PageTabBar(
+        "installQueue.tabs",
+        [](const l10n::L10n& texts) {
+            std::vector<QString> labels;
+            for (const ContentType type : kContentTabs) labels.push_back(contentTypeLabel(type, texts));
+            return labels;
+        },
+        [this](int index) { chooseTab(index); }, this);
+    tabBar_->setFixedSize(kTabBarWidth, kTabBarHeight);
+    headerColumn->addWidget(tabBar_, 0, Qt::AlignLeft);
+    headerColumn->addWidget(new PageDivider);
+    auto* sortRow = new QWidget;
+    sortRow->setFixedHeight(kSortRowHeight);
+    auto* sortLayout = new QHBoxLayout(sortRow);
+    sortLayout->setContentsMargins(0, 0, 0, 0);
+    sort_ = new widgets::SortPopup(model_.type(),
+                                   [this](ContentType type, SortOrder order) { setOrder(type, order); });
+    sort_->setObjectName("installQueue.sort");
+    auto* sortBox = new QWidget;
+    sortBox->setFixedWidth(127);
+    auto* sortBoxLayout = new QHBoxLayout(sortBox);
+    sortBoxLayout->setContentsMargins(0, 0, 0, 0);
+    sortBoxLayout->addWidget(sort_);
+    sortLayout->addWidget(sortBox);
+    sortLayout->addStretch();
+    headerColumn->addWidget(sortRow);
+    column->addWidget(header);
+
+    // The tabs: a count line over the rows; every row is queued, so its queue mark is left out.
+    pages_ = new QStackedWidget;
+    pages_->setObjectName("installQueue.pages");
+    for (std::size_t i = 0; i < kContentTabs.size(); ++i) {
+        const ContentType type = kContentTabs[i];
+        auto* tabPage = new QWidget;
+        auto* tabColumn = new QVBoxLayout(tabPage);
+        tabColumn->setContentsMargins(0, 0, 0, 0);
+        tabColumn->setSpacing(0);
+        Tab& tab = tabs_[i];
+        tab.count = new InformationStrip("installQueue.count." + typeName(type));
+        tab.list = new ContentListView(container, model_.rows(type));
+        tab.list->setObjectName("installQueue.list." + typeName(type));
+        tab.list->setUniformItemSizes(false);
+        tab.swipe = new SwipeToRemove(tab.list, [this, type](int row) { removeRow(type, row); });
+        auto* delegate = new SwipeRowDelegate(tab.swipe, true, tab.list);
+        delegate->setQueueMark(false);
+        tab.list->setItemDelegate(delegate);
+        tabColumn->addWidget(tab.count);
+        tabColumn->addWidget(tab.list, 1);
+        pages_->addWidget(tabPage);
+        refresh(type);
+    }
+    column->addWidget(pages_, 1);
+
+    auto* footer = new QWidget;
+    footer->setObjectName("installQueue.footer");
+    footer->setFixedHeight(kFooterHeight);
+    auto* footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(kFooterMargin, kFooterMargin, kFooterMargin, kFooterMargin);
+    area_ = new InstallArea(container, connectKeyboard_);
+    area_->setFixedHeight(kAreaHeight);
+    footerLayout->addWidget(area_, 0, Qt::AlignVCenter);
+    column->addWidget(footer);
+    row->addWidget(left, 1);
+
+    detail_ = new PageDetailPanel(container, [this] { return model_.type(); },
+                                  [this](const model::PackDetailMetaData& pack,
+                                         const std::vector<model::PackItem>& items) {
+                                      slide_->openPack(pack, items);
+                                  });
+    row->addWidget(detail_);
+
+    slide_ = std::make_unique<PackSlide>(
+        container, this, packTopOffset(PackHost::installQueue, services::isDemoMode(container)));
+    subscriptions_.push_back(
+        container.listen(services::selectedInstrumentProvider, [this](const auto&) {
+            slide_->setTopOffset(
+                packTopOffset(PackHost::installQueue, services::isDemoMode(container_)));
+        }));
+    for (const ContentType type : kContentTabs) {
+        withContentType(type, [&]<class Meta>() {
+            subscriptions_.push_back(container.listen(services::ContentsKind<Meta>::listProvider(),
+                                                      [this, type](const auto&) { refresh(type); }));
+        });
+    }
+    showTab();
+}
+
+DesktopInstallQueuePage::~DesktopInstallQueuePage() {
+    subscriptions_.clear();
+    slide_.reset();
+}
+
+ContentListView* DesktopInstallQueuePage::list(ContentType type) const {
+    return tabs_.at(tabIndex(type)).list;
+}
+
+SwipeToRemove* DesktopInstallQueuePage::swipe(ContentType type) const {
+    return tabs_.at(tabIndex(type)).swipe;
+}
+
+QString DesktopInstallQueuePage::countText(ContentType type) const {
+    return tabs_.at(tabIndex(type)).count->text();
+}
+
+void DesktopInstallQueuePage::chooseTab(int index) {
+    model_.chooseTab(index);
+    showTab();
+}
+
+void DesktopInstallQueuePage::setOrder(ContentType type, SortOrder order) {
+    model_.setOrder(type, order);
+    refresh(type);
+}
+
+void DesktopInstallQueuePage::removeRow(ContentType type, int row) {
+    const ContentRows& rows = list(type)->contentModel().rows();
+    if (row < 0 || row >= rows.size()) return;
+    model_.remove(type, rows.at(row).id());
+}
+
+void DesktopInstallQueuePage::refresh(ContentType type) {
+    Tab& tab = tabs_.at(tabIndex(type));
+    tab.swipe->close();
+    auto rows = model_.rows(type);
+    tab.count->setText(countLine(rows->size(), type, widgets::textsOf(this)));
+    tab.list->setRows(std::move(rows));
+}
+
+void DesktopInstallQueuePage::showTab() {
+    tabBar_->setCurrent(model_.tab());
+    pages_->setCurrentIndex(model_.tab());
+    sort_->setContentType(model_.type());
+    detail_->rebuild();
+}
+
+void DesktopInstallQueuePage::renewTabs() {
+    model_.renewTabs();
+    tabBar_->relabel();
+    for (const ContentType type : kContentTabs) refresh(type);
+    showTab();
+}
+
+void DesktopInstallQueuePage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) renewTabs();
+}
+
+void DesktopInstallQueuePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The window's metrics changed: new tabs, as after a change of language.
+    if (windowSize_.changed(this)) renewTabs();
+}
+
+void DesktopInstallQueuePage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
+}
+
+}  // namespace app::desktop
