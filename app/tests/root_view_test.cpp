@@ -141,11 +141,16 @@ TEST_F(RootViewTest, AFreshStartWalksTheWizardIntoTheMainPage) {
     click("firstLaunchCategories.next");
     click("firstLaunchRegions.next");
     ASSERT_TRUE(engine::testing::waitUntil([&] { return shown("setupCompleted.goToHome") != nullptr; }));
+    EXPECT_FALSE(PreferenceStore::instance()->get<bool>(preference_keys::firstLaunch).has_value());
     click("setupCompleted.goToHome");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(shown("desktopMainPage"), nullptr);
     EXPECT_EQ(root->findChild<QWidget*>("desktopFirstLaunchIntroduction"), nullptr);
     EXPECT_EQ(PreferenceStore::instance()->get<std::string>(preference_keys::selectedCountry), "GERMANY");
+    // The home page, not the wizard, ends the first launch.
+    EXPECT_TRUE(engine::testing::waitUntil([] {
+        return PreferenceStore::instance()->get<bool>(preference_keys::firstLaunch) == false;
+    }));
 }
 
 TEST_F(RootViewTest, LaterLaunchesShowTheMainPage) {
