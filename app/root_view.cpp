@@ -9,6 +9,7 @@
 
 #include "app/desktop/connection_dialog.h"
 #include "app/desktop/main_page.h"
+#include "app/desktop/wizard.h"
 #include "app/desktop/menu_page.h"
 #include "app/services/preferences.h"
 #include "app/services/rect_ext.h"
@@ -37,34 +38,6 @@ Task<> saveWindowBounds(QRect bounds) {
     }
 }
 
-// Stands in for a page of the desktop shell until that page is built: its name on the App's
-// background, keeping the window's bounds as the page will.
-QWidget* placeholderPage(const QString& objectName, const QString& title, QWidget* window) {
-    auto* page = new QWidget;
-    page->setObjectName(objectName);
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, QColor(0x1b, 0x1b, 0x1f));
-    palette.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
-    page->setPalette(palette);
-    auto* layout = new QVBoxLayout(page);
-    auto* name = new QLabel("CRATELOOM", page);
-    name->setObjectName("placeholderTitle");
-    QFont nameFont = name->font();
-    nameFont.setPointSize(28);
-    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-    name->setFont(nameFont);
-    auto* subtitle = new QLabel(title, page);
-    subtitle->setObjectName("placeholderSubtitle");
-    for (auto* label : {name, subtitle}) label->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(name);
-    layout->addWidget(subtitle);
-    layout->addStretch();
-    new WindowBoundsRecorder(window, page);
-    return page;
-}
-
 QWidget* mainPage(ProviderContainer& container, QWidget* window) {
     auto* page = new desktop::DesktopMainPage(container);
     // The menu's demo switch, turned off with no keyboard kept, opens the first-launch dialog.
@@ -73,6 +46,17 @@ QWidget* mainPage(ProviderContainer& container, QWidget* window) {
     });
     new WindowBoundsRecorder(window, page);
     return page;
+}
+
+// The first-launch wizard on its navigator. The introduction keeps the window's bounds for the
+// whole wizard: the later steps lie above it and it goes only when GO TO HOME replaces the wizard
+// with the main page, which keeps them from then on.
+QWidget* firstLaunchWizard(ProviderContainer& container, QWidget* window) {
+    auto* navigator = new desktop::WizardNavigator;
+    auto* wizard = new desktop::FirstLaunchWizard(
+        container, navigator, [&container, window] { return mainPage(container, window); });
+    new WindowBoundsRecorder(window, wizard->start());
+    return navigator;
 }
 
 }  // namespace
@@ -129,10 +113,8 @@ void RootView::showFirstLaunchDecision() {
     }
     QWidget* page = nullptr;
     try {
-        page = firstLaunch.result()
-                   ? placeholderPage("desktopFirstLaunchIntroduction",
-                                     "First launch introduction", window())
-                   : mainPage(*container_, window());
+        page = firstLaunch.result() ? firstLaunchWizard(*container_, window())
+                                    : mainPage(*container_, window());
     } catch (const std::exception&) {
         // Without an answer the root stays empty for the process.
         page = new QLabel;

@@ -13,6 +13,9 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#include "app/desktop/country_page.h"
+#include "app/desktop/interests_page.h"
+#include "app/desktop/introduction_page.h"
 #include "app/desktop/licences_page.h"
 #include "app/desktop/menu_settings_pages.h"
 #include "app/desktop/pages.h"
@@ -497,25 +500,18 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), drovikColors().dividerColor()); }
 };
 
-// A pane whose page is not part of this module yet: empty, named after the page it stands for.
-QWidget* emptyPane(const char* name) {
-    auto* pane = new QWidget;
-    pane->setObjectName(name);
-    return pane;
-}
-
 QWidget* makePane(MenuPane pane, services::ProviderContainer& container) {
     switch (pane) {
     case MenuPane::none:
         return nullptr;
     case MenuPane::introduction:
-        return emptyPane("desktopMenuIntroduction");
+        return new DesktopMenuIntroduction;
     case MenuPane::interestsCategories:
-        return emptyPane("desktopMenuInterestsCategories");
+        return new DesktopMenuInterests(container, InterestsKind::categories);
     case MenuPane::interestsRegions:
-        return emptyPane("desktopMenuInterestsRegions");
+        return new DesktopMenuInterests(container, InterestsKind::regions);
     case MenuPane::country:
-        return emptyPane("desktopMenuCountry");
+        return new DesktopMenuCountry(container);
     case MenuPane::language:
         return new DesktopMenuLanguage(container);
     case MenuPane::appearance:

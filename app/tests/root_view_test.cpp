@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "app/root_view.h"
@@ -112,6 +115,42 @@ TEST_F(RootViewTest, FirstLaunchShowsTheIntroduction) {
     ASSERT_NE(shown("desktopFirstLaunchIntroduction"), nullptr);
     EXPECT_EQ(root->findChild<QWidget*>("desktopMainPage"), nullptr);
     EXPECT_TRUE(services::testing::saveScreenshot(root, "root_first_launch_introduction"));
+}
+
+TEST_F(RootViewTest, AFreshStartWalksTheWizardIntoTheMainPage) {
+    open();
+    auto click = [&](const char* name) {
+        auto* button = shown<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        engine::testing::drainEvents();
+    };
+    click("firstLaunchIntroduction.skip");
+    QTest::keyClicks(shown("firstLaunchCountry.search"), "ger");
+    auto* list = shown<QListView>("firstLaunchCountry.list");
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    click("firstLaunchCountry.next");
+    click("firstLaunchKeyboard.next");
+    // The bounds are kept on every step of the wizard.
+    window->move(120, 90);
+    engine::testing::drainEvents();
+    const auto bounds = PreferenceStore::instance()->get<std::string>(preference_keys::previousWindowRect);
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(json::parse(*bounds)["left"], 120.0);
+    click("firstLaunchCategories.next");
+    click("firstLaunchRegions.next");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return shown("setupCompleted.goToHome") != nullptr; }));
+    EXPECT_FALSE(PreferenceStore::instance()->get<bool>(preference_keys::firstLaunch).has_value());
+    click("setupCompleted.goToHome");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(shown("desktopMainPage"), nullptr);
+    EXPECT_EQ(root->findChild<QWidget*>("desktopFirstLaunchIntroduction"), nullptr);
+    EXPECT_EQ(PreferenceStore::instance()->get<std::string>(preference_keys::selectedCountry), "GERMANY");
+    // The home page, not the wizard, ends the first launch.
+    EXPECT_TRUE(engine::testing::waitUntil([] {
+        return PreferenceStore::instance()->get<bool>(preference_keys::firstLaunch) == false;
+    }));
 }
 
 TEST_F(RootViewTest, LaterLaunchesShowTheMainPage) {
