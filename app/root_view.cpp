@@ -40,22 +40,31 @@ Task<> saveWindowBounds(QRect bounds) {
 
 QWidget* mainPage(ProviderContainer& container, QWidget* window) {
     auto* page = new desktop::DesktopMainPage(container);
-    // The menu's demo switch, turned off with no keyboard kept, opens the first-launch dialog.
-    desktop::setFirstLaunchConnectionOpener([&container](QWidget* over) {
-        desktop::openConnectionDialog(over, container, desktop::ConnectionVariant::firstLaunch);
-    });
     new WindowBoundsRecorder(window, page);
     return page;
 }
 
-// The first-launch wizard on its navigator. The introduction keeps the window's bounds for the
-// whole wizard: the later steps lie above it and it goes only when GO TO HOME replaces the wizard
-// with the main page, which keeps them from then on.
-QWidget* firstLaunchWizard(ProviderContainer& container, QWidget* window) {
+// The application's navigator: the first-launch wizard or the main page. On a first launch the
+// introduction keeps the window's bounds for the whole wizard: the later steps lie above it and
+// it goes only when GO TO HOME replaces the wizard with the main page, which keeps them from then
+// on. The menu's demo switch, turned off with no keyboard kept, opens the first-launch dialog over
+// the main page; OK in its demo alert leads on through the wizard's categories step.
+QWidget* applicationNavigator(ProviderContainer& container, QWidget* window, bool firstLaunch) {
     auto* navigator = new desktop::WizardNavigator;
     auto* wizard = new desktop::FirstLaunchWizard(
         container, navigator, [&container, window] { return mainPage(container, window); });
-    new WindowBoundsRecorder(window, wizard->start());
+    desktop::setFirstLaunchConnectionOpener([&container, wizard = QPointer(wizard)](QWidget* over) {
+        desktop::ConnectionDialogOptions options;
+        options.showInterests = [wizard](QWidget*) {
+            if (wizard) wizard->toCategories();
+        };
+        desktop::openConnectionDialog(over, container, desktop::ConnectionVariant::firstLaunch, options);
+    });
+    if (firstLaunch) {
+        new WindowBoundsRecorder(window, wizard->start());
+    } else {
+        navigator->push(mainPage(container, window));
+    }
     return navigator;
 }
 
@@ -113,8 +122,7 @@ void RootView::showFirstLaunchDecision() {
     }
     QWidget* page = nullptr;
     try {
-        page = firstLaunch.result() ? firstLaunchWizard(*container_, window())
-                                    : mainPage(*container_, window());
+        page = applicationNavigator(*container_, window(), firstLaunch.result());
     } catch (const std::exception&) {
         // Without an answer the root stays empty for the process.
         page = new QLabel;

@@ -161,6 +161,36 @@ TEST_F(RootViewTest, LaterLaunchesShowTheMainPage) {
     EXPECT_TRUE(services::testing::saveScreenshot(root, "root_main_page"));
 }
 
+TEST_F(RootViewTest, TheMenusDemoSwitchLeadsThroughTheDemoAlertToTheCategoriesStep) {
+    detach(saveFirstLaunch());
+    open();
+    // The dialog lies over the window, beside the root.
+    auto shownInWindow = [&](const char* name) -> QWidget* {
+        auto* widget = window->findChild<QWidget*>(name);
+        return widget && widget->isVisible() ? widget : nullptr;
+    };
+    auto click = [&](const char* name) {
+        QWidget* widget = nullptr;
+        ASSERT_TRUE(engine::testing::waitUntil([&] { return (widget = shownInWindow(name)) != nullptr; }))
+            << name;
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        engine::testing::drainEvents();
+    };
+    click("topBar.menu.menu");
+    // No keyboard is selected: demo mode is on, and turning it off asks for a keyboard.
+    click("demoSwitch");
+    click("connection.skipSetup");
+    click("connection.ok");
+    ASSERT_NE(shown("firstLaunchCategories.next"), nullptr);
+    EXPECT_EQ(shown("desktopMainPage"), nullptr);
+    EXPECT_TRUE(services::testing::saveScreenshot(window.get(), "root_demo_alert_categories"));
+    // BACK returns to the main page with the dialog still open beneath the step.
+    click("firstLaunchCategories.back");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(shown("desktopMainPage"), nullptr);
+    EXPECT_NE(shownInWindow("connection.ok"), nullptr);
+}
+
 TEST_F(RootViewTest, AStoreThatCannotBeOpenedLeavesAnEmptyRootAtTheDefaultBounds) {
     QDir().mkpath(QFileInfo(PreferenceStore::defaultPath()).path());
     QFile file(PreferenceStore::defaultPath());
