@@ -359,5 +359,21 @@ TEST_F(ProgramTestAgainstPeers, ALaterStartShowsTheMainPageWithTheKeyboardsCatal
     EXPECT_EQ(program.state(), QProcess::Running) << programOutput;
 }
 
+// A later start with the selected keyboard plugged in: the home page connects to it again.
+TEST_F(ProgramTestAgainstPeers, ALaterStartConnectsTheSelectedKeyboardAgain) {
+    storePreferences(R"({"first_launch": false,
+        "selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",
+        "my_keyboards": ["{\"instrument\": {\"modelName\": \"ZRD-QT52\"}, )"
+                     R"(\"user_defined_name\": \"\", \"serial_number\": \"A100\"}"]})");
+    startProgram();
+    bool asked = false;
+    for (int attempt = 0; attempt < 100 && !asked; ++attempt) {
+        asked = simulatorCommand("counts 1").find(" identity=0") == std::string::npos;
+        if (!asked) QThread::msleep(200);
+    }
+    EXPECT_TRUE(asked) << simulatorCommand("counts 1");
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+}
+
 }  // namespace
 }  // namespace crateloom
