@@ -1,7 +1,6 @@
 #include "app/desktop/favorites_page.h"
 
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
+#include "app/widgets/app_bar_background.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
 #include "app/widgets/sort_popup.h"
@@ -193,13 +193,7 @@ PageHeader::PageHeader(QWidget* parent) : QWidget(parent) { setFixedHeight(100);
 
 void PageHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const auto& colours = drovikColors();
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, colours.appBarGradationTopColor());
-    gradient.setColorAt(1, colours.appBarGradationEndColor());
-    painter.fillRect(rect(), gradient);
-    painter.fillRect(QRect(0, 0, width(), 1), colours.dividerColor());
-    painter.fillRect(QRect(0, height() - 1, width(), 1), colours.dividerColor());
+    widgets::paintAppBarBackground(painter, rect(), false);
 }
 
 PageDetailPanel::PageDetailPanel(ProviderContainer& container, std::function<ContentType()> type,

@@ -130,8 +130,8 @@ private:
     std::function<void()> onBack_;
 };
 
-// The 100-high header of a content page: a vertical gradient from appBarGradationTopColor to
-// appBarGradationEndColor with a 1-pixel dividerColor line at its top and bottom.
+// The 100-high header of a content page: the app bar background (a vertical gradient from
+// appBarGradationTopColor to appBarGradationEndColor, a divider line at its top and bottom).
 class PageHeader : public QWidget {
 public:
     explicit PageHeader(QWidget* parent = nullptr);
