@@ -181,6 +181,21 @@ bool WindowSizeWatch::changed(const QWidget* page) {
     return changed;
 }
 
+void TabbedPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) renewTabs();
+}
+
+void TabbedPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The window's metrics changed: new tabs, as after a change of language.
+    if (windowSize_.changed(this)) renewTabs();
+}
+
+void TabbedPage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
+}
+
 void PageDivider::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), drovikColors().dividerColor());
 }
@@ -280,7 +295,7 @@ void FavoritesViewModel::remove(ContentType type, const std::string& productId) 
 // --- page ----------------------------------------------------------------------------------
 
 DesktopFavoritePage::DesktopFavoritePage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), model_(container) {
+    : TabbedPage(parent), container_(container), model_(container) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::favorite));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -417,21 +432,6 @@ void DesktopFavoritePage::renewTabs() {
     tabBar_->relabel();
     for (const ContentType type : kContentTabs) refresh(type);
     showTab();
-}
-
-void DesktopFavoritePage::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) renewTabs();
-}
-
-void DesktopFavoritePage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The window's metrics changed: new tabs, as after a change of language.
-    if (windowSize_.changed(this)) renewTabs();
-}
-
-void DesktopFavoritePage::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
 }
 
 }  // namespace app::desktop
