@@ -37,17 +37,7 @@ class ConnectionTest : public widgets::testing::PopupTestOn<services::testing::S
                        protected crateloom::testing::NativeSide {
 protected:
     void SetUp() override {
-        // The cable keyboard of the fixture stays silent: the App's MIDI goes to the sockets.
-        start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
-        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
-            settings.identityLeadPause = milliseconds(0);
-            settings.file.replyTimeout = std::chrono::seconds(60);
-        });
-        client_ = std::make_shared<services::ChannelClient>(link.app());
-        services::ChannelClient::bindProcessWide(client_.get());
-        client_->setupSendMidiHandler();
-        client_->bindModelDataStates(container);
-        client_->setupModelDataPresenter();
+        client_ = services::testing::startCableSide(*this, container);
     }
 
     // The MIDI service on the sockets plugged in so far, and the connecting service bound.

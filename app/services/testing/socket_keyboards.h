@@ -3,8 +3,8 @@
 // Test support for the connecting service's tests: simulated keyboards behind the simulator's
 // local MIDI sockets in a temporary folder (opened as USB MIDI devices by the App's MIDI
 // service), their scripted reply delays held until the test's virtual time has passed them, a
-// connecting page that records what the service shows, and the stepping of virtual time in the
-// service's polling steps.
+// connecting page that records what the service shows, the native side's start for them, and
+// the stepping of virtual time in the service's polling steps.
 
 #include <atomic>
 #include <chrono>
@@ -18,9 +18,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
 #include "app/services/task.h"
 #include "engine/testing/qt_test_support.h"
+#include "crateloom/host/testing/native_side.h"
 #include "engine/testing/manual_scheduler.h"
 #include "tools/keyboard_simulator/keyboard_simulator.h"
 #include "tools/keyboard_simulator/simulated_keyboard.h"
@@ -116,6 +118,25 @@ public:
     std::map<std::string, std::unique_ptr<crateloom::tools::KeyboardSimulator>> keyboards;
     std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers;
 };
+
+// Starts the native side on the cable road with its own keyboard silent (the App's MIDI goes to
+// the sockets), identities asked at once and file replies waited for up to 60 s; then the App's
+// channel client on it, bound process-wide with its MIDI handler and model data states.
+inline std::shared_ptr<ChannelClient> startCableSide(crateloom::testing::NativeSide& side,
+                                                     ProviderContainer& container) {
+    side.start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
+    crateloom::testing::NativeSide::adjustSettings(
+        [](crateloom::connection::ConnectionSettings& settings) {
+            settings.identityLeadPause = std::chrono::milliseconds(0);
+            settings.file.replyTimeout = std::chrono::seconds(60);
+        });
+    auto client = std::make_shared<ChannelClient>(side.link.app());
+    ChannelClient::bindProcessWide(client.get());
+    client->setupSendMidiHandler();
+    client->bindModelDataStates(container);
+    client->setupModelDataPresenter();
+    return client;
+}
 
 // Moves virtual time on in the service's polling steps until the task ends; before each step
 // `settled` has said that the keyboards' answers in real time have arrived (or 10 s passed).

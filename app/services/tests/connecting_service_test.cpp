@@ -43,17 +43,7 @@ class ConnectingServiceTest : public testing::ServicesTest,
                               protected crateloom::testing::NativeSide {
 protected:
     void SetUp() override {
-        // The cable keyboard of the fixture stays silent: the App's MIDI goes to the sockets.
-        start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
-        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
-            settings.identityLeadPause = milliseconds(0);
-            settings.file.replyTimeout = std::chrono::seconds(60);
-        });
-        client_ = std::make_shared<ChannelClient>(link.app());
-        ChannelClient::bindProcessWide(client_.get());
-        client_->setupSendMidiHandler();
-        client_->bindModelDataStates(container);
-        client_->setupModelDataPresenter();
+        client_ = testing::startCableSide(*this, container);
     }
 
     // The MIDI service on the sockets plugged in so far (a socket plugged later is hot-plug),
