@@ -12,6 +12,7 @@
 #include "app/desktop/home_parts.h"
 #include "app/desktop/home_state.h"
 #include "app/services/search_lists.h"
+#include "app/widgets/app_bar_background.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -421,13 +422,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const auto& colours = drovikColors();
-        QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, colours.appBarGradationTopColor());
-        gradient.setColorAt(0.5, colours.appBarGradationMiddleColor());
-        gradient.setColorAt(1, colours.appBarGradationEndColor());
-        painter.fillRect(rect(), gradient);
-        painter.fillRect(QRect(0, 0, width(), 1), colours.dividerColor());
-        painter.fillRect(QRect(0, height() - 1, width(), 1), colours.dividerColor());
+        widgets::paintAppBarBackground(painter, rect(), true);
         painter.setOpacity(0.5);
         const QFont font = widgets::appFont(widgets::FontFace::regular, 20, 2);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(title_);

@@ -135,7 +135,7 @@ protected:
 }  // namespace
 
 DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), connectKeyboard_(connectKeyboardAction(container)) {
+    : TabbedPage(parent), container_(container), connectKeyboard_(connectKeyboardAction(container)) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::expansionDrive));
     QPointer<QWidget> self(this);
     DriveViewModel::Ui ui;
@@ -340,21 +340,6 @@ void DesktopExpansionDrivePage::renewTabs() {
     labelBar();
     tabBar_->setCurrent(0);
     if (view_ && moved) showTab();
-}
-
-void DesktopExpansionDrivePage::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) renewTabs();
-}
-
-void DesktopExpansionDrivePage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The window's metrics changed: new tabs, as after a change of language.
-    if (windowSize_.changed(this)) renewTabs();
-}
-
-void DesktopExpansionDrivePage::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
 }
 
 }  // namespace app::desktop

@@ -84,7 +84,7 @@ private:
     bool shown_ = false;
 };
 
-class DesktopExpansionDrivePage : public QWidget {
+class DesktopExpansionDrivePage : public TabbedPage {
 public:
     explicit DesktopExpansionDrivePage(services::ProviderContainer& container,
                                        QWidget* parent = nullptr);
@@ -105,15 +105,10 @@ public:
     // Opens the keyboard connection dialog over a page (the ordinary dialog unless replaced).
     void setConnectKeyboard(std::function<void(QWidget*)> connect) { connectKeyboard_ = std::move(connect); }
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void showTab();
     void showMemory();
-    void renewTabs();
+    void renewTabs() override;
     void labelBar();
 
     services::ProviderContainer& container_;
@@ -131,7 +126,6 @@ private:
     services::Task<> lastCleanUp_;
     std::function<void(QWidget*)> connectKeyboard_;
     std::vector<services::Subscription> subscriptions_;
-    WindowSizeWatch windowSize_;
 };
 
 }  // namespace app::desktop

@@ -1,7 +1,6 @@
 #include "app/desktop/favorites_page.h"
 
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
+#include "app/widgets/app_bar_background.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
 #include "app/widgets/sort_popup.h"
@@ -181,6 +181,21 @@ bool WindowSizeWatch::changed(const QWidget* page) {
     return changed;
 }
 
+void TabbedPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) renewTabs();
+}
+
+void TabbedPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The window's metrics changed: new tabs, as after a change of language.
+    if (windowSize_.changed(this)) renewTabs();
+}
+
+void TabbedPage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
+}
+
 void PageDivider::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), drovikColors().dividerColor());
 }
@@ -193,13 +208,7 @@ PageHeader::PageHeader(QWidget* parent) : QWidget(parent) { setFixedHeight(100);
 
 void PageHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const auto& colours = drovikColors();
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, colours.appBarGradationTopColor());
-    gradient.setColorAt(1, colours.appBarGradationEndColor());
-    painter.fillRect(rect(), gradient);
-    painter.fillRect(QRect(0, 0, width(), 1), colours.dividerColor());
-    painter.fillRect(QRect(0, height() - 1, width(), 1), colours.dividerColor());
+    widgets::paintAppBarBackground(painter, rect(), false);
 }
 
 PageDetailPanel::PageDetailPanel(ProviderContainer& container, std::function<ContentType()> type,
@@ -286,7 +295,7 @@ void FavoritesViewModel::remove(ContentType type, const std::string& productId) 
 // --- page ----------------------------------------------------------------------------------
 
 DesktopFavoritePage::DesktopFavoritePage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), model_(container) {
+    : TabbedPage(parent), container_(container), model_(container) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::favorite));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -423,21 +432,6 @@ void DesktopFavoritePage::renewTabs() {
     tabBar_->relabel();
     for (const ContentType type : kContentTabs) refresh(type);
     showTab();
-}
-
-void DesktopFavoritePage::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) renewTabs();
-}
-
-void DesktopFavoritePage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The window's metrics changed: new tabs, as after a change of language.
-    if (windowSize_.changed(this)) renewTabs();
-}
-
-void DesktopFavoritePage::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
 }
 
 }  // namespace app::desktop

@@ -101,6 +101,22 @@ private:
     QSize last_;
 };
 
+// A content page on mainBackgroundColor whose tabs are made anew after a change of language and
+// when the window around it changes size.
+class TabbedPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    virtual void renewTabs() = 0;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WindowSizeWatch windowSize_;
+};
+
 // A 1-pixel line in dividerColor (1 high unless its owner sizes it otherwise).
 class PageDivider : public QWidget {
 public:
@@ -130,8 +146,8 @@ private:
     std::function<void()> onBack_;
 };
 
-// The 100-high header of a content page: a vertical gradient from appBarGradationTopColor to
-// appBarGradationEndColor with a 1-pixel dividerColor line at its top and bottom.
+// The 100-high header of a content page: the app bar background (a vertical gradient from
+// appBarGradationTopColor to appBarGradationEndColor, a divider line at its top and bottom).
 class PageHeader : public QWidget {
 public:
     explicit PageHeader(QWidget* parent = nullptr);
@@ -202,7 +218,7 @@ private:
     std::array<services::SortOrder, 4> orders_{};
 };
 
-class DesktopFavoritePage : public QWidget {
+class DesktopFavoritePage : public TabbedPage {
 public:
     explicit DesktopFavoritePage(services::ProviderContainer& container, QWidget* parent = nullptr);
     ~DesktopFavoritePage() override;
@@ -220,11 +236,6 @@ public:
     void chooseTab(int index);
     void setOrder(model::ContentType type, services::SortOrder order);
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     struct Tab {
         InformationStrip* count = nullptr;
@@ -232,7 +243,7 @@ private:
         SwipeToRemove* swipe = nullptr;
     };
     void refresh(model::ContentType type);
-    void renewTabs();
+    void renewTabs() override;
     void showTab();
 
     services::ProviderContainer& container_;
@@ -244,7 +255,6 @@ private:
     PageDetailPanel* detail_ = nullptr;
     std::unique_ptr<PackSlide> slide_;
     std::vector<services::Subscription> subscriptions_;
-    WindowSizeWatch windowSize_;
 };
 
 }  // namespace app::desktop

@@ -192,7 +192,7 @@ QListView* plainList(const QString& name) {
 }  // namespace
 
 DesktopHistoryPage::DesktopHistoryPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), model_(container, [this] { refresh(); }) {
+    : TabbedPage(parent), container_(container), model_(container, [this] { refresh(); }) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::history));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -320,21 +320,6 @@ void DesktopHistoryPage::renewTabs() {
     typeTabs_->relabel();
     contentTabs_->relabel();
     refresh();
-}
-
-void DesktopHistoryPage::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) renewTabs();
-}
-
-void DesktopHistoryPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The window's metrics changed: new tabs, as after a change of language.
-    if (windowSize_.changed(this)) renewTabs();
-}
-
-void DesktopHistoryPage::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
 }
 
 }  // namespace app::desktop

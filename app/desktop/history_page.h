@@ -100,7 +100,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-class DesktopHistoryPage : public QWidget {
+class DesktopHistoryPage : public TabbedPage {
 public:
     explicit DesktopHistoryPage(services::ProviderContainer& container, QWidget* parent = nullptr);
     ~DesktopHistoryPage() override;
@@ -117,13 +117,8 @@ public:
     // Shows what the model holds now.
     void refresh();
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void renewTabs();
+    void renewTabs() override;
 
     services::ProviderContainer& container_;
     HistoryViewModel model_;
@@ -137,7 +132,6 @@ private:
     PageDetailPanel* detail_ = nullptr;
     std::unique_ptr<PackSlide> slide_;
     std::vector<services::Subscription> subscriptions_;
-    WindowSizeWatch windowSize_;
 };
 
 }  // namespace app::desktop

@@ -51,16 +51,6 @@ void paintIndicator(QPainter& painter, const QRect& box, bool on) {
                      on ? QColor::fromRgba(kBlue) : drovikColors().appBarPageInvisibleColor());
 }
 
-// The app font at `pixelSize`, smaller until `text` fits `width` (long translations).
-QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width) {
-    QFont font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
-    while (pixelSize > 8 && QFontMetricsF(font).horizontalAdvance(text) > width) {
-        pixelSize -= 0.5;
-        font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
-    }
-    return font;
-}
-
 // The count label of a kind's tab.
 l10n::Key countKey(int tab) {
     static constexpr l10n::Key kKeys[] = {l10n::Key::styles, l10n::Key::voices,
@@ -296,7 +286,7 @@ QWidget* DesktopHomePage::makeToolBar() {
                             QRectF(box.left() + 20, box.center().y() - 12, 24, 24),
                             on ? colours.appBarBackgroundColor() : colours.appBarUnselectedBarColor());
         painter.setPen(colours.textColor());
-        painter.setFont(fittedFont(*advancedText, 14, 1.4, box.width() - 54));
+        painter.setFont(widgets::fittedFont(*advancedText, 14, 1.4, box.width() - 54, 8));
         painter.drawText(box.adjusted(50, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *advancedText);
     });
     advanced->setObjectName("home.advanced");
@@ -318,7 +308,7 @@ QWidget* DesktopHomePage::makeToolBar() {
                                  : "assets/images/recommended_style_light.svg",
                             QRectF(box.left() + 12, box.center().y() - 20, 40, 40));
         painter.setPen(colours.textColor());
-        painter.setFont(fittedFont(*recommendedText, 14, 1.4, box.width() - 64));
+        painter.setFont(widgets::fittedFont(*recommendedText, 14, 1.4, box.width() - 64, 8));
         painter.drawText(box.adjusted(60, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *recommendedText);
     });
     recommended->setObjectName("home.recommendedStyle");

@@ -9,6 +9,7 @@
 #include "app/services/clock.h"
 #include "app/services/preview_player.h"
 #include "app/services/root_state.h"
+#include "app/services/search_all_kinds.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/advanced_search_run.h"
 
@@ -19,20 +20,6 @@ using services::ProviderContainer;
 using services::Task;
 
 namespace {
-
-// One kind's results, converted with its catalogue and made its search list.
-template <class Meta>
-Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData> found) {
-    std::vector<Meta> records;
-    records.reserve(found.size());
-    for (auto& record : found) {
-        if (auto* typed = std::get_if<Meta>(&record)) records.push_back(std::move(*typed));
-    }
-    auto catalogue = container.notifier(services::ContentsKind<Meta>::listProvider());
-    auto converting = catalogue->convert(std::move(records));
-    auto entries = co_await converting;
-    container.notifier(services::searchListProviderOf<Meta>())->update(std::move(entries));
-}
 
 // The work of a search run under the overlay (the work is a coroutine of its own, so that it
 // keeps its arguments whatever becomes of the function that made it).
@@ -75,24 +62,10 @@ ContentType tabContentType(int index) {
 
 Task<> searchAllKinds(ProviderContainer& container, services::KeyboardModels models,
                       std::string keyword, services::SearchFilters filters) {
-    const services::ContentsSearcher searcher;
-    auto styleSearch = searcher.search(keyword, models, ContentType::style, filters);
-    auto voiceSearch = searcher.search(keyword, models, ContentType::voice, filters);
-    auto multipadSearch = searcher.search(keyword, models, ContentType::multipad, filters);
-    auto songSearch = searcher.search(keyword, models, ContentType::song, filters);
-    auto styles = co_await styleSearch;
-    auto voices = co_await voiceSearch;
-    auto multipads = co_await multipadSearch;
-    auto songs = co_await songSearch;
-
-    auto publishStyles = publish<model::StyleMetaData>(container, std::move(styles));
-    co_await publishStyles;
-    auto publishVoices = publish<model::VoiceMetaData>(container, std::move(voices));
-    co_await publishVoices;
-    auto publishMultiPads = publish<model::MultiPadMetaData>(container, std::move(multipads));
-    co_await publishMultiPads;
-    auto publishSongs = publish<model::SongMetaData>(container, std::move(songs));
-    co_await publishSongs;
+    auto searching = services::searchAndPublishAllKinds(
+        container, std::move(models), std::move(keyword), {filters, filters, filters, filters},
+        services::IncludeSwitchUse::ignore);
+    co_await searching;
 }
 
 HomeState::HomeState(ProviderContainer& container, Progress progress)

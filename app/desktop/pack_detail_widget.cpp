@@ -1,7 +1,6 @@
 #include "app/desktop/pack_detail_widget.h"
 
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "app/desktop/detail_widget.h"
 #include "app/desktop/install_now_road.h"
 #include "app/desktop/selected_menu.h"
+#include "app/widgets/app_bar_background.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/content_card.h"
 #include "app/widgets/drovik_colors.h"
@@ -46,12 +46,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const auto& colours = drovikColors();
         QPainter painter(this);
-        QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, colours.appBarGradationTopColor());
-        gradient.setColorAt(1, colours.appBarGradationEndColor());
-        painter.fillRect(rect(), gradient);
-        painter.fillRect(QRect(0, 0, width(), 1), colours.dividerColor());
-        painter.fillRect(QRect(0, height() - 1, width(), 1), colours.dividerColor());
+        widgets::paintAppBarBackground(painter, rect(), false);
         painter.setFont(widgets::appFont(widgets::FontFace::regular, 20, 2.4));
         painter.setPen(colours.textColor());
         painter.drawText(rect(), Qt::AlignCenter, name_);

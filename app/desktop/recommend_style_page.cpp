@@ -10,6 +10,7 @@
 #include "app/desktop/analysis_dialog.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
+#include "app/widgets/app_bar_background.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
@@ -128,14 +129,7 @@ RecommendedStyleHeader::RecommendedStyleHeader(const QString& name, std::functio
 
 void RecommendedStyleHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const auto& colors = drovikColors();
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, colors.appBarGradationTopColor());
-    gradient.setColorAt(0.5, colors.appBarGradationMiddleColor());
-    gradient.setColorAt(1, colors.appBarGradationEndColor());
-    painter.fillRect(rect(), gradient);
-    painter.fillRect(QRect(0, 0, width(), 1), colors.dividerColor());
-    if (bottomDivider_) painter.fillRect(QRect(0, height() - 1, width(), 1), colors.dividerColor());
+    widgets::paintAppBarBackground(painter, rect(), true, bottomDivider_);
 }
 
 RecommendInformationBar::RecommendInformationBar(const QString& name, QWidget* parent) : QWidget(parent) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QtGlobal>
 #include <mutex>
 
@@ -53,6 +54,16 @@ QFont appFont(FontFace face, double pixelSize, double letterSpacing) {
                                              : QFont::Normal);
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width,
+                 double smallestPixelSize) {
+    QFont font = appFont(FontFace::regular, pixelSize, letterSpacing);
+    while (pixelSize > smallestPixelSize && QFontMetricsF(font).horizontalAdvance(text) > width) {
+        pixelSize -= 0.5;
+        font = appFont(FontFace::regular, pixelSize, letterSpacing);
+    }
     return font;
 }
 

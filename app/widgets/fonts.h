@@ -26,6 +26,11 @@ QStringList registerAppFonts();
 // every character (absolute, as the layouts give it).
 QFont appFont(FontFace face, double pixelSize, double letterSpacing = 0.0);
 
+// The regular face at `pixelSize`, made smaller in half-pixel steps while `text` is wider than
+// `width` logical pixels (long translations) and the size is above `smallestPixelSize`.
+QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width,
+                 double smallestPixelSize);
+
 // The family list a face uses, its own family first, then the fall-backs in order.
 QStringList fontFamilies(FontFace face);
 

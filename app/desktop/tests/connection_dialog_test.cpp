@@ -198,7 +198,7 @@ protected:
     }
     int identityRequests() {
         int count = 0;
-        for (auto& [id, simulated] : keyboards_) count += simulated->requestCount(Operation::Identity);
+        for (auto& [id, simulated] : sockets_.keyboards) count += simulated->requestCount(Operation::Identity);
         return count;
     }
 };

@@ -8,10 +8,6 @@
 
 #define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
 
-#include <atomic>
-#include <map>
-#include <thread>
-
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
 #include "app/services/installed_lists.h"
@@ -19,6 +15,7 @@
 #include "app/services/midi_service.h"
 #include "app/services/midi_socket_access.h"
 #include "app/services/native_presenters.h"
+#include "app/services/testing/socket_keyboards.h"
 #include "app/widgets/tests/popup_test.h"
 #include "crateloom/host/testing/native_side.h"
 #include "tools/keyboard_simulator/transports.h"
@@ -33,58 +30,20 @@ using crateloom::tools::Operation;
 using engine::testing::waitUntil;
 using std::chrono::milliseconds;
 
-// Where the service's dialogs would appear.
-class RecordingPage : public services::ConnectingPage {
-public:
-    void setConnecting(bool connecting) override { turns.push_back(connecting); }
-    void showFirmwareAlert() override { ++alerts; }
-    std::vector<bool> turns;
-    int alerts = 0;
-};
-
-struct SocketKeyboard {
-    std::string model = "ZRD-QT52";
-    std::string serialNumber = "123";
-};
-
-// Scripted delays wait until the test's virtual time has passed them.
-struct VirtualWaits {
-    std::shared_ptr<engine::testing::ManualScheduler> clock;
-    std::atomic<int> holding{0};
-    std::atomic<bool> stopping{false};
-
-    void wait(milliseconds duration) {
-        const auto until = clock->now() + duration;
-        ++holding;
-        while (!stopping && clock->now() < until) std::this_thread::sleep_for(milliseconds(1));
-        --holding;
-    }
-};
+using services::testing::RecordingPage;
+using services::testing::SocketKeyboard;
 
 class ConnectionTest : public widgets::testing::PopupTestOn<services::testing::ServicesTest>,
                        protected crateloom::testing::NativeSide {
 protected:
-    ConnectionTest() : folder_(crateloom::tools::makeTemporaryFolder("midi-sockets")) {
-        waits_->clock = clock;
-    }
-
     void SetUp() override {
-        // The cable keyboard of the fixture stays silent: the App's MIDI goes to the sockets.
-        start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
-        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
-            settings.identityLeadPause = milliseconds(0);
-            settings.file.replyTimeout = std::chrono::seconds(60);
-        });
-        client_ = std::make_shared<services::ChannelClient>(link.app());
-        services::ChannelClient::bindProcessWide(client_.get());
-        client_->setupSendMidiHandler();
-        client_->bindModelDataStates(container);
-        client_->setupModelDataPresenter();
+        client_ = services::testing::startCableSide(*this, container);
     }
 
     // The MIDI service on the sockets plugged in so far, and the connecting service bound.
     void attach() {
-        access_ = std::make_shared<services::MidiSocketAccess>(QString::fromStdString(folder_.string()));
+        access_ = std::make_shared<services::MidiSocketAccess>(
+            QString::fromStdString(sockets_.folder.string()));
         midi_ = std::make_shared<services::MidiService>(access_);
         midi_->bind(container);
         services::setMidiService(midi_);
@@ -99,10 +58,7 @@ protected:
         engine::testing::drainEvents();
         // Waits still pending (an alert, a list load) end before the sides go.
         runUntil([&] { return !service.connecting() && clock->pendingTasks() == 0; });
-        waits_->stopping = true;
-        for (auto& [id, keyboard] : keyboards_) keyboard->interruptWaits();
-        waitUntil([] { return false; }, milliseconds(300));
-        servers_.clear();
+        sockets_.unplugAll(milliseconds(300));
         engine::testing::drainEvents();
         if (client_) client_->sendMidiController.setMidiSender(nullptr);
         services::setMidiService(nullptr);
@@ -112,57 +68,36 @@ protected:
         services::ChannelClient::bindProcessWide(nullptr);
         client_.reset();
         stop();
-        keyboards_.clear();
+        sockets_.removeAll();
         services::ConnectingService::demoKeptInstrument.reset();
-        fs::remove_all(folder_);
     }
 
     KeyboardSimulator& plug(const std::string& id, const SocketKeyboard& spec) {
-        KeyboardSimulator::Options options;
-        options.root = crateloom::tools::makeTemporaryFolder("keyboard");
-        options.model = *crateloom::tools::findModel("ZRD-QT52");
-        options.model.name = spec.model;
-        options.serialNumber = spec.serialNumber;
-        options.wait = [waits = waits_](milliseconds duration) { waits->wait(duration); };
-        auto& keyboard = *(keyboards_[id] = std::make_unique<KeyboardSimulator>(options));
-        servers_[id] = std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder_, id,
-                                                                           "Digital Keyboard");
-        return keyboard;
+        return sockets_.plug(id, spec);
     }
-    KeyboardSimulator& keyboard(const std::string& id) { return *keyboards_.at(id); }
+    KeyboardSimulator& keyboard(const std::string& id) { return sockets_.keyboard(id); }
 
     // The identity exchange with the connected keyboard has come as far as it can in real time.
     bool settled() {
         const auto& device = midi_ ? midi_->currentDevice() : std::nullopt;
         if (!device) return true;
-        const auto& simulated = *keyboards_.at(device->id);
+        const auto& simulated = *sockets_.keyboards.at(device->id);
         if (simulated.requestCount(Operation::Identity) == 0) return false;
         return container.read(services::deviceModelSerialNumberProvider) ==
                    simulated.options().serialNumber ||
-               waits_->holding > 0;
+               sockets_.waits->holding > 0;
     }
 
     // Moves virtual time on in polling steps until the task ends; before each step the keyboards'
     // answers in real time have arrived.
     template <class T>
     T run(const services::Task<T>& task, milliseconds limit = milliseconds(60000)) {
-        for (milliseconds passed{0}; !task.isDone(); passed += services::ConnectingService::kPoll) {
-            if (passed > limit) throw std::runtime_error("task hangs");
-            waitUntil([&] { return settled() || task.isDone(); }, std::chrono::seconds(10));
-            if (!task.isDone()) advance(services::ConnectingService::kPoll);
-        }
-        if constexpr (!std::is_void_v<T>)
-            return task.result();
-        else
-            task.result();
+        return services::testing::runInPolls(
+            task, [&] { return settled(); }, [&](milliseconds by) { advance(by); }, limit);
     }
     // Moves virtual time on until `done`, giving real-time work a moment at each step.
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
-        for (milliseconds passed{0}; !done(); passed += services::ConnectingService::kPoll) {
-            if (passed > limit) throw std::runtime_error("never happened");
-            if (waitUntil(done, milliseconds(50))) return;
-            advance(services::ConnectingService::kPoll);
-        }
+        services::testing::runInPollsUntil(done, [&](milliseconds by) { advance(by); }, limit);
     }
 
     std::optional<model::ConnectedInstrument> connected() {
@@ -175,10 +110,7 @@ protected:
         return serials;
     }
 
-    fs::path folder_;
-    std::shared_ptr<VirtualWaits> waits_ = std::make_shared<VirtualWaits>();
-    std::map<std::string, std::unique_ptr<KeyboardSimulator>> keyboards_;
-    std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers_;
+    services::testing::SocketKeyboards sockets_{clock};
     std::shared_ptr<services::ChannelClient> client_;
     std::shared_ptr<services::MidiSocketAccess> access_;
     std::shared_ptr<services::MidiService> midi_;

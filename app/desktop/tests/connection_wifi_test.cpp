@@ -13,10 +13,10 @@
 #include "app/services/connecting_service.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/native_presenters.h"
+#include "app/services/testing/network_keyboard.h"
+#include "app/services/testing/socket_keyboards.h"
 #include "app/widgets/tests/popup_test.h"
 #include "crateloom/host/testing/native_side.h"
-#include "crateloom/rtpmidi/rmidi_main.h"
-#include "crateloom/rtpmidi/tests/peer_process.h"
 
 namespace app::desktop {
 namespace {
@@ -25,22 +25,14 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using Phase = WifiConnectingPhases::Phase;
 
-class NoPage : public services::ConnectingPage {
-    void setConnecting(bool) override {}
-    void showFirmwareAlert() override {}
-};
+using services::testing::NoPage;
 
 class ConnectionWifiTest : public widgets::testing::PopupTestOn<services::testing::ServicesTest>,
                            protected crateloom::testing::NativeSide {
 protected:
     void SetUp() override {
-        if (!link_.Create() || !link_.EnterA()) GTEST_SKIP() << "needs root and network namespaces";
-        root_ = crateloom::tools::makeTemporaryFolder("network-keyboard");
-        keyboard_ = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "ip", "netns", "exec", link_.NameB(), KEYBOARD_SIMULATOR, "--root", root_.string(),
-            "--keyboard", "model=ZRD-QT52,serial=N1", "--bind", link_.AddressB(), "--rtp-midi",
-            link_.AddressA()});
-        ASSERT_TRUE(keyboard_->WaitFor("READY", 10000).has_value());
+        if (!network_.enter()) GTEST_SKIP() << "needs root and network namespaces";
+        ASSERT_TRUE(network_.launch(KEYBOARD_SIMULATOR));
         start(crateloom::testing::Road::Network);
         adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
             settings.identityLeadPause = milliseconds(10);
@@ -62,21 +54,11 @@ protected:
         services::ChannelClient::bindProcessWide(nullptr);
         client_.reset();
         stop();
-        keyboard_.reset();
-        fs::remove_all(root_);
+        network_.finish();
     }
 
     void announceKeyboard(std::string address = {}) {
-        model::NetworkDeviceData data;
-        data.type = "_apple-midi._udp";
-        data.name = "ZRD-QT52";
-        data.host = "keyboard.local";
-        data.port = RMIDI_CONTROL_PORT;
-        data.address = address.empty() ? link_.AddressB() : address;
-        model::DeviceData entry;
-        entry.networkDeviceData = data;
-        entry.type = model::ConnectType::network;
-        container.notifier(services::deviceDataProvider)->add(entry);
+        network_.announce(container, std::move(address));
     }
 
     // 100 ms of the services' clock after up to 100 ms of real time.
@@ -138,12 +120,10 @@ protected:
         if (!secondRoot_.empty()) fs::remove_all(secondRoot_);
     }
 
-    NetnsLink link_;
+    services::testing::NetworkKeyboard network_;
     std::string second_;
     fs::path secondRoot_;
     std::unique_ptr<PeerProcess> secondKeyboard_;
-    fs::path root_;
-    std::unique_ptr<PeerProcess> keyboard_;
     std::shared_ptr<services::ChannelClient> client_;
     services::ConnectingService service_;
     bool started_ = false;
@@ -202,7 +182,7 @@ TEST_F(ConnectionWifiTest, AnIdentityLaterThanTheNetworkLimitConnectsNothing) {
     adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
         settings.identityLeadPause = milliseconds(1000);
     });
-    keyboard_->Say("script 1 identity delay=9900");
+    network_.process->Say("script 1 identity delay=9900");
     const auto connecting = list->connect();
     stepUntil([&] { return connecting.isDone(); }, 150);
     EXPECT_FALSE(connecting.result());

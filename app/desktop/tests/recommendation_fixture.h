@@ -28,6 +28,7 @@
 #include "app/services/wavforge_client.h"
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/native_to_host.h"
+#include "crateloom/host/testing/embeddings.h"
 #include "engine/messenger.h"
 #include "engine/plugin_registry.h"
 #include "harmlet/embedding_database.h"
@@ -36,6 +37,8 @@
 #include "tonvec/samplerate/resampler.h"
 
 namespace app::desktop::testing {
+
+using crateloom::testing::awayFrom;
 
 inline const std::string kTestModel = std::string(HARMLET_TEST_MODEL_DIR) + "/alternating_frames.onnx";
 
@@ -193,27 +196,6 @@ private:
         auto encoder = harmlet::Encoder::Init(kTestModel);
         EXPECT_TRUE(encoder);
         return encoder->Encode(samples)->GetData();
-    }
-    // along * v + aside * u, u as long as v and at right angles to it.
-    static std::vector<float> awayFrom(const std::vector<float>& v, float along, float aside) {
-        std::vector<double> u(v.size());
-        double dot = 0.0;
-        double norm = 0.0;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            u[i] = i % 2 ? 1.0 : -1.0;
-            dot += u[i] * v[i];
-            norm += double(v[i]) * v[i];
-        }
-        double uNorm = 0.0;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            u[i] -= dot / norm * v[i];
-            uNorm += u[i] * u[i];
-        }
-        std::vector<float> result(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            result[i] = static_cast<float>(along * v[i] + aside * u[i] * std::sqrt(norm / uNorm));
-        }
-        return result;
     }
 };
 

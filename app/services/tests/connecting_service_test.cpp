@@ -17,6 +17,7 @@
 #include "app/services/midi_socket_access.h"
 #include "app/services/native_presenters.h"
 #include "app/services/testing/services_test.h"
+#include "app/services/testing/socket_keyboards.h"
 #include "crateloom/host/testing/native_side.h"
 #include "tools/keyboard_simulator/transports.h"
 
@@ -35,63 +36,20 @@ using crateloom::tools::KeyboardSimulator;
 using crateloom::tools::Operation;
 using engine::testing::waitUntil;
 using std::chrono::milliseconds;
-
-// Where the service's dialogs would appear.
-class RecordingPage : public ConnectingPage {
-public:
-    void setConnecting(bool connecting) override { turns.push_back(connecting); }
-    void showFirmwareAlert() override { ++alerts; }
-    std::vector<bool> turns;
-    int alerts = 0;
-};
-
-struct SocketKeyboard {
-    std::string name = "Digital Keyboard";
-    std::string model = "ZRD-QT52";
-    std::string version = "1.10";
-    std::string serialNumber = "123";
-    milliseconds identityDelay{0};
-};
-
-// Scripted delays wait until the test's virtual time has passed them.
-struct VirtualWaits {
-    std::shared_ptr<engine::testing::ManualScheduler> clock;
-    std::atomic<int> holding{0};
-    std::atomic<bool> stopping{false};
-
-    void wait(milliseconds duration) {
-        const auto until = clock->now() + duration;
-        ++holding;
-        while (!stopping && clock->now() < until) std::this_thread::sleep_for(milliseconds(1));
-        --holding;
-    }
-};
+using testing::RecordingPage;
+using testing::SocketKeyboard;
 
 class ConnectingServiceTest : public testing::ServicesTest,
                               protected crateloom::testing::NativeSide {
 protected:
-    ConnectingServiceTest() : folder_(crateloom::tools::makeTemporaryFolder("midi-sockets")) {
-        waits_->clock = clock;
-    }
-
     void SetUp() override {
-        // The cable keyboard of the fixture stays silent: the App's MIDI goes to the sockets.
-        start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
-        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
-            settings.identityLeadPause = milliseconds(0);
-            settings.file.replyTimeout = std::chrono::seconds(60);
-        });
-        client_ = std::make_shared<ChannelClient>(link.app());
-        ChannelClient::bindProcessWide(client_.get());
-        client_->setupSendMidiHandler();
-        client_->bindModelDataStates(container);
-        client_->setupModelDataPresenter();
+        client_ = testing::startCableSide(*this, container);
     }
 
     // The MIDI service on the sockets plugged in so far (a socket plugged later is hot-plug),
     // and the connection service bound.
     void attach() {
-        access_ = std::make_shared<MidiSocketAccess>(QString::fromStdString(folder_.string()));
+        access_ = std::make_shared<MidiSocketAccess>(QString::fromStdString(sockets_.folder.string()));
         midi_ = std::make_shared<MidiService>(access_);
         midi_->bind(container);
         setMidiService(midi_);
@@ -103,10 +61,7 @@ protected:
         // Waits still pending (an alert, a list load) end before the sides go.
         runUntil([&] { return !service.connecting() && clock->pendingTasks() == 0; });
         // Held replies go now; the native side's last answers on the channel come in.
-        waits_->stopping = true;
-        for (auto& [id, keyboard] : keyboards_) keyboard->interruptWaits();
-        waitUntil([] { return false; }, milliseconds(500));
-        servers_.clear();
+        sockets_.unplugAll(milliseconds(500));
         engine::testing::drainEvents();
         if (client_) client_->sendMidiController.setMidiSender(nullptr);
         setMidiService(nullptr);
@@ -116,25 +71,12 @@ protected:
         ChannelClient::bindProcessWide(nullptr);
         client_.reset();
         stop();
-        keyboards_.clear();
+        sockets_.removeAll();
         ConnectingService::demoKeptInstrument.reset();
-        fs::remove_all(folder_);
     }
 
     KeyboardSimulator& plug(const std::string& id, const SocketKeyboard& spec) {
-        KeyboardSimulator::Options options;
-        options.root = crateloom::tools::makeTemporaryFolder("keyboard");
-        options.model = *crateloom::tools::findModel("ZRD-QT52");
-        options.model.name = spec.model;
-        options.version = spec.version;
-        options.serialNumber = spec.serialNumber;
-        options.wait = [waits = waits_](milliseconds duration) { waits->wait(duration); };
-        auto& keyboard = *(keyboards_[id] = std::make_unique<KeyboardSimulator>(options));
-        if (spec.identityDelay.count() > 0)
-            keyboard.script(Operation::Identity, Behaviour::delayedBy(spec.identityDelay));
-        servers_[id] =
-            std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder_, id, spec.name);
-        return keyboard;
+        return sockets_.plug(id, spec);
     }
 
     // The identity exchange with the connected keyboard, if any, has come as far as it can in
@@ -143,34 +85,24 @@ protected:
     bool settled() const {
         const auto& device = midi_ ? midi_->currentDevice() : std::nullopt;
         if (!device) return true;
-        const auto& keyboard = *keyboards_.at(device->id);
+        const auto& keyboard = *sockets_.keyboards.at(device->id);
         if (keyboard.requestCount(Operation::Identity) == 0) return false;
         if (keyboard.options().version.empty()) return true;
         // The texts of the keyboard probed before may still stand: wait for this one's own.
-        return service.serialNumber() == keyboard.options().serialNumber || waits_->holding > 0;
+        return service.serialNumber() == keyboard.options().serialNumber ||
+               sockets_.waits->holding > 0;
     }
 
     // Moves virtual time on in polling steps until the task ends; before each step the keyboards'
     // answers in real time have arrived.
     template <class T>
     T run(const Task<T>& task, milliseconds limit = milliseconds(60000)) {
-        for (milliseconds passed{0}; !task.isDone(); passed += ConnectingService::kPoll) {
-            if (passed > limit) throw std::runtime_error("task hangs");
-            waitUntil([&] { return settled() || task.isDone(); }, std::chrono::seconds(10));
-            if (!task.isDone()) advance(ConnectingService::kPoll);
-        }
-        if constexpr (!std::is_void_v<T>)
-            return task.result();
-        else
-            task.result();
+        return testing::runInPolls(task, [&] { return settled(); }, [&](milliseconds by) { advance(by); },
+                                   limit);
     }
     // Moves virtual time on until `done`, giving real-time work a moment at each step.
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
-        for (milliseconds passed{0}; !done(); passed += ConnectingService::kPoll) {
-            if (passed > limit) throw std::runtime_error("never happened");
-            if (waitUntil(done, milliseconds(50))) return;
-            advance(ConnectingService::kPoll);
-        }
+        testing::runInPollsUntil(done, [&](milliseconds by) { advance(by); }, limit);
     }
 
     static std::vector<std::string> serials(const std::vector<model::ConnectableDevice>& devices) {
@@ -184,10 +116,7 @@ protected:
             ->setValue(model::SelectedInstrument{instrument, serial}, false);
     }
 
-    fs::path folder_;
-    std::shared_ptr<VirtualWaits> waits_ = std::make_shared<VirtualWaits>();
-    std::map<std::string, std::unique_ptr<KeyboardSimulator>> keyboards_;
-    std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers_;
+    testing::SocketKeyboards sockets_{clock};
     std::shared_ptr<ChannelClient> client_;
     std::shared_ptr<MidiSocketAccess> access_;
     std::shared_ptr<MidiService> midi_;
@@ -220,8 +149,8 @@ TEST_F(ConnectingServiceTest, UsbProbeListsOnlyKeyboardsThatAnswerInTime) {
     EXPECT_EQ(probed[0].version, "1.10");
     EXPECT_EQ(probed[0].device.usbDeviceData->name, "USB Digital Keyboard MIDI 1");
     // The device without the name was never opened.
-    EXPECT_EQ(keyboards_["keyboard-2"]->requestCount(), 0);
-    EXPECT_EQ(keyboards_["keyboard-7"]->requestCount(Operation::Identity), 1);
+    EXPECT_EQ(sockets_.keyboards["keyboard-2"]->requestCount(), 0);
+    EXPECT_EQ(sockets_.keyboards["keyboard-7"]->requestCount(Operation::Identity), 1);
     // The probe leaves no connection and empty identity texts behind, and its dialog closed.
     EXPECT_FALSE(midi_->currentDevice());
     EXPECT_EQ(service.modelName(), "");
@@ -244,7 +173,7 @@ TEST_F(ConnectingServiceTest, AutomaticConnectionPicksTheSerialNumberMatch) {
     // Only the match was connected after the probe: its lists load, then it is one of mine.
     runUntil([&] { return !container.read(myKeyboardsListProvider).empty(); });
     EXPECT_EQ(container.read(myKeyboardsListProvider)[0]->serialNumber, "B2");
-    EXPECT_EQ(keyboards_["keyboard-1"]->requestCount(Operation::Listing), 0);
+    EXPECT_EQ(sockets_.keyboards["keyboard-1"]->requestCount(Operation::Listing), 0);
 }
 
 TEST_F(ConnectingServiceTest, AutomaticConnectionWithoutSelectionDoesNothing) {
@@ -252,7 +181,7 @@ TEST_F(ConnectingServiceTest, AutomaticConnectionWithoutSelectionDoesNothing) {
     attach();
     EXPECT_FALSE(run(service.autoConnectInstrument()));
     EXPECT_TRUE(page->turns.empty());
-    EXPECT_EQ(keyboards_["keyboard-1"]->requestCount(), 0);
+    EXPECT_EQ(sockets_.keyboards["keyboard-1"]->requestCount(), 0);
 }
 
 TEST_F(ConnectingServiceTest, AutomaticConnectionWithoutMatchClearsTheKeyboard) {

@@ -50,6 +50,28 @@ TEST_F(WidgetsFontsTest, LetterSpacingIsAbsolute) {
     EXPECT_NEAR(wide - plain, 4 * 2.4, 0.5);
 }
 
+TEST_F(WidgetsFontsTest, FittedFontShrinksUntilTheTextFitsOrTheSmallestSize) {
+    const QString text = "ADVANCED SEARCH";
+    const double full = QFontMetricsF(appFont(FontFace::regular, 14, 1.4)).horizontalAdvance(text);
+    const struct {
+        const char* name;
+        int width;
+        int expectedPixelSize;  // 0: smaller than 14 and the text fits
+    } cases[] = {{"room enough", static_cast<int>(full) + 1, 14},
+                 {"too narrow", static_cast<int>(full * 0.75), 0},
+                 {"never fits", 10, 8}};
+    for (const auto& c : cases) {
+        const QFont font = fittedFont(text, 14, 1.4, c.width, 8);
+        if (c.expectedPixelSize != 0) {
+            EXPECT_EQ(font.pixelSize(), c.expectedPixelSize) << c.name;
+        } else {
+            EXPECT_LT(font.pixelSize(), 14) << c.name;
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(text), c.width) << c.name;
+        }
+        EXPECT_NEAR(font.letterSpacing(), 1.4, 0.05) << c.name;
+    }
+}
+
 TEST_F(WidgetsFontsTest, ChineseTextIsDrawnThroughTheFallBack) {
     // Roboto has no CJK glyphs; the text still gets ink from Noto Sans CJK.
     QImage image(80, 40, QImage::Format_ARGB32);

@@ -15,6 +15,7 @@
 
 #include "crateloom/host/harmleter_bridge.h"
 #include "crateloom/host/song_resampling.h"
+#include "crateloom/host/testing/embeddings.h"
 #include "harmlet/embedding_database.h"
 #include "harmlet/encoder.h"
 #include "tonvec/io/audio_file.h"
@@ -30,6 +31,7 @@ namespace crateloom {
 namespace {
 
 namespace fs = std::filesystem;
+using crateloom::testing::awayFrom;
 
 const std::string kModel = std::string(HARMLET_TEST_MODEL_DIR) + "/alternating_frames.onnx";
 
@@ -74,29 +76,6 @@ void writeWav(const fs::path& path, uint32_t rate, uint16_t channels, double sec
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
-// along * v + aside * u, where u is as long as v and at right angles to it: the cosine with v
-// is along / sqrt(along^2 + aside^2).
-std::vector<float> awayFrom(const std::vector<float>& v, float along, float aside) {
-    std::vector<double> u(v.size());
-    double dot = 0.0;
-    double norm = 0.0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        u[i] = i % 2 ? 1.0 : -1.0;
-        dot += u[i] * v[i];
-        norm += double(v[i]) * v[i];
-    }
-    double uNorm = 0.0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        u[i] -= dot / norm * v[i];
-        uNorm += u[i] * u[i];
-    }
-    std::vector<float> result(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        result[i] = static_cast<float>(along * v[i] + aside * u[i] * std::sqrt(norm / uNorm));
-    }
-    return result;
-}
-
 std::vector<std::string> ids(const std::vector<StyleScore>& styles) {
     std::vector<std::string> result;
     for (const auto& style : styles) result.push_back(style.first);
@@ -121,7 +100,7 @@ std::size_t openFilesAmong(const std::vector<std::string>& paths) {
     return open;
 }
 
-class HarmleterTest : public testing::Test {
+class HarmleterTest : public ::testing::Test {
 public:
     // ONNX Runtime starts services of its own for the whole process with its first model (a
     // thread and a few open files), which must not be taken for a stage left running.
@@ -130,7 +109,7 @@ public:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
                   ("harmleter-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -264,7 +243,7 @@ struct FailureCase {
     std::function<std::vector<std::string>(const HarmleterFailure&)> prepare;
 };
 
-class HarmleterFailure : public HarmleterTest, public testing::WithParamInterface<FailureCase> {
+class HarmleterFailure : public HarmleterTest, public ::testing::WithParamInterface<FailureCase> {
 public:
     // A song, the test model and a good database, each replaceable by a case.
     std::string goodSong() const { return wav("song.wav", 16000, 1, 2.0); }
@@ -292,7 +271,7 @@ TEST_P(HarmleterFailure, GivesAnEmptyListAndLeavesNothingRunning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HarmleterFailure,
-    testing::Values(
+    ::testing::Values(
         FailureCase{"AudioMissing",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.path("missing.wav"), kModel, f.goodStyles()};
@@ -345,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::vector<std::string>{f.path("missing.wav"), f.file("model.onnx", "not a model"),
                                                         f.path("missing.jsonl")};
                     }}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace crateloom

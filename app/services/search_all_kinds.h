@@ -1,0 +1,35 @@
+#pragma once
+
+// The search of all four content types at once and the publishing of its results into the four
+// search lists, shared by the home page's plain search and the advanced search. UI thread only.
+
+#include <string>
+
+#include "app/services/contents_searcher.h"
+#include "app/services/root_services.h"
+#include "app/services/state.h"
+#include "app/services/task.h"
+
+namespace app::services {
+
+// Each type's filters for one search of all four.
+struct AllKindsFilters {
+    SearchFilters style;
+    SearchFilters voice;
+    SearchFilters multipad;
+    SearchFilters song;
+};
+
+// Whether the published lists drop favourites and installed entries as each type's include
+// switches say (read when its results are published), or keep everything.
+enum class IncludeSwitchUse : bool { ignore, apply };
+
+// Starts the four searches together and waits for all of them, then for style, voice, multi
+// pad and song in turn converts the type's results with its catalogue (which adds the marks
+// and drops what the catalogue does not hold) and publishes them into its search list. A failed
+// conversion fails the run; the lists published before it keep their new contents.
+Task<> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels models,
+                                std::string keyword, AllKindsFilters filters,
+                                IncludeSwitchUse switches);
+
+}  // namespace app::services

@@ -1,0 +1,60 @@
+#pragma once
+
+// Test support for the Wi-Fi road: the keyboard simulator as a separate program in a network
+// namespace of its own, joined to the test's namespace (the RTP-MIDI stack refuses peers on its
+// own addresses), with one ZRD-QT52 keyboard, serial "N1". Needs root and network namespaces.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/instruments.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/state.h"
+#include "crateloom/rtpmidi/rmidi_main.h"
+#include "crateloom/rtpmidi/tests/peer_process.h"
+#include "tools/keyboard_simulator/simulated_keyboard.h"
+
+namespace app::services::testing {
+
+class NetworkKeyboard {
+public:
+    // Makes the two namespaces and moves the test into its own; false without root and network
+    // namespaces.
+    bool enter() { return link.Create() && link.EnterA(); }
+    // Starts the `simulator` program in the keyboard's namespace, its RTP-MIDI session toward
+    // the test's address; whether it came up.
+    bool launch(const char* simulator) {
+        root = crateloom::tools::makeTemporaryFolder("network-keyboard");
+        process = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "ip", "netns", "exec", link.NameB(), simulator, "--root", root.string(), "--keyboard",
+            "model=ZRD-QT52,serial=N1", "--bind", link.AddressB(), "--rtp-midi", link.AddressA()});
+        return process->WaitFor("READY", 10000).has_value();
+    }
+    // The program ends and its folder goes.
+    void finish() {
+        process.reset();
+        std::filesystem::remove_all(root);
+    }
+
+    // Lists a ZRD-QT52 as found on the network at `address` (the keyboard's own when empty).
+    void announce(ProviderContainer& container, std::string address = {}) const {
+        model::NetworkDeviceData data;
+        data.type = "_apple-midi._udp";
+        data.name = "ZRD-QT52";
+        data.host = "keyboard.local";
+        data.port = RMIDI_CONTROL_PORT;
+        data.address = address.empty() ? link.AddressB() : address;
+        model::DeviceData entry;
+        entry.networkDeviceData = data;
+        entry.type = model::ConnectType::network;
+        container.notifier(deviceDataProvider)->add(entry);
+    }
+
+    NetnsLink link;
+    std::filesystem::path root;
+    std::unique_ptr<PeerProcess> process;
+};
+
+}  // namespace app::services::testing

@@ -1,0 +1,170 @@
+#pragma once
+
+// Test support for the connecting service's tests: simulated keyboards behind the simulator's
+// local MIDI sockets in a temporary folder (opened as USB MIDI devices by the App's MIDI
+// service), their scripted reply delays held until the test's virtual time has passed them, a
+// connecting page that records what the service shows, the native side's start for them, and
+// the stepping of virtual time in the service's polling steps.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "app/services/channel_client.h"
+#include "app/services/connecting_service.h"
+#include "app/services/task.h"
+#include "engine/testing/qt_test_support.h"
+#include "crateloom/host/testing/native_side.h"
+#include "engine/testing/manual_scheduler.h"
+#include "tools/keyboard_simulator/keyboard_simulator.h"
+#include "tools/keyboard_simulator/simulated_keyboard.h"
+#include "tools/keyboard_simulator/transports.h"
+
+namespace app::services::testing {
+
+// Where the service's dialogs would appear.
+class RecordingPage : public ConnectingPage {
+public:
+    void setConnecting(bool connecting) override { turns.push_back(connecting); }
+    void showFirmwareAlert() override { ++alerts; }
+    std::vector<bool> turns;
+    int alerts = 0;
+};
+
+// A page that shows nothing.
+class NoPage : public ConnectingPage {
+    void setConnecting(bool) override {}
+    void showFirmwareAlert() override {}
+};
+
+// One simulated keyboard behind a socket: its port name, model, firmware version and serial
+// number, and how long it holds its identity reply.
+struct SocketKeyboard {
+    std::string name = "Digital Keyboard";
+    std::string model = "ZRD-QT52";
+    std::string version = "1.10";
+    std::string serialNumber = "123";
+    std::chrono::milliseconds identityDelay{0};
+};
+
+// Scripted delays wait until the test's virtual time has passed them.
+struct VirtualWaits {
+    std::shared_ptr<engine::testing::ManualScheduler> clock;
+    std::atomic<int> holding{0};
+    std::atomic<bool> stopping{false};
+
+    void wait(std::chrono::milliseconds duration) {
+        const auto until = clock->now() + duration;
+        ++holding;
+        while (!stopping && clock->now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        --holding;
+    }
+};
+
+// The keyboards plugged in, each behind its socket in one temporary folder.
+class SocketKeyboards {
+public:
+    explicit SocketKeyboards(std::shared_ptr<engine::testing::ManualScheduler> clock)
+        : folder(crateloom::tools::makeTemporaryFolder("midi-sockets")) {
+        waits->clock = std::move(clock);
+    }
+
+    crateloom::tools::KeyboardSimulator& plug(const std::string& id, const SocketKeyboard& spec) {
+        crateloom::tools::KeyboardSimulator::Options options;
+        options.root = crateloom::tools::makeTemporaryFolder("keyboard");
+        options.model = *crateloom::tools::findModel("ZRD-QT52");
+        options.model.name = spec.model;
+        options.version = spec.version;
+        options.serialNumber = spec.serialNumber;
+        options.wait = [waits = waits](std::chrono::milliseconds duration) { waits->wait(duration); };
+        auto& keyboard =
+            *(keyboards[id] = std::make_unique<crateloom::tools::KeyboardSimulator>(options));
+        if (spec.identityDelay.count() > 0) {
+            keyboard.script(crateloom::tools::Operation::Identity,
+                            crateloom::tools::Behaviour::delayedBy(spec.identityDelay));
+        }
+        servers[id] =
+            std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder, id, spec.name);
+        return keyboard;
+    }
+    crateloom::tools::KeyboardSimulator& keyboard(const std::string& id) { return *keyboards.at(id); }
+
+    // Held replies go now, the native side's last answers get `settle` to come in, then the
+    // sockets close.
+    void unplugAll(std::chrono::milliseconds settle) {
+        waits->stopping = true;
+        for (auto& [id, keyboard] : keyboards) keyboard->interruptWaits();
+        engine::testing::waitUntil([] { return false; }, settle);
+        servers.clear();
+    }
+    // The keyboards go and the socket folder with them (after unplugAll()).
+    void removeAll() {
+        keyboards.clear();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::shared_ptr<VirtualWaits> waits = std::make_shared<VirtualWaits>();
+    std::map<std::string, std::unique_ptr<crateloom::tools::KeyboardSimulator>> keyboards;
+    std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers;
+};
+
+// Starts the native side on the cable road with its own keyboard silent (the App's MIDI goes to
+// the sockets), identities asked at once and file replies waited for up to 60 s; then the App's
+// channel client on it, bound process-wide with its MIDI handler and model data states.
+inline std::shared_ptr<ChannelClient> startCableSide(crateloom::testing::NativeSide& side,
+                                                     ProviderContainer& container) {
+    side.start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
+    crateloom::testing::NativeSide::adjustSettings(
+        [](crateloom::connection::ConnectionSettings& settings) {
+            settings.identityLeadPause = std::chrono::milliseconds(0);
+            settings.file.replyTimeout = std::chrono::seconds(60);
+        });
+    auto client = std::make_shared<ChannelClient>(side.link.app());
+    ChannelClient::bindProcessWide(client.get());
+    client->setupSendMidiHandler();
+    client->bindModelDataStates(container);
+    client->setupModelDataPresenter();
+    return client;
+}
+
+// Moves virtual time on in the service's polling steps until the task ends; before each step
+// `settled` has said that the keyboards' answers in real time have arrived (or 10 s passed).
+template <class T>
+T runInPolls(const Task<T>& task, const std::function<bool()>& settled,
+             const std::function<void(std::chrono::milliseconds)>& advance,
+             std::chrono::milliseconds limit) {
+    for (std::chrono::milliseconds passed{0}; !task.isDone(); passed += ConnectingService::kPoll) {
+        if (passed > limit) throw std::runtime_error("task hangs");
+        engine::testing::waitUntil([&] { return settled() || task.isDone(); },
+                                   std::chrono::seconds(10));
+        if (!task.isDone()) advance(ConnectingService::kPoll);
+    }
+    if constexpr (!std::is_void_v<T>)
+        return task.result();
+    else
+        task.result();
+}
+
+// Moves virtual time on in polling steps until `done`, giving real-time work a moment at each.
+inline void runInPollsUntil(const std::function<bool()>& done,
+                            const std::function<void(std::chrono::milliseconds)>& advance,
+                            std::chrono::milliseconds limit) {
+    for (std::chrono::milliseconds passed{0}; !done(); passed += ConnectingService::kPoll) {
+        if (passed > limit) throw std::runtime_error("never happened");
+        if (engine::testing::waitUntil(done, std::chrono::milliseconds(50))) return;
+        advance(ConnectingService::kPoll);
+    }
+}
+
+}  // namespace app::services::testing
