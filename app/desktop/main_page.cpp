@@ -52,16 +52,6 @@ private:
     QColor (widgets::DrovikColors::*colour_)() const;
 };
 
-// The app font at `pixelSize`, made smaller until `text` fits `width` (long translations).
-QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width) {
-    QFont font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
-    while (pixelSize > 7 && QFontMetricsF(font).horizontalAdvance(text) > width) {
-        pixelSize -= 0.5;
-        font = widgets::appFont(widgets::FontFace::regular, pixelSize, letterSpacing);
-    }
-    return font;
-}
-
 }  // namespace
 
 double scaledToWindow(double length, const QSize& window) {
@@ -215,7 +205,7 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
                                 highlighted ? entry.selectedIcon : entry.icon,
                                 QRectF(box.center().x() - 14, box.top() + 4, 28, 28), colour);
             const QString title = widgets::getTitle(page, this);
-            painter.setFont(fittedFont(title, 11, 0.5, box.width() - 4));
+            painter.setFont(widgets::fittedFont(title, 11, 0.5, box.width() - 4, 7));
             painter.setPen(colour);
             painter.drawText(QRect(box.left(), box.top() + 34, box.width(), 20), Qt::AlignCenter,
                              title);
@@ -263,7 +253,7 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
         widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, kUserDriveGlyph,
                             QRectF(box.left(), box.center().y() - 8, 16, 16), colour);
         const QString text = widgets::textsOf(this).userDrive();
-        painter.setFont(fittedFont(text, 11, 0, box.width() - 20));
+        painter.setFont(widgets::fittedFont(text, 11, 0, box.width() - 20, 7));
         painter.setPen(colour);
         painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
     });
