@@ -6,6 +6,7 @@
 #define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
 
 #include <QAbstractButton>
+#include <chrono>
 
 #include "app/desktop/connection_dialog.h"
 #include "app/desktop/connection_dialog_model.h"
@@ -71,6 +72,20 @@ protected:
         for (int steps = 0; !done(); ++steps) {
             if (steps > limit) throw std::runtime_error("never happened");
             step(done);
+        }
+    }
+    // The services' clock moved on with real time, for waits that race the native side's own
+    // deadlines, which run in real time: a loaded machine then delays both alike.
+    void followRealTimeUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+        auto last = std::chrono::steady_clock::now();
+        const auto end = last + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) throw std::runtime_error("never happened");
+            engine::testing::waitUntil(done, milliseconds(50));
+            const auto now = std::chrono::steady_clock::now();
+            advance(std::chrono::duration_cast<milliseconds>(now - last));
+            last = now;
+            engine::testing::drainEvents();
         }
     }
     std::optional<model::ConnectedInstrument> connected() {
@@ -177,20 +192,22 @@ TEST_F(ConnectionWifiTest, AnIdentityLaterThanTheNetworkLimitConnectsNothing) {
     ASSERT_EQ(list->found().size(), 1u);
     list->choose(0);
     // The native side drops a reply after its own 10 s, counted from the request it sends after
-    // its lead pause; the App's limit counts from CONNECT. With the usual lead pause of 1 s a
-    // reply 9.9 s after the request comes after the App's limit and is still published.
+    // its lead pause; the App's limit (10.1 s) counts from CONNECT. With a lead pause of 5 s a
+    // reply 7.5 s after the request comes 12.5 s after CONNECT: well after the App's limit and
+    // well before the native side's, so it is still published.
     adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
-        settings.identityLeadPause = milliseconds(1000);
+        settings.identityLeadPause = milliseconds(5000);
     });
-    network_.process->Say("script 1 identity delay=9900");
+    network_.process->Say("script 1 identity delay=7500");
     const auto connecting = list->connect();
-    stepUntil([&] { return connecting.isDone(); }, 150);
+    followRealTimeUntil([&] { return connecting.isDone(); }, std::chrono::seconds(30));
     EXPECT_FALSE(connecting.result());
     EXPECT_FALSE(connected());
     EXPECT_EQ(container.read(services::selectedInstrumentProvider),
               (model::SelectedInstrument{model::Instruments::qt52, "N1"}));
     // The late identity is published and still connects nothing.
-    stepUntil([&] { return container.read(services::deviceModelSerialNumberProvider) == "N1"; }, 60);
+    followRealTimeUntil([&] { return container.read(services::deviceModelSerialNumberProvider) == "N1"; },
+                        std::chrono::seconds(10));
     engine::testing::drainEvents();
     EXPECT_FALSE(connected());
 }

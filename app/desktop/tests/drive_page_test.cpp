@@ -83,6 +83,9 @@ protected:
         if (simulated) {
             simulated->keyboard().clearScripts();
             engine::testing::drainEvents();
+            // A keyboard call still on its way holds the controller's lock: let it end before
+            // the controller goes.
+            runUntil([&] { return !client->controller->lock().isLocked(); });
             services::setInstalledWaveSizeNotifier(nullptr);
             services::setMidiService(nullptr);
             services::ChannelClient::bindProcessWide(nullptr);

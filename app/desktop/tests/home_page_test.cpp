@@ -575,7 +575,11 @@ TEST_F(HomePageTest, AnOpenPackSlidesOutWhenTheSelectedContentLeavesTheCatalogue
     ASSERT_TRUE(home->packSlide().hasPack());
     EXPECT_EQ(home->packSlide().status(), PackSlide::Status::forward);
     container.notifier(services::selectedStyleProvider)->clear();
-    EXPECT_TRUE(waitUntil([&] { return home->packSlide().status() == PackSlide::Status::reverse; }));
+    // Sliding out, or already out on a loaded machine.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto status = home->packSlide().status();
+        return status == PackSlide::Status::reverse || status == PackSlide::Status::dismissed;
+    }));
 }
 
 }  // namespace

@@ -29,6 +29,13 @@ protected:
     }
     void TearDown() override {
         engine::testing::drainEvents();
+        // A keyboard call still on its way holds the controller's lock: let it end before the
+        // controller goes.
+        for (int step = 0; step < 300 && client->controller->lock().isLocked(); ++step) {
+            engine::testing::waitUntil([&] { return !client->controller->lock().isLocked(); },
+                                       std::chrono::milliseconds(50));
+            advance(std::chrono::milliseconds(100));
+        }
         services::ChannelClient::bindProcessWide(nullptr);
         client.reset();
         stop();
