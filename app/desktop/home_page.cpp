@@ -199,10 +199,15 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
     watches_.push_back(container_.listen(services::selectedVoiceProvider, detail));
     watches_.push_back(container_.listen(services::selectedMultiPadProvider, detail));
     watches_.push_back(container_.listen(services::selectedSongProvider, detail));
-    watches_.push_back(container_.listen(services::allStyleListProvider, detail));
-    watches_.push_back(container_.listen(services::allVoiceListProvider, detail));
-    watches_.push_back(container_.listen(services::allMultiPadListProvider, detail));
-    watches_.push_back(container_.listen(services::allSongListProvider, detail));
+    // The catalogue grows page by page while it loads: the panel is built again only when the
+    // shown item's entry comes, goes or changes, not for every page.
+    const auto catalogue = [this](const auto&) {
+        if (shownCatalogueEntry() != detailEntry_) requestDetail();
+    };
+    watches_.push_back(container_.listen(services::allStyleListProvider, catalogue));
+    watches_.push_back(container_.listen(services::allVoiceListProvider, catalogue));
+    watches_.push_back(container_.listen(services::allMultiPadListProvider, catalogue));
+    watches_.push_back(container_.listen(services::allSongListProvider, catalogue));
     showPanels();
     rebuildDetail();
 
@@ -527,8 +532,16 @@ void DesktopHomePage::requestDetail() {
     QTimer::singleShot(0, this, [this] { rebuildDetail(); });
 }
 
+const void* DesktopHomePage::shownCatalogueEntry() const {
+    return withTab(container_.read(services::desktopTabProvider), [&]<class Meta>() -> const void* {
+        const auto selected = container_.read(selectedProviderOf<Meta>());
+        return container_.notifier(services::ContentsKind<Meta>::listProvider())->find(selected->id()).get();
+    });
+}
+
 void DesktopHomePage::rebuildDetail() {
     detailRequested_ = false;
+    detailEntry_ = shownCatalogueEntry();
     const int tab = container_.read(services::desktopTabProvider);
     const ContentType type = tabContentType(tab);
     const bool flag = container_.read(services::contentsDetailedProvider);

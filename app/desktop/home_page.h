@@ -72,6 +72,8 @@ private:
     void showPanels();
     void requestDetail();
     void rebuildDetail();
+    // The catalogue's entry for the selected item of the shown tab (null when it is not there).
+    const void* shownCatalogueEntry() const;
     void placeInterests();
     bool demoMode() const;
     void startUp();
@@ -98,6 +100,8 @@ private:
     bool tabsReady_ = false;
     bool tabsScheduled_ = false;
     bool detailRequested_ = false;
+    // The catalogue entry the detail panel was last built for.
+    const void* detailEntry_ = nullptr;
     std::vector<services::Subscription> watches_;
     std::vector<services::Subscription> detailWatches_;
 };
