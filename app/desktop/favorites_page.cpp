@@ -292,6 +292,61 @@ void FavoritesViewModel::remove(ContentType type, const std::string& productId) 
     if (wasSelected) container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
 }
 
+ContentTabsHeader contentTabsHeader(const QString& prefix, ContentType type, std::function<void(int)> chooseTab,
+                                    std::function<void(ContentType, services::SortOrder)> setOrder,
+                                    QWidget* owner) {
+    auto* header = new PageHeader;
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 1, 0, 1);
+    headerColumn->setSpacing(0);
+    auto* tabs = new PageTabBar(
+        prefix + ".tabs",
+        [](const l10n::L10n& texts) {
+            std::vector<QString> labels;
+            for (const ContentType tab : kContentTabs) labels.push_back(contentTypeLabel(tab, texts));
+            return labels;
+        },
+        std::move(chooseTab), owner);
+    tabs->setFixedSize(376, 48);
+    headerColumn->addWidget(tabs, 0, Qt::AlignLeft);
+    headerColumn->addWidget(new PageDivider);
+    auto* sortRow = new QWidget;
+    sortRow->setFixedHeight(49);
+    auto* sortLayout = new QHBoxLayout(sortRow);
+    sortLayout->setContentsMargins(0, 0, 0, 0);
+    auto* sort = new widgets::SortPopup(type, std::move(setOrder));
+    sort->setObjectName(prefix + ".sort");
+    auto* sortBox = new QWidget;
+    sortBox->setFixedWidth(127);
+    auto* sortBoxLayout = new QHBoxLayout(sortBox);
+    sortBoxLayout->setContentsMargins(0, 0, 0, 0);
+    sortBoxLayout->addWidget(sort);
+    sortLayout->addWidget(sortBox);
+    sortLayout->addStretch();
+    headerColumn->addWidget(sortRow);
+    return {header, tabs, sort};
+}
+
+SwipeListTab swipeListTab(ProviderContainer& container, const QString& prefix, ContentType type,
+                          std::unique_ptr<ContentRows> rows, std::function<void(int row)> remove,
+                          bool favoriteMark) {
+    const QString name = QString::fromStdString(model::toString(type)).section('.', 1);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* count = new InformationStrip(prefix + ".count." + name);
+    auto* list = new ContentListView(container, std::move(rows));
+    list->setObjectName(prefix + ".list." + name);
+    list->setUniformItemSizes(false);
+    auto* swipe = new SwipeToRemove(list, std::move(remove));
+    auto* delegate = new SwipeRowDelegate(swipe, favoriteMark, list);
+    list->setItemDelegate(delegate);
+    column->addWidget(count);
+    column->addWidget(list, 1);
+    return {page, count, list, swipe, delegate};
+}
+
 // --- page ----------------------------------------------------------------------------------
 
 DesktopFavoritePage::DesktopFavoritePage(ProviderContainer& container, QWidget* parent)
@@ -305,61 +360,27 @@ DesktopFavoritePage::DesktopFavoritePage(ProviderContainer& container, QWidget* 
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new PageHeader;
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 1, 0, 1);
-    headerColumn->setSpacing(0);
-    tabBar_ = new PageTabBar(
-        "favorites.tabs",
-        [](const l10n::L10n& texts) {
-            std::vector<QString> labels;
-            for (const ContentType type : kContentTabs) labels.push_back(contentTypeLabel(type, texts));
-            return labels;
-        },
-        [this](int index) { chooseTab(index); }, this);
-    tabBar_->setFixedSize(376, 48);
-    headerColumn->addWidget(tabBar_, 0, Qt::AlignLeft);
-    headerColumn->addWidget(new PageDivider);
-    auto* sortRow = new QWidget;
-    sortRow->setFixedHeight(49);
-    auto* sortLayout = new QHBoxLayout(sortRow);
-    sortLayout->setContentsMargins(0, 0, 0, 0);
-    sort_ = new widgets::SortPopup(ContentType::style,
-                                   [this](ContentType type, services::SortOrder order) { setOrder(type, order); });
-    sort_->setObjectName("favorites.sort");
-    auto* sortBox = new QWidget;
-    sortBox->setFixedWidth(127);
-    auto* sortBoxLayout = new QHBoxLayout(sortBox);
-    sortBoxLayout->setContentsMargins(0, 0, 0, 0);
-    sortBoxLayout->addWidget(sort_);
-    sortLayout->addWidget(sortBox);
-    sortLayout->addStretch();
-    headerColumn->addWidget(sortRow);
-    column->addWidget(header);
+    const auto header = contentTabsHeader(
+        "favorites", ContentType::style, [this](int index) { chooseTab(index); },
+        [this](ContentType type, services::SortOrder order) { setOrder(type, order); }, this);
+    tabBar_ = header.tabs;
+    sort_ = header.sort;
+    column->addWidget(header.header);
 
     pages_ = new QStackedWidget;
     pages_->setObjectName("favorites.pages");
     for (std::size_t i = 0; i < kContentTabs.size(); ++i) {
         const ContentType type = kContentTabs[i];
-        const QString name = QString::fromStdString(model::toString(type)).section('.', 1);
-        auto* tabPage = new QWidget;
-        auto* tabColumn = new QVBoxLayout(tabPage);
-        tabColumn->setContentsMargins(0, 0, 0, 0);
-        tabColumn->setSpacing(0);
         Tab& tab = tabs_[i];
-        tab.count = new InformationStrip("favorites.count." + name);
-        tab.list = new ContentListView(container, model_.rows(type));
-        tab.list->setObjectName("favorites.list." + name);
-        tab.list->setUniformItemSizes(false);
-        ContentListView* list = tab.list;
-        tab.swipe = new SwipeToRemove(list, [this, list, type](int row) {
-            const ContentRows& rows = list->contentModel().rows();
-            if (row >= 0 && row < rows.size()) model_.remove(type, rows.at(row).id());
-        });
-        list->setItemDelegate(new SwipeRowDelegate(tab.swipe, false, list));
-        tabColumn->addWidget(tab.count);
-        tabColumn->addWidget(tab.list, 1);
-        pages_->addWidget(tabPage);
+        const auto built = swipeListTab(
+            container, "favorites", type, model_.rows(type),
+            [this, &tab, type](int row) {
+                const ContentRows& rows = tab.list->contentModel().rows();
+                if (row >= 0 && row < rows.size()) model_.remove(type, rows.at(row).id());
+            },
+            false);
+        tab = Tab{built.count, built.list, built.swipe};
+        pages_->addWidget(built.page);
         refresh(type);
     }
     column->addWidget(pages_, 1);

@@ -185,6 +185,31 @@ private:
     std::vector<services::Subscription> subscriptions_;
 };
 
+// The header of a page of the four content tabs: the tabs ("<prefix>.tabs", 376 x 48), a divider
+// and, in a row 49 high, the sort selector ("<prefix>.sort") starting at `type`.
+struct ContentTabsHeader {
+    PageHeader* header;
+    PageTabBar* tabs;
+    widgets::SortPopup* sort;
+};
+ContentTabsHeader contentTabsHeader(const QString& prefix, model::ContentType type,
+                                    std::function<void(int)> chooseTab,
+                                    std::function<void(model::ContentType, services::SortOrder)> setOrder,
+                                    QWidget* owner);
+
+// One tab of a content page: a count strip ("<prefix>.count.<type>") over rows that swipe away
+// ("<prefix>.list.<type>"); `remove` gets the row swiped away.
+struct SwipeListTab {
+    QWidget* page;
+    InformationStrip* count;
+    ContentListView* list;
+    SwipeToRemove* swipe;
+    SwipeRowDelegate* delegate;
+};
+SwipeListTab swipeListTab(services::ProviderContainer& container, const QString& prefix, model::ContentType type,
+                          std::unique_ptr<ContentRows> rows, std::function<void(int row)> remove,
+                          bool favoriteMark);
+
 // --- the favourites page -------------------------------------------------------------------
 
 class FavoritesViewModel {

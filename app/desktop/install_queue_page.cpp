@@ -24,9 +24,6 @@ using widgets::drovikColors;
 
 namespace {
 
-constexpr int kTabBarWidth = 376;
-constexpr int kTabBarHeight = 48;
-constexpr int kSortRowHeight = 49;
 constexpr int kFooterHeight = 88;
 constexpr int kFooterMargin = 16;
 constexpr int kAreaHeight = 60;
@@ -34,10 +31,6 @@ constexpr int kAreaHeight = 60;
 std::size_t tabIndex(ContentType type) {
     if (type == ContentType::pack) throw std::invalid_argument("Not Implements");
     return static_cast<std::size_t>(type);
-}
-
-QString typeName(ContentType type) {
-    return QString::fromStdString(model::toString(type)).section('.', 1);
 }
 
 }  // namespace
@@ -102,59 +95,23 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
     column->setSpacing(0);
 
     // Header: the tab bar, a divider and the sort selector of the current tab's type.
-    auto* header = new PageHeader;
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 1, 0, 1);
-    headerColumn->setSpacing(0);
-    tabBar_ = new PageTabBar(
-        "installQueue.tabs",
-        [](const l10n::L10n& texts) {
-            std::vector<QString> labels;
-            for (const ContentType type : kContentTabs) labels.push_back(contentTypeLabel(type, texts));
-            return labels;
-        },
-        [this](int index) { chooseTab(index); }, this);
-    tabBar_->setFixedSize(kTabBarWidth, kTabBarHeight);
-    headerColumn->addWidget(tabBar_, 0, Qt::AlignLeft);
-    headerColumn->addWidget(new PageDivider);
-    auto* sortRow = new QWidget;
-    sortRow->setFixedHeight(kSortRowHeight);
-    auto* sortLayout = new QHBoxLayout(sortRow);
-    sortLayout->setContentsMargins(0, 0, 0, 0);
-    sort_ = new widgets::SortPopup(model_.type(),
-                                   [this](ContentType type, SortOrder order) { setOrder(type, order); });
-    sort_->setObjectName("installQueue.sort");
-    auto* sortBox = new QWidget;
-    sortBox->setFixedWidth(127);
-    auto* sortBoxLayout = new QHBoxLayout(sortBox);
-    sortBoxLayout->setContentsMargins(0, 0, 0, 0);
-    sortBoxLayout->addWidget(sort_);
-    sortLayout->addWidget(sortBox);
-    sortLayout->addStretch();
-    headerColumn->addWidget(sortRow);
-    column->addWidget(header);
+    const auto header = contentTabsHeader(
+        "installQueue", model_.type(), [this](int index) { chooseTab(index); },
+        [this](ContentType type, SortOrder order) { setOrder(type, order); }, this);
+    tabBar_ = header.tabs;
+    sort_ = header.sort;
+    column->addWidget(header.header);
 
     // The tabs: a count line over the rows; every row is queued, so its queue mark is left out.
     pages_ = new QStackedWidget;
     pages_->setObjectName("installQueue.pages");
     for (std::size_t i = 0; i < kContentTabs.size(); ++i) {
         const ContentType type = kContentTabs[i];
-        auto* tabPage = new QWidget;
-        auto* tabColumn = new QVBoxLayout(tabPage);
-        tabColumn->setContentsMargins(0, 0, 0, 0);
-        tabColumn->setSpacing(0);
-        Tab& tab = tabs_[i];
-        tab.count = new InformationStrip("installQueue.count." + typeName(type));
-        tab.list = new ContentListView(container, model_.rows(type));
-        tab.list->setObjectName("installQueue.list." + typeName(type));
-        tab.list->setUniformItemSizes(false);
-        tab.swipe = new SwipeToRemove(tab.list, [this, type](int row) { removeRow(type, row); });
-        auto* delegate = new SwipeRowDelegate(tab.swipe, true, tab.list);
-        delegate->setQueueMark(false);
-        tab.list->setItemDelegate(delegate);
-        tabColumn->addWidget(tab.count);
-        tabColumn->addWidget(tab.list, 1);
-        pages_->addWidget(tabPage);
+        const auto built = swipeListTab(container, "installQueue", type, model_.rows(type),
+                                        [this, type](int row) { removeRow(type, row); }, true);
+        built.delegate->setQueueMark(false);
+        tabs_[i] = Tab{built.count, built.list, built.swipe};
+        pages_->addWidget(built.page);
         refresh(type);
     }
     column->addWidget(pages_, 1);
