@@ -255,18 +255,19 @@ void PageDetailPanel::paintEvent(QPaintEvent*) {
 
 // --- view model ----------------------------------------------------------------------------
 
-void FavoritesViewModel::chooseTab(int index) {
-    tab_ = index;
+void ContentTabsState::chooseTab(int index) {
+    if (index < 0 || index >= int(kContentTabs.size())) return;
     container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
     container_.notifier(services::justAudioStateProvider)->stop();
+    tab_ = index;
 }
 
-services::SortOrder FavoritesViewModel::order(ContentType type) const {
+services::SortOrder ContentTabsState::order(ContentType type) const {
     if (type == ContentType::pack) throw std::invalid_argument("Not Implements");
     return orders_[static_cast<std::size_t>(type)];
 }
 
-void FavoritesViewModel::setOrder(ContentType type, services::SortOrder order) {
+void ContentTabsState::setOrder(ContentType type, services::SortOrder order) {
     if (type == ContentType::pack) throw std::invalid_argument("Not Implements");
     orders_[static_cast<std::size_t>(type)] = order;
 }

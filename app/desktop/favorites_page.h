@@ -210,12 +210,10 @@ SwipeListTab swipeListTab(services::ProviderContainer& container, const QString&
                           std::unique_ptr<ContentRows> rows, std::function<void(int row)> remove,
                           bool favoriteMark);
 
-// --- the favourites page -------------------------------------------------------------------
-
-class FavoritesViewModel {
+// The chosen tab and the sort order of each tab of a page of the four content tabs.
+class ContentTabsState {
 public:
-    explicit FavoritesViewModel(services::ProviderContainer& container)
-        : container_(container) {}
+    explicit ContentTabsState(services::ProviderContainer& container) : container_(container) {}
 
     int tab() const { return tab_; }
     model::ContentType type() const { return contentTabType(tab_); }
@@ -228,6 +226,20 @@ public:
     // The order of one list type; a pack throws std::invalid_argument("Not Implements").
     void setOrder(model::ContentType type, services::SortOrder order);
 
+protected:
+    services::ProviderContainer& container_;
+
+private:
+    int tab_ = 0;
+    std::array<services::SortOrder, 4> orders_{};
+};
+
+// --- the favourites page -------------------------------------------------------------------
+
+class FavoritesViewModel : public ContentTabsState {
+public:
+    using ContentTabsState::ContentTabsState;
+
     // The favourites of a type that the catalogue holds, in the type's order, as rows whose
     // preview buttons write no history.
     std::unique_ptr<ContentRows> rows(model::ContentType type) const;
@@ -236,11 +248,6 @@ public:
     // Takes an item out of the favourites: the preview stops, the mark is cleared and stored,
     // and the detail card hides when the item was the selected one.
     void remove(model::ContentType type, const std::string& productId);
-
-private:
-    services::ProviderContainer& container_;
-    int tab_ = 0;
-    std::array<services::SortOrder, 4> orders_{};
 };
 
 class DesktopFavoritePage : public TabbedPage {

@@ -41,21 +41,6 @@ ConnectKeyboard installQueueConnectKeyboard(ProviderContainer& container) {
 
 // --- view model ------------------------------------------------------------------------------
 
-void InstallQueueViewModel::chooseTab(int index) {
-    if (index < 0 || index >= int(kContentTabs.size())) return;
-    container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
-    container_.notifier(services::justAudioStateProvider)->stop();
-    tab_ = index;
-}
-
-SortOrder InstallQueueViewModel::order(ContentType type) const {
-    return orders_.at(tabIndex(type));
-}
-
-void InstallQueueViewModel::setOrder(ContentType type, SortOrder order) {
-    orders_.at(tabIndex(type)) = order;
-}
-
 std::unique_ptr<ContentRows> InstallQueueViewModel::rows(ContentType type) const {
     const SortOrder sortOrder = order(type);
     return withContentType(type, [&]<class Meta>() {
@@ -79,7 +64,7 @@ void InstallQueueViewModel::remove(ContentType type, const std::string& productI
 
 DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
                                                  ConnectKeyboard connectKeyboard, QWidget* parent)
-    : QWidget(parent),
+    : TabbedPage(parent),
       container_(container),
       connectKeyboard_(connectKeyboard ? std::move(connectKeyboard)
                                        : installQueueConnectKeyboard(container)),
@@ -205,19 +190,5 @@ void DesktopInstallQueuePage::renewTabs() {
     showTab();
 }
 
-void DesktopInstallQueuePage::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) renewTabs();
-}
-
-void DesktopInstallQueuePage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The window's metrics changed: new tabs, as after a change of language.
-    if (windowSize_.changed(this)) renewTabs();
-}
-
-void DesktopInstallQueuePage::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
-}
 
 }  // namespace app::desktop

@@ -38,21 +38,9 @@ namespace app::desktop {
 // page, which a click outside closes.
 ConnectKeyboard installQueueConnectKeyboard(services::ProviderContainer& container);
 
-class InstallQueueViewModel {
+class InstallQueueViewModel : public ContentTabsState {
 public:
-    explicit InstallQueueViewModel(services::ProviderContainer& container)
-        : container_(container) {}
-
-    int tab() const { return tab_; }
-    model::ContentType type() const { return contentTabType(tab_); }
-    // The user chose a tab: the detail card hides and the preview stops.
-    void chooseTab(int index);
-    // New tabs after a change of language or window: back to the first tab, orders kept.
-    void renewTabs() { tab_ = 0; }
-
-    services::SortOrder order(model::ContentType type) const;
-    // The order of one tab; a pack throws std::invalid_argument("Not Implements").
-    void setOrder(model::ContentType type, services::SortOrder order);
+    using ContentTabsState::ContentTabsState;
 
     // The queued items of a type in the tab's order, as rows whose preview buttons write no
     // preview history.
@@ -62,17 +50,12 @@ public:
     // Takes an item out of the queue: the preview stops, the mark is cleared and the queue
     // stored, and the detail card hides when the item was the selected one (it stays selected).
     void remove(model::ContentType type, const std::string& productId);
-
-private:
-    services::ProviderContainer& container_;
-    int tab_ = 0;
-    std::array<services::SortOrder, 4> orders_{};
 };
 
 // Object names: "installQueue.tabs" (its tabs "installQueue.tabs.<i>"), "installQueue.sort",
 // "installQueue.count.<type>", "installQueue.list.<type>", "detailPanel", the install area's own
 // ("installArea.*").
-class DesktopInstallQueuePage : public QWidget {
+class DesktopInstallQueuePage : public TabbedPage {
 public:
     explicit DesktopInstallQueuePage(services::ProviderContainer& container,
                                      ConnectKeyboard connectKeyboard = {},
@@ -96,11 +79,6 @@ public:
     // REMOVE (or the long drag) on a row of a tab.
     void removeRow(model::ContentType type, int row);
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     struct Tab {
         InformationStrip* count = nullptr;
@@ -108,7 +86,7 @@ private:
         SwipeToRemove* swipe = nullptr;
     };
     void refresh(model::ContentType type);
-    void renewTabs();
+    void renewTabs() override;
     void showTab();
 
     services::ProviderContainer& container_;
@@ -121,7 +99,6 @@ private:
     PageDetailPanel* detail_ = nullptr;
     InstallArea* area_ = nullptr;
     std::unique_ptr<PackSlide> slide_;
-    WindowSizeWatch windowSize_;
     std::vector<services::Subscription> subscriptions_;
 };
 
