@@ -210,11 +210,7 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
     headerColumn->setSpacing(0);
     tabBar_ = new PageTabBar(
         "drive.tabs",
-        [](const l10n::L10n& texts) {
-            std::vector<QString> labels;
-            for (const model::ContentType type : kContentTabs) labels.push_back(contentTypeLabel(type, texts));
-            return labels;
-        },
+        contentTabLabels,
         [this](int index) {
             model_->chooseTab(index);
             showTab();

@@ -293,6 +293,12 @@ void FavoritesViewModel::remove(ContentType type, const std::string& productId) 
     if (wasSelected) container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
 }
 
+std::vector<QString> contentTabLabels(const l10n::L10n& texts) {
+    std::vector<QString> labels;
+    for (const ContentType type : kContentTabs) labels.push_back(contentTypeLabel(type, texts));
+    return labels;
+}
+
 ContentTabsHeader contentTabsHeader(const QString& prefix, ContentType type, std::function<void(int)> chooseTab,
                                     std::function<void(ContentType, services::SortOrder)> setOrder,
                                     QWidget* owner) {
@@ -302,11 +308,7 @@ ContentTabsHeader contentTabsHeader(const QString& prefix, ContentType type, std
     headerColumn->setSpacing(0);
     auto* tabs = new PageTabBar(
         prefix + ".tabs",
-        [](const l10n::L10n& texts) {
-            std::vector<QString> labels;
-            for (const ContentType tab : kContentTabs) labels.push_back(contentTypeLabel(tab, texts));
-            return labels;
-        },
+        contentTabLabels,
         std::move(chooseTab), owner);
     tabs->setFixedSize(376, 48);
     headerColumn->addWidget(tabs, 0, Qt::AlignLeft);

@@ -185,6 +185,9 @@ private:
     std::vector<services::Subscription> subscriptions_;
 };
 
+// The labels of the four content tabs in the language in use.
+std::vector<QString> contentTabLabels(const l10n::L10n& texts);
+
 // The header of a page of the four content tabs: the tabs ("<prefix>.tabs", 376 x 48), a divider
 // and, in a row 49 high, the sort selector ("<prefix>.sort") starting at `type`.
 struct ContentTabsHeader {

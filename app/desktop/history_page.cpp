@@ -230,11 +230,7 @@ DesktopHistoryPage::DesktopHistoryPage(ProviderContainer& container, QWidget* pa
     headerColumn->setSpacing(0);
     contentTabs_ = new PageTabBar(
         "history.contentTabs",
-        [](const l10n::L10n& texts) {
-            std::vector<QString> labels;
-            for (const ContentType type : kContentTabs) labels.push_back(contentTypeLabel(type, texts));
-            return labels;
-        },
+        contentTabLabels,
         [this](int index) {
             model_.chooseContentTab(index);
             refresh();
