@@ -71,6 +71,16 @@ bool isPlainName(const std::string& name) {
            });
 }
 
+// The content type of a media file by its extension.
+std::string mediaType(const std::string& name) {
+    constexpr std::pair<std::string_view, const char*> kTypes[] = {
+        {".wav", "audio/wav"}, {".png", "image/png"}, {".html", "text/html; charset=utf-8"}};
+    for (const auto& [extension, type] : kTypes) {
+        if (name.ends_with(extension)) return type;
+    }
+    return "application/octet-stream";
+}
+
 std::optional<QByteArray> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in || fs::is_directory(path)) return std::nullopt;
@@ -168,6 +178,10 @@ std::string defaultContentFixtures() {
     return CRATELOOM_CONTENT_FIXTURES;
 }
 
+std::string localCatalogue() {
+    return CRATELOOM_LOCAL_CATALOGUE;
+}
+
 json sampleStyles(const std::vector<std::string>& names) {
     json items = json::array();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -222,6 +236,14 @@ void ContentFixtures::setPageSize(int pageSize) {
 }
 
 ContentAnswer ContentFixtures::answer(std::string_view target, const std::string& origin) const {
+    ContentAnswer answer = answerFromFixtures(target);
+    if (answer.status == 200 && answer.contentType == "application/json") {
+        answer.body.replace("{origin}", QByteArray::fromStdString(origin));
+    }
+    return answer;
+}
+
+ContentAnswer ContentFixtures::answerFromFixtures(std::string_view target) const {
     const auto path = target.substr(0, target.find('?'));
     if (path.empty() || path.front() != '/') return notFound();
     std::vector<std::string> segments;
@@ -240,14 +262,11 @@ ContentAnswer ContentFixtures::answer(std::string_view target, const std::string
     if (root == "getinfo") return file("getinfo/" + name + ".json", "application/json");
     if (root == "notification") return file("notification/" + name + ".json", "application/json");
     if (root == "listtags") return file("listtags/" + name + ".json", "application/json");
+    if (root == "download") return file("download/" + name + ".json", "application/json");
     if (root == "harmlet") return file("harmlet/" + name, "application/octet-stream");
+    if (root == "media") return file("media/" + name, mediaType(name));
     if (root == "archives" && name.size() > 4 && name.ends_with(".zip")) {
         return archive(name.substr(0, name.size() - 4));
-    }
-    if (root == "download") {
-        auto answer = file("download/" + name + ".json", "application/json");
-        if (answer.status == 200) answer.body.replace("{origin}", QByteArray::fromStdString(origin));
-        return answer;
     }
     return notFound();
 }

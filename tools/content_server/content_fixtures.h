@@ -22,8 +22,11 @@ struct ContentAnswer {
 // The content kinds of the catalogue, as the paths name them.
 inline constexpr std::string_view kContentKinds[] = {"style", "voice", "multipad", "song"};
 
-// The folder of fixtures in this repository.
+// The folder of fixtures in this repository: the records the clients' tests check.
 std::string defaultContentFixtures();
+// The local catalogue that make-content-catalogue writes into the build tree: every item of it
+// installs, plays and is recommended (build the target content_catalogue first).
+std::string localCatalogue();
 
 // Catalogue styles with these names, ids "S0", "S1", ... in that order, all for the ZRD-QT52,
 // with every key a style record needs (for setCatalogue).
@@ -39,13 +42,14 @@ public:
     ContentFixtures(std::string folder, int pageSize);
 
     // The answer to a GET of `target`; `origin` ("http://127.0.0.1:<port>") replaces "{origin}"
-    // in download answers.
+    // in JSON answers.
     ContentAnswer answer(std::string_view target, const std::string& origin) const;
 
     void setCatalogue(const std::string& kind, nlohmann::json items);
     void setPageSize(int pageSize);
 
 private:
+    ContentAnswer answerFromFixtures(std::string_view target) const;
     ContentAnswer listPage(const std::string& kind, const std::vector<std::string>& filters,
                            const std::string& page) const;
     ContentAnswer file(const std::string& relativePath, const std::string& contentType) const;

@@ -22,7 +22,10 @@ the real server. Point the program at it with CRATELOOM_CONTENT_API_BASE_URL and
 CRATELOOM_DOWNLOAD_HOST set to the printed address.
 
 options:
-  --fixtures <folder>   the fixture files (default: the repository's tools/content_server/fixtures)
+  --fixtures <folder>   the fixture files (default: the repository's tools/content_server/fixtures,
+                        the records the App's tests check); the local catalogue, in which every
+                        item installs, plays and is recommended, is the build tree's
+                        tools/content_server/catalogue
   --port <n>            the TCP port (0, the default: any free port)
   --bind <address>      the address to listen on (127.0.0.1)
   --page-size <n>       records per catalogue page (20)

@@ -2,7 +2,7 @@
 
 // What the install tests and the benchmark share: a simulated keyboard on either road, content
 // folder trees laid out the way the UI app prepares them, UVF voice files of the voice library's
-// test voice type, and a stand-in for the ROM generator.
+// test voice type (and of the real types, voice_documents.h), and a stand-in for the ROM generator.
 
 #include <charconv>
 #include <filesystem>
@@ -17,17 +17,8 @@
 #include "crateloom/install/install_target.h"
 #include "crateloom/install/keyboard_layout.h"
 #include "crateloom/install/vsf_facade.h"
+#include "crateloom/install/tests/voice_documents.h"
 #include "crateloom/install/voice_images.h"
-#include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
-#include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
-#include "crateloom/vsf/types/fm/fm_voice.h"
-#include "crateloom/vsf/types/ha/ha_voice.h"
-#include "crateloom/vsf/types/natural_piano/natural_piano.h"
-#include "crateloom/vsf/types/organ_flute/organ_flute.h"
-#include "crateloom/vsf/types/rz_absolute_voice/rz_absolute_voice.h"
-#include "crateloom/vsf/types/tqrm/tqrm_voice.h"
-#include "crateloom/vsf/types/universal/universal.h"
-#include "crateloom/vsf/types/xa/xa_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/test_voice_type.h"
@@ -79,94 +70,6 @@ inline std::string voiceDocument(const std::string& wavePath, const std::string&
         text.replace(at, latest.size(), "version=\"" + version + "\"");
     }
     return text;
-}
-
-// The UVF text of an FM voice (a real voice type, without waves) with one element, on `program`.
-inline std::string fmVoiceDocument(int program) {
-    VSF::RegisterVoiceTypes();
-    FolderStreamFactory files(fs::temp_directory_path());
-    VSF::VSF_VOICE_FM voice(files);
-    VSF::FACTORY::CreateUVFBlock(&voice, 0, "test");
-    voice.VsfVoiceCommon().CreateVoiceElement();
-    voice.EnsureInformation().voicePcNum = uint8_t(program);
-    std::ostringstream out;
-    voice.Output(out);
-    return out.str();
-}
-
-// The UVF text of a drum kit voice (a real voice type) with one element playing `wavePath`.
-inline std::string drumKitVoiceDocument(const std::string& wavePath, int program, int sampleCount) {
-    VSF::RegisterVoiceTypes();
-    FolderStreamFactory files(fs::temp_directory_path());
-    VSF::VSF_VOICE_DRUM_KIT voice(files);
-    VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
-    voice.EnsureInformation().voicePcNum = uint8_t(program);
-    VSF::UVF_SAMPLE& sample = voice.EnsureSample(0, 0, 0);
-    sample.waveFilePath = wavePath;
-    sample.sampleSize = sampleCount;
-    sample.loopStartPoint = 0;
-    sample.loopEndPoint = sampleCount;
-    std::ostringstream out;
-    voice.Output(out);
-    return out.str();
-}
-
-// The UVF text of an EKB normal voice (Voice: the plain or the editable class) with one element
-// playing `wavePath`, whose pitch blocks live in two banks with the coarse tunings given; an
-// editable voice edits them to `editedCoarse`.
-template <class Voice>
-std::string ekbPitchBankVoiceDocument(const std::string& wavePath, int sampleCount, int coarse0, int coarse1,
-                                      int editedCoarse = 0) {
-    VSF::RegisterVoiceTypes();
-    FolderStreamFactory files(fs::temp_directory_path());
-    Voice voice(files);
-    VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
-    VSF::UVF_SAMPLE& sample = voice.EnsureSample(0, 0, 0);
-    sample.waveFilePath = wavePath;
-    sample.sampleSize = sampleCount;
-    sample.loopStartPoint = 0;
-    sample.loopEndPoint = sampleCount;
-    auto& element = voice.VsfVoiceCommon().VsfVoiceElement(0);
-    element.GetData().bankEnable[VSF::KindIndex(VSF::BLOCK_KIND::Pit)] = true;
-    int bank = 0;
-    for (int coarse : {coarse0, coarse1}) {
-        element.EnsureElementBank(bank++)
-            .VsfBlockComposition()
-            .template EnsureBlock<VSF::UVF_PITCH_BLOCK_EKB_NORMAL>(VSF::BLOCK_KIND::Pit)
-            .tuneCoarse = coarse;
-    }
-    if constexpr (std::is_same_v<Voice, VSF::VSF_VOICE_EKB_NORMAL_EDITABLE>) {
-        dynamic_cast<VSF::VOICE_ELEMENT_EKB_NORMAL_EDITABLE&>(element).EditPitBlock().tuneCoarse = editedCoarse;
-    }
-    std::ostringstream out;
-    voice.Output(out);
-    return out.str();
-}
-
-// The UVF text of a voice of a real voice type with one element that plays `wavePath`: through
-// the oscillator of its bank 0 when `throughBank` (HA, XA, RZ absolute voice, organ flute,
-// natural piano), else through its own oscillator (universal).
-template <class Voice>
-std::string bankVoiceDocument(const std::string& wavePath, int program, int sampleCount, bool throughBank = true) {
-    VSF::RegisterVoiceTypes();
-    FolderStreamFactory files(fs::temp_directory_path());
-    Voice voice(files);
-    VSF::FACTORY::CreateUVFBlock(&voice, 1, "test");
-    voice.EnsureInformation().voicePcNum = uint8_t(program);
-    if (throughBank) {
-        auto& element = voice.VsfVoiceCommon().VsfVoiceElement(0);
-        element.GetData().bankEnable[static_cast<std::size_t>(VSF::KindIndex(VSF::BLOCK_KIND::Osc))] = true;
-        element.EnsureElementBank(0).CreateBlock(VSF::BLOCK_KIND::Osc);
-        element.VsfElementBank(0).VsfBlockComposition().template OscBlock<typename Voice::OscRecord>().waveformNum = 0;
-    }
-    VSF::UVF_SAMPLE& sample = voice.EnsureSample(0, 0, 0);
-    sample.waveFilePath = wavePath;
-    sample.sampleSize = sampleCount;
-    sample.loopStartPoint = 0;
-    sample.loopEndPoint = sampleCount;
-    std::ostringstream out;
-    voice.Output(out);
-    return out.str();
 }
 
 // A new voice pack as the UI app stages it: `voices` UVF files in `packFolder`, the i-th playing
@@ -280,7 +183,7 @@ public:
     // `cableToProgram` when one is given (the caller then wires the MIDI port itself).
     void connect(Road road, crateloom::tools::MidiEndpoint::Output cableToProgram = {}) {
         simulated = std::make_unique<crateloom::tools::SimulatedKeyboard>(
-            *crateloom::tools::findModel("ZRD-QT52"), 0, driveCapacity, std::move(cableToProgram), drives);
+            *crateloom::tools::findModel(keyboardModel), 0, driveCapacity, std::move(cableToProgram), drives);
         connection::ConnectionSettings settings;
         // Generous, so a loaded machine never turns a slow reply into a failure.
         settings.file.replyTimeout = std::chrono::milliseconds(2000);
@@ -298,6 +201,8 @@ public:
         fs::remove_all(local);
     }
 
+    // The model the keyboard answers as, one the simulator knows.
+    std::string keyboardModel = "ZRD-QT52";
     // The keyboard's drives, as connect() finds them, each of this capacity.
     std::vector<crateloom::tools::SimulatedDrive> drives = crateloom::tools::KeyboardSimulator::defaultDrives();
     uint64_t driveCapacity = 64u << 20;
