@@ -252,7 +252,6 @@ std::int16_t toPcm(float value) {
 // A mono 16-bit PCM WAV file at the preview rate.
 std::string wavFile(const Samples& samples) {
     using VSF::TEST::Le16;
-    using VSF::TEST::Le32;
     std::string data;
     for (float value : samples) data += Le16(static_cast<std::uint16_t>(toPcm(value)));
     return VSF::TEST::Riff(VSF::TEST::Fmt(1, kPreviewRate, 16, 2) + VSF::TEST::RiffChunk("data", data));

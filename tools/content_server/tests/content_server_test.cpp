@@ -164,7 +164,8 @@ TEST_F(ContentServerTest, RecordsEachRequestWithItsHeaders) {
 // Fixture files are named by plain names only: nothing outside the fixture folders is served.
 TEST_F(ContentServerTest, UnknownPathsAndFileNamesThatLeaveTheirFolderAreNotFound) {
     for (const char* target : {"/getinfo/..%2F..%2Fcatalogue%2Fstyle", "/getinfo/.hidden",
-                               "/listtags/..", "/harmlet/", "/nothing/here", "/archives/S100"}) {
+                               "/listtags/..", "/harmlet/", "/nothing/here", "/archives/S100",
+                               "/media/.hidden", "/media/..%2Fcatalogue%2Fstyle.json"}) {
         EXPECT_EQ(httpGet(server.port(), target).status, 404) << target;
     }
 }
