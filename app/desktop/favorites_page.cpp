@@ -232,10 +232,14 @@ void PageDetailPanel::rebuild() {
         return;
     }
     stale_ = false;
-    delete detail_;
     const ContentType type = type_();
-    detail_ = detailView(selectedContent(container_, type), height(), onPack_, container_, type,
-                         container_.read(services::contentsDetailedProvider));
+    const auto& selected = selectedContent(container_, type);
+    const DetailPanelKey key{type, selected.id(), selected.name(),
+                             container_.read(services::contentsDetailedProvider), double(height())};
+    if (detail_ && key == key_) return;
+    key_ = key;
+    delete detail_;
+    detail_ = detailView(selected, height(), onPack_, container_, type, key.visible);
     layout()->addWidget(detail_);
 }
 

@@ -182,6 +182,7 @@ private:
     bool stale_ = true;
     widgets::PackCallback onPack_;
     DesktopDetailWidget* detail_ = nullptr;
+    DetailPanelKey key_;
     std::vector<services::Subscription> subscriptions_;
 };
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/desktop/connection_dialog.h"
 #include "app/desktop/content_list.h"
 #include "app/desktop/detail_widget.h"
 #include "app/desktop/install_now_road.h"
@@ -171,6 +172,7 @@ void DesktopRecommendedStyleResultPage::refreshCard() {
     widgets::CardOptions options;
     options.showPackInfo = true;
     options.installNow = installNowRoad();
+    options.connectKeyboard = connectKeyboardAction(container_);
     card_ = new widgets::ContentCard(container_, services::ItemType::style, id, std::move(options));
     card_->setObjectName("recommendedStyleResult.card");
     cardId_ = id;

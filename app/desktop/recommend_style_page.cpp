@@ -204,8 +204,9 @@ RecommendStylePage::RecommendStylePage(services::ProviderContainer& container, Q
         painter.setPen(Qt::NoPen);
         painter.setBrush(drovikColors().advancedButtonBackgroundColor());
         painter.drawRoundedRect(QRectF(box), 16, 16);
-        const QFont font = widgets::appFont(widgets::FontFace::regular, 38);
         const QString label = widgets::textsOf(this).text(l10n::Key::audioFiles);
+        // The picture, its gap and a margin at each side stay clear; long translations shrink.
+        const QFont font = widgets::fittedFont(label, 38, 0, box.width() - (48 + 12) - 2 * 16, 16);
         const int labelWidth = QFontMetrics(font).horizontalAdvance(label);
         const int left = box.center().x() - (48 + 12 + labelWidth) / 2;
         widgets::paintAsset(painter, "assets/images/audio_file.svg",

@@ -229,4 +229,10 @@ const Provider<JustAudioState> justAudioStateProvider([](Ref ref) {
                                             ref.notifier(playTimeNotifierProvider));
 });
 
+void PreviewPlayerServices::stop() {
+    if (container_ && container_->contains(justAudioStateProvider)) {
+        container_->notifier(justAudioStateProvider)->stop();
+    }
+}
+
 }  // namespace app::services

@@ -99,6 +99,13 @@ TEST_F(RecommendPagesTest, APickedFileRunsUnderTheDialogAndLandsOnTheResultPage)
     EXPECT_FALSE(find("recommendedStyle.musicBlock")->isVisible());
     EXPECT_TRUE(find("recommendedStyle.audioFilesBlock")->isVisible());
     screenshots("recommended_style");
+    // The languages whose AUDIO FILES is longest: the label shrinks into its button.
+    for (const char* language : {"es", "pt", "fr"}) {
+        scope->setLocale(l10n::Locale(language));
+        engine::testing::drainEvents();
+        screenshot(page.get(), QStringLiteral("desktop_recommended_style_") + language, services::Brightness::dark);
+    }
+    scope->setLocale(l10n::Locale("en"));
 
     pickNext(path);
     click(find("recommendedStyle.audioFiles"));
@@ -252,6 +259,10 @@ TEST_F(RecommendPagesTest, TheResultPageListsTheKnownStylesInTheReturnedOrder) {
     ASSERT_NE(result->card(), nullptr);
     EXPECT_EQ(container.read(services::selectedStyleProvider)->id(), "S2");
     screenshots("recommended_style_result_card");
+    // Without a keyboard the card asks for one, and its button opens the connection dialog.
+    ASSERT_FALSE(container.read(services::selectedInstrumentProvider));
+    click(result->card()->findChild<QWidget*>("contentCard.install"));
+    EXPECT_NE(dialog("dialog.connection"), nullptr);
     container.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
     engine::testing::drainEvents();
     EXPECT_EQ(result->card(), nullptr);
