@@ -314,6 +314,7 @@ TEST_F(Session, ExpiredHalfOfAnAppleInvitationStartsNothing)
 struct PlayAtOnceCase {
     const char* name;
     bool apple;
+    friend void PrintTo(const PlayAtOnceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PlayAtOnce : public Session, public testing::WithParamInterface<PlayAtOnceCase> {
