@@ -426,7 +426,7 @@ TEST_F(HomePageTest, EnterSearchesAndAnEmptyResultSaysSo) {
     settle();
     open();
     submit("Samba");
-    ASSERT_TRUE(waitUntil([&] { return countText(0) == "1 STYLES"; }));
+    ASSERT_TRUE(waitUntil([&] { return countText(0) == "1 STYLE"; }));
     EXPECT_TRUE(waitUntil([&] { return !home->findChild<QWidget*>("interests"); }));
     EXPECT_EQ(countText(1), "0 VOICES");
     clickTab(1);
