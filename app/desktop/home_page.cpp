@@ -434,11 +434,12 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
         noResult->setText(texts.noResult());
         tryAnother->setText(texts.tryAnotherSearch());
     });
-    watches_.push_back(container_.watch(provider, [=](const services::ContentsList<Meta>& entries) {
+    watches_.push_back(container_.watch(provider, [=, this](const services::ContentsList<Meta>& entries) {
         *size = static_cast<int>(entries.size());
         count->setText(widgets::contentCountText(std::size_t(*size), tabContentType(tab), widgets::textsOf(count)));
         list->setRows(contentRows(entries));
         views->setCurrentIndex(entries.empty() ? 1 : 0);
+        if (sort_) sort_->followList(tabContentType(tab), entries);
     }));
     return page;
 }
