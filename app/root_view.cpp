@@ -1,5 +1,6 @@
 #include "app/root_view.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "app/services/preferences.h"
 #include "app/services/rect_ext.h"
 #include "app/widgets/drovik_colors.h"
+#include "app/widgets/popups.h"
 
 namespace app {
 namespace {
@@ -149,6 +151,18 @@ void RootView::showFirstLaunchDecision() {
         page->setObjectName("rootEmptyText");
     }
     setContent(page);
+    showPreferenceNotice();
+}
+
+// Once, above the first page: the stored settings were reset, or will not be kept.
+void RootView::showPreferenceNotice() {
+    const auto notice = PreferenceStore::takeNotice();
+    if (!notice) return;
+    const auto texts = widgets::textsOf(this);
+    const QString message = notice->kind == PreferenceNotice::Kind::reset
+                                ? texts.settingsResetMessage()
+                                : texts.settingsNotKeptMessage();
+    detach(widgets::showAlertPopup(this, {message, QDir::toNativeSeparators(notice->path)}));
 }
 
 void RootView::setContent(QWidget* content) {

@@ -3,7 +3,8 @@
 // The App's root view, the widget named "rootView" that fills the engine's view. When its
 // window is first shown it gives the window its stored bounds, then creates the root state and
 // the text scope of the stored language and shows the first-launch introduction or the main
-// page, as the root state decides. Each build of the root state shows its locale.
+// page, as the root state decides, and tells the user once when the stored settings could not
+// be read or will not be kept. Each build of the root state shows its locale.
 
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,7 @@ protected:
 private:
     void start();
     void showFirstLaunchDecision();
+    void showPreferenceNotice();
     void setContent(QWidget* content);
     void showBuild();
 

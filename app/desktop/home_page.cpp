@@ -26,6 +26,7 @@
 #include "app/services/search_lists.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/connecting_page.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -52,12 +53,6 @@ void paintIndicator(QPainter& painter, const QRect& box, bool on) {
                      on ? QColor::fromRgba(kBlue) : drovikColors().appBarPageInvisibleColor());
 }
 
-// The count label of a kind's tab.
-l10n::Key countKey(int tab) {
-    static constexpr l10n::Key kKeys[] = {l10n::Key::styles, l10n::Key::voices,
-                                          l10n::Key::multipads, l10n::Key::songs};
-    return kKeys[tab];
-}
 l10n::Key tabKey(int tab) {
     static constexpr l10n::Key kKeys[] = {l10n::Key::style, l10n::Key::voice, l10n::Key::multipad,
                                           l10n::Key::song};
@@ -435,15 +430,16 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
 
     auto size = std::make_shared<int>(0);
     followTexts(page, [count, noResult, tryAnother, tab, size](const l10n::L10n& texts) {
-        count->setText(QString::number(*size) + " " + texts.text(countKey(tab)));
+        count->setText(widgets::contentCountText(std::size_t(*size), tabContentType(tab), texts));
         noResult->setText(texts.noResult());
         tryAnother->setText(texts.tryAnotherSearch());
     });
-    watches_.push_back(container_.watch(provider, [=](const services::ContentsList<Meta>& entries) {
+    watches_.push_back(container_.watch(provider, [=, this](const services::ContentsList<Meta>& entries) {
         *size = static_cast<int>(entries.size());
-        count->setText(QString::number(*size) + " " + widgets::textsOf(count).text(countKey(tab)));
+        count->setText(widgets::contentCountText(std::size_t(*size), tabContentType(tab), widgets::textsOf(count)));
         list->setRows(contentRows(entries));
         views->setCurrentIndex(entries.empty() ? 1 : 0);
+        if (sort_) sort_->followList(tabContentType(tab), entries);
     }));
     return page;
 }

@@ -17,6 +17,7 @@
 #include "app/services/recommend_style_run.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/content_card.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
 
@@ -159,7 +160,7 @@ QString DesktopRecommendedStyleResultPage::countText() const { return count_->te
 void DesktopRecommendedStyleResultPage::refreshList() {
     const auto& styles = container_.read(services::harmletedListProvider);
     list_->setRows(contentRows(styles));
-    count_->setText(QString::number(styles.size()) + " " + widgets::textsOf(this).text(l10n::Key::styles));
+    count_->setText(widgets::contentCountText(styles.size(), model::ContentType::style, widgets::textsOf(this)));
 }
 
 void DesktopRecommendedStyleResultPage::refreshCard() {

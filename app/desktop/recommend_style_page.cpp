@@ -1,6 +1,7 @@
 #include "app/desktop/recommend_style_page.h"
 
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -30,10 +31,11 @@ AudioFilePicker& pickerInstance() {
     return picker;
 }
 
-// The platform's file dialog, opened without a nested event loop.
+// The platform's file dialog in the user's music folder, opened without a nested event loop.
 Task<std::optional<std::string>> platformPick(QWidget* context) {
     services::Completer<std::optional<std::string>> picked;
-    auto* dialog = new QFileDialog(context ? context->window() : nullptr, QString(), QString(),
+    auto* dialog = new QFileDialog(context ? context->window() : nullptr, QString(),
+                                   QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
                                    audioFileNameFilter());
     dialog->setObjectName("recommendedStyle.fileDialog");
     dialog->setFileMode(QFileDialog::ExistingFile);

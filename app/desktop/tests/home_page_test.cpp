@@ -22,6 +22,7 @@
 #include "app/services/preferences.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
+#include "app/widgets/sort_popup.h"
 
 namespace app::desktop {
 namespace {
@@ -426,13 +427,47 @@ TEST_F(HomePageTest, EnterSearchesAndAnEmptyResultSaysSo) {
     settle();
     open();
     submit("Samba");
-    ASSERT_TRUE(waitUntil([&] { return countText(0) == "1 STYLES"; }));
+    ASSERT_TRUE(waitUntil([&] { return countText(0) == "1 STYLE"; }));
     EXPECT_TRUE(waitUntil([&] { return !home->findChild<QWidget*>("interests"); }));
     EXPECT_EQ(countText(1), "0 VOICES");
     clickTab(1);
     EXPECT_TRUE(find("home.tab.1.noResult")->isVisible());
     shots("home_no_result");
 }
+
+// What puts a new list under the sort selector: a search, or the catalogue set up again as the
+// root does at each of its builds (a colour mode or a language chosen).
+enum class NewList { search, catalogueSetUp };
+
+class SortLabelTest : public HomePageTest, public ::testing::WithParamInterface<NewList> {};
+
+TEST_P(SortLabelTest, TheSortLabelFollowsANewListBackToAToZ) {
+    settle();
+    open();
+    auto* sort = find<widgets::SortPopup>("home.sort");
+    click("home.sort");
+    ASSERT_TRUE(sort->overlay());
+    QTest::mouseClick(sort->overlay()->findChild<QWidget*>("sortPopup.za"), Qt::LeftButton);
+    engine::testing::drainEvents();
+    const auto descending = shown<model::StyleMetaData>();
+    ASSERT_EQ(sort->labelText(), "Z-A");
+
+    if (GetParam() == NewList::search) {
+        submit("");
+    } else {
+        container.notifier(services::styleSearchListProvider)->setUp();
+    }
+    ASSERT_TRUE(waitUntil([&] { return shown<model::StyleMetaData>() != descending; }));
+    auto ascending = descending;
+    std::reverse(ascending.begin(), ascending.end());
+    EXPECT_EQ(shown<model::StyleMetaData>(), ascending);
+    EXPECT_EQ(sort->labelText(), "A-Z");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SortLabelTest,
+    ::testing::Values(NewList::search, NewList::catalogueSetUp),
+    [](const auto& info) { return info.param == NewList::search ? "Search" : "CatalogueSetUp"; });
 
 TEST_F(HomePageTest, AdvancedPanelKeepsChipsAndTempoAcrossTabsAndHidingAndClearSends90To120) {
     settle();

@@ -4,6 +4,8 @@
 // generated, tagged files. Each saves screenshots in both colour modes.
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
 #include <QStackedWidget>
 #include <QStandardPaths>
 
@@ -131,6 +133,22 @@ TEST_F(RecommendPagesTest, APickedFileRunsUnderTheDialogAndLandsOnTheResultPage)
     // BACK leads to the recommended style page.
     click(find("recommendedStyleResult.back"));
     EXPECT_EQ(container.read(selectedMenuProvider), DrovikAppMenu::recommendedStyle);
+}
+
+TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    ASSERT_TRUE(QDir().mkpath(music));
+    setAudioFilePicker(nullptr);
+    openMainPage(DrovikAppMenu::recommendedStyle);
+    click(find("recommendedStyle.audioFiles"));
+    QFileDialog* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        picker = page->window()->findChild<QFileDialog*>("recommendedStyle.fileDialog");
+        return picker != nullptr && picker->isVisible();
+    }));
+    EXPECT_EQ(picker->directory().absolutePath(), QDir(music).absolutePath());
+    picker->reject();
+    engine::testing::drainEvents();
 }
 
 TEST_F(RecommendPagesTest, AnUnreadableFileShowsTheDecodeAlert) {
