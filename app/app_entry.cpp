@@ -7,6 +7,7 @@
 #include "app/services/display_wake_lock.h"
 #include "app/services/keyboard_services.h"
 #include "app/services/midi_service.h"
+#include "app/services/preview_player.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "engine/app_entry.h"
@@ -26,6 +27,7 @@ app::services::RootServices rootServices(engine::BinaryMessenger& messenger) {
     services.appearance = std::make_shared<app::widgets::AppearanceService>();
     services.catalogue = std::make_shared<app::services::CatalogueServices>();
     services.histories = std::make_shared<app::services::HistoryServices>();
+    services.previewPlayer = std::make_shared<app::services::PreviewPlayerServices>();
     return services;
 }
 

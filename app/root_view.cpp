@@ -1,5 +1,6 @@
 #include "app/root_view.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "app/desktop/menu_page.h"
 #include "app/services/preferences.h"
 #include "app/services/rect_ext.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/popups.h"
 
 namespace app {
 namespace {
@@ -81,6 +84,7 @@ RootView::RootView(RootServices services, QWidget* parent)
 
 RootView::~RootView() {
     delete content_;
+    delete scope_;
     state_->dispose();
     // What the pages stored reaches the file before the App goes.
     if (started_) PreferenceStore::closeInstance();
@@ -97,10 +101,28 @@ void RootView::showEvent(QShowEvent* event) {
 
 void RootView::start() {
     state_->create();
-    state_->setBuiltListener(
-        [this] { setLocale(QLocale(QString::fromStdString(state_->locale()))); });
+    state_->setBuiltListener([this] { showBuild(); });
     state_->build();
     showFirstLaunchDecision();
+}
+
+// The texts and the theme's scroll bars of the locale and colour mode of the last build. Both
+// are set on the window, so that dialogs (children of the window) follow them too.
+void RootView::showBuild() {
+    // A new sheet restyles every widget, so only a change is set.
+    const QString sheet = widgets::scrollBarStyleSheet(widgets::drovikColors());
+    if (window()->styleSheet() != sheet) window()->setStyleSheet(sheet);
+
+    const QString code = QString::fromStdString(state_->locale());
+    setLocale(QLocale(code));
+    l10n::Locale locale(code);
+    // A stored language that no table serves shows the English texts.
+    if (!l10n::L10nDelegate().isSupported(locale)) locale = l10n::Locale(QStringLiteral("en"));
+    if (scope_) {
+        scope_->setLocale(locale);
+    } else {
+        scope_ = new l10n::L10nScope(window(), locale);
+    }
 }
 
 void RootView::showFirstLaunchDecision() {
@@ -129,6 +151,18 @@ void RootView::showFirstLaunchDecision() {
         page->setObjectName("rootEmptyText");
     }
     setContent(page);
+    showPreferenceNotice();
+}
+
+// Once, above the first page: the stored settings were reset, or will not be kept.
+void RootView::showPreferenceNotice() {
+    const auto notice = PreferenceStore::takeNotice();
+    if (!notice) return;
+    const auto texts = widgets::textsOf(this);
+    const QString message = notice->kind == PreferenceNotice::Kind::reset
+                                ? texts.settingsResetMessage()
+                                : texts.settingsNotKeptMessage();
+    detach(widgets::showAlertPopup(this, {message, QDir::toNativeSeparators(notice->path)}));
 }
 
 void RootView::setContent(QWidget* content) {

@@ -2,12 +2,15 @@
 
 // The App's root view, the widget named "rootView" that fills the engine's view. When its
 // window is first shown it gives the window its stored bounds, then creates the root state and
-// shows the first-launch introduction or the main page, as the root state decides.
+// the text scope of the stored language and shows the first-launch introduction or the main
+// page, as the root state decides, and tells the user once when the stored settings could not
+// be read or will not be kept. Each build of the root state shows its locale.
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
+#include "app/l10n/l10n_scope.h"
 #include "app/services/root_services.h"
 #include "app/services/root_state.h"
 #include "app/services/state.h"
@@ -28,11 +31,14 @@ protected:
 private:
     void start();
     void showFirstLaunchDecision();
+    void showPreferenceNotice();
     void setContent(QWidget* content);
+    void showBuild();
 
     std::unique_ptr<services::ProviderContainer> container_;
     std::unique_ptr<services::RootState> state_;
     QPointer<QWidget> content_;
+    QPointer<l10n::L10nScope> scope_;  // anchored at the window
     bool started_ = false;
 };
 

@@ -8,12 +8,25 @@
 #include <QStackedWidget>
 #include <QWidget>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/desktop/detail_tab.h"
 #include "app/services/state.h"
 
 namespace app::desktop {
+
+// What a detail panel shows. Its owner builds a new panel only when this changes: the card
+// follows its catalogue entry by itself, and a new panel would lose the reader's place.
+struct DetailPanelKey {
+    model::ContentType type = model::ContentType::pack;
+    std::string id;
+    std::string name;
+    bool visible = false;
+    double height = 0;
+    bool inCatalogue = true;
+    bool operator==(const DetailPanelKey&) const = default;
+};
 
 class DesktopDetailWidget : public QWidget {
 public:

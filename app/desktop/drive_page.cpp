@@ -278,7 +278,9 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
         shape.addRoundedRect(QRectF(box), 8, 8);
         painter.setClipPath(shape);
         painter.fillRect(box, drovikColors().connectYourKeyboardBackgroundColor());
-        widgets::paintAsset(painter, "assets/images/connect_your_keyboard.svg", QRectF(box));
+        // Inked as the cards ink the same yellow: the picture's own light lines vanish on it.
+        widgets::paintAsset(painter, "assets/images/connect_your_keyboard.svg", QRectF(box),
+                            drovikColors().okButtonTextColor());
     });
     connect_->setObjectName("drive.connect");
     connect_->setFixedHeight(56);

@@ -14,6 +14,7 @@
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/app_bar_background.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
 #include "app/widgets/sort_popup.h"
@@ -31,24 +32,20 @@ ContentType contentTabType(int index) {
     return kContentTabs[std::size_t(index)];
 }
 
-QString contentTypeLabel(ContentType type, const l10n::L10n& texts, bool plural) {
+QString contentTypeLabel(ContentType type, const l10n::L10n& texts) {
     switch (type) {
         case ContentType::style:
-            return plural ? texts.styles() : texts.style();
+            return texts.style();
         case ContentType::voice:
-            return plural ? texts.voices() : texts.voice();
+            return texts.voice();
         case ContentType::multipad:
-            return plural ? texts.multipads() : texts.multipad();
+            return texts.multipad();
         case ContentType::song:
-            return plural ? texts.songs() : texts.song();
+            return texts.song();
         case ContentType::pack:
             break;
     }
     return texts.pack();
-}
-
-QString countLine(int count, ContentType type, const l10n::L10n& texts) {
-    return QString::number(count) + " " + contentTypeLabel(type, texts, true);
 }
 
 const services::ContentsData& selectedContent(ProviderContainer& container, ContentType type) {
@@ -232,10 +229,14 @@ void PageDetailPanel::rebuild() {
         return;
     }
     stale_ = false;
-    delete detail_;
     const ContentType type = type_();
-    detail_ = detailView(selectedContent(container_, type), height(), onPack_, container_, type,
-                         container_.read(services::contentsDetailedProvider));
+    const auto& selected = selectedContent(container_, type);
+    const DetailPanelKey key{type, selected.id(), selected.name(),
+                             container_.read(services::contentsDetailedProvider), double(height())};
+    if (detail_ && key == key_) return;
+    key_ = key;
+    delete detail_;
+    detail_ = detailView(selected, height(), onPack_, container_, type, key.visible);
     layout()->addWidget(detail_);
 }
 
@@ -430,7 +431,7 @@ void DesktopFavoritePage::refresh(ContentType type) {
     Tab& tab = tabs_.at(static_cast<std::size_t>(type));
     tab.swipe->close();
     auto rows = model_.rows(type);
-    tab.count->setText(countLine(rows->size(), type, widgets::textsOf(this)));
+    tab.count->setText(widgets::contentCountText(rows->size(), type, widgets::textsOf(this)));
     tab.list->setRows(std::move(rows));
 }
 

@@ -46,10 +46,8 @@ inline constexpr std::array<model::ContentType, 4> kContentTabs = {
     model::ContentType::song};
 // The type of a content tab; an index out of range gives the first tab's.
 model::ContentType contentTabType(int index);
-// "STYLE", "VOICE", "MULTI PAD", "SONG"; the plural "STYLES" ... with plural.
-QString contentTypeLabel(model::ContentType type, const l10n::L10n& texts, bool plural = false);
-// The count line of a list: the number, a blank and the plural label, whatever the number.
-QString countLine(int count, model::ContentType type, const l10n::L10n& texts);
+// "STYLE", "VOICE", "MULTI PAD", "SONG".
+QString contentTypeLabel(model::ContentType type, const l10n::L10n& texts);
 
 // Calls f.template operator()<Meta>() with the record type of a list type; a pack throws
 // std::invalid_argument("invalid type").
@@ -182,6 +180,7 @@ private:
     bool stale_ = true;
     widgets::PackCallback onPack_;
     DesktopDetailWidget* detail_ = nullptr;
+    DetailPanelKey key_;
     std::vector<services::Subscription> subscriptions_;
 };
 

@@ -9,6 +9,7 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
 
@@ -130,7 +131,7 @@ std::unique_ptr<ContentRows> HistoryViewModel::rows() const {
 
 QString HistoryViewModel::headline(const l10n::L10n& texts) const {
     if (!folderOpen()) return {};
-    return countLine(rows()->size(), type(), texts);
+    return widgets::contentCountText(rows()->size(), type(), texts);
 }
 
 // --- folder list ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "app/services/search_lists.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/connecting_page.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -51,12 +53,6 @@ void paintIndicator(QPainter& painter, const QRect& box, bool on) {
                      on ? QColor::fromRgba(kBlue) : drovikColors().appBarPageInvisibleColor());
 }
 
-// The count label of a kind's tab.
-l10n::Key countKey(int tab) {
-    static constexpr l10n::Key kKeys[] = {l10n::Key::styles, l10n::Key::voices,
-                                          l10n::Key::multipads, l10n::Key::songs};
-    return kKeys[tab];
-}
 l10n::Key tabKey(int tab) {
     static constexpr l10n::Key kKeys[] = {l10n::Key::style, l10n::Key::voice, l10n::Key::multipad,
                                           l10n::Key::song};
@@ -91,14 +87,22 @@ decltype(auto) withTab(int tab, F&& f) {
 }  // namespace
 
 // The four tab labels, 376 x 48: the selected label and the indicator under it in
-// tabLabelColor, the others in tabUnselectedLabelColor.
+// tabLabelColor, the others in tabUnselectedLabelColor. Where the advanced panel leaves the
+// result area less room (the default window with the panel open), the bar narrows to
+// kMinimumWidth and long labels shrink.
 class HomeTabBar : public QWidget {
 public:
+    static constexpr int kWidth = 376;
+    static constexpr int kMinimumWidth = 272;
+
     explicit HomeTabBar(std::function<void(int)> onChosen) : onChosen_(std::move(onChosen)) {
         setObjectName("home.tabs");
-        setFixedSize(376, 48);
+        setFixedHeight(48);
+        setMinimumWidth(kMinimumWidth);
+        setMaximumWidth(kWidth);
         setCursor(Qt::PointingHandCursor);
     }
+    QSize sizeHint() const override { return {kWidth, 48}; }
     void setLabels(std::array<QString, 4> labels) {
         labels_ = std::move(labels);
         update();
@@ -115,9 +119,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const auto& colours = drovikColors();
-        painter.setFont(widgets::appFont(widgets::FontFace::regular, 14, 1.4));
         for (int tab = 0; tab < 4; ++tab) {
             const QRect box = tabRect(tab);
+            painter.setFont(widgets::fittedFont(labels_[tab], 14, 1.4, box.width() - 4, 9));
             painter.setPen(tab == current_ ? colours.tabLabelColor() : colours.tabUnselectedLabelColor());
             painter.drawText(box, Qt::AlignCenter, labels_[tab]);
             if (tab == current_) painter.fillRect(QRect(box.left(), height() - 2, box.width(), 2), colours.tabLabelColor());
@@ -179,7 +183,17 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
     detailLayout->setSpacing(0);
     detailLayout->addWidget(homeDivider(Qt::Vertical));
     bodyLayout_->addWidget(detailColumn_);
-    column->addWidget(body_, 1);
+    // A window narrower than the body's parts (the minimum window) scrolls them sideways
+    // rather than laying them over each other.
+    bodyScroll_ = new QScrollArea;
+    bodyScroll_->setObjectName("home.bodyScroll");
+    bodyScroll_->setFrameShape(QFrame::NoFrame);
+    bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bodyScroll_->setWidgetResizable(true);
+    bodyScroll_->viewport()->setAutoFillBackground(false);
+    bodyScroll_->setWidget(body_);
+    bodyScroll_->viewport()->installEventFilter(this);  // the detail panel takes its height
+    column->addWidget(bodyScroll_, 1);
     frame_->addWidget(content);
     frame_->setCurrentIndex(0);
 
@@ -416,15 +430,16 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
 
     auto size = std::make_shared<int>(0);
     followTexts(page, [count, noResult, tryAnother, tab, size](const l10n::L10n& texts) {
-        count->setText(QString::number(*size) + " " + texts.text(countKey(tab)));
+        count->setText(widgets::contentCountText(std::size_t(*size), tabContentType(tab), texts));
         noResult->setText(texts.noResult());
         tryAnother->setText(texts.tryAnotherSearch());
     });
-    watches_.push_back(container_.watch(provider, [=](const services::ContentsList<Meta>& entries) {
+    watches_.push_back(container_.watch(provider, [=, this](const services::ContentsList<Meta>& entries) {
         *size = static_cast<int>(entries.size());
-        count->setText(QString::number(*size) + " " + widgets::textsOf(count).text(countKey(tab)));
+        count->setText(widgets::contentCountText(std::size_t(*size), tabContentType(tab), widgets::textsOf(count)));
         list->setRows(contentRows(entries));
         views->setCurrentIndex(entries.empty() ? 1 : 0);
+        if (sort_) sort_->followList(tabContentType(tab), entries);
     }));
     return page;
 }
@@ -469,7 +484,6 @@ void DesktopHomePage::chooseTab(int tab) {
 void DesktopHomePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (tabsReady_ && event->oldSize().isValid() && event->oldSize() != event->size()) renewTabs();
-    requestDetail();
 }
 
 void DesktopHomePage::changeEvent(QEvent* event) {
@@ -482,6 +496,7 @@ void DesktopHomePage::changeEvent(QEvent* event) {
 
 bool DesktopHomePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body_ && event->type() == QEvent::Resize) placeInterests();
+    if (bodyScroll_ && watched == bodyScroll_->viewport() && event->type() == QEvent::Resize) requestDetail();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -545,19 +560,25 @@ void DesktopHomePage::rebuildDetail() {
     const int tab = container_.read(services::desktopTabProvider);
     const ContentType type = tabContentType(tab);
     const bool flag = container_.read(services::contentsDetailedProvider);
-    const int windowHeight = window() ? window()->height() : height();
-    const double panelHeight = windowHeight - (demoMode() ? 172 : 152);
+    // The room the body really has: a panel taller than it would raise the page's minimum
+    // height at every rebuild.
+    const double panelHeight = bodyScroll_->viewport()->height();
     auto* panel = withTab(tab, [&]<class Meta>() -> DesktopDetailWidget* {
         const auto selected = container_.read(selectedProviderOf<Meta>());
         const bool found =
             container_.notifier(services::ContentsKind<Meta>::listProvider())->find(selected->id()) != nullptr;
         if (!found) packSlide_->slideOut();
+        const DetailPanelKey key{type, selected->id(), selected->name(), detailCardVisible(flag, found),
+                                 panelHeight, found};
+        if (detail_ && key == detailKey_) return nullptr;
+        detailKey_ = key;
         return detailView(*selected, panelHeight,
                           [this](const model::PackDetailMetaData& pack, const std::vector<model::PackItem>& items) {
                               packSlide_->openPack(pack, items);
                           },
-                          container_, type, detailCardVisible(flag, found));
+                          container_, type, key.visible);
     });
+    if (!panel) return;
     if (detail_) {
         detail_->hide();
         detail_->setParent(nullptr);

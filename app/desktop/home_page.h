@@ -6,6 +6,7 @@
 // panel sliding in over it all. Its logic is HomeState; the page shows the container's state.
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -85,6 +86,7 @@ private:
     QStackedLayout* frame_ = nullptr;
     QWidget* toolBar_ = nullptr;
     QLineEdit* searchField_ = nullptr;
+    QScrollArea* bodyScroll_ = nullptr;
     QWidget* body_ = nullptr;
     QHBoxLayout* bodyLayout_ = nullptr;
     HomeTabBar* tabBar_ = nullptr;
@@ -100,8 +102,9 @@ private:
     bool tabsReady_ = false;
     bool tabsScheduled_ = false;
     bool detailRequested_ = false;
-    // The catalogue entry the detail panel was last built for.
+    // The catalogue entry the detail panel was last built for, and what it shows.
     const void* detailEntry_ = nullptr;
+    DetailPanelKey detailKey_;
     std::vector<services::Subscription> watches_;
     std::vector<services::Subscription> detailWatches_;
 };

@@ -11,6 +11,7 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
 #include "app/widgets/sort_popup.h"
@@ -172,7 +173,7 @@ void DesktopInstallQueuePage::refresh(ContentType type) {
     Tab& tab = tabs_.at(tabIndex(type));
     tab.swipe->close();
     auto rows = model_.rows(type);
-    tab.count->setText(countLine(rows->size(), type, widgets::textsOf(this)));
+    tab.count->setText(widgets::contentCountText(rows->size(), type, widgets::textsOf(this)));
     tab.list->setRows(std::move(rows));
 }
 

@@ -194,9 +194,10 @@ QWidget* DesktopInterestsPanel::keyboardArea() {
         painter.setRenderHint(QPainter::Antialiasing);
         const auto& colours = drovikColors();
         painter.fillRect(box, colours.connectYourKeyboardBackgroundColor());
+        // The cards' ink on the same yellow: the text colour is white in dark mode.
         widgets::paintAsset(painter, "assets/images/demo_mode_icon.svg",
-                            QRectF(box.center().x() - 40, box.top() + 44, 80, 64), colours.textColor());
-        painter.setPen(colours.textColor());
+                            QRectF(box.center().x() - 40, box.top() + 44, 80, 64), colours.okButtonTextColor());
+        painter.setPen(colours.okButtonTextColor());
         painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 1.6));
         painter.drawText(QRect(box.left(), box.top() + 124, box.width(), 32), Qt::AlignCenter, *label);
     });

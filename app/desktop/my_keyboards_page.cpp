@@ -1,6 +1,8 @@
 #include "app/desktop/my_keyboards_page.h"
 
 #include <QAbstractButton>
+#include <algorithm>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,6 +30,8 @@ namespace {
 constexpr int kHeaderHeight = 48;
 constexpr int kColumns = 3;
 constexpr double kCellRatio = 1.5;
+constexpr int kSideMargin = 24;
+constexpr int kScrollBarRoom = 6;
 
 // A text button of the header: its label in the text colour, read when it paints.
 class TextButton : public QAbstractButton {
@@ -120,7 +124,9 @@ DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContain
     centring->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
     scroll->setObjectName("myKeyboards.grid");
-    scroll->setFixedSize(kGridWidth, kGridHeight);
+    // At most the grid's own size; a narrower or lower window gets the room it has.
+    scroll->setMaximumSize(kGridWidth, kGridHeight);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -132,7 +138,15 @@ DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContain
     grid_->setSpacing(0);
     scroll->setWidget(cells_);
     cells_->setAutoFillBackground(false);
-    centring->addWidget(scroll, 0, Qt::AlignCenter);
+    // Centred: the grid takes the room up to its size, the stretches share the rest.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    row->addStretch();
+    row->addWidget(scroll, 1);
+    row->addStretch();
+    centring->addStretch();
+    centring->addLayout(row, 1);
+    centring->addStretch();
     column->addWidget(area, 1);
 
     QObject::connect(back, &QAbstractButton::clicked, this, [this] { setEditMode(false); });
@@ -153,6 +167,21 @@ DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContain
 
 void DesktopMykeyboardsListPage::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
+}
+
+void DesktopMykeyboardsListPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scheduleBuild();  // the cells follow the grid's width
+}
+
+DesktopMykeyboardsListPage::GridShape DesktopMykeyboardsListPage::gridShape() const {
+    // The grid's width (the page's less its side margins), less room for the scroll bar.
+    const int width = std::min(kGridWidth, this->width() - 2 * kSideMargin) - kScrollBarRoom;
+    // Three columns while a tile fits its cell, fewer in a narrower window.
+    const int columns = std::clamp(width / kTileSize.width(), 1, kColumns);
+    const int cellWidth = std::max(width / columns, kTileSize.width());
+    const int cellHeight = std::max(static_cast<int>(cellWidth / kCellRatio), kTileSize.height());
+    return {columns, QSize(cellWidth, cellHeight)};
 }
 
 void DesktopMykeyboardsListPage::setEditMode(bool editMode) {
@@ -176,7 +205,9 @@ void DesktopMykeyboardsListPage::scheduleBuild() {
 // rebuild the tiles while the user edits another one. The colours are read when the tiles
 // paint: a change of colour mode repaints them without rebuilding.
 QString DesktopMykeyboardsListPage::signature() const {
+    const GridShape shape = gridShape();
     QString text = editMode_ ? "edit|" : "view|";
+    text += QString("%1:%2x%3").arg(shape.columns).arg(shape.cell.width()).arg(shape.cell.height());
     const auto& selected = container_.read(services::selectedInstrumentProvider);
     if (selected) text += QString("|s:%1:%2").arg(int(selected->instrument)).arg(selected->serialNumber.c_str());
     const auto& connected = container_.read(services::connectedInstrumentProvider);
@@ -200,6 +231,11 @@ void DesktopMykeyboardsListPage::build() {
     if (now == built_) return;
     built_ = now;
 
+    // A name being typed is saved by its field's focus loss, which must come before the field
+    // goes (Enter and the back chevron leave the focus where it is).
+    if (QWidget* focused = QApplication::focusWidget(); focused && cells_->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
     while (auto* item = grid_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -207,8 +243,9 @@ void DesktopMykeyboardsListPage::build() {
     const auto& entries = container_.read(services::myKeyboardsListProvider);
     const auto& selected = container_.read(services::selectedInstrumentProvider);
     const auto& connected = container_.read(services::connectedInstrumentProvider);
-    const int cellWidth = kGridWidth / kColumns;
-    const int cellHeight = static_cast<int>(cellWidth / kCellRatio);
+    const GridShape shape = gridShape();
+    const int cellWidth = shape.cell.width();
+    const int cellHeight = shape.cell.height();
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const services::MyKeyboardEntry entry = entries[index];
         const auto instrument = entry->instrument;
@@ -234,11 +271,11 @@ void DesktopMykeyboardsListPage::build() {
                                                         *entry, std::move(onTap), isSelected, options);
         tile->setParent(cell);
         tile->move((cellWidth - tile->width()) / 2, (cellHeight - tile->height()) / 2);
-        grid_->addWidget(cell, static_cast<int>(index) / kColumns, static_cast<int>(index) % kColumns,
-                         Qt::AlignLeft | Qt::AlignTop);
+        grid_->addWidget(cell, static_cast<int>(index) / shape.columns,
+                         static_cast<int>(index) % shape.columns, Qt::AlignLeft | Qt::AlignTop);
     }
     grid_->setRowStretch(grid_->rowCount(), 1);
-    grid_->setColumnStretch(kColumns, 1);
+    grid_->setColumnStretch(shape.columns, 1);
 }
 
 void DesktopMykeyboardsListPage::switchTo(model::Instruments instrument, std::string serialNumber) {

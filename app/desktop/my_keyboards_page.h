@@ -1,7 +1,7 @@
 #pragma once
 
 // The my-keyboards page of the main page's stack: the user's keyboards as a grid of tiles, three
-// to a row. A tap on a tile asks to switch to that keyboard; EDIT turns the tiles into name
+// to a row (fewer where the window is too narrow for three tiles). A tap on a tile asks to switch to that keyboard; EDIT turns the tiles into name
 // fields with delete buttons; ADD KEYBOARD opens the connection dialog.
 //
 // Object names: "desktopPage.myKeyboard" (the page), "myKeyboards.addKeyboard",
@@ -22,6 +22,7 @@ class DesktopMykeyboardsListPage : public QWidget {
 public:
     static constexpr int kGridWidth = 1086;
     static constexpr int kGridHeight = 496;
+    static constexpr QSize kTileSize{328, 212};  // the keyboard tile's own size
 
     explicit DesktopMykeyboardsListPage(services::ProviderContainer& container,
                                         services::ConnectingService& service = services::connectingService(),
@@ -32,8 +33,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct GridShape {
+        int columns;
+        QSize cell;
+    };
+    GridShape gridShape() const;
     void scheduleBuild();
     void build();
     QString signature() const;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/desktop/connection_dialog.h"
 #include "app/desktop/content_list.h"
 #include "app/desktop/detail_widget.h"
 #include "app/desktop/install_now_road.h"
@@ -16,6 +17,7 @@
 #include "app/services/recommend_style_run.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/content_card.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
 
@@ -158,7 +160,7 @@ QString DesktopRecommendedStyleResultPage::countText() const { return count_->te
 void DesktopRecommendedStyleResultPage::refreshList() {
     const auto& styles = container_.read(services::harmletedListProvider);
     list_->setRows(contentRows(styles));
-    count_->setText(QString::number(styles.size()) + " " + widgets::textsOf(this).text(l10n::Key::styles));
+    count_->setText(widgets::contentCountText(styles.size(), model::ContentType::style, widgets::textsOf(this)));
 }
 
 void DesktopRecommendedStyleResultPage::refreshCard() {
@@ -171,6 +173,7 @@ void DesktopRecommendedStyleResultPage::refreshCard() {
     widgets::CardOptions options;
     options.showPackInfo = true;
     options.installNow = installNowRoad();
+    options.connectKeyboard = connectKeyboardAction(container_);
     card_ = new widgets::ContentCard(container_, services::ItemType::style, id, std::move(options));
     card_->setObjectName("recommendedStyleResult.card");
     cardId_ = id;

@@ -1,6 +1,7 @@
 #include "app/desktop/recommend_style_page.h"
 
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -30,10 +31,11 @@ AudioFilePicker& pickerInstance() {
     return picker;
 }
 
-// The platform's file dialog, opened without a nested event loop.
+// The platform's file dialog in the user's music folder, opened without a nested event loop.
 Task<std::optional<std::string>> platformPick(QWidget* context) {
     services::Completer<std::optional<std::string>> picked;
-    auto* dialog = new QFileDialog(context ? context->window() : nullptr, QString(), QString(),
+    auto* dialog = new QFileDialog(context ? context->window() : nullptr, QString(),
+                                   QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
                                    audioFileNameFilter());
     dialog->setObjectName("recommendedStyle.fileDialog");
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -204,8 +206,9 @@ RecommendStylePage::RecommendStylePage(services::ProviderContainer& container, Q
         painter.setPen(Qt::NoPen);
         painter.setBrush(drovikColors().advancedButtonBackgroundColor());
         painter.drawRoundedRect(QRectF(box), 16, 16);
-        const QFont font = widgets::appFont(widgets::FontFace::regular, 38);
         const QString label = widgets::textsOf(this).text(l10n::Key::audioFiles);
+        // The picture, its gap and a margin at each side stay clear; long translations shrink.
+        const QFont font = widgets::fittedFont(label, 38, 0, box.width() - (48 + 12) - 2 * 16, 16);
         const int labelWidth = QFontMetrics(font).horizontalAdvance(label);
         const int left = box.center().x() - (48 + 12 + labelWidth) / 2;
         widgets::paintAsset(painter, "assets/images/audio_file.svg",

@@ -155,6 +155,8 @@
     TEXT(selectYourCountry) \
     TEXT(settingCompleteMessage) \
     TEXT(settings) \
+    TEXT(settingsNotKeptMessage) \
+    TEXT(settingsResetMessage) \
     TEXT(setupCompleted) \
     TEXT(skip) \
     TEXT(skipSetup) \

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -39,7 +40,8 @@ struct FileCloser {
 };
 
 // Whether the entry is a plain file. Directory entries end in "/"; archives made on UNIX
-// systems also mark links and other special entries in their mode bits.
+// systems also mark folders, links and other special entries in their mode's type bits. Many
+// writers leave those bits empty for plain files (permissions only, such as 0600).
 bool isPlainFile(zip_t* archive, zip_uint64_t index, const char* name) {
     const std::string_view text(name);
     if (text.empty() || text.back() == '/') return false;
@@ -47,8 +49,8 @@ bool isPlainFile(zip_t* archive, zip_uint64_t index, const char* name) {
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
         system == ZIP_OPSYS_UNIX) {
-        const auto mode = static_cast<mode_t>(attributes >> 16);
-        if (mode != 0 && !S_ISREG(mode)) return false;
+        const auto type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+        if (type != 0 && type != S_IFREG) return false;
     }
     return true;
 }
@@ -115,34 +117,45 @@ bool makeFolders(const fs::path& root, const fs::path& relative, Undo& undo) {
     return true;
 }
 
-enum class EntryResult { written, readFailed, writeFailed };
-
-EntryResult writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, Undo& undo,
-                       std::vector<char>& buffer) {
+// Writes the entry to `target` and gives the bytes written. An entry that inflates to more than
+// `maxBytes` fails: the headers' sizes, which the limits were checked against, are outside input
+// too. Any failure removes the target, which would otherwise be left half-written.
+std::optional<std::uint64_t> writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target,
+                                        std::uint64_t maxBytes, Undo& undo,
+                                        std::vector<char>& buffer) {
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive, index, 0));
-    if (!entry) return EntryResult::readFailed;
+    if (!entry) return std::nullopt;
     std::error_code error;
     const bool existed = fs::exists(fs::symlink_status(target, error));
     // A link already at the target would send the bytes elsewhere.
-    if (existed && !fs::is_regular_file(fs::symlink_status(target, error))) {
-        return EntryResult::writeFailed;
-    }
+    if (existed && !fs::is_regular_file(fs::symlink_status(target, error))) return std::nullopt;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "wb"));
-    if (!file) return EntryResult::writeFailed;
+    if (!file) return std::nullopt;
     // The buffer is already large: stdio's own would only add a copy.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     if (!existed) undo.madeFile(target);
+    const auto fail = [&]() -> std::optional<std::uint64_t> {
+        file.reset();
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        return std::nullopt;
+    };
+    std::uint64_t written = 0;
     for (;;) {
-        const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
-        if (read < 0) return EntryResult::readFailed;
+        // One byte past the most is asked for, so that an entry running over it is seen.
+        const auto wanted = std::min<std::uint64_t>(buffer.size(), maxBytes - written + 1);
+        const zip_int64_t read = zip_fread(entry.get(), buffer.data(), wanted);
+        if (read < 0) return fail();
         if (read == 0) break;
+        written += static_cast<std::uint64_t>(read);
+        if (written > maxBytes) return fail();
         if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(read), file.get()) !=
             static_cast<std::size_t>(read)) {
-            return EntryResult::writeFailed;
+            return fail();
         }
     }
-    if (std::fclose(file.release()) != 0) return EntryResult::writeFailed;
-    return EntryResult::written;
+    if (std::fclose(file.release()) != 0) return fail();
+    return written;
 }
 
 }  // namespace
@@ -158,10 +171,11 @@ bool unpackArchive(const std::string& archivePath, const std::string& dest,
     const fs::path root = fs::canonical(dest, error);
     if (error) return false;
 
-    // Every name and the total are checked before anything is written.
+    // Every name and the declared total are checked before anything is written.
     struct Planned {
         zip_uint64_t index;
         fs::path relative;
+        std::uint64_t declared;
     };
     std::vector<Planned> plan;
     std::uint64_t total = 0;
@@ -176,35 +190,37 @@ bool unpackArchive(const std::string& archivePath, const std::string& dest,
         if (!isPlainFile(archive.get(), index, stat.name)) continue;
         auto relative = placedPath(stat.name, productId, eraseRootDir);
         if (!relative) return false;
-        if (stat.valid & ZIP_STAT_SIZE) total += stat.size;
-        plan.push_back({index, std::move(*relative)});
+        const bool sized = stat.valid & ZIP_STAT_SIZE;
+        if (sized && __builtin_add_overflow(total, stat.size, &total)) return false;
+        plan.push_back({index, std::move(*relative),
+                        sized ? stat.size : std::numeric_limits<std::uint64_t>::max()});
     }
-    if (total > static_cast<std::uint64_t>(std::max<std::int64_t>(sizeLimit, 0))) return false;
+    const auto limit = static_cast<std::uint64_t>(std::max<std::int64_t>(sizeLimit, 0));
+    if (total > limit) return false;
     const auto space = fs::space(root, error);
     if (error || total > space.available) return false;
 
+    // What may still be written: each entry stops at its declared size and at this.
+    std::uint64_t allowance = std::min<std::uint64_t>(limit, space.available);
     Undo undo;
     std::vector<char> buffer(kCopyBufferSize);
-    for (const auto& [index, relative] : plan) {
+    for (const auto& [index, relative, declared] : plan) {
         const fs::path target = root / relative;
         const bool placed = makeFolders(root, relative.parent_path(), undo);
         // A link inside the destination must not lead the entry out of it.
         const fs::path folder = placed ? fs::canonical(target.parent_path(), error) : fs::path();
         const auto [rootEnd, folderPos] =
             std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());
-        if (!placed || error || rootEnd != root.end()) {
+        std::optional<std::uint64_t> written;
+        if (placed && !error && rootEnd == root.end()) {
+            written = writeEntry(archive.get(), index, folder / target.filename(),
+                                 std::min(declared, allowance), undo, buffer);
+        }
+        if (!written) {
             undo.run();
             return false;
         }
-        switch (writeEntry(archive.get(), index, folder / target.filename(), undo, buffer)) {
-            case EntryResult::written:
-                break;
-            case EntryResult::readFailed:
-                return false;
-            case EntryResult::writeFailed:
-                undo.run();
-                return false;
-        }
+        allowance -= *written;
     }
     return true;
 }

@@ -6,8 +6,8 @@
 // Archives are streamed to a temporary file and unpacked from it on a worker, entry by entry,
 // so neither the whole archive nor a whole entry is held in memory and the UI loop never waits
 // for the disk. Entry names are outside input: an archive with a name that would leave the
-// destination, or one larger than the size limit or the free space, is refused before anything
-// is written.
+// destination, or one that declares more than the size limit or the free space, is refused
+// before anything is written; an entry that inflates to more than it declared fails the archive.
 
 #include <cstdint>
 #include <memory>
@@ -37,10 +37,12 @@ bool isSafeProductId(std::string_view id);
 // Unpacks the zip archive at `archivePath` under `dest` (which exists): each file entry at
 // dest + "/" + its name, the part of the name up to its first "/" replaced by `productId` + "/"
 // (removed with `eraseRootDir`); a name without "/" is kept. Directory, link and special entries
-// are skipped. False when the archive cannot be read, a name is absolute or holds "..", "\" or a
-// drive, the total is above `sizeLimit` or the free space (all checked before writing), or an
-// entry cannot be read or written. A write failure (a full disk) removes the files and folders
-// this call made. Blocking: run it on a worker.
+// are skipped; an entry made on UNIX without file-type bits is a plain file. False when the
+// archive cannot be read, a name is absolute or holds "..", "\" or a drive, the declared total is
+// above `sizeLimit` or the free space (all checked before writing), an entry inflates to more
+// than its declared size or the rest of those limits (writing stops there), or an entry cannot be
+// read or written. A failure removes the files and folders this call made, and the file it was
+// writing. Blocking: run it on a worker.
 bool unpackArchive(const std::string& archivePath, const std::string& dest,
                    const std::string& productId, bool eraseRootDir, std::int64_t sizeLimit);
 

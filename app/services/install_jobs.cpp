@@ -63,25 +63,63 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     return left.eof() && right.eof();
 }
 
-// Moves the plain files of item/sub into dest (blocking). A file already at dest stays when it
-// has the same bytes (the source goes); different bytes are a StagingCollision.
+// Moves one file to `target` (blocking). A file already there stays when it has the same bytes
+// (the source goes); different bytes are a StagingCollision.
+void placeFile(const fs::path& from, const fs::path& target) {
+    if (fs::exists(target)) {
+        if (!sameBytes(from, target)) {
+            throw StagingCollision("two different files named " + from.filename().string() +
+                                   " meet in " + target.parent_path().string());
+        }
+        fs::remove(from);
+        return;
+    }
+    moveFile(from, target);
+}
+
+// Moves the plain files of item/sub into dest (blocking), each by placeFile's rule.
 void moveFiles(const fs::path& item, const std::string& sub, const fs::path& dest) {
     const fs::path from = item / sub;
     if (!fs::is_directory(from)) return;
     fs::create_directories(dest);
     for (const auto& entry : fs::directory_iterator(from)) {
         if (!entry.is_regular_file() || entry.is_symlink()) continue;
-        const fs::path target = dest / entry.path().filename();
-        if (fs::exists(target)) {
-            if (!sameBytes(entry.path(), target)) {
-                throw StagingCollision("two items bring different files named " +
-                                       entry.path().filename().string() + " into " + dest.string());
-            }
-            fs::remove(entry.path());
-            continue;
-        }
-        moveFile(entry.path(), target);
+        placeFile(entry.path(), dest / entry.path().filename());
     }
+}
+
+// Moves every plain file below `from` to the same place below `to` by placeFile's rule, then
+// removes `from` (blocking).
+void mergeFolder(const fs::path& from, const fs::path& to) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) files.push_back(entry.path());
+    }
+    for (const auto& file : files) {
+        const fs::path target = to / fs::relative(file, from);
+        fs::create_directories(target.parent_path());
+        placeFile(file, target);
+    }
+    fs::remove_all(from);
+}
+
+// Whether `folder` holds a plain file (blocking).
+bool holdsFile(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file() && !it->is_symlink()) return true;
+    }
+    return false;
+}
+
+// A fetch lands only when it brought files into `folder`, the one its item is installed from: an
+// archive without them (or whose entries were all skipped) would install nothing and still look
+// like a success.
+Task<bool> landedWithFiles(Task<bool> fetching, std::string folder) {
+    const bool landed = co_await fetching;
+    if (!landed) co_return false;
+    auto looking = runOnWorker([folder] { return holdsFile(folder); });
+    co_return co_await looking;
 }
 
 Task<> moveOnWorker(std::string item, std::string sub, std::string dest) {
@@ -251,7 +289,8 @@ Task<std::optional<ResultCode>> InstallJobs::carryOver(Run& run) {
                                        : staging_ + "/installedPacks/" + std::to_string(index) + "/";
         bool landed = true;
         for (const auto& id : ids) {
-            auto fetching = downloader_.fetchVoice(id, folder, run.token(), false, true);
+            auto fetching = landedWithFiles(downloader_.fetchVoice(id, folder, run.token(), false, true),
+                                            folder + id + "/" + kVoiceFolder);
             landed = co_await fetching;
             if (!landed) break;
         }
@@ -272,19 +311,24 @@ Task<std::string> InstallJobs::downloadItemWithVoices(Run& run, const std::strin
                                                       const std::string& voiceIdText) {
     const std::string base = staging_ + "/" + kind;
     const std::string folder = base + "/" + id;
-    bool landed = false;
-    if (kind == "style") {
-        auto fetching = downloader_.fetchStyle(id, base, run.token());
-        landed = co_await fetching;
-    } else {
-        auto fetching = downloader_.fetchMultiPad(id, base, run.token());
-        landed = co_await fetching;
-    }
+    const bool isStyle = kind == "style";
+    auto fetching = landedWithFiles(isStyle ? downloader_.fetchStyle(id, base, run.token())
+                                            : downloader_.fetchMultiPad(id, base, run.token()),
+                                    folder + "/" + (isStyle ? kStyleFolder : kMultiPadFolder));
+    const bool landed = co_await fetching;
     if (!landed) co_return std::string();
+    // Each voice unpacks alone and then joins the item's folder, so that two of its voices
+    // bringing one file name meet the rule for one name instead of overwriting each other.
+    const std::string unpacked = staging_ + "/unpacked";
     for (const auto& voiceId : voiceIds(voiceIdText)) {
-        auto fetching = downloader_.fetchVoice(voiceId, folder, run.token(), true, containsId(run.found, voiceId));
-        const bool voiceLanded = co_await fetching;
+        const std::string voiceFolder = unpacked + "/" + voiceId;
+        auto fetchingVoice = landedWithFiles(
+            downloader_.fetchVoice(voiceId, voiceFolder, run.token(), true, containsId(run.found, voiceId)),
+            voiceFolder + "/" + kVoiceFolder);
+        const bool voiceLanded = co_await fetchingVoice;
         if (!voiceLanded) co_return std::string();
+        auto merging = runOnWorker([voiceFolder, folder] { mergeFolder(voiceFolder, folder); });
+        co_await merging;
     }
     co_return folder;
 }
@@ -343,7 +387,8 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
         co_await makingPack;
         for (const auto& voice : queue.voices) {
             const std::string folder = staging_ + "/voice/" + voice->id();
-            auto fetching = downloader_.fetchVoice(voice->id(), staging_ + "/voice", run.token());
+            auto fetching = landedWithFiles(downloader_.fetchVoice(voice->id(), staging_ + "/voice", run.token()),
+                                            folder + "/" + kVoiceFolder);
             const bool landed = co_await fetching;
             if (const auto ended = endedBy(run, landed, run.events->voiceCancelled, run.events->voiceFailed)) {
                 co_return *ended;
@@ -365,7 +410,8 @@ Task<StageOutcome> InstallJobs::stageQueue(InstallJobInputs inputs, InstallQueue
 
     for (const auto& song : queue.songs) {
         const std::string folder = staging_ + "/song/" + song->id();
-        auto fetching = downloader_.fetchSong(song->id(), staging_ + "/song", run.token());
+        auto fetching =
+            landedWithFiles(downloader_.fetchSong(song->id(), staging_ + "/song", run.token()), folder + "/" + kSongFolder);
         const bool landed = co_await fetching;
         if (const auto ended = endedBy(run, landed, run.events->songCancelled, run.events->songFailed)) {
             co_return *ended;
@@ -393,7 +439,8 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
     if (const auto* voice = std::get_if<model::VoiceMetaData>(&item)) {
         staged.folderName.clear();
         staged.rootPath = staging_ + "/voice/" + voice->productid;
-        auto fetching = downloader_.fetchVoice(voice->productid, staging_ + "/voice", run.token());
+        auto fetching = landedWithFiles(downloader_.fetchVoice(voice->productid, staging_ + "/voice", run.token()),
+                                        staged.rootPath + "/" + kVoiceFolder);
         const bool landed = co_await fetching;
         if (const auto ended = endedBy(run, landed, run.events->voiceCancelled, run.events->voiceFailed)) co_return *ended;
         const std::string packPath = staged.rootPath + "/" + kVoiceInstallNow + "/" + kVoiceFolder;
@@ -402,7 +449,8 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
         staged.newPacks.push_back(newPack(kVoiceInstallNow, packPath));
     } else if (const auto* song = std::get_if<model::SongMetaData>(&item)) {
         staged.rootPath = staging_ + "/song/" + song->productid;
-        auto fetching = downloader_.fetchSong(song->productid, staging_ + "/song", run.token());
+        auto fetching = landedWithFiles(downloader_.fetchSong(song->productid, staging_ + "/song", run.token()),
+                                        staged.rootPath + "/" + kSongFolder);
         const bool landed = co_await fetching;
         if (const auto ended = endedBy(run, landed, run.events->songCancelled, run.events->songFailed)) co_return *ended;
     } else {

@@ -26,13 +26,16 @@
 //     song/<id>/Song
 //     all/{UVF-Style,UVF-Waves,MultiPad,Song}    a queue's shared folders
 //     all/<install name>/UVF-Voice               a queue's voices
+//     unpacked/<voice id>                        one included voice, until it joins its item
 //
 // Rules the native side relies on:
 // - the staging folder is deleted when a job starts and when it ends, whatever the outcome, so
 //   nothing left by an interrupted run is installed;
 // - moves are renames (a copy only across volumes) and run on a worker in the job's order;
-// - two items bringing one file name into one folder: identical bytes keep one file, different
-//   bytes end the job with -1 before anything is sent;
+// - two items, or two voices of one style or multi pad, bringing one file name into one folder:
+//   identical bytes keep one file, different bytes end the job with -1 before anything is sent;
+// - an item whose download brought no file into the folder it is installed from (its UVF-Style,
+//   MultiPad, Song or UVF-Voice) failed: -2, as any failed download;
 // - CANCEL is never lost: the token is tested after every download and right before the send
 //   (result 1, nothing sent); a token cancelled during the send is passed on as cancelSend, and
 //   sent once more with the first progress report, since the native side clears its cancel flag

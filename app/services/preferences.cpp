@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 
 #include "app/services/analytics.h"
 #include "app/services/clock.h"
@@ -60,12 +61,33 @@ const char* kindOf(const json& value) {
     return value.type_name();
 }
 
-// The process's store and the path it was loaded from; a store that could not be opened leaves
-// its error here instead.
+// The kind each of the App's keys holds; a file where one holds another kind was not written by
+// the App and is not read. Other keys are left to whoever reads them.
+const char* expectedKindOf(std::string_view key) {
+    namespace k = preference_keys;
+    for (const std::string_view text : {k::previousWindowRect, k::selectedCountry, k::languageCode,
+                                        k::selectedInstrument}) {
+        if (key == text) return Kind<std::string>::name;
+    }
+    for (const std::string_view flag : {k::firstLaunch, k::dataSend, k::showInstruction}) {
+        if (key == flag) return Kind<bool>::name;
+    }
+    if (key == k::selectedAppearance) return Kind<std::int64_t>::name;
+    for (const std::string_view list :
+         {k::selectedRegions, k::selectedCategories, k::myKeyboards, k::alreadyReadArticles}) {
+        if (key == list) return Kind<StringList>::name;
+    }
+    for (const std::string_view stem : saveForEachModels) {
+        if (key.starts_with(stem)) return Kind<StringList>::name;
+    }
+    return nullptr;
+}
+
+// The process's store, the path it was loaded from and what the user is still to be told.
 struct ProcessStore {
     QString path;
     std::shared_ptr<PreferenceStore> store;
-    std::string error;
+    std::optional<PreferenceNotice> notice;
 };
 
 ProcessStore& processStore() {
@@ -114,8 +136,8 @@ SelectedKeyboardReader& selectedKeyboardReader() {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(QString path, nlohmann::json values)
-    : path_(std::move(path)), values_(std::move(values)) {}
+PreferenceStore::PreferenceStore(QString path, nlohmann::json values, bool readOnly)
+    : path_(std::move(path)), values_(std::move(values)), readOnly_(readOnly) {}
 
 PreferenceStore::~PreferenceStore() {
     flush();
@@ -138,7 +160,27 @@ std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString& path) {
         throw PreferenceError("the preferences in " + path.toStdString() +
                               " are not a JSON object");
     }
-    return std::shared_ptr<PreferenceStore>(new PreferenceStore(path, std::move(values)));
+    for (const auto& [key, value] : values.items()) {
+        const char* expected = expectedKindOf(key);
+        if (expected && std::strcmp(kindOf(value), expected) != 0) {
+            throw PreferenceError("the preferences in " + path.toStdString() + " hold a " +
+                                  kindOf(value) + " under \"" + key + "\", not a " + expected);
+        }
+    }
+    // The owner's write permission, not access(): a file the user made read-only stays as it
+    // is, whoever runs the App.
+    const QFileInfo info(path);
+    const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner) ||
+                          !QFileInfo(info.absolutePath()).isWritable();
+    return std::shared_ptr<PreferenceStore>(new PreferenceStore(path, std::move(values), readOnly));
+}
+
+QString PreferenceStore::unreadableCopyPath(const QString& path) {
+    QString candidate = path + ".unreadable";
+    for (int n = 2; QFileInfo::exists(candidate); ++n) {
+        candidate = path + ".unreadable-" + QString::number(n);
+    }
+    return candidate;
 }
 
 QString PreferenceStore::defaultPath() {
@@ -154,14 +196,27 @@ std::shared_ptr<PreferenceStore> PreferenceStore::instance() {
         process.path = path;
         try {
             process.store = open(path);
+            if (process.store->isReadOnly()) {
+                qWarning("the preferences in %s are read-only; changes are not kept",
+                         qPrintable(path));
+                process.notice = PreferenceNotice{PreferenceNotice::Kind::notKept, path};
+            }
         } catch (const PreferenceError& e) {
-            // Reported once; the file stays as it is, so the user's values are not lost.
-            process.error = e.what();
-            qWarning("%s; nothing is read from or written to it", e.what());
+            // The file is kept beside the new one, so that nothing of the user's is lost.
+            const QString aside = unreadableCopyPath(path);
+            const bool moved = QFile::rename(path, aside);
+            qWarning("%s; it is %s and the defaults are used", e.what(),
+                     moved ? qPrintable("moved to " + aside) : "left as it is");
+            process.store = std::shared_ptr<PreferenceStore>(
+                new PreferenceStore(path, json::object(), /*readOnly=*/!moved));
+            process.notice = PreferenceNotice{PreferenceNotice::Kind::reset, moved ? aside : path};
         }
     }
-    if (!process.store) throw PreferenceError(process.error);
     return process.store;
+}
+
+std::optional<PreferenceNotice> PreferenceStore::takeNotice() {
+    return std::exchange(processStore().notice, std::nullopt);
 }
 
 void PreferenceStore::closeInstance() {
@@ -200,7 +255,7 @@ void PreferenceStore::scheduleWrite() {
 }
 
 bool PreferenceStore::flush() {
-    if (!dirty_) return true;
+    if (!dirty_ || readOnly_) return !dirty_;
     // A text that is not UTF-8 is written with replacement characters rather than not at all.
     const QByteArray text = QByteArray::fromStdString(
         values_.dump(2, ' ', false, json::error_handler_t::replace) + "\n");

@@ -7,8 +7,7 @@
 // after, one write for a burst of changes, through a temporary file renamed over the old one.
 //
 // Beside the store, the App's preference operations: each names its key, its default and what it
-// logs. They are tasks like every operation of the App; each fails with PreferenceError when the
-// store cannot be opened or its key holds a value of another kind.
+// logs. They are tasks like every operation of the App.
 
 #include <QString>
 #include <array>
@@ -35,15 +34,35 @@ public:
 
 using StringList = std::vector<std::string>;
 
+// What the user is to be told once about the process's store.
+struct PreferenceNotice {
+    enum class Kind {
+        reset,    // the file could not be read: the App started on the defaults
+        notKept,  // the file is read-only: changes last until the App ends
+    };
+    Kind kind;
+    // reset: where the unreadable file was moved (the original path when it could not be moved,
+    // and then nothing is written over it); notKept: the store's file.
+    QString path;
+};
+
 class PreferenceStore : public std::enable_shared_from_this<PreferenceStore> {
 public:
     // Loads the store kept at `path`; a missing file is an empty store. A file that cannot be
-    // read, is not JSON or is not a JSON object throws PreferenceError and is left as it is.
+    // read, is not JSON, is not a JSON object or holds one of the App's keys with a value of
+    // another kind throws PreferenceError and is left as it is. A file without write permission
+    // gives a read-only store.
     static std::shared_ptr<PreferenceStore> open(const QString& path);
 
-    // The process's store, in the user's config folder, loaded on its first use. When it cannot
-    // be opened, this and every later call throw the same PreferenceError without reading again.
+    // The process's store, in the user's config folder, loaded on its first use. A file that
+    // cannot be opened is moved aside (see unreadableCopyPath) and the store starts empty, so
+    // nothing of the user's is lost and the App runs on the defaults.
     static std::shared_ptr<PreferenceStore> instance();
+    // The notice of the process's store once, then nothing.
+    static std::optional<PreferenceNotice> takeNotice();
+    // Where an unreadable file at `path` goes: beside it, "<name>.unreadable", then
+    // "<name>.unreadable-2" and on when that is taken.
+    static QString unreadableCopyPath(const QString& path);
     // Where the process's store lives now.
     static QString defaultPath();
     // Writes what is pending and lets the process's store go: the next instance() loads anew.
@@ -65,19 +84,22 @@ public:
     // earlier content and the changes stay pending.
     bool flush();
     bool hasPendingChanges() const { return dirty_; }
+    // A read-only store keeps its changes in memory and never writes its file.
+    bool isReadOnly() const { return readOnly_; }
     const QString& path() const { return path_; }
 
     // How long a change waits for the changes that follow it before the file is written.
     static constexpr auto kWriteDelay = std::chrono::milliseconds(200);
 
 private:
-    PreferenceStore(QString path, nlohmann::json values);
+    PreferenceStore(QString path, nlohmann::json values, bool readOnly = false);
     void scheduleWrite();
 
     QString path_;
     nlohmann::json values_;
     bool dirty_ = false;
     bool writeScheduled_ = false;
+    bool readOnly_ = false;
 };
 
 extern template std::optional<bool> PreferenceStore::get<bool>(std::string_view) const;

@@ -40,7 +40,7 @@ public:
         QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &player_,
                          [this] { publish(); });
         QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_, [this] {
-            failLoad(std::runtime_error(player_.errorString().toStdString()));
+            fail(player_.errorString().toStdString());
         });
     }
 
@@ -57,6 +57,7 @@ public:
         urls_ = std::move(urls);
         index_ = index;
         stopped_ = false;
+        failed_ = false;
         Completer<void> loaded;
         loading_ = loaded;
         if (index_ >= urls_.size()) {
@@ -93,7 +94,8 @@ private:
                 loaded.complete();
             }
         } else if (status == QMediaPlayer::InvalidMedia) {
-            failLoad(std::runtime_error("the media cannot be played"));
+            fail("the media cannot be played");
+            return;
         } else if (status == QMediaPlayer::EndOfMedia && index_ + 1 < urls_.size()) {
             // The next item of the list follows on.
             ++index_;
@@ -101,6 +103,13 @@ private:
             player_.play();
             return;
         }
+        publish();
+    }
+    // A source that cannot be played ends its preview until another source is set: Qt's player
+    // may still start "playing" it, with nothing to play, and never end.
+    void fail(const std::string& reason) {
+        failLoad(std::runtime_error(reason));
+        failed_ = true;
         publish();
     }
     void failLoad(const std::exception& error) {
@@ -134,6 +143,10 @@ private:
                 break;
         }
         if (stopped_) state.processing = ProcessingState::idle;
+        if (failed_) {
+            if (player_.playbackState() != QMediaPlayer::StoppedState) player_.stop();
+            state = PlayerState{};
+        }
         listener_(state);
     }
 
@@ -143,6 +156,7 @@ private:
     std::vector<std::string> urls_;
     std::size_t index_ = 0;
     bool stopped_ = false;
+    bool failed_ = false;
     std::optional<Completer<void>> loading_;
 };
 
@@ -228,5 +242,11 @@ const Provider<JustAudioState> justAudioStateProvider([](Ref ref) {
     return std::make_shared<JustAudioState>([] { return makeQtAudioPlayer(); },
                                             ref.notifier(playTimeNotifierProvider));
 });
+
+void PreviewPlayerServices::stop() {
+    if (container_ && container_->contains(justAudioStateProvider)) {
+        container_->notifier(justAudioStateProvider)->stop();
+    }
+}
 
 }  // namespace app::services

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/root_services.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
 
@@ -90,5 +91,15 @@ private:
 
 extern const Provider<PlayTimeStateNotifier> playTimeNotifierProvider;
 extern const Provider<JustAudioState> justAudioStateProvider;
+
+// The root state's preview part: stops the container's preview player, when one was made.
+class PreviewPlayerServices : public PreviewPlayerPart {
+public:
+    void bindPlayer(ProviderContainer& container) override { container_ = &container; }
+    void stop() override;
+
+private:
+    ProviderContainer* container_ = nullptr;  // the root's, which outlives its state
+};
 
 }  // namespace app::services

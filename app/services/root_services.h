@@ -107,6 +107,8 @@ public:
 class PreviewPlayerPart {
 public:
     virtual ~PreviewPlayerPart() = default;
+    // Takes the container whose preview player stop() stops.
+    virtual void bindPlayer(ProviderContainer&) {}
     virtual void stop() {}
 };
 

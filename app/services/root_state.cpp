@@ -62,6 +62,7 @@ void RootState::create() {
     services_.channelClient->setupModelDataPresenter();
     services_.keyboard->bindKeyboardNotifiers(container_);
     services_.appearance->createPalette();
+    services_.previewPlayer->bindPlayer(container_);
     detach(startAnalytics());
 }
 

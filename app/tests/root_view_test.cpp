@@ -14,6 +14,7 @@
 #include "app/services/rect_ext.h"
 #include "app/services/testing/screenshot.h"
 #include "app/services/testing/services_test.h"
+#include "app/widgets/popups.h"
 
 // Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
 // first text is drawn; it is not ours to free.
@@ -191,18 +192,79 @@ TEST_F(RootViewTest, TheMenusDemoSwitchLeadsThroughTheDemoAlertToTheCategoriesSt
     EXPECT_NE(shownInWindow("connection.ok"), nullptr);
 }
 
-TEST_F(RootViewTest, AStoreThatCannotBeOpenedLeavesAnEmptyRootAtTheDefaultBounds) {
-    QDir().mkpath(QFileInfo(PreferenceStore::defaultPath()).path());
-    QFile file(PreferenceStore::defaultPath());
+struct StoredFileCase {
+    const char* name;
+    const char* content;
+    bool readOnly;
+};
+void PrintTo(const StoredFileCase& file, std::ostream* out) { *out << file.name; }
+
+class StoredFileTest : public RootViewTest, public ::testing::WithParamInterface<StoredFileCase> {
+protected:
+    static QByteArray contentOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
+
+    // The alert's text and detail, once it shows.
+    std::pair<QString, QString> alert() {
+        widgets::ParagraphText* message = nullptr;
+        EXPECT_TRUE(engine::testing::waitUntil([&] {
+            message = window->findChild<widgets::ParagraphText*>("popup.message");
+            return message && message->isVisible();
+        }));
+        if (!message) return {};
+        auto* detail = window->findChild<widgets::ParagraphText*>("popup.subMessage");
+        return {message->text(), detail ? detail->text() : QString()};
+    }
+};
+
+// A settings file gone bad never stops the App: an unreadable one is kept beside the new one and
+// the App starts on the defaults and saves as usual; a read-only one is read and left alone.
+// Either way the user is told once.
+TEST_P(StoredFileTest, TheAppStartsAndTellsTheUserOnce) {
+    const QString path = PreferenceStore::defaultPath();
+    const QString aside = path + ".unreadable";
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"json({"previous_window_rect": "{\"left\": 40}", "first_launch": fa)json");
+    file.write(GetParam().content);
     file.close();
+    if (GetParam().readOnly) QFile::setPermissions(path, QFileDevice::ReadOwner);
 
     open();
+    const auto texts = widgets::textsOf(root);
     EXPECT_EQ(windowBounds(window.get()), kDefault);
-    ASSERT_NE(shown<QLabel>("rootEmptyText"), nullptr);
-    EXPECT_EQ(shown<QLabel>("rootEmptyText")->text(), "");
+    if (GetParam().readOnly) {
+        EXPECT_NE(shown("desktopMainPage"), nullptr) << "the stored first-launch answer is read";
+        EXPECT_EQ(alert(), std::pair(texts.settingsNotKeptMessage(), path));
+    } else {
+        EXPECT_NE(shown("desktopFirstLaunchIntroduction"), nullptr) << "the defaults";
+        EXPECT_EQ(alert(), std::pair(texts.settingsResetMessage(), aside));
+        EXPECT_EQ(contentOf(aside), GetParam().content);
+    }
+    EXPECT_TRUE(services::testing::saveScreenshot(window.get(),
+                                                  QString("root_settings_") + GetParam().name));
+
+    window->move(220, 140);
+    engine::testing::drainEvents();
+    advance(PreferenceStore::kWriteDelay);
+    if (GetParam().readOnly) {
+        EXPECT_EQ(contentOf(path), GetParam().content);
+        EXPECT_FALSE(QFile::exists(aside));
+    } else {
+        EXPECT_TRUE(storedPreferences().contains("previous_window_rect")) << "saved as usual";
+    }
+    EXPECT_FALSE(PreferenceStore::takeNotice().has_value()) << "told once";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredFileTest,
+    ::testing::Values(StoredFileCase{"Empty", "", false},
+                      StoredFileCase{"NotJson", R"json({"first_launch": fa)json", false},
+                      StoredFileCase{"WrongKinds", R"json({"first_launch": "false"})json", false},
+                      StoredFileCase{"ReadOnly", R"json({"first_launch": false})json", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RootViewTest, EveryMoveAndResizeOfTheWindowIsStored) {
     detach(saveFirstLaunch());

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/services/keyboard_selection.h"
@@ -67,9 +68,11 @@ QScrollArea* cardScroll(QWidget* owner) {
     return scroll;
 }
 
-// Puts `body` in place of what the scroll area showed. The old column may hold the button whose
-// click led here, so it goes later.
+// Puts `body` in place of what the scroll area showed, at the place the reader had scrolled to
+// (the card shows the same item again). The old column may hold the button whose click led
+// here, so it goes later.
 void replaceBody(QScrollArea* scroll, QWidget* body) {
+    const int place = scroll->verticalScrollBar()->value();
     if (QWidget* old = scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -77,6 +80,10 @@ void replaceBody(QScrollArea* scroll, QWidget* body) {
     if (!body) return;
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
+    if (place > 0) {
+        body->layout()->activate();
+        scroll->verticalScrollBar()->setValue(place);
+    }
 }
 
 // One value box: the text centred in a 1-wide dividerColor frame rounded by 4. A single

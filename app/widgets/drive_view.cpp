@@ -1,3 +1,4 @@
+#include "app/widgets/count_text.h"
 #include "app/widgets/drive_view.h"
 
 #include <QHBoxLayout>
@@ -522,11 +523,10 @@ void ExpansionDrive::build() {
     const auto texts = textsOf(this);
     const bool packs = model_->openPackName().empty();
     const DriveItems& items = packs ? model_->installedPacks() : model_->packContents();
-    static constexpr l10n::Key labels[] = {l10n::Key::styles, l10n::Key::voices,
-                                           l10n::Key::multipads, l10n::Key::songs};
-    const QString label =
-        packs ? texts.pack() : texts.text(labels[static_cast<std::size_t>(model_->type())]);
-    count_->setText(QString::number(items.size()) + " " + label);
+    static constexpr model::ContentType kinds[] = {model::ContentType::style, model::ContentType::voice,
+                                                   model::ContentType::multipad, model::ContentType::song};
+    count_->setText(packs ? QString::number(items.size()) + " " + texts.pack()
+                          : contentCountText(items.size(), kinds[static_cast<std::size_t>(model_->type())], texts));
     back_->setVisible(!packs);
     rows_->setItems(items, packs);
     list_->setVisible(!items.empty());

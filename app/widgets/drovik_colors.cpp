@@ -1,6 +1,7 @@
 #include "app/widgets/drovik_colors.h"
 
 #include <QApplication>
+#include <QString>
 #include <QWidget>
 
 namespace app::widgets {
@@ -24,6 +25,26 @@ QColor DrovikColors::byName(std::string_view name) const {
 void DrovikColors::setMode(Brightness brightness) {
     brightness_ = brightness;
     if (colorModeStateNotifier) colorModeStateNotifier->set(brightness);
+}
+
+QString scrollBarStyleSheet(const DrovikColors& colours) {
+    const auto css = [](const QColor& colour) {
+        return QStringLiteral("rgba(%1,%2,%3,%4)")
+            .arg(colour.red())
+            .arg(colour.green())
+            .arg(colour.blue())
+            .arg(colour.alpha());
+    };
+    // A radius of half the thickness: the bar is as round as 4 px allows.
+    return QStringLiteral(
+               "QScrollBar:vertical{width:4px;margin:0;border:none;border-radius:2px;background:%1}"
+               "QScrollBar:horizontal{height:4px;margin:0;border:none;border-radius:2px;background:%1}"
+               "QScrollBar::handle{background:%2;border-radius:2px}"
+               "QScrollBar::handle:vertical{min-height:24px}"
+               "QScrollBar::handle:horizontal{min-width:24px}"
+               "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none}"
+               "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
+        .arg(css(colours.listBorderColor()), css(colours.tabLabelColor()));
 }
 
 DrovikColors& drovikColors() {

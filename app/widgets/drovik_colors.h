@@ -153,6 +153,10 @@ private:
 // The App's one palette.
 DrovikColors& drovikColors();
 
+// The root theme's scroll bars as a style sheet: 4 thick with rounded ends, the thumb in
+// tabLabelColor on a listBorderColor track, without arrow buttons.
+QString scrollBarStyleSheet(const DrovikColors& colours);
+
 // The palette's part of the root: makes the palette at creation, publishes the stored mode,
 // hands the colour mode's changes to the root and repaints every widget when the mode changes.
 class AppearanceService : public services::AppearancePart {

@@ -1,3 +1,4 @@
+#include "app/widgets/count_text.h"
 #include "app/widgets/pack_detail_list.h"
 
 #include <QEvent>
@@ -179,23 +180,7 @@ void DetailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 namespace {
 
-QString headerTitle(model::ContentType type, const l10n::L10n& texts) {
-    switch (type) {
-        case model::ContentType::style:
-            return texts.styles();
-        case model::ContentType::voice:
-            return texts.voices();
-        case model::ContentType::multipad:
-            return texts.multipads();
-        case model::ContentType::song:
-            return texts.songs();
-        case model::ContentType::pack:
-            break;
-    }
-    throw std::invalid_argument("invalid type");
-}
-
-// The 40-high header: the row count and the kind's plural, right-aligned at half opacity.
+// The 40-high header: the row count and the kind, right-aligned at half opacity.
 class DetailHeader : public QWidget {
 public:
     DetailHeader(model::ContentType type, std::size_t count) : type_(type), count_(count) {
@@ -203,7 +188,7 @@ public:
         setFixedHeight(40);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QString text() const { return QString::number(count_) + " " + headerTitle(type_, textsOf(this)); }
+    QString text() const { return contentCountText(count_, type_, textsOf(this)); }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -114,6 +114,12 @@ void SortPopup::setContentType(model::ContentType contentType) {
     update();
 }
 
+void SortPopup::showOrder(model::ContentType type, SortOrder order) {
+    orders_[type] = order;
+    updateGeometry();
+    update();
+}
+
 QString SortPopup::labelText() const { return sortOrderText(textsOf(this), orders_.at(contentType_)); }
 
 QSize SortPopup::sizeHint() const {

@@ -11,8 +11,11 @@
 #include <QPointer>
 #include <QPointF>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "app/l10n/l10n.h"
 #include "app/model/content_type.h"
@@ -53,6 +56,18 @@ public:
     void setContentType(model::ContentType contentType);
     model::ContentType contentType() const { return contentType_; }
     SortOrder order(model::ContentType type) const { return orders_.at(type); }
+    // Shows `order` as the held order of `type` without reporting it.
+    void showOrder(model::ContentType type, SortOrder order);
+    // A list of `type` that no longer stands Z-A, as services::sort leaves it, was replaced (a
+    // new search, the catalogue loaded again): such lists come A-Z, and the label follows.
+    template <class Entry>
+    void followList(model::ContentType type, const std::vector<std::shared_ptr<Entry>>& entries) {
+        const auto descending = [](const auto& a, const auto& b) { return b->sortKey() < a->sortKey(); };
+        if (orders_.at(type) == SortOrder::za &&
+            !std::is_sorted(entries.begin(), entries.end(), descending)) {
+            showOrder(type, SortOrder::az);
+        }
+    }
 
     // The open list (the transparent layer over the window), or nullptr.
     QWidget* overlay() const { return overlay_; }

@@ -69,6 +69,7 @@ struct rtp_session {
     uint16_t last_seq_sent = 0;
     int rtp_sock = -1;
     int rtcp_sock = -1;
+    bool lent_sockets = false;
     socket_tag tags[2];
     std::atomic<uint32_t> socket_overflow{0};
     std::atomic<uint32_t> rtp_overflow{0};
@@ -450,15 +451,26 @@ void reassign_ssrc(rtp_session& s)
     }
 }
 
+uint32_t min_length(int event_tag)
+{
+    return event_tag == 0 ? static_cast<uint32_t>(RTP_HEADER_BYTES) : kRtcpMinBytes;
+}
+
+netc_callbacks reader(rtp_session& s, int event_tag)
+{
+    netc_callbacks callbacks;
+    callbacks.callback = socket_callback;
+    callbacks.user = &s.tags[event_tag];
+    return callbacks;
+}
+
 int open_socket(rtp_session& s, uint16_t port, int event_tag)
 {
     netc_sock_request request;
     request.local = s.local;
     request.local.port = port;
-    request.min_length = event_tag == 0 ? static_cast<uint32_t>(RTP_HEADER_BYTES) : kRtcpMinBytes;
-    netc_callbacks callbacks;
-    callbacks.callback = socket_callback;
-    callbacks.user = &s.tags[event_tag];
+    request.min_length = min_length(event_tag);
+    const netc_callbacks callbacks = reader(s, event_tag);
     return netc_createSock(&request, &callbacks);
 }
 
@@ -586,7 +598,9 @@ int rtp_CreateSession(const rtp_session_request* request, rtp_session_request* a
     if (request == nullptr || request->transport != 0 || request->payload_type > 127 ||
         request->clock_rate == 0 || request->mailbox == nullptr ||
         (request->local_rtp_port != 0 && request->local_rtp_port == request->local_rtcp_port) ||
-        ((request->local_rtp_port == 0) != (request->local_rtcp_port == 0))) {
+        ((request->local_rtp_port == 0) != (request->local_rtcp_port == 0)) ||
+        ((request->lent_rtp_sock < 0) != (request->lent_rtcp_sock < 0)) ||
+        (request->lent_rtp_sock >= 0 && request->lent_rtp_sock == request->lent_rtcp_sock)) {
         return RTP_ERR_ARGUMENT;
     }
     rtp_md_lock(g.core_lock);
@@ -643,7 +657,13 @@ int rtp_CreateSession(const rtp_session_request* request, rtp_session_request* a
     build_cname(s);
 
     int result = 0;
-    if (request->local_rtp_port != 0) {
+    s.lent_sockets = request->lent_rtp_sock >= 0;
+    if (s.lent_sockets) {
+        s.rtp_sock = request->lent_rtp_sock;
+        s.rtcp_sock = request->lent_rtcp_sock;
+        s.local_rtp_port = request->local_rtp_port;
+        s.local_rtcp_port = request->local_rtcp_port;
+    } else if (request->local_rtp_port != 0) {
         result = open_socket_pair(s, request->local_rtp_port, request->local_rtcp_port);
     } else {
         result = RTP_ERR_NO_RESOURCE;
@@ -698,8 +718,14 @@ int rtp_DeleteSession(int index)
     }
     update_timer_service();
     rtp_md_unlock(g.core_lock);
-    netc_deleteSock(s.rtp_sock);
-    netc_deleteSock(s.rtcp_sock);
+    if (s.lent_sockets) {
+        netc_setReader(s.rtp_sock, 1, nullptr);
+        netc_setReader(s.rtcp_sock, 1, nullptr);
+    } else {
+        netc_deleteSock(s.rtp_sock);
+        netc_deleteSock(s.rtcp_sock);
+    }
+    s.lent_sockets = false;
     s.rtp_sock = s.rtcp_sock = -1;
     s.state = SESSION_FREE;
     return 0;
@@ -1148,6 +1174,26 @@ int rtp_GetSocket(int index, int* rtp_sock, int* rtcp_sock)
     }
     *rtp_sock = s->rtp_sock;
     *rtcp_sock = s->rtcp_sock;
+    return 0;
+}
+
+int rtp_ReadLentSockets(int index)
+{
+    rtp_session* s = open_session(index);
+    if (s == nullptr) {
+        return RTP_ERR_NOT_OPEN;
+    }
+    if (!s->lent_sockets) {
+        return RTP_ERR_ARGUMENT;
+    }
+    const int socks[2] = {s->rtp_sock, s->rtcp_sock};
+    for (int tag = 0; tag < 2; ++tag) {
+        const netc_callbacks callbacks = reader(*s, tag);
+        const int result = netc_setReader(socks[tag], min_length(tag), &callbacks);
+        if (result != 0) {
+            return map_netc(result);
+        }
+    }
     return 0;
 }
 

@@ -87,6 +87,12 @@ struct rtp_session_request {
     uint32_t ssrc = 0;  // 0 = draw one
     rtp_unknown_fn unknown_rtp = nullptr;
     rtp_unknown_fn unknown_rtcp = nullptr;
+    // Open sockets that the caller lends to the session instead of ports to bind, both or
+    // neither (-1). The session sends from them at once and reads them from
+    // rtp_ReadLentSockets on; when it ends it stops reading them and leaves them open, to their
+    // owner, with whatever arrived since.
+    int lent_rtp_sock = -1;
+    int lent_rtcp_sock = -1;
 };
 
 struct rtp_peer_address {
@@ -179,6 +185,8 @@ int rtp_ProcessRtcp(int index, const uint8_t* bytes, size_t length, const netc_e
 
 int rtp_GetCurrentTimestamp(int index, uint32_t* out);
 int rtp_GetSocket(int index, int* rtp_sock, int* rtcp_sock);
+// Starts reading the lent sockets; what waits in them is read first.
+int rtp_ReadLentSockets(int index);
 int rtp_StartPeriodicTimer(int index, int32_t event_index, uint32_t interval_ms);
 int rtp_StopPeriodicTimer(int index, int timer_id);
 int rtp_ConnectingTCP(int index);

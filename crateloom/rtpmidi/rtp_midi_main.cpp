@@ -32,6 +32,8 @@ int create_udp(rtp_midi_session* s, const rtp_midi_session_params* params, rtp_m
     request.local = params->local_address;
     request.local_rtp_port = params->local_rtp_port;
     request.local_rtcp_port = params->local_rtcp_port;
+    request.lent_rtp_sock = params->lent_rtp_sock;
+    request.lent_rtcp_sock = params->lent_rtcp_sock;
     request.payload_type = params->payload_type;
     request.clock_rate = s->row->clock_rate;
     request.ssrc = params->ssrc;

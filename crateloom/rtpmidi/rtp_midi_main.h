@@ -52,6 +52,10 @@ struct rtp_midi_session_params {
     netc_endpoint local_address;
     uint16_t local_rtp_port = 0;
     uint16_t local_rtcp_port = 0;
+    // Open sockets on the two local ports, lent instead of binding them (-1: bind); the
+    // session reads them once rtp_ReadLentSockets is called (rtp_core.h).
+    int lent_rtp_sock = -1;
+    int lent_rtcp_sock = -1;
     netc_endpoint peer_address;
     uint16_t peer_rtp_port = 0;
     uint16_t peer_rtcp_port = 0;

@@ -32,8 +32,7 @@ constexpr const char* state_names[] = {
 #undef RTP_MIDI_SES_STATE_NAME
 };
 
-enum message_type : int { MSG_DATAGRAM = 0, MSG_START_APPLE = 1, MSG_START_VELTRANE = 2,
-                          MSG_CLOSE = 3, MSG_END = 4 };
+enum message_type : int { MSG_DATAGRAM = 0, MSG_CLOSE = 3, MSG_END = 4 };
 
 struct rtp_midi_ses_slot {
     rtp_midi_ses_peer_state peer;
@@ -114,14 +113,20 @@ void rtpmidicbfunc(int session, int code, void* user, int32_t)
     }
 }
 
-int open_one(rtp_midi_ses_slot& slot, int index, uint16_t port)
+netc_callbacks listener()
+{
+    netc_callbacks callbacks;
+    callbacks.callback = callback_udp;
+    return callbacks;
+}
+
+int open_one(int index, uint16_t port)
 {
     netc_sock_request request;
     request.local.family = NETC_FAMILY_IPV4;
     request.local.port = port;
     request.min_length = RTP_MIDI_IN_MIN_BYTES;  // no invitation or answer is shorter
-    netc_callbacks callbacks;
-    callbacks.callback = callback_udp;
+    const netc_callbacks callbacks = listener();
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int id = netc_createSock(&request, &callbacks);
         if (id >= 0) {
@@ -130,7 +135,6 @@ int open_one(rtp_midi_ses_slot& slot, int index, uint16_t port)
         }
         sleep_ms(10);
     }
-    (void)slot;
     return -1;
 }
 
@@ -145,11 +149,11 @@ void close_one(int& sock)
 
 int open_sockets(rtp_midi_ses_slot& slot, int index)
 {
-    slot.ctrl_sock = open_one(slot, index, slot.local_port);
+    slot.ctrl_sock = open_one(index, slot.local_port);
     if (slot.ctrl_sock < 0) {
         return -1;
     }
-    slot.data_sock = open_one(slot, index, static_cast<uint16_t>(slot.local_port + 1));
+    slot.data_sock = open_one(index, static_cast<uint16_t>(slot.local_port + 1));
     if (slot.data_sock < 0) {
         close_one(slot.ctrl_sock);
         return -1;
@@ -163,8 +167,9 @@ void close_sockets(rtp_midi_ses_slot& slot)
     close_one(slot.data_sock);
 }
 
-// Stops and deletes the slot's RTP-MIDI session; the slot listens again. Lock held.
-void close_session(rtp_midi_ses_slot& slot, int index)
+// Stops and deletes the slot's RTP-MIDI session; the slot listens again on its sockets, which the
+// session only borrowed. Lock held.
+void close_session(rtp_midi_ses_slot& slot)
 {
     if (slot.session_id >= 0) {
         rtp_midi_SendStop(slot.session_id);
@@ -173,7 +178,63 @@ void close_session(rtp_midi_ses_slot& slot, int index)
         slot.session_id = -1;
     }
     slot.peer.in_flags = 0;
-    open_sockets(slot, index);
+    const netc_callbacks callbacks = listener();
+    netc_setReader(slot.ctrl_sock, RTP_MIDI_IN_MIN_BYTES, &callbacks);
+    netc_setReader(slot.data_sock, RTP_MIDI_IN_MIN_BYTES, &callbacks);
+}
+
+// Runs an RTP-MIDI session on the slot's own sockets, lent to it: they stay bound from the
+// invitation on, and the session reads them only once it receives and sends, so a datagram that
+// the peer sends right after the answer waits in them instead of being lost. Lock held.
+bool start_session(int index, int start, uint32_t delay_ms)
+{
+    rtp_midi_ses_slot& slot = g.slots[index];
+    const bool apple = start == RTP_MIDI_SES_START_APPLE;
+    rtp_midi_session_params params;
+    params.protocol = apple ? RTP_MIDI_PROTOCOL_APPLEMND : RTP_MIDI_PROTOCOL_VELTRANE;
+    params.transport = RTP_MIDI_TRANSPORT_UDP;
+    params.payload_type = RTP_MIDI_PAYLOAD_TYPE;
+    params.ssrc = apple ? slot.peer.ssrc : 0;
+    params.callback = rtpmidicbfunc;
+    params.user = reinterpret_cast<void*>(static_cast<intptr_t>(index));
+    params.in_port = &slot.in_port;
+    params.out_port = &slot.out_port;
+    params.local_address.family = NETC_FAMILY_IPV4;
+    params.local_rtp_port = static_cast<uint16_t>(slot.local_port + 1);
+    params.local_rtcp_port = slot.local_port;
+    params.lent_rtp_sock = slot.data_sock;
+    params.lent_rtcp_sock = slot.ctrl_sock;
+    params.peer_address = slot.peer.peer_ctrl;
+    params.peer_address.family = NETC_FAMILY_IPV4;
+    params.peer_address.port = 0;
+    params.peer_rtp_port = slot.peer.peer_data.port;
+    params.peer_rtcp_port = slot.peer.peer_ctrl.port;
+    int id = -1;
+    for (int attempt = 0; attempt < 10 && id < 0; ++attempt) {
+        id = rtp_midi_CreateSession(&params);
+        if (id < 0) {
+            sleep_ms(10);
+        }
+    }
+    bool ok = id >= 0;
+    if (ok) {
+        slot.session_id = id;
+        const int receive_delay = apple ? 10 : static_cast<int>(delay_ms);
+        ok = rtp_midi_RecvStart(id, receive_delay, 0, 0) == 0 && rtp_midi_SendStart(id, 4) == 0 &&
+             rtp_ReadLentSockets(id) == 0;
+    }
+    slot.peer.inviting = false;
+    if (!ok) {
+        // A session that cannot run is a failed start: the slot listens again and the
+        // inviter hears about it.
+        close_session(slot);
+        apply(slot, RTP_MIDI_SES_EV_START_FAILED);
+        slot.start_outcome = -1;
+        return false;
+    }
+    apply(slot, RTP_MIDI_SES_EV_START_OK);
+    slot.start_outcome = 1;
+    return true;
 }
 
 // Takes every datagram waiting on the socket, not only the one that the message announced: a
@@ -197,66 +258,17 @@ void handle_datagram(int index, int sock)
         const bool on_data = sock == slot.data_sock;
         rtp_midi_ses_HandleControl(&slot.peer, on_data, data, length, from, rtp_md_get_tick(),
                                    &decision);
+        // The session runs before the answer goes out: a peer may send at once after it. A
+        // session that could not start gets no answer.
+        if (decision.start != RTP_MIDI_SES_START_NONE &&
+            !start_session(index, decision.start, decision.delay_ms)) {
+            return;
+        }
         if (decision.reply_length > 0) {
             netc_sendUdp(decision.reply_on_data_socket ? slot.data_sock : slot.ctrl_sock,
                          decision.reply, decision.reply_length, &decision.reply_to, 0);
         }
-        if (decision.start != RTP_MIDI_SES_START_NONE) {
-            post(index, decision.start, static_cast<int32_t>(decision.delay_ms));
-        }
     }
-}
-
-void start_session(int index, int type, int32_t delay)
-{
-    rtp_midi_ses_slot& slot = g.slots[index];
-    if (slot.peer.state != RTP_MIDI_SES_LISTENING) {
-        return;
-    }
-    close_sockets(slot);
-    rtp_midi_session_params params;
-    params.protocol = type == MSG_START_APPLE ? RTP_MIDI_PROTOCOL_APPLEMND
-                                             : RTP_MIDI_PROTOCOL_VELTRANE;
-    params.transport = RTP_MIDI_TRANSPORT_UDP;
-    params.payload_type = RTP_MIDI_PAYLOAD_TYPE;
-    params.ssrc = type == MSG_START_APPLE ? slot.peer.ssrc : 0;
-    params.callback = rtpmidicbfunc;
-    params.user = reinterpret_cast<void*>(static_cast<intptr_t>(index));
-    params.in_port = &slot.in_port;
-    params.out_port = &slot.out_port;
-    params.local_address.family = NETC_FAMILY_IPV4;
-    params.local_rtp_port = static_cast<uint16_t>(slot.local_port + 1);
-    params.local_rtcp_port = slot.local_port;
-    params.peer_address = slot.peer.peer_ctrl;
-    params.peer_address.family = NETC_FAMILY_IPV4;
-    params.peer_address.port = 0;
-    params.peer_rtp_port = slot.peer.peer_data.port;
-    params.peer_rtcp_port = slot.peer.peer_ctrl.port;
-    int id = -1;
-    for (int attempt = 0; attempt < 10 && id < 0; ++attempt) {
-        id = rtp_midi_CreateSession(&params);
-        if (id < 0) {
-            sleep_ms(10);
-        }
-    }
-    bool ok = id >= 0;
-    if (ok) {
-        slot.session_id = id;
-        const int receive_delay = type == MSG_START_APPLE ? 10 : delay;
-        ok = rtp_midi_RecvStart(id, receive_delay, 0, 0) == 0 && rtp_midi_SendStart(id, 4) == 0;
-    }
-    if (!ok) {
-        // A session that cannot run is a failed start: the slot listens again and the
-        // inviter hears about it.
-        close_session(slot, index);
-        apply(slot, RTP_MIDI_SES_EV_START_FAILED);
-        slot.peer.inviting = false;
-        slot.start_outcome = -1;
-        return;
-    }
-    apply(slot, RTP_MIDI_SES_EV_START_OK);
-    slot.peer.inviting = false;
-    slot.start_outcome = 1;
 }
 
 void rtp_midi_ses_Main(void*)
@@ -277,14 +289,10 @@ void rtp_midi_ses_Main(void*)
         case MSG_DATAGRAM:
             handle_datagram(msg->slot, msg->value);
             break;
-        case MSG_START_APPLE:
-        case MSG_START_VELTRANE:
-            start_session(msg->slot, type, msg->value);
-            break;
         case MSG_CLOSE: {
             rtp_midi_ses_slot& slot = g.slots[msg->slot];
             if (slot.peer.state == RTP_MIDI_SES_CONNECTED && slot.session_id == msg->value) {
-                close_session(slot, msg->slot);
+                close_session(slot);
                 apply(slot, RTP_MIDI_SES_EV_CLOSE);
             }
             break;
@@ -549,7 +557,7 @@ int rtp_midi_ses_CloseAppleSession(int slot_index)
     rtp_midi_ses_slot& slot = g.slots[slot_index];
     rtp_md_lock(g.lock);
     if (slot.peer.state == RTP_MIDI_SES_CONNECTED) {
-        close_session(slot, slot_index);
+        close_session(slot);
         apply(slot, RTP_MIDI_SES_EV_CLOSE);
         uint8_t packet[RTP_MIDI_BY_BYTES];
         if (rtp_midi_ctrl_WriteBy(packet, sizeof packet, slot.peer.ssrc) > 0) {
@@ -573,7 +581,7 @@ int rtp_midi_ses_TermSession(int slot_index)
     rtp_midi_ses_slot& slot = g.slots[slot_index];
     rtp_md_lock(g.lock);
     if (slot.peer.state == RTP_MIDI_SES_CONNECTED) {
-        close_session(slot, slot_index);
+        close_session(slot);
         apply(slot, RTP_MIDI_SES_EV_CLOSE);
     }
     close_sockets(slot);

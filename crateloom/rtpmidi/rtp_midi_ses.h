@@ -1,7 +1,7 @@
 // Session manager: the listening side of the stack. Up to four local sessions, each listening on
 // a control port and the data port above it. It answers invitations of both flavours (Veltrane
 // 'Y''I'/'Y''O', and AppleMND 'I''N'/'O''K'), invites a keyboard itself, and runs an RTP-MIDI
-// session on the same ports once an invitation is accepted.
+// session on the same two sockets once an invitation is accepted.
 #pragma once
 
 #include "crateloom/rtpmidi/rtp_midi_main.h"

@@ -312,6 +312,22 @@ void* receiver_main(void*)
     return nullptr;
 }
 
+// Releases the entry handed out last; then the oldest entry still to be read, or nullptr.
+// Slot mutex held.
+ring_entry* oldest_unread(sock_slot& slot)
+{
+    if (slot.handed_out) {
+        slot.read = static_cast<size_t>(entry_at(slot, slot.read)->next);
+        slot.handed_out = false;
+    }
+    // A skip entry sends the reader back to the start of the ring.
+    while (slot.read != slot.write && entry_at(slot, slot.read)->length == kSkip &&
+           entry_at(slot, slot.read)->next == 0) {
+        slot.read = 0;
+    }
+    return slot.read == slot.write ? nullptr : entry_at(slot, slot.read);
+}
+
 int check_slot(int id)
 {
     if (g.state.load() != MODULE_RUNNING) {
@@ -506,6 +522,31 @@ int netc_deleteSock(int id)
     return 0;
 }
 
+int netc_setReader(int id, uint32_t min_length, const netc_callbacks* callbacks)
+{
+    if (min_length > NETC_MAX_DATAGRAM ||
+        (callbacks != nullptr &&
+         ((callbacks->mask & NETC_EVENT_MASK_RECEIVE) == 0 || callbacks->callback == nullptr))) {
+        return NETC_ERR_ARGUMENT;
+    }
+    const int check = check_slot(id);
+    if (check != 0) {
+        return check;
+    }
+    sock_slot& slot = g.slots[id];
+    pthread_mutex_lock(&slot.mutex);
+    slot.min_length = min_length > 0 ? min_length : 1;
+    slot.callbacks = callbacks != nullptr ? *callbacks : netc_callbacks{};
+    // The previous reader is done with whatever it was handed.
+    const ring_entry* waiting = oldest_unread(slot);
+    if (waiting != nullptr && slot.callbacks.callback != nullptr) {
+        const netc_event event{NETC_EVENT_DATAGRAM, static_cast<int32_t>(waiting->length)};
+        slot.callbacks.callback(id, &event, slot.callbacks.user);
+    }
+    pthread_mutex_unlock(&slot.mutex);
+    return 0;
+}
+
 int netc_sendUdp(int id, const void* bytes, size_t length, const netc_endpoint* to, int flags)
 {
     const int check = check_slot(id);
@@ -542,20 +583,11 @@ int netc_recvUdpWithBuf(int id, const uint8_t** data, size_t* length, netc_endpo
     }
     sock_slot& slot = g.slots[id];
     pthread_mutex_lock(&slot.mutex);
-    if (slot.handed_out) {
-        slot.read = static_cast<size_t>(entry_at(slot, slot.read)->next);
-        slot.handed_out = false;
-    }
-    // A skip entry sends the reader back to the start of the ring.
-    while (slot.read != slot.write && entry_at(slot, slot.read)->length == kSkip &&
-           entry_at(slot, slot.read)->next == 0) {
-        slot.read = 0;
-    }
-    if (slot.read == slot.write) {
+    ring_entry* entry = oldest_unread(slot);
+    if (entry == nullptr) {
         pthread_mutex_unlock(&slot.mutex);
         return NETC_ERR_EMPTY;
     }
-    ring_entry* entry = entry_at(slot, slot.read);
     *data = slot.ring + slot.read + sizeof(ring_entry);
     *length = entry->length;
     from_sockaddr(entry->from, from);

@@ -59,6 +59,11 @@ int netc_endModule();
 
 int netc_createSock(const netc_sock_request* request, const netc_callbacks* callbacks);
 int netc_deleteSock(int id);
+// Gives an open socket to another reader: from now on datagrams shorter than `min_length` are
+// dropped on receipt and `callbacks` (nullptr: nobody) hear of the others. What already waits in
+// the ring stays there, and the new reader is told of it at once, so a socket can change hands
+// without losing a datagram.
+int netc_setReader(int id, uint32_t min_length, const netc_callbacks* callbacks);
 int netc_sendUdp(int id, const void* bytes, size_t length, const netc_endpoint* to, int flags);
 // The data stays valid until the next call for the same socket.
 int netc_recvUdpWithBuf(int id, const uint8_t** data, size_t* length, netc_endpoint* from);

@@ -1,7 +1,9 @@
 #include "tonvec/ort/onnx_model.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
@@ -325,9 +327,16 @@ tl::expected<LoadedModel, TonvecErrorCode> LoadModel(int32_t num_threads, Create
   const OrtApi& api = Api();
   LoadedModel loaded;
 
+  // The runtime's own usage telemetry would keep a device id in the user's cache and send events
+  // off the machine. It reads the switch when it makes its first environment.
+  static std::once_flag telemetry_off;
+  std::call_once(telemetry_off, [] { setenv("ORT_DISABLE_TELEMETRY", "1", 1); });
   OrtEnv* env = nullptr;
   Status status = Check(api.CreateEnv(ORT_LOGGING_LEVEL_WARNING, "onnxruntime", &env));
   loaded.env.reset(env);
+  if (status) {
+    status = Check(api.DisableTelemetryEvents(env));
+  }
   if (status) {
     status = Check(api.SetLanguageProjection(env, ORT_PROJECTION_CPLUSPLUS));
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -81,6 +84,20 @@ TEST_F(ONNXModelTest, LoadsFromBytes) {
   ASSERT_TRUE(model.has_value());
   EXPECT_EQ(Texts(LogLevel::INFO), std::vector<std::string>{"Loaded ONNX model from bytes."});
   EXPECT_EQ(model->OutputNodes().size(), 2u);
+}
+
+// The runtime's usage telemetry stays off: it would keep a device id under the user's cache
+// folder and send events off the machine.
+TEST_F(ONNXModelTest, LoadingLeavesNothingInTheUsersCache) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                     ("tonvec-home-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CACHE_HOME");
+  unsetenv("ORT_DISABLE_TELEMETRY");
+  ASSERT_TRUE(ONNXModel::FromPath(ModelPath("two_outputs"), 1).has_value());
+  EXPECT_FALSE(std::filesystem::exists(home / ".cache"));
+  std::filesystem::remove_all(home);
 }
 
 TEST_F(ONNXModelTest, NegativeThreadCountIsRefusedBeforeLoading) {
@@ -228,6 +245,8 @@ TEST_F(ONNXModelTest, NodeNamesPointIntoTheRecords) {
 }
 
 TEST_F(ONNXModelTest, DescribesASessionMadeWithTheRuntimeBinding) {
+  // As the library's own environments: no telemetry of the runtime's into the user's cache.
+  setenv("ORT_DISABLE_TELEMETRY", "1", 1);
   Ort::Env env(ORT_LOGGING_LEVEL_WARNING, "tonvec-test");
   Ort::Session session(env, ModelPath("metadata").c_str(), Ort::SessionOptions());
   auto inputs = ONNXModel::RetrieveInputNodes(session);

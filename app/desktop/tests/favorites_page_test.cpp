@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/desktop/tests/desktop_test.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/popups.h"
 #include "app/services/preferences.h"
 #include "app/widgets/sort_popup.h"
@@ -69,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(FavoritesTest, CountLinesShowTheNumberAndThePluralLabelAlsoForNone) {
+TEST_F(FavoritesTest, CountLinesShowTheNumberAndThePluralLabelButForOne) {
     loadAll();
     favour(ContentType::style, "S101");
     favour(ContentType::style, "S102");
@@ -82,12 +83,12 @@ TEST_F(FavoritesTest, CountLinesShowTheNumberAndThePluralLabelAlsoForNone) {
     };
     const Case cases[] = {
         {ContentType::style, "2 STYLES"},
-        {ContentType::voice, "1 VOICES"},
+        {ContentType::voice, "1 VOICE"},
         {ContentType::multipad, "0 MULTI PADS"},
         {ContentType::song, "0 SONGS"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(countLine(model.count(c.type), c.type, texts), c.line);
+        EXPECT_EQ(widgets::contentCountText(model.count(c.type), c.type, texts), c.line);
     }
 }
 

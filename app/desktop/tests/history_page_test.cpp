@@ -116,10 +116,10 @@ TEST_F(HistoryTest, AnOpenFolderListsEachProductOnceAndLeavesOutWhatTheCatalogue
         // The same style installed twice on a day is one row, at its latest install.
         {0, 0, {"S101", "S103"}, "2 STYLES"},
         // A queue install in its stored order; S999 left the catalogue.
-        {0, 1, {"S102"}, "1 STYLES"},
+        {0, 1, {"S102"}, "1 STYLE"},
         // The local day after midnight: S101 at its latest preview, S999 left out.
         {1, 0, {"S101", "S103"}, "2 STYLES"},
-        {1, 1, {"S101"}, "1 STYLES"},
+        {1, 1, {"S101"}, "1 STYLE"},
     };
     for (const auto& c : cases) {
         model.chooseTypeTab(c.typeTab);
@@ -265,7 +265,7 @@ TEST_F(HistoryPageTest, AnOpenPreviewedFolderStaysAsOpenedWhileAnotherPageIsShow
 
     EXPECT_TRUE(history->viewModel().folderOpen());
     EXPECT_EQ(rows(), std::vector<std::string>{"S101"});
-    EXPECT_EQ(history->headline()->text(), "1 STYLES");
+    EXPECT_EQ(history->headline()->text(), "1 STYLE");
 }
 
 TEST_F(HistoryPageTest, APackSlidesInBelowTheHeightItsPageReservesAndOutAtAPageChange) {

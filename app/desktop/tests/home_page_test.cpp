@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -20,6 +22,7 @@
 #include "app/services/preferences.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
+#include "app/widgets/sort_popup.h"
 
 namespace app::desktop {
 namespace {
@@ -424,13 +427,47 @@ TEST_F(HomePageTest, EnterSearchesAndAnEmptyResultSaysSo) {
     settle();
     open();
     submit("Samba");
-    ASSERT_TRUE(waitUntil([&] { return countText(0) == "1 STYLES"; }));
+    ASSERT_TRUE(waitUntil([&] { return countText(0) == "1 STYLE"; }));
     EXPECT_TRUE(waitUntil([&] { return !home->findChild<QWidget*>("interests"); }));
     EXPECT_EQ(countText(1), "0 VOICES");
     clickTab(1);
     EXPECT_TRUE(find("home.tab.1.noResult")->isVisible());
     shots("home_no_result");
 }
+
+// What puts a new list under the sort selector: a search, or the catalogue set up again as the
+// root does at each of its builds (a colour mode or a language chosen).
+enum class NewList { search, catalogueSetUp };
+
+class SortLabelTest : public HomePageTest, public ::testing::WithParamInterface<NewList> {};
+
+TEST_P(SortLabelTest, TheSortLabelFollowsANewListBackToAToZ) {
+    settle();
+    open();
+    auto* sort = find<widgets::SortPopup>("home.sort");
+    click("home.sort");
+    ASSERT_TRUE(sort->overlay());
+    QTest::mouseClick(sort->overlay()->findChild<QWidget*>("sortPopup.za"), Qt::LeftButton);
+    engine::testing::drainEvents();
+    const auto descending = shown<model::StyleMetaData>();
+    ASSERT_EQ(sort->labelText(), "Z-A");
+
+    if (GetParam() == NewList::search) {
+        submit("");
+    } else {
+        container.notifier(services::styleSearchListProvider)->setUp();
+    }
+    ASSERT_TRUE(waitUntil([&] { return shown<model::StyleMetaData>() != descending; }));
+    auto ascending = descending;
+    std::reverse(ascending.begin(), ascending.end());
+    EXPECT_EQ(shown<model::StyleMetaData>(), ascending);
+    EXPECT_EQ(sort->labelText(), "A-Z");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SortLabelTest,
+    ::testing::Values(NewList::search, NewList::catalogueSetUp),
+    [](const auto& info) { return info.param == NewList::search ? "Search" : "CatalogueSetUp"; });
 
 TEST_F(HomePageTest, AdvancedPanelKeepsChipsAndTempoAcrossTabsAndHidingAndClearSends90To120) {
     settle();
@@ -517,6 +554,67 @@ TEST_F(HomePageTest, ATabChangeHidesTheDetailAndAResizeOnTab2ShowsTheFirstTab) {
     EXPECT_EQ(container.read(services::desktopTabProvider), 0);
     EXPECT_TRUE(find("home.tab.0")->isVisible());
     EXPECT_EQ(find<DesktopAdvancedWidget>("advanced")->typePanel()->type(), ContentType::style);
+}
+
+// The reader's place in the card stays while the shown item does: a favourite mark, a catalogue
+// arriving again.
+TEST_F(HomePageTest, TheDetailCardKeepsItsPlaceWhenTheCatalogueChanges) {
+    settle();
+    select(Instruments::qt52);  // the favourite mark is offered with a keyboard
+    open();
+    container.notifier(services::selectedStyleProvider)
+        ->set(container.notifier(services::allStyleListProvider)->getData("S100"));
+    container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
+    ASSERT_TRUE(waitUntil([&] { return home->detailPanel()->panelTitle() == QString("Bossa Breeze"); }));
+    auto* panel = home->detailPanel();
+    const auto scrolled = [&] {
+        auto* scroll = panel->findChild<QScrollArea*>("card.scroll");
+        return scroll ? scroll->verticalScrollBar()->value() : -1;
+    };
+    auto* bar = panel->findChild<QScrollArea*>("card.scroll")->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    bar->setValue(bar->maximum() - 20);
+    const int place = bar->value();
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"favourite", [&] { click("contentCard.favorite"); }},
+        {"catalogue", [&] { loadCatalogue(services::ItemType::style); }},
+    };
+    for (const auto& [change, make] : changes) {
+        make();
+        engine::testing::drainEvents();
+        EXPECT_EQ(home->detailPanel(), panel) << change;
+        EXPECT_EQ(scrolled(), place) << change;
+    }
+    EXPECT_TRUE(container.notifier(services::allStyleListProvider)->getData("S100")->isFavorite);
+}
+
+// The default window has room for the advanced panel, the result area and the detail panel side
+// by side; the minimum window scrolls them sideways, each whole.
+TEST_F(HomePageTest, TheAdvancedPanelFitsBesideTheResultsInTheDefaultWindow) {
+    settle();
+    open();
+    click("home.advanced");
+    auto* scroll = find<QScrollArea>("home.bodyScroll");
+    const auto rightOf = [&](const char* name) {
+        auto* widget = find(name);
+        return widget->mapTo(home, QPoint(widget->width(), 0)).x();
+    };
+    const auto leftOf = [&](const char* name) { return find(name)->mapTo(home, QPoint(0, 0)).x(); };
+    struct Case {
+        int width;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{1060, false}, Case{600, true}}) {
+        page->resize(c.width, 700);  // the window less its top bar
+        engine::testing::drainEvents();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0, c.scrolls) << c.width;
+        EXPECT_GE(find("home.tabs")->width(), 272) << c.width;
+        EXPECT_EQ(find("home.detail")->width(), 391) << c.width;
+        EXPECT_LE(rightOf("advanced"), leftOf("home.results")) << c.width;
+        EXPECT_LE(rightOf("home.tabs"), leftOf("home.detail")) << c.width;
+        if (!c.scrolls) shots("home_advanced_1060");
+    }
 }
 
 TEST_F(HomePageTest, ATapOnAStoredCategorySearchesWithItAndClosesThePanel) {

@@ -297,7 +297,7 @@ TEST_F(InstallQueuePageTest, AFileSizeThatIsNoWholeNumberCountsAsNothingAndIsLog
 TEST_F(InstallQueuePageTest, ATabWithoutItemsShowsCountZeroAndNoRows) {
     queue(services::allStyleListProvider, {"S101"});
     showQueuePage();
-    EXPECT_EQ(queuePage->countText(ContentType::style), "1 STYLES");
+    EXPECT_EQ(queuePage->countText(ContentType::style), "1 STYLE");
     for (const auto type : {ContentType::voice, ContentType::multipad, ContentType::song}) {
         EXPECT_EQ(queuePage->list(type)->model()->rowCount(), 0);
     }

@@ -2,6 +2,7 @@
 // side with simulated keyboards behind the MIDI sockets: rename, delete, switch.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLineEdit>
 
 #include "app/desktop/my_keyboards_page.h"
@@ -97,6 +98,58 @@ TEST_F(MyKeyboardsPageTest, RenamingOneOfTwoQt52KeyboardsLeavesTheOther) {
     EXPECT_FALSE(myPage->editMode());
     EXPECT_EQ(names(), (std::vector<std::string>{"Stage", ""}));
     review("view");
+}
+
+TEST_F(MyKeyboardsPageTest, EnterAndTheBackChevronKeepTheNameBeingTyped) {
+    add("A1");
+    open();
+    const std::pair<const char*, std::function<void(QLineEdit*)>> endings[] = {
+        {"Enter", [](QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }},
+        {"back", [this](QLineEdit*) { press("myKeyboards.back"); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        press("myKeyboards.edit");
+        auto* field = inCell<QLineEdit>(0, "keyboardView.nameField");
+        ASSERT_TRUE(field) << ending;
+        field->setFocus();
+        engine::testing::drainEvents();
+        field->selectAll();
+        QTest::keyClicks(field, ending);
+        end(field);
+        engine::testing::drainEvents();
+        EXPECT_FALSE(myPage->editMode()) << ending;
+        runUntil([&] { return names() == std::vector<std::string>{ending}; });
+        EXPECT_EQ(names(), std::vector<std::string>{ending});
+    }
+}
+
+// Every tile stays whole in the window's width: three to a row in the default window, fewer in
+// the minimum one (the grid scrolls down to the rest).
+TEST_F(MyKeyboardsPageTest, TheTilesStayWholeInTheDefaultAndTheMinimumWindow) {
+    add("A1");
+    add("A2");
+    add("A3");
+    open();
+    struct Case {
+        QSize window;
+        int columns;
+    };
+    for (const Case& c : {Case{{1060, 700}, 3}, Case{{600, 520}, 1}}) {
+        page->resize(c.window);
+        engine::testing::drainEvents();
+        auto* grid = myPage->findChild<QAbstractScrollArea*>("myKeyboards.grid");
+        ASSERT_TRUE(grid);
+        const QRect viewport = grid->viewport()->rect();
+        for (int index = 0; index < 3; ++index) {
+            auto* tile = inCell<QWidget>(index, "keyboardView");
+            ASSERT_TRUE(tile) << index;
+            const QRect place(tile->mapTo(grid->viewport(), QPoint(0, 0)), tile->size());
+            EXPECT_GE(place.left(), 0) << c.window.width() << " tile " << index;
+            EXPECT_LE(place.right(), viewport.right()) << c.window.width() << " tile " << index;
+            EXPECT_EQ(cell(index)->y() > cell(0)->y(), index >= c.columns) << c.window.width() << " tile " << index;
+        }
+        if (c.columns == 3) review("three");
+    }
 }
 
 TEST_F(MyKeyboardsPageTest, DeletingTheSelectedKeyboardRemovesOnlyItsTile) {

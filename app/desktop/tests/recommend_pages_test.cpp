@@ -4,6 +4,8 @@
 // generated, tagged files. Each saves screenshots in both colour modes.
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
 #include <QStackedWidget>
 #include <QStandardPaths>
 
@@ -99,6 +101,13 @@ TEST_F(RecommendPagesTest, APickedFileRunsUnderTheDialogAndLandsOnTheResultPage)
     EXPECT_FALSE(find("recommendedStyle.musicBlock")->isVisible());
     EXPECT_TRUE(find("recommendedStyle.audioFilesBlock")->isVisible());
     screenshots("recommended_style");
+    // The languages whose AUDIO FILES is longest: the label shrinks into its button.
+    for (const char* language : {"es", "pt", "fr"}) {
+        scope->setLocale(l10n::Locale(language));
+        engine::testing::drainEvents();
+        screenshot(page.get(), QStringLiteral("desktop_recommended_style_") + language, services::Brightness::dark);
+    }
+    scope->setLocale(l10n::Locale("en"));
 
     pickNext(path);
     click(find("recommendedStyle.audioFiles"));
@@ -124,6 +133,22 @@ TEST_F(RecommendPagesTest, APickedFileRunsUnderTheDialogAndLandsOnTheResultPage)
     // BACK leads to the recommended style page.
     click(find("recommendedStyleResult.back"));
     EXPECT_EQ(container.read(selectedMenuProvider), DrovikAppMenu::recommendedStyle);
+}
+
+TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    ASSERT_TRUE(QDir().mkpath(music));
+    setAudioFilePicker(nullptr);
+    openMainPage(DrovikAppMenu::recommendedStyle);
+    click(find("recommendedStyle.audioFiles"));
+    QFileDialog* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        picker = page->window()->findChild<QFileDialog*>("recommendedStyle.fileDialog");
+        return picker != nullptr && picker->isVisible();
+    }));
+    EXPECT_EQ(picker->directory().absolutePath(), QDir(music).absolutePath());
+    picker->reject();
+    engine::testing::drainEvents();
 }
 
 TEST_F(RecommendPagesTest, AnUnreadableFileShowsTheDecodeAlert) {
@@ -252,6 +277,10 @@ TEST_F(RecommendPagesTest, TheResultPageListsTheKnownStylesInTheReturnedOrder) {
     ASSERT_NE(result->card(), nullptr);
     EXPECT_EQ(container.read(services::selectedStyleProvider)->id(), "S2");
     screenshots("recommended_style_result_card");
+    // Without a keyboard the card asks for one, and its button opens the connection dialog.
+    ASSERT_FALSE(container.read(services::selectedInstrumentProvider));
+    click(result->card()->findChild<QWidget*>("contentCard.install"));
+    EXPECT_NE(dialog("dialog.connection"), nullptr);
     container.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
     engine::testing::drainEvents();
     EXPECT_EQ(result->card(), nullptr);

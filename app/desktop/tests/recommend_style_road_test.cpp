@@ -55,11 +55,15 @@ protected:
     std::shared_ptr<RecommendationRoad> makeRoad(services::MusicLibrary* library = nullptr) {
         return RecommendationRoad::make(container, scripted.ui(), library);
     }
-    // Runs the pick to its end (the downloads and the native call run in real time).
+    // Runs the pick to its end (the downloads and the native call run in real time). A cached
+    // model has the real model's length, whose load alone can take many seconds on a loaded
+    // machine: the wait only guards against a hang.
     void pick(RecommendationRoad& road, const std::string& path) {
         scripted.nextPick = path;
         const auto picking = road.tapAudioFiles();
-        await(picking);
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return picking.isDone(); }, std::chrono::seconds(90)))
+            << "the pick did not end";
+        picking.result();
     }
     std::vector<nlohmann::json> eventsNamed(const std::string& name) {
         std::vector<nlohmann::json> found;

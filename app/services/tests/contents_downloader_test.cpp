@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <set>
 
 #include "app/services/testing/content_server_test.h"
@@ -28,11 +29,14 @@ struct Counter : DownloadCounter {
     void countUp() override { ++count; }
 };
 
-// One archive entry: a file with bytes, a directory ("x/") or, with `link`, a symbolic link.
+constexpr zip_uint32_t kLinkMode = 0120777;
+
+// One archive entry: a file with bytes or a directory ("x/"); with `unixMode`, made on UNIX with
+// that mode (a link: kLinkMode).
 struct Entry {
     std::string name;
     std::string bytes;
-    bool link = false;
+    std::optional<zip_uint32_t> unixMode = std::nullopt;
 };
 
 // A zip archive of the entries, as its bytes.
@@ -50,9 +54,9 @@ std::string zipOf(const std::vector<Entry>& entries) {
         zip_source_t* data = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
         const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_RAW);
         EXPECT_GE(index, 0) << entry.name;
-        if (entry.link) {
+        if (entry.unixMode) {
             zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
-                                             ZIP_OPSYS_UNIX, (0120777u) << 16);
+                                             ZIP_OPSYS_UNIX, *entry.unixMode << 16);
         }
     }
     EXPECT_EQ(zip_close(archive), 0);
@@ -60,6 +64,55 @@ std::string zipOf(const std::vector<Entry>& entries) {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll().toStdString();
 }
+
+// A zip archive's bytes, changed in place as a damaged or lying archive would be.
+class ZipBytes {
+public:
+    explicit ZipBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    const std::string& bytes() const { return bytes_; }
+
+    // The entry's uncompressed size as its local header and central record give it.
+    void declareSize(const std::string& name, std::uint32_t size) {
+        put32(header(kLocal, name) + 22, size);
+        put32(header(kCentral, name) + 24, size);
+    }
+    // The entry's compressed stream ends half-way, as in an archive cut short.
+    void cutCompressedData(const std::string& name) {
+        const std::uint32_t half = get32(header(kLocal, name) + 18) / 2;
+        put32(header(kLocal, name) + 18, half);
+        put32(header(kCentral, name) + 20, half);
+    }
+
+private:
+    struct Layout {
+        const char* signature;
+        std::size_t nameLength;  // offset of the name's length
+        std::size_t name;        // offset of the name
+    };
+    static constexpr Layout kLocal{"PK\3\4", 26, 30};
+    static constexpr Layout kCentral{"PK\1\2", 28, 46};
+
+    std::size_t header(const Layout& layout, const std::string& name) const {
+        for (auto at = bytes_.find(layout.signature); at != std::string::npos;
+             at = bytes_.find(layout.signature, at + 1)) {
+            if (get16(at + layout.nameLength) == name.size() &&
+                bytes_.compare(at + layout.name, name.size(), name) == 0) {
+                return at;
+            }
+        }
+        ADD_FAILURE() << "no header of " << name;
+        return 0;
+    }
+    std::uint32_t get16(std::size_t at) const {
+        return std::uint8_t(bytes_[at]) | std::uint32_t(std::uint8_t(bytes_[at + 1])) << 8;
+    }
+    std::uint32_t get32(std::size_t at) const { return get16(at) | get16(at + 2) << 16; }
+    void put32(std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes_[at + i] = char(value >> (8 * i));
+    }
+
+    std::string bytes_;
+};
 
 // The files under `folder`, relative, "/"-separated.
 std::set<std::string> filesUnder(const QString& folder) {
@@ -164,10 +217,33 @@ TEST_F(ContentsDownloaderTest, RefusesArchivesWhoseNamesLeaveTheDestination) {
     EXPECT_EQ(counter->count, 0);
 }
 
-TEST_F(ContentsDownloaderTest, SkipsLinkEntries) {
-    serveArchive("L1", zipOf({{"PACK/link", "/etc/passwd", true}, {"PACK/a.txt", "A"}}));
+TEST_F(ContentsDownloaderTest, WritesPlainFilesBySystemModeAndSkipsSpecialEntries) {
+    struct Case {
+        const char* name;
+        zip_uint32_t mode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"regular", 0100644, true},
+        // Permission bits only, as common zip writers make them (Python's writestr).
+        {"permissions-only", 0600, true},
+        {"zero", 0, true},
+        {"link", kLinkMode, false},
+        {"folder-without-slash", 040755, false},
+        {"fifo", 010644, false},
+    };
+    std::vector<Entry> entries;
+    std::set<std::string> expected;
+    for (const Case& c : cases) {
+        entries.push_back({std::string("PACK/") + c.name, c.name, c.mode});
+        if (c.written) expected.insert(std::string("L1/") + c.name);
+    }
+    serveArchive("L1", zipOf(entries));
     EXPECT_TRUE(fetchStyle("L1"));
-    EXPECT_EQ(filesUnder(dest.path()), std::set<std::string>{"L1/a.txt"});
+    EXPECT_EQ(filesUnder(dest.path()), expected);
+    QFile permissionsOnly(dest.filePath("L1/permissions-only"));
+    ASSERT_TRUE(permissionsOnly.open(QIODevice::ReadOnly));
+    EXPECT_EQ(permissionsOnly.readAll(), "permissions-only");
 }
 
 TEST_F(ContentsDownloaderTest, RefusesAnArchiveAboveTheSizeLimit) {
@@ -180,6 +256,36 @@ TEST_F(ContentsDownloaderTest, RefusesAnArchiveAboveTheSizeLimit) {
 
     setSetting("unpack_size_limit", "1200");
     EXPECT_TRUE(fetchStyle("B1"));
+}
+
+TEST_F(ContentsDownloaderTest, AnEntryUnlikeItsHeaderLeavesNothingOfTheArchive) {
+    setSetting("unpack_size_limit", std::to_string(1 << 20));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::function<void(ZipBytes&)> change;
+    };
+    const Case cases[] = {
+        // 8 MiB that claim 16 bytes: within the limit as declared, far above it as written.
+        {"inflates beyond its header", std::string(8 << 20, 'z'),
+         [](ZipBytes& zip) { zip.declareSize("PACK/Style/b.bin", 16); }},
+        // Half of it reads, then the read fails.
+        {"read fails part-way", std::string(600'000, 't'),
+         [](ZipBytes& zip) { zip.cutCompressedData("PACK/Style/b.bin"); }},
+    };
+    QFile kept(dest.filePath("Kept.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipBytes zip(zipOf({{"PACK/Style/a.txt", "A"}, {"PACK/Style/b.bin", c.bytes}}));
+        c.change(zip);
+        serveArchive("D1", zip.bytes());
+        EXPECT_FALSE(fetchStyle("D1"));
+        EXPECT_EQ(filesUnder(dest.path()), std::set<std::string>{"Kept.txt"});
+        EXPECT_TRUE(foldersUnder(dest.path()).empty());
+    }
+    EXPECT_EQ(counter->count, 0);
 }
 
 TEST_F(ContentsDownloaderTest, AFullDiskLeavesNoPartialFolder) {

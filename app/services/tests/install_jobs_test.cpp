@@ -54,7 +54,8 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 }
 
 // The catalogue every test starts from. Voices V1..V3 have waves of their own; VA and VB bring
-// different bytes under one wave name, VC the same bytes as V1 under V1's wave name.
+// different bytes under one wave name, VC the same bytes as V1 under V1's wave name. SAB and SV
+// each include two of those voices.
 struct Catalogue {
     explicit Catalogue(testing::InstallContent& content) {
         v1 = content.voice("V1", "Warm Pad", "warm.wav", std::string(300, 'w'));
@@ -69,12 +70,14 @@ struct Catalogue {
         sa = content.style("SA", "Style A", "VA");
         sb = content.style("SB", "Style B", "VB");
         sc = content.style("SC", "Style C", "VC");
+        sab = content.style("SAB", "Style A B", "VA|VB");
+        sv = content.style("SV", "Style Warm", "V1|VC");
         m1 = content.multiPad("M1", "Pad One", "V2");
         g1 = content.song("G1", "Song One");
         content.writeCatalogues();
     }
     model::VoiceMetaData v1, v2, v3, va, vb, vc;
-    model::StyleMetaData s1, s2, s3, sa, sb, sc;
+    model::StyleMetaData s1, s2, s3, sa, sb, sc, sab, sv;
     model::MultiPadMetaData m1;
     model::SongMetaData g1;
 };
@@ -347,6 +350,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"INCLUDED_VOICES/UVF-Voice/Bright Piano.uvf", "INCLUDED_VOICES/UVF-Voice/Warm Pad.uvf",
                     "UVF-Style/Style One.sty", "UVF-Waves/piano.wav", "UVF-Waves/warm.wav"}},
+        StagedCase{"InstallNowStyleWhoseVoicesBringOneWave",
+                   [](InstallJobsTest& t) {
+                       auto& self = static_cast<StagedMessageTest&>(t);
+                       return self.jobs->stageInstallNow(self.inputs(), self.catalogue.sv);
+                   },
+                   "INSTALL_NOW",
+                   "/style/SV",
+                   {{"INCLUDED_VOICES", "/style/SV/INCLUDED_VOICES/UVF-Voice"}},
+                   {},
+                   {"INCLUDED_VOICES/UVF-Voice/Warm Pad Too.uvf", "INCLUDED_VOICES/UVF-Voice/Warm Pad.uvf",
+                    "UVF-Style/Style Warm.sty", "UVF-Waves/warm.wav"}},
         StagedCase{"InstallNowStyleWithoutVoices",
                    [](InstallJobsTest& t) {
                        auto& self = static_cast<StagedMessageTest&>(t);
@@ -453,25 +467,40 @@ TEST_F(InstallRunTest, StylesThatEachBringVoicesShareOneIncludedVoicesPack) {
 }
 
 TEST_F(InstallRunTest, ItemsThatFailTheStagingSendNothing) {
+    // Items whose archives hold folders but no file.
+    const auto emptyStyle = content.style("SE", "Empty Style", "");
+    const auto emptyVoice = std::make_shared<VoiceData>(content.voice("VE", "Empty Voice", "empty.wav", "e"));
+    const auto styleOfEmptyVoice = content.style("SVE", "Style Of Empty", "V1|VE");
+    fs::remove(content.folder() / "archives" / "SE" / "PACK" / "UVF-Style" / "Empty Style.sty");
+    fs::remove(content.folder() / "archives" / "VE_uvf" / "PACK" / "UVF-Voice" / "Empty Voice.uvf");
     struct Case {
         const char* name;
-        InstallQueue queue;
+        std::variant<InstallQueue, InstallNowItem> job;
         ResultCode expected;
         std::vector<std::string> events;
     };
     const Case cases[] = {
         // Two styles bring different waves named "shared.wav".
-        {"SameWaveNameOtherBytes", {"Gig", {queued(catalogue.sa), queued(catalogue.sb)}, {}, {}, {}}, -1, {}},
-        {"InstallNameThatIsNoFolderName", {"../Gig", {queued(catalogue.s3)}, {}, {}, {}}, -1, {}},
-        {"UnknownItem", {"Gig", {queued(content.style("S404", "Missing", ""))}, {}, {}, {}}, -2,
+        {"SameWaveNameOtherBytes", InstallQueue{"Gig", {queued(catalogue.sa), queued(catalogue.sb)}, {}, {}, {}}, -1, {}},
+        // One style's two voices do, in the queue and on their own.
+        {"IncludedVoicesWithOneWaveName", InstallQueue{"Gig", {queued(catalogue.sab)}, {}, {}, {}}, -1, {}},
+        {"IncludedVoicesWithOneWaveNameInstalledNow", InstallNowItem{catalogue.sab}, -1, {}},
+        {"InstallNameThatIsNoFolderName", InstallQueue{"../Gig", {queued(catalogue.s3)}, {}, {}, {}}, -1, {}},
+        {"UnknownItem", InstallQueue{"Gig", {queued(content.style("S404", "Missing", ""))}, {}, {}, {}}, -2,
          {"runInstallAll_failed_downloadStyle"}},
+        {"StyleWithoutFiles", InstallQueue{"Gig", {queued(emptyStyle)}, {}, {}, {}}, -2,
+         {"runInstallAll_failed_downloadStyle"}},
+        {"VoiceWithoutFiles", InstallQueue{"Gig", {}, {emptyVoice}, {}, {}}, -2, {"runInstallAll_failed_downloadVoice"}},
+        {"IncludedVoiceWithoutFiles", InstallNowItem{styleOfEmptyVoice}, -2, {"runInstallNow_failed_downloadStyle"}},
     };
     ASSERT_TRUE(analytics().start(false, {}));
     // S404 is in no download answer.
     fs::remove(content.folder() / "download" / "S404.json");
     for (const auto& c : cases) {
         const auto before = recordedEvents().size();
-        auto job = jobs->runQueueJob(inputs(), c.queue);
+        auto job = std::holds_alternative<InstallQueue>(c.job)
+                       ? jobs->runQueueJob(inputs(), std::get<InstallQueue>(c.job))
+                       : jobs->runInstallNowJob(inputs(), std::get<InstallNowItem>(c.job));
         EXPECT_EQ(await(job), c.expected) << c.name;
         EXPECT_EQ(count(Operation::Send), 0) << c.name;
         EXPECT_FALSE(fs::exists(staging())) << c.name;

@@ -106,24 +106,17 @@ TEST_F(PreferencesTest, ValuesKeepTheirKindsInTheFile) {
     EXPECT_EQ(valueOf(getStringList("already_read_articles")), StringList({"12", "7"}));
 }
 
-TEST_F(PreferencesTest, AReadOfAnotherKindFails) {
-    storeFile(R"({"first_launch": "false", "dataSend": 1, "selectedAppearance": 1.0,
-                  "selectedCountry": ["JAPAN"], "selectedRegions": ["Asia", 2],
-                  "showInstruction": null, "my_keyboards": "[]"})");
-    const std::vector<std::pair<const char*, Task<>>> reads = {
-        {"first_launch", [] () -> Task<> { co_await getFirstLaunch(); }()},
-        {"dataSend", [] () -> Task<> { co_await getDataSend(); }()},
-        {"selectedAppearance", [] () -> Task<> { co_await getSelectedAppearance(); }()},
-        {"selectedCountry", [] () -> Task<> { co_await getSelectedCountry(); }()},
-        {"selectedRegions", [] () -> Task<> { co_await getSelectedRegions(); }()},
-        {"showInstruction", [] () -> Task<> { co_await getShowInstruction(); }()},
-        {"my_keyboards", [] () -> Task<> { co_await getStringList("my_keyboards"); }()},
+TEST_F(PreferencesTest, AFileWhereOneOfTheAppsKeysHoldsAnotherKindIsNotOpened) {
+    const std::vector<std::pair<const char*, const char*>> values = {
+        {"first_launch", R"("false")"},       {"dataSend", "1"},
+        {"selectedAppearance", "1.0"},        {"selectedCountry", R"(["JAPAN"])"},
+        {"selectedRegions", R"(["Asia", 2])"}, {"showInstruction", "null"},
+        {"my_keyboards", R"("[]")"},          {"style_queue_list_ZRD-QT52_7", "[1]"},
     };
-    for (const auto& [key, read] : reads) {
-        engine::testing::drainEvents();
-        ASSERT_TRUE(read.isDone()) << key;
+    for (const auto& [key, value] : values) {
+        storeFile(QByteArray("{\"") + key + "\": " + value + "}");
         try {
-            read.result();
+            PreferenceStore::open(PreferenceStore::defaultPath());
             ADD_FAILURE() << key << " was read";
         } catch (const PreferenceError& e) {
             EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
@@ -237,23 +230,60 @@ TEST_F(PreferencesTest, ABurstOfChangesReachesTheFileInOneWriteAfterTheDelay) {
 class UnreadablePreferencesTest : public PreferencesTest,
                                   public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(UnreadablePreferencesTest, IsLeftUntouchedAndEveryOperationFails) {
+TEST_P(UnreadablePreferencesTest, IsMovedAsideAndTheDefaultsAreUsedAndSaved) {
     const QByteArray original(GetParam());
     storeFile(original);
+    const QString aside = PreferenceStore::defaultPath() + ".unreadable";
 
-    const auto read = getFirstLaunch();
-    const auto save = saveSharedStringData("previous_window_rect", "{}");
-    engine::testing::drainEvents();
-    EXPECT_THROW(read.result(), PreferenceError);
-    EXPECT_THROW(save.result(), PreferenceError);
-    EXPECT_THROW(PreferenceStore::instance(), PreferenceError) << "reported once, failed always";
-    PreferenceStore::closeInstance();
-    EXPECT_EQ(fileContent(), original);
+    EXPECT_TRUE(valueOf(getFirstLaunch()));
+    const auto notice = PreferenceStore::takeNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->kind, PreferenceNotice::Kind::reset);
+    EXPECT_EQ(notice->path, aside);
+    EXPECT_FALSE(PreferenceStore::takeNotice().has_value()) << "told once";
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+
+    valueOf(saveFirstLaunch());
+    advance(PreferenceStore::kWriteDelay);
+    EXPECT_EQ(storedPreferences(), json({{"first_launch", false}}));
+    EXPECT_EQ(reopened()->get<bool>(preference_keys::firstLaunch), false);
+    EXPECT_FALSE(PreferenceStore::takeNotice().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadablePreferencesTest,
                          ::testing::Values("{\"first_launch\": fal", "[\"first_launch\"]", "",
-                                           "\xff\xfe{}"));
+                                           "\xff\xfe{}", "{\"first_launch\": \"no\"}"));
+
+TEST_F(PreferencesTest, AnEarlierUnreadableFileIsNotOverwrittenByTheNext) {
+    storeFile("first");
+    PreferenceStore::instance();
+    storeFile("second");
+    reopened();
+    EXPECT_EQ(PreferenceStore::takeNotice()->path, PreferenceStore::defaultPath() + ".unreadable-2");
+    QFile first(PreferenceStore::defaultPath() + ".unreadable");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), "first");
+}
+
+TEST_F(PreferencesTest, AReadOnlyFileIsReadAndNeverWritten) {
+    const QByteArray original = R"({"first_launch": false, "selectedCountry": "JAPAN"})";
+    storeFile(original);
+    QFile::setPermissions(PreferenceStore::defaultPath(), QFileDevice::ReadOwner);
+
+    EXPECT_FALSE(valueOf(getFirstLaunch()));
+    const auto notice = PreferenceStore::takeNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->kind, PreferenceNotice::Kind::notKept);
+    EXPECT_EQ(notice->path, PreferenceStore::defaultPath());
+
+    valueOf(saveSelectedCountry("FRANCE"));
+    advance(PreferenceStore::kWriteDelay);
+    EXPECT_EQ(valueOf(getSelectedCountry()), "FRANCE") << "the change lasts while the App runs";
+    PreferenceStore::closeInstance();
+    EXPECT_EQ(fileContent(), original);
+}
 
 // Cuts every write of this process short after `bytes` bytes of a file while it lives, as a full
 // disk or a crash in the middle of a write would.

@@ -183,5 +183,39 @@ TEST_F(PreviewPlayerTest, PlaysAWavFromTheContentServerWithQtMultimedia) {
     EXPECT_EQ(real->playUrl(), url);
 }
 
+struct UnplayableCase {
+    const char* name;
+    tools::PathBehaviour answer;
+};
+void PrintTo(const UnplayableCase& unplayable, std::ostream* out) { *out << unplayable.name; }
+
+class UnplayablePreviewTest : public PreviewPlayerTest,
+                              public ::testing::WithParamInterface<UnplayableCase> {};
+
+// A preview that cannot be played ends: the buttons show it stopped, not playing for ever.
+TEST_P(UnplayablePreviewTest, EndsAsPaused) {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    server.script("/preview/p.wav", GetParam().answer, tools::Calls::Every);
+    auto real = std::make_shared<JustAudioState>([] { return makeQtAudioPlayer(false); }, playTime);
+    std::vector<AudioState> seen;
+    const auto subscription = real->listen([&](AudioState state) {
+        if (seen.empty() || seen.back() != state) seen.push_back(state);
+    });
+    real->play("S9", server.origin() + "/preview/p.wav");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return !seen.empty(); }, 10s)) << "it starts";
+    EXPECT_TRUE(engine::testing::waitUntil(
+        [&] { return real->state() == AudioState::paused; }, 10s))
+        << toString(real->state());
+    EXPECT_FALSE(engine::testing::waitUntil(
+        [&] { return real->state() != AudioState::paused; }, 500ms))
+        << "and stays stopped: " << toString(real->state());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnplayablePreviewTest,
+    ::testing::Values(UnplayableCase{"NotFound", tools::PathBehaviour::answering(404)},
+                      UnplayableCase{"NotAudio", tools::PathBehaviour::withBody("not a sound")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace app::services

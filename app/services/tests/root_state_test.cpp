@@ -313,7 +313,7 @@ TEST_F(RootStateTest, OnlyBecomingInactiveStopsThePreview) {
     EXPECT_TRUE(parts.take().empty()) << "the root has left the life cycle";
 }
 
-TEST_F(RootStateTest, AStoreThatCannotBeOpenedLeavesTheFirstLaunchUnansweredAndAnalyticsOff) {
+TEST_F(RootStateTest, AStoreThatCannotBeOpenedStartsOnTheDefaults) {
     QDir().mkpath(QFileInfo(PreferenceStore::defaultPath()).path());
     QFile file(PreferenceStore::defaultPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -323,8 +323,7 @@ TEST_F(RootStateTest, AStoreThatCannotBeOpenedLeavesTheFirstLaunchUnansweredAndA
     root->create();
     engine::testing::drainEvents();
     ASSERT_TRUE(root->firstLaunch().isDone());
-    EXPECT_THROW(root->firstLaunch().result(), PreferenceError);
-    EXPECT_FALSE(analytics().isStarted());
+    EXPECT_TRUE(root->firstLaunch().result());
 }
 
 TEST_F(RootStateTest, TheStoredFirstLaunchAnswerIsKept) {

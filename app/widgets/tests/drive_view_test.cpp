@@ -209,7 +209,7 @@ TEST_F(DriveViewTest, DeletingAContentReloadsThePacksContents) {
 
     EXPECT_FALSE(simulated->read("I:/STYLE/Gig/Bossa Breeze"));
     EXPECT_EQ(rows(), QStringList{"Samba Street"});
-    EXPECT_EQ(countText(), "1 STYLES");
+    EXPECT_EQ(countText(), "1 STYLE");
     EXPECT_EQ(container.read(services::instStyleNameListProvider).front().contentsinfolist_size(), 1);
 }
 
@@ -328,7 +328,7 @@ TEST_F(DriveViewTest, ANewLanguageRelabelsTheLine) {
     settle();
     scope->setLocale(l10n::Locale("de"));
     engine::testing::drainEvents();
-    EXPECT_EQ(countText(), "1 " + l10n::L10nDe().styles());
+    EXPECT_EQ(countText(), "1 " + l10n::L10nDe().style());
 }
 
 TEST_F(DriveViewTest, AViewClosedDuringItsLoadShowsNothingAfterwards) {
@@ -373,7 +373,7 @@ TEST_F(VoiceDriveTest, OpeningAVoicePackUpdatesTheCleanUpEstimate) {
     tapRow(0);
     settle();
     EXPECT_EQ(rows(), QStringList{"Warm Pad"});
-    EXPECT_EQ(countText(), "1 VOICES");
+    EXPECT_EQ(countText(), "1 VOICE");
     EXPECT_EQ(estimate(), 2048.0);
     shots("voice_contents");
 }

@@ -16,6 +16,7 @@
 
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/native_to_host.h"
+#include "crateloom/host/tests/local_peers.h"
 #include "engine/testing/qt_test_support.h"
 
 // Leaks that are not ours to free: Fontconfig keeps a cache for the process, which Qt's font
@@ -211,14 +212,6 @@ TEST(ProgramTest, StartsHeadlessAndStaysUp) {
 namespace crateloom {
 namespace {
 
-// One line of a peer program, trimmed; "" when none comes within 10 seconds.
-std::string peerLine(QProcess& peer) {
-    while (!peer.canReadLine()) {
-        if (!peer.waitForReadyRead(10000)) return {};
-    }
-    return peer.readLine().trimmed().toStdString();
-}
-
 // The program started as scripts/run starts it: the local content server and the keyboard
 // simulator as peers, the run's settings pointing at them through the environment, and the
 // program's config folder in the test's temporary folder.
@@ -226,38 +219,17 @@ class ProgramTestAgainstPeers : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::testing::application();
-        ASSERT_TRUE(folder.isValid());
-        server.start(CONTENT_SERVER_PATH, QStringList());
-        ASSERT_TRUE(server.waitForStarted());
-        const std::string ready = peerLine(server);
-        ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
-        origin = QString::fromStdString(ready.substr(ready.rfind(' ') + 1));
-
-        simulator.start(KEYBOARD_SIMULATOR_PATH,
-                        {"--root", folder.filePath("keyboard"), "--midi-sockets",
-                         folder.filePath("midi"), "--keyboard", "model=ZRD-QT52,serial=A100",
-                         // Tests run side by side: not the file protocol's fixed port.
-                         "--port", "0"});
-        ASSERT_TRUE(simulator.waitForStarted());
-        std::string line;
-        do {
-            line = peerLine(simulator);
-        } while (!line.empty() && line.rfind("READY", 0) != 0);
-        ASSERT_FALSE(line.empty()) << simulator.readAllStandardError().toStdString();
+        ASSERT_TRUE(peers.ok());
     }
 
     void TearDown() override {
         program.terminate();
         program.waitForFinished();
-        simulator.closeWriteChannel();
-        simulator.waitForFinished();
-        server.closeWriteChannel();
-        server.waitForFinished();
     }
 
     // The preferences an earlier run left, as the program's own store keeps them.
     void storePreferences(const std::string& json) {
-        const QDir crateloom(folder.filePath("config/Crateloom"));
+        const QDir crateloom(peers.folder.filePath("config/Crateloom"));
         ASSERT_TRUE(QDir().mkpath(crateloom.path()));
         QFile file(crateloom.filePath("preferences.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -267,43 +239,19 @@ protected:
     void startProgram() {
         auto environment = QProcessEnvironment::systemEnvironment();
         ASSERT_TRUE(environment.value("HOME").startsWith(QDir::tempPath()));
-        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("XDG_CONFIG_HOME", peers.folder.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("CRATELOOM_CONTENT_API_BASE_URL", origin);
-        environment.insert("CRATELOOM_DOWNLOAD_HOST", origin);
-        environment.insert("CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6");
-        environment.insert("CRATELOOM_MIDI_SOCKETS", folder.filePath("midi"));
+        for (const auto& [name, value] : peers.settings()) environment.insert(name, value);
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(CRATELOOM_PROGRAM_PATH, QStringList());
         ASSERT_TRUE(program.waitForStarted());
     }
 
-    // The requests the content server has had, one "REQUEST <method> <path> answered|open" each.
-    std::vector<std::string> serverRequests() {
-        std::vector<std::string> requests;
-        server.write("requests\n");
-        for (std::string line = peerLine(server); !line.empty() && line.rfind("END", 0) != 0;
-             line = peerLine(server)) {
-            requests.push_back(line);
-        }
-        return requests;
-    }
-    // Whether an answered request's line holds every one of `parts`, asking for up to 20 s.
-    bool answered(std::initializer_list<std::string_view> parts) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            for (const auto& request : serverRequests()) {
-                if (request.find(" answered") == std::string::npos) continue;
-                if (std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
-                        return request.find(part) != std::string::npos;
-                    })) {
-                    return true;
-                }
-            }
-            QThread::msleep(200);
-        }
-        return false;
-    }
+    bool answered(std::initializer_list<std::string_view> parts) { return peers.answered(parts); }
+    std::vector<std::string> serverRequests() { return peers.serverRequests(); }
+    std::string simulatorCommand(const std::string& command) { return peers.simulatorCommand(command); }
+
     // What the program has written so far, waiting up to 20 s for a line holding `text`.
     bool programWrote(const std::string& text) {
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -313,16 +261,9 @@ protected:
         }
         return false;
     }
-    std::string simulatorCommand(const std::string& command) {
-        simulator.write(QByteArray::fromStdString(command + "\n"));
-        return peerLine(simulator);
-    }
 
-    QTemporaryDir folder;
-    QProcess server;
-    QProcess simulator;
+    testing::LocalPeers peers;
     QProcess program;
-    QString origin;
     std::string programOutput;
 };
 

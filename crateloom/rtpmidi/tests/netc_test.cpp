@@ -27,6 +27,32 @@ std::vector<int32_t> seen()
     return events;
 }
 
+// Events of a second reader that a socket is handed to.
+std::vector<int32_t> handed_events;
+
+void record_handed(int, const netc_event* event, void*)
+{
+    std::lock_guard<std::mutex> guard(events_lock);
+    handed_events.push_back(event->value);
+}
+
+std::vector<int32_t> handed()
+{
+    std::lock_guard<std::mutex> guard(events_lock);
+    return handed_events;
+}
+
+// The next datagram waiting on the socket; empty when there is none.
+std::vector<uint8_t> read_next(int id)
+{
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+    netc_endpoint from;
+    return netc_recvUdpWithBuf(id, &data, &length, &from) > 0
+               ? std::vector<uint8_t>(data, data + length)
+               : std::vector<uint8_t>{};
+}
+
 class Udp : public testing::Test {
 protected:
     void SetUp() override
@@ -34,6 +60,7 @@ protected:
         ASSERT_EQ(netc_initModule(), 0);
         std::lock_guard<std::mutex> guard(events_lock);
         events.clear();
+        handed_events.clear();
     }
     void TearDown() override { EXPECT_EQ(netc_endModule(), 0); }
 
@@ -145,6 +172,41 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Udp, MinimumNoDatagramCanReachIsRefused)
 {
     EXPECT_EQ(Open(24500, NETC_MAX_DATAGRAM + 1), NETC_ERR_ARGUMENT);
+}
+
+TEST_F(Udp, SocketChangesHandsWithoutLosingADatagram)
+{
+    const int id = Open(24600);
+    ASSERT_GE(id, 0);
+    UdpPeer peer("127.0.0.2", 24601);
+    peer.SendTo("127.0.0.1", 24600, {1});
+    peer.SendTo("127.0.0.1", 24600, {2, 2});
+    ASSERT_TRUE(eventually([] { return seen().size() == 2; }));
+    ASSERT_EQ(read_next(id), std::vector<uint8_t>{1});  // the first reader took one
+
+    netc_callbacks second;
+    second.callback = record_handed;
+    ASSERT_EQ(netc_setReader(id, 2, &second), 0);
+    EXPECT_EQ(handed(), std::vector<int32_t>{2});  // told at once of the one still waiting
+    peer.SendTo("127.0.0.1", 24600, {3});  // below the new reader's minimum
+    peer.SendTo("127.0.0.1", 24600, {4, 4, 4});
+    ASSERT_TRUE(eventually([] { return handed().size() == 2; }));
+    EXPECT_EQ(handed(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(seen().size(), 2u);
+    EXPECT_EQ(read_next(id), (std::vector<uint8_t>{2, 2}));
+    EXPECT_EQ(read_next(id), (std::vector<uint8_t>{4, 4, 4}));
+    EXPECT_EQ(read_next(id), std::vector<uint8_t>{});
+
+    // Between readers nobody is called, and what arrives waits.
+    ASSERT_EQ(netc_setReader(id, 1, nullptr), 0);
+    peer.SendTo("127.0.0.1", 24600, {5});
+    std::vector<uint8_t> waited;
+    ASSERT_TRUE(eventually([&] { return !(waited = read_next(id)).empty(); }));
+    EXPECT_EQ(waited, std::vector<uint8_t>{5});
+    EXPECT_EQ(handed().size() + seen().size(), 4u);
+
+    EXPECT_EQ(netc_setReader(id, NETC_MAX_DATAGRAM + 1, nullptr), NETC_ERR_ARGUMENT);
+    EXPECT_EQ(netc_setReader(15, 1, nullptr), NETC_ERR_NOT_FOUND);
 }
 
 TEST_F(Udp, SendChecksDestinationAndArguments)

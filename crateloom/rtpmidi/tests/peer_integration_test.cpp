@@ -89,6 +89,61 @@ PeerProcess start_node_peer(const NetnsLink& link)
                        {"NODE_PATH=" RTPMIDI_NODE_MODULES});
 }
 
+// The Node peer on loopback, on an address that is not the stack's own: needs no root.
+class NodePeerOnLoopback : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!node_peer_installed()) {
+            GTEST_SKIP() << "Node peer not installed (crateloom/rtpmidi/tests/peer/install-peer.sh)";
+        }
+        handle = rmidi_InitModule(on_receive);
+        ASSERT_EQ(handle, 0);
+        const netc_endpoint peer = netc_ipv4(127, 0, 0, 2, kNodePort);
+        ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &peer), 0);
+    }
+
+    void TearDown() override
+    {
+        if (handle >= 0) {
+            rmidi_EndModule(handle);
+        }
+    }
+
+    static constexpr uint16_t kNodePort = 5104;
+    int handle = -1;
+};
+
+TEST_F(NodePeerOnLoopback, NotesPlayedRightAfterTheDataPortOkAllArrive)
+{
+    // The peer plays its first note the moment our data-port 'O''K' arrives, then one a
+    // millisecond up to 8 ms.
+    const std::vector<std::string> notes = {"90 30 64", "90 31 64", "90 32 64", "90 33 64", "90 34 64",
+                                            "90 35 64", "90 36 64", "90 37 64", "90 38 64"};
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        {
+            std::lock_guard<std::mutex> guard(received_lock);
+            received.clear();
+        }
+        PeerProcess node({"node", RTPMIDI_NODE_PEER_SCRIPT, "127.0.0.1", std::to_string(RMIDI_CONTROL_PORT),
+                          std::to_string(kNodePort), "--bind", "127.0.0.2", "--play-at-once",
+                          std::to_string(notes.size())},
+                         {"NODE_PATH=" RTPMIDI_NODE_MODULES});
+        ASSERT_TRUE(node.WaitFor("READY"));
+        EXPECT_TRUE(eventually([&] {
+            std::lock_guard<std::mutex> guard(received_lock);
+            return received.size() >= notes.size();
+        }, 2000));
+        {
+            std::lock_guard<std::mutex> guard(received_lock);
+            EXPECT_EQ(received, notes);
+        }
+        node.Say("QUIT");
+        ASSERT_TRUE(eventually([&] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+    }
+}
+
 TEST_F(PeerInNamespace, NodePeerInvitesAndMidiFlowsBothWays)
 {
     if (!node_peer_installed()) {

@@ -308,6 +308,74 @@ TEST_F(Session, ExpiredHalfOfAnAppleInvitationStartsNothing)
     EXPECT_EQ(rmidi_DeleteSession(handle), 0);
 }
 
+// A peer may play at once after the answer that opens the session ('O''K' on the data port,
+// 'Y''O' to a keyboard's 'Y''I'): its first note goes the moment the answer arrives, then one a
+// millisecond up to 8 ms. Every note must arrive, in every trial.
+struct PlayAtOnceCase {
+    const char* name;
+    bool apple;
+    friend void PrintTo(const PlayAtOnceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlayAtOnce : public Session, public testing::WithParamInterface<PlayAtOnceCase> {
+protected:
+    // Invites the stack as the peer does and waits for the answer that opens the session.
+    static bool Invite(const UdpPeer& control, const UdpPeer& data, bool apple)
+    {
+        if (!apple) {
+            control.SendTo(kStack, RMIDI_CONTROL_PORT,
+                           hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 0000000A"));
+            return control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'O'); })
+                .has_value();
+        }
+        const auto in = hex_to_bin("FFFF 'IN' 00000002 0000BEEF 12345678 'keys' 00");
+        auto is_ok = [](const Datagram& d) { return is_control(d, 'O', 'K'); };
+        control.SendTo(kStack, RMIDI_CONTROL_PORT, in);
+        if (!control.ReceiveMatching(is_ok)) {
+            return false;
+        }
+        data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, in);
+        return data.ReceiveMatching(is_ok).has_value();
+    }
+};
+
+TEST_P(PlayAtOnce, NotesSentRightAfterTheAnswerAllArrive)
+{
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    constexpr int kTrials = 3;
+    constexpr int kNotes = 9;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        {
+            std::lock_guard<std::mutex> guard(received_lock);
+            received.clear();
+        }
+        ASSERT_TRUE(Invite(control, data, GetParam().apple));
+        std::vector<std::string> sent;
+        for (int i = 0; i < kNotes; ++i) {
+            if (i > 0) {
+                usleep(1000);
+            }
+            const std::string note = bin_to_hex({0x90, static_cast<uint8_t>(0x30 + i), 0x64});
+            data.SendTo(kStack, RMIDI_CONTROL_PORT + 1,
+                        rtp_packet(static_cast<uint16_t>(100 * trial + i), 32u * i, "24 00 " + note));
+            sent.push_back(note);
+        }
+        EXPECT_TRUE(eventually([] { return received_so_far().size() >= kNotes; }, 1000));
+        EXPECT_EQ(received_so_far(), sent);
+        ASSERT_EQ(rmidi_DeleteSession(handle), 0);
+        ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, PlayAtOnce,
+                         testing::Values(PlayAtOnceCase{"AppleMND", true},
+                                         PlayAtOnceCase{"Veltrane", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Session, SessionNameMustLeaveRoomForItsTerminator)
 {
     const rtp_midi_outport_ops* out = rmidi_outport();

@@ -40,8 +40,6 @@ struct SCALED_FIELD {
     V Owner::*member;
     VALUE lower;
     VALUE upper;
-    // A bank value below the lower limit is a switch ("off"), not a level: it is left as it is.
-    bool offBelowLower = false;
 };
 
 template <class Owner, class V>
@@ -49,15 +47,6 @@ constexpr SCALED_FIELD<Owner, V> Scaled(const char* name, V Owner::*member, type
                                         typename V::value_type upper)
 {
     return {name, member, lower, upper};
-}
-
-// An output level whose values below the lower limit mean "off" (the binary writers give them the
-// off code); an edit leaves such a bank off instead of clamping it up to the lowest level.
-template <class Owner, class V>
-constexpr SCALED_FIELD<Owner, V> ScaledOutputLevel(const char* name, V Owner::*member, typename V::value_type lower,
-                                                   typename V::value_type upper)
-{
-    return {name, member, lower, upper, true};
 }
 
 // The scaled parameters of a block record (static constexpr auto Fields()); each voice type
@@ -126,10 +115,6 @@ public:
             ForEachRow([&](const auto& field, const auto& row) {
                 using T = typename std::remove_cvref_t<decltype(field)>::VALUE;
                 backup_[i].*(field.member) = block.*(field.member);
-                if (field.offBelowLower && row.originals[i] < row.lower) {
-                    block.*(field.member) = row.originals[i];
-                    return;
-                }
                 const T editValue = edit.*(field.member);
                 double t;
                 if constexpr (std::is_floating_point_v<T>) {

@@ -107,12 +107,12 @@ struct SCALED_FIELDS<UVF_FILTER_BLOCK_DRUM_KIT> {
             Scaled("cegReleaseLevel", &R::cegReleaseLevel, -9600.0, 9600.0),
             Scaled("dcfGain", &R::dcfGain, -96.0, 18.0),
             Scaled("dcfInputLevel", &R::dcfInputLevel, -24.0, 18.0),
-            ScaledOutputLevel("dcfOutputLevel", &R::dcfOutputLevel, -77.25, 18.0),
+            Scaled("dcfOutputLevel", &R::dcfOutputLevel, -77.25, 18.0),
             Scaled("dcf2Resonance", &R::dcf2Resonance, -6.0, 42.0),
             Scaled("dcf2Cutoff", &R::dcf2Cutoff, 0.0, 120000.0),
             Scaled("dcf2Gain", &R::dcf2Gain, -96.0, 18.0),
             Scaled("dcf2InputLevel", &R::dcf2InputLevel, -24.0, 18.0),
-            ScaledOutputLevel("dcf2OutputLevel", &R::dcf2OutputLevel, -77.25, 18.0));
+            Scaled("dcf2OutputLevel", &R::dcf2OutputLevel, -77.25, 18.0));
     }
 };
 

@@ -87,8 +87,6 @@ struct SCALED_FIELDS<EKB_AMPLITUDE_RECORD<TRAITS>> {
     }
 };
 
-// An output level below -77.25 dB switches its filter off (the second filter of a new record is
-// off, -77.625): an edit leaves it off.
 template <class TRAITS>
 struct SCALED_FIELDS<EKB_FILTER_RECORD<TRAITS>> {
     static constexpr auto Fields()
@@ -107,11 +105,11 @@ struct SCALED_FIELDS<EKB_FILTER_RECORD<TRAITS>> {
             Scaled("cegReleaseLevel", &R::cegReleaseLevel, -9600.0, 9600.0),
             Scaled("cegSustainLevel", &R::cegSustainLevel, -9600.0, 9600.0),
             Scaled("dcfGain", &R::dcfGain, -96.0, 18.0), Scaled("dcfInputLevel", &R::dcfInputLevel, -24.0, 18.0),
-            ScaledOutputLevel("dcfOutputLevel", &R::dcfOutputLevel, -77.25, 18.0),
+            Scaled("dcfOutputLevel", &R::dcfOutputLevel, -77.25, 18.0),
             Scaled("dcf2Resonance", &R::dcf2Resonance, -6.0, 42.0),
             Scaled("dcf2Cutoff", &R::dcf2Cutoff, 0.0, 120000.0), Scaled("dcf2Gain", &R::dcf2Gain, -96.0, 18.0),
             Scaled("dcf2InputLevel", &R::dcf2InputLevel, -24.0, 18.0),
-            ScaledOutputLevel("dcf2OutputLevel", &R::dcf2OutputLevel, -77.25, 18.0));
+            Scaled("dcf2OutputLevel", &R::dcf2OutputLevel, -77.25, 18.0));
     }
 };
 

@@ -77,8 +77,8 @@ std::uint8_t TimeByte(const char* name, UVF_MSEC milliseconds) {
     return static_cast<std::uint8_t>(TimeCode({BNK, name}, milliseconds, 0, 255));
 }
 
-std::uint8_t MidiByte(const char* name, std::int32_t value) {
-    return RoundedUnsigned8({BNK, name}, value, 0, 127);
+std::uint8_t Low7Bits(std::int32_t value) {
+    return static_cast<std::uint8_t>(value & 0x7F);
 }
 
 }  // namespace
@@ -234,17 +234,17 @@ std::uint32_t ELEMENT_BANK_TQRM::MakeBinOfHeader(std::ostream& stream,
     out.S8(7, RoundedSigned8({BNK, "lfoTqPitchOffset"}, s.lfoTqPitchOffset, -128, 127));
     out.U8(16, RoundedUnsigned8({BNK, "lfoTqAmplitudeSens"}, s.lfoTqAmplitudeSens, 0, 255));
     out.U8(17, RoundedUnsigned8({BNK, "lfoTqMaxPitchDepth"}, s.lfoTqMaxPitchDepth, 0, 255));
-    // The note and the rates are 7-bit values: clamped, not cut to their low bits.
-    out.U8(10, MidiByte("headCrossfadeCenterNote", s.headCrossfadeCenterNote));
-    out.U8(11, MidiByte("aeg1stReleaseRate", s.aeg1stReleaseRate));
-    out.U8(13, MidiByte("aeg2ndReleaseRate", s.aeg2ndReleaseRate));
-    out.U8(15, MidiByte("aeg3rdReleaseRate", s.aeg3rdReleaseRate));
-    out.U8(18, MidiByte("aeg1stReleaseRateBT", s.aeg1stReleaseRateBT));
-    out.U8(20, MidiByte("aeg2ndReleaseRateBT", s.aeg2ndReleaseRateBT));
-    out.U8(22, MidiByte("aeg3rdReleaseRateBT", s.aeg3rdReleaseRateBT));
-    out.U8(25, MidiByte("aeg1stReleaseRateNTL", s.aeg1stReleaseRateNTL));
-    out.U8(27, MidiByte("aeg2ndReleaseRateNTL", s.aeg2ndReleaseRateNTL));
-    out.U8(29, MidiByte("aeg3rdReleaseRateNTL", s.aeg3rdReleaseRateNTL));
+    // The note and the rates keep their low 7 bits, without a message.
+    out.U8(10, Low7Bits(s.headCrossfadeCenterNote));
+    out.U8(11, Low7Bits(s.aeg1stReleaseRate));
+    out.U8(13, Low7Bits(s.aeg2ndReleaseRate));
+    out.U8(15, Low7Bits(s.aeg3rdReleaseRate));
+    out.U8(18, Low7Bits(s.aeg1stReleaseRateBT));
+    out.U8(20, Low7Bits(s.aeg2ndReleaseRateBT));
+    out.U8(22, Low7Bits(s.aeg3rdReleaseRateBT));
+    out.U8(25, Low7Bits(s.aeg1stReleaseRateNTL));
+    out.U8(27, Low7Bits(s.aeg2ndReleaseRateNTL));
+    out.U8(29, Low7Bits(s.aeg3rdReleaseRateNTL));
 
     out.U8(23, s.BTAegSubID1);
     out.U8(24, s.BTAegSubID2);

@@ -177,8 +177,8 @@ void XA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
     const UVF_XA_SETUP& s = record.setup;
     const int waveCycleMaxNumber = s.xaBasicMode == 4 ? WaveCycleMaxNumber(common) : 0;
 
-    // A mode outside 0..4 has no mode record: it goes out as mode 0.
-    out.U8(12, KnownBasicMode(s) ? static_cast<std::uint8_t>(s.xaBasicMode) : std::uint8_t{0});
+    // The mode's low byte as stored, also outside 0..4, where no mode bytes follow.
+    out.U8(12, static_cast<std::uint8_t>(s.xaBasicMode & 0xFF));
     out.U8(28, static_cast<std::uint8_t>(s.keyOffSoundModeType & 0x03));
     out.S8(29, RoundedSigned8({CMN, "keyOffSoundLessThanVel"}, s.keyOffSoundLessThanVel, 1, 127));
     out.U8(30, static_cast<std::uint8_t>(s.chordTriggerModeType & 0x07));

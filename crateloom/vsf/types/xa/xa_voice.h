@@ -212,7 +212,7 @@ struct XA_TRAITS {
     // Every mode record that is there, whatever the basic mode.
     static bool ReadSetup(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version,
                           XML_STREAM_READER* reader, UVF_XA_SETUP& setup);
-    // Bytes 12-39. A basic mode outside 0..4 writes 0 in byte 12 and no mode bytes.
+    // Bytes 12-39. A basic mode outside 0..4 writes its low byte in byte 12 and no mode bytes.
     static void FillCommonRecord(TYPE_COMMON::RECORD_BYTES<commonByteSize>& out,
                                  const UVF_VOICE_COMMON_XA& record, const VOICE_COMMON& common,
                                  const UVF_BINARY_SETTING& setting);

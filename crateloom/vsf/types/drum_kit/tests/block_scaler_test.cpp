@@ -37,9 +37,21 @@ struct SCALE_CASE {
     std::function<void()> check;
 };
 
-// Banks that hold `banks` in one parameter and defaults elsewhere; the edit block holds the
-// means but `edit` in that parameter. The mean, the applied values and the restored banks are
-// checked, and that no other field moved.
+// A new record whose scaled parameters all lie within their limits: the second filter output
+// level of a new filter record (-77.625, "off") lies below its lower limit, and an apply raises it.
+template <class Record>
+Record WithinLimits()
+{
+    Record record;
+    if constexpr (requires { record.dcf2OutputLevel; }) {
+        record.dcf2OutputLevel = -77.25;
+    }
+    return record;
+}
+
+// Banks that hold `banks` in one parameter and defaults within the limits elsewhere; the edit
+// block holds the means but `edit` in that parameter. The mean, the applied values and the
+// restored banks are checked, and that no other field moved.
 template <class Record, class Owner, class V>
 SCALE_CASE Case(std::string name, V Owner::*member, std::vector<typename V::value_type> banks,
                 typename V::value_type edit, typename V::value_type mean,
@@ -47,7 +59,7 @@ SCALE_CASE Case(std::string name, V Owner::*member, std::vector<typename V::valu
 {
     return {std::move(name), [=] {
                 using T = typename V::value_type;
-                std::vector<Record> records(banks.size());
+                std::vector<Record> records(banks.size(), WithinLimits<Record>());
                 std::vector<Record*> blocks;
                 for (std::size_t i = 0; i < banks.size(); ++i) {
                     records[i].*member = banks[i];
@@ -187,11 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case<DK_FLT>("HoldTimeClamped", &DK_FLT::cegHoldTime, {0, 15}, 0, 8, {0, 7}),
         Case<DK_FLT>("RateClamped", &DK_FLT::ceg1stRate, {0.25, 0.75}, 0.875, 0.5, {0.625, 1.0}),
         Case<DK_FLT>("LevelClamped", &DK_FLT::cegInitialLevel, {-1200.0, 2400.0}, 9000.0, 600.0, {7200.0, 9600.0}),
-        // A second filter that is off stays off; one that is on cannot go below its lowest level.
-        Case<DK_FLT>("OffSecondFilterStaysOff", &DK_FLT::dcf2OutputLevel, {-77.625, -77.625}, -77.625, -77.625,
-                     {-77.625, -77.625}),
-        Case<DK_FLT>("OffFilterBesideAnOnFilter", &DK_FLT::dcf2OutputLevel, {-77.625, -70.0}, -100.0, -73.8125,
-                     {-77.625, -77.25}),
+        // An output level below -77.25 (the "off" -77.625 of a new record) is clamped up to -77.25
+        // like any other value outside the limits; Restore brings -77.625 back.
+        Case<DK_FLT>("OffOutputLevelAtTheMean", &DK_FLT::dcf2OutputLevel, {-77.625, -77.625}, -77.625, -77.625,
+                     {-77.25, -77.25}),
+        Case<DK_FLT>("OffOutputLevelBesideAnotherLevel", &DK_FLT::dcf2OutputLevel, {-77.625, -70.0}, -100.0,
+                     -73.8125, {-77.25, -77.25}),
+        Case<UVF_FILTER_BLOCK_EKB_NORMAL>("EkbFirstOutputLevelBelowItsLimit", &EKB_FILTER_FIELDS::dcfOutputLevel,
+                                          {-80.0, 0.0}, -40.0, -40.0, {-77.25, 0.0}),
         Case<UVF_FILTER_BLOCK_EKB_NORMAL>("EkbSustainLevel", &EKB_FILTER_FIELDS::cegSustainLevel, {-1200.0, 2400.0},
                                           9000.0, 600.0, {7200.0, 9600.0}),
         Case<UVF_FILTER_BLOCK_EKB_LEGACY>("LegacyCutoff", &EKB_FILTER_FIELDS::dcfCutoff, {1000.0, 3000.0}, 119000.0,

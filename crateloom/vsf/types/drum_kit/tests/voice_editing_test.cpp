@@ -316,7 +316,7 @@ TEST(VoiceEditingCycle, TheImageCarriesTheEditAndTheBanksComeBack)
     EXPECT_FALSE(element->IsApplied());
 }
 
-TEST(VoiceEditingCycle, AnEditAtTheMeansLeavesTheImageAsThePlainOne)
+TEST(VoiceEditingCycle, AnEditAtTheMeansLeavesTheValuesWithinTheLimitsAsThePlainImage)
 {
     ELEMENT element;
     auto& flags = element.GetData().bankEnable;
@@ -334,7 +334,11 @@ TEST(VoiceEditingCycle, AnEditAtTheMeansLeavesTheImageAsThePlainOne)
     element.Editable().Composition().DeleteAllBlocks();
     element.InitializeEditBlock();
 
+    // Every value within its limits goes out unchanged; the first bank's off output level, below
+    // the lowest level, goes out raised to it and is back in the bank afterwards.
     VOICE_ELEMENT_DRUM_KIT plain(element);
+    plain.VsfElementBank(0).VsfBlockComposition().Block<UVF_FILTER_BLOCK_DRUM_KIT>(BLOCK_KIND::Flt).dcf2OutputLevel =
+        -77.25;
     EXPECT_EQ(BinOf(element, Setting()), BinOf(plain, Setting()));
     EXPECT_EQ(double(first.Block<UVF_FILTER_BLOCK_DRUM_KIT>(BLOCK_KIND::Flt).dcf2OutputLevel), -77.625);
 }

@@ -249,14 +249,11 @@ TEST_F(TQRM, BankSetupBytesAndTheirClamps) {
              {"depth1.5", [](S& s) { s.lfoExtTqPitchDepthRate = 1.5; }, 34, "64",
               "lfoExtTqPitchDepthRate: Rounded to the range. (0..100)"},
              {"depth0.5", [](S& s) { s.lfoExtTqPitchDepthRate = 0.5; }, 34, "32", ""},
-             {"centerNote200", [](S& s) { s.headCrossfadeCenterNote = 200; }, 10, "7F",
-              "headCrossfadeCenterNote: Rounded to the range. (0..127)"},
-             {"centerNoteMinus1", [](S& s) { s.headCrossfadeCenterNote = -1; }, 10, "00",
-              "headCrossfadeCenterNote: Rounded to the range. (0..127)"},
-             {"rate200", [](S& s) { s.aeg1stReleaseRate = 200; }, 11, "7F",
-              "aeg1stReleaseRate: Rounded to the range. (0..127)"},
-             {"rateBT128", [](S& s) { s.aeg3rdReleaseRateBT = 128; }, 22, "7F",
-              "aeg3rdReleaseRateBT: Rounded to the range. (0..127)"},
+             // The note and the rates keep their low 7 bits, without a message.
+             {"centerNote200", [](S& s) { s.headCrossfadeCenterNote = 200; }, 10, "48", ""},
+             {"centerNoteMinus1", [](S& s) { s.headCrossfadeCenterNote = -1; }, 10, "7F", ""},
+             {"rate200", [](S& s) { s.aeg1stReleaseRate = 200; }, 11, "48", ""},
+             {"rateBT128", [](S& s) { s.aeg3rdReleaseRateBT = 128; }, 22, "00", ""},
              {"rateNTL64", [](S& s) { s.aeg2ndReleaseRateNTL = 64; }, 27, "40", ""},
              {"slopes",
               [](S& s) {
@@ -315,8 +312,8 @@ TEST_F(TQRM, BankClampsComeInTheirOrder) {
     r.noteLimitLo = -1;
     r.velocityLimitHi = 0;
     r.velocityLimitLo = 0;
-    r.setup.aeg3rdReleaseRateNTL = 255;
-    r.setup.headCrossfadeCenterNote = 128;
+    r.setup.aeg3rdReleaseRateNTL = 255;     // masked: no message
+    r.setup.headCrossfadeCenterNote = 128;  // masked: no message
     r.setup.lfoTqMaxPitchDepth = 256.0;
     r.setup.lfoExtTqPitchDepthRate = -1.0;
     r.setup.extFadeInTime = 9000;
@@ -330,9 +327,7 @@ TEST_F(TQRM, BankClampsComeInTheirOrder) {
                                         "headCrossfadeStartTime: Rounded to the range. (0..255)",
                                         "extFadeInTime: Rounded to the range. (0..255)",
                                         "lfoExtTqPitchDepthRate: Rounded to the range. (0..100)",
-                                        "lfoTqMaxPitchDepth: Rounded to the range. (0..255)",
-                                        "headCrossfadeCenterNote: Rounded to the range. (0..127)",
-                                        "aeg3rdReleaseRateNTL: Rounded to the range. (0..127)"}));
+                                        "lfoTqMaxPitchDepth: Rounded to the range. (0..255)"}));
 }
 
 TEST_F(TQRM, BankSetupThroughUvfWithItsOlderNames) {

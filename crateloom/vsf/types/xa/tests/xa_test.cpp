@@ -215,12 +215,17 @@ TEST_F(XA_COMMON, ModeBlocks) {
              s.waveCycle.maxNumber = 3;  // not the trigger blocks'
          },
          "04 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00"},
-        {"outOfRange",
+        // Outside 0..4: the low byte as stored, no mode bytes.
+        {"minus1",
          [](auto& s) {
              s.xaBasicMode = -1;
              s.legato.modeType = 1;
          },
-         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+         "FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"five", [](auto& s) { s.xaBasicMode = 5; },
+         "05 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"largeMode", [](auto& s) { s.xaBasicMode = 0x103; },
+         "03 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
     };
     for (const XA_MODE_CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +236,8 @@ TEST_F(XA_COMMON, ModeBlocks) {
         const auto bytes = Record();
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 12, bytes.begin() + 28),
                   HexBytes(c.bytes));
-        if (SetupRecord().xaBasicMode == -1) {
+        const int mode = SetupRecord().xaBasicMode;
+        if (mode < 0 || mode > 4) {
             EXPECT_EQ(caseSink.Texts(),
                       std::vector<std::string>{"xaBasicMode: Out of range. (0-4)\n"});
             EXPECT_EQ(caseSink.Messages()[0].level, VMSG_NOTICE);

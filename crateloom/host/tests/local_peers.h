@@ -1,0 +1,118 @@
+#pragma once
+
+// The local content server and the keyboard simulator (a ZRD-QT52, serial A100, on local MIDI
+// sockets) run as programs beside a test, as scripts/run starts them, with the settings that
+// point the App at them.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crateloom::testing {
+
+// One line of a peer program, trimmed; "" when none comes within 10 seconds.
+inline std::string peerLine(QProcess& peer) {
+    while (!peer.canReadLine()) {
+        if (!peer.waitForReadyRead(10000)) return {};
+    }
+    return peer.readLine().trimmed().toStdString();
+}
+
+class LocalPeers {
+public:
+    // Starts both peers; check ok() afterwards.
+    LocalPeers() {
+        if (!folder.isValid()) return;
+        server.start(CONTENT_SERVER_PATH, QStringList());
+        if (!server.waitForStarted()) return;
+        const std::string ready = peerLine(server);
+        if (ready.rfind("READY ", 0) != 0) {
+            ADD_FAILURE() << "content server: " << ready;
+            return;
+        }
+        origin = QString::fromStdString(ready.substr(ready.rfind(' ') + 1));
+
+        simulator.start(KEYBOARD_SIMULATOR_PATH,
+                        {"--root", folder.filePath("keyboard"), "--midi-sockets", midiSockets(),
+                         "--keyboard", "model=ZRD-QT52,serial=A100",
+                         // Tests run side by side: not the file protocol's fixed port.
+                         "--port", "0"});
+        if (!simulator.waitForStarted()) return;
+        std::string line;
+        do {
+            line = peerLine(simulator);
+        } while (!line.empty() && line.rfind("READY", 0) != 0);
+        if (line.empty()) {
+            ADD_FAILURE() << "keyboard simulator: " << simulator.readAllStandardError().toStdString();
+            return;
+        }
+        ok_ = true;
+    }
+
+    ~LocalPeers() {
+        simulator.closeWriteChannel();
+        simulator.waitForFinished();
+        server.closeWriteChannel();
+        server.waitForFinished();
+    }
+
+    bool ok() const { return ok_; }
+    QString midiSockets() const { return folder.filePath("midi"); }
+
+    // The settings of scripts/run, as environment variables.
+    std::vector<std::pair<QString, QString>> settings() const {
+        return {{"CRATELOOM_CONTENT_API_BASE_URL", origin},
+                {"CRATELOOM_DOWNLOAD_HOST", origin},
+                {"CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"},
+                {"CRATELOOM_MIDI_SOCKETS", midiSockets()}};
+    }
+
+    // The requests the content server has had, one "REQUEST <method> <path> answered|open" each.
+    std::vector<std::string> serverRequests() {
+        std::vector<std::string> requests;
+        server.write("requests\n");
+        for (std::string line = peerLine(server); !line.empty() && line.rfind("END", 0) != 0;
+             line = peerLine(server)) {
+            requests.push_back(line);
+        }
+        return requests;
+    }
+    // Whether an answered request's line holds every one of `parts`, asking for up to 20 s.
+    bool answered(std::initializer_list<std::string_view> parts) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            for (const auto& request : serverRequests()) {
+                if (request.find(" answered") == std::string::npos) continue;
+                if (std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
+                        return request.find(part) != std::string::npos;
+                    })) {
+                    return true;
+                }
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    }
+    std::string simulatorCommand(const std::string& command) {
+        simulator.write(QByteArray::fromStdString(command + "\n"));
+        return peerLine(simulator);
+    }
+
+    QTemporaryDir folder;
+    QProcess server;
+    QProcess simulator;
+    QString origin;
+
+private:
+    bool ok_ = false;
+};
+
+}  // namespace crateloom::testing
