@@ -86,6 +86,9 @@ RootView::~RootView() {
     delete content_;
     delete scope_;
     state_->dispose();
+    // Work still under way (a catalogue load) must not read the selection from the container
+    // that goes with this view.
+    services::setSelectedKeyboardReader(nullptr);
     // What the pages stored reaches the file before the App goes.
     if (started_) PreferenceStore::closeInstance();
 }

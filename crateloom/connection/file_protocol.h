@@ -4,6 +4,7 @@
 // program's client and the keyboard simulator encode and decode through these functions, so the
 // layout of each body is written down once.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,8 +84,9 @@ size_t entrySize(const EntryRecord& entry);
 // A reply body: the result, then what the operation returns.
 Bytes replyBody(int32_t code, const Bytes& rest = {});
 
-// The identity request of the universal MIDI messages (device number 7F: all devices).
-inline const Bytes kIdentityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+// The identity request of the universal MIDI messages (device number 7F: all devices). A
+// constant without a destructor: a worker may still send it while the process exits.
+inline constexpr std::array<uint8_t, 6> kIdentityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 bool isIdentityRequest(std::span<const uint8_t> bytes);
 bool isIdentityReply(std::span<const uint8_t> bytes);
 Bytes identityReply(uint8_t familyLow, uint8_t familyHigh, uint16_t memberCode,

@@ -29,6 +29,11 @@ MainWindow::MainWindow(engine::ViewController::Settings engineSettings, QWidget*
     resize(1060, 780);
 }
 
+MainWindow::~MainWindow() {
+    // The channel would outlive the engine view's messenger it sends through.
+    AppDelegate::sendMidiMessageController.set(nullptr);
+}
+
 void bindNativeChannels(engine::BinaryMessenger& messenger, engine::PluginRegistry& plugins) {
     // 2. "controller", with the MIDI bridges (creating them hooks them into the connection layer).
     ControllerBridge::setup(std::make_shared<ControllerBridge>(MyMidiPortBridge::instance(),

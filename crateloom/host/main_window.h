@@ -16,6 +16,8 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(engine::ViewController::Settings engineSettings = {},
                         QWidget* parent = nullptr);
+    // Native work still under way (a worker identifying a keyboard) stops reaching the UI app.
+    ~MainWindow() override;
 
     // The start-up sequence, run once when the window has been loaded: engine view as content
     // (keeping the window's frame), "controller", "SendMidiMessage", the three stores with their

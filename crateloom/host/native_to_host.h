@@ -14,22 +14,30 @@
 
 namespace crateloom {
 
-// A process-wide slot, empty until start-up fills it; readable from any thread.
+// A process-wide slot, empty until start-up fills it; readable from any thread. Its state is
+// never freed: a worker may still read the slot while the process exits.
 template <class T>
 class Holder {
 public:
+    Holder() = default;
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
     std::shared_ptr<T> get() const {
-        std::lock_guard lock(mutex_);
-        return value_;
+        std::lock_guard lock(state_->mutex);
+        return state_->value;
     }
     void set(std::shared_ptr<T> value) {
-        std::lock_guard lock(mutex_);
-        value_ = std::move(value);
+        std::lock_guard lock(state_->mutex);
+        state_->value = std::move(value);
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<T> value_;
+    struct State {
+        std::mutex mutex;
+        std::shared_ptr<T> value;
+    };
+    State* state_ = new State;
 };
 
 // Sends MIDI bytes to the UI app, which owns a cable-attached keyboard's MIDI device, and waits

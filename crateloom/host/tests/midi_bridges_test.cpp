@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -150,7 +151,7 @@ TEST_F(MidiBridgeTest, IdentityRequestOverTheCablePublishesTheModelData) {
     const auto messages = sent();
     ASSERT_GE(messages.size(), 5u);
     EXPECT_EQ(connection::sysex::decode(messages[0])->op, uint8_t(connection::Op::MsdModeOff));
-    EXPECT_EQ(messages[1], connection::kIdentityRequest);
+    EXPECT_TRUE(std::ranges::equal(messages[1], connection::kIdentityRequest));
 }
 
 TEST_F(MidiBridgeTest, SilentKeyboardWritesTheTimeoutLineAndPublishesNothing) {
