@@ -118,7 +118,8 @@ BENCHMARK(BM_RecommendStyleStages)
     ->Iterations(2);
 
 // One model run on one example (the batch of 1 the encoder uses), with the runtime's thread
-// pools set to the argument; 0 is the runtime's own choice, which the encoder keeps.
+// pools set to the argument; 0, which the encoder passes, is one thread per CPU the process
+// may run on.
 void BM_InferencePerExample(benchmark::State& state) {
     const std::string& path = standInModel(state);
     if (path.empty()) return;
@@ -140,7 +141,7 @@ void BM_InferencePerExample(benchmark::State& state) {
             return;
         }
     }
-    state.SetLabel(state.range(0) == 0 ? "runtime's choice" : "threads set");
+    state.SetLabel(state.range(0) == 0 ? "count 0: the affinity mask's CPUs" : "threads set");
 }
 BENCHMARK(BM_InferencePerExample)
     ->ArgName("threads")
