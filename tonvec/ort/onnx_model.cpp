@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <onnxruntime_session_options_config_keys.h>
 
 #include "tonvec/logfault/logfault.h"
 
@@ -428,6 +429,12 @@ tl::expected<LoadedModel, TonvecErrorCode> LoadModel(int32_t num_threads, Create
   if (status) {
     status = Check(api.SetInterOpNumThreads(options.get(), num_threads));
   }
+  // Pool threads wait blocked for work rather than spinning: on a loaded machine, spinning
+  // threads take the CPUs that the ones with work need (one example through the embedding
+  // model on 6 threads: 28-35 ms spinning, 13 ms blocking, 22 ms on one thread).
+  if (status) {
+    status = Check(api.AddSessionConfigEntry(options.get(), kOrtSessionOptionsConfigAllowIntraOpSpinning, "0"));
+  }
   if (status) {
     OrtSession* session = nullptr;
     status = Check(create_session(api, env, options.get(), &session));
@@ -468,7 +475,7 @@ tl::expected<ONNXModel, TonvecErrorCode> ONNXModel::FromPath(const std::string& 
     std::error_code no_folder;
     const std::string folder = std::filesystem::absolute(path, no_folder).parent_path().string();
     if (OrtStatus* status =
-            api.AddSessionConfigEntry(options, "session.model_external_initializers_file_folder_path", folder.c_str())) {
+            api.AddSessionConfigEntry(options, kOrtSessionOptionsModelExternalInitializersFileFolderPath, folder.c_str())) {
       return status;
     }
     return api.CreateSessionFromArray(env, file->data(), file->size(), options, session);
