@@ -474,8 +474,8 @@ tl::expected<ONNXModel, TonvecErrorCode> ONNXModel::FromPath(const std::string& 
     // Weights kept beside the model are found next to it, as when the runtime opens the path.
     std::error_code no_folder;
     const std::string folder = std::filesystem::absolute(path, no_folder).parent_path().string();
-    if (OrtStatus* status =
-            api.AddSessionConfigEntry(options, kOrtSessionOptionsModelExternalInitializersFileFolderPath, folder.c_str())) {
+    const char* folder_key = kOrtSessionOptionsModelExternalInitializersFileFolderPath;
+    if (OrtStatus* status = api.AddSessionConfigEntry(options, folder_key, folder.c_str())) {
       return status;
     }
     return api.CreateSessionFromArray(env, file->data(), file->size(), options, session);

@@ -41,7 +41,8 @@ const std::string& standInModel(benchmark::State& state) {
     // scripts/run starts the program with malloc asking for huge pages; runs compare only
     // with the same setting.
     const char* tunables = std::getenv("GLIBC_TUNABLES");
-    const bool hugePages = tunables != nullptr && std::string(tunables).find("glibc.malloc.hugetlb=1") != std::string::npos;
+    const bool hugePages =
+        tunables != nullptr && std::string(tunables).find("glibc.malloc.hugetlb=1") != std::string::npos;
     state.SetLabel(hugePages ? "stand-in model, malloc huge pages" : "stand-in model");
     return model;
 }
