@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -298,15 +300,27 @@ namespace {
 
 // The runtime's own intra-op count is its CPU library's count of physical cores, which
 // ignores the process's affinity mask and, on some virtual machines, takes every processor
-// for one core, so that it makes no pool at all. The CPUs the process may run on are what a
-// pool can use.
-int32_t UsableCpuCount() {
+// for one core, so that it makes no pool at all. The same rule applied to the CPUs the process
+// may run on: one thread per core among them, the kernel's siblings lists telling the cores.
+int32_t UsableCoreCount() {
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0) {
-    return CPU_COUNT(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) == 0) {
+    return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   }
-  return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  std::set<std::string> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &cpus)) {
+      continue;
+    }
+    std::ifstream file(fmt::format("/sys/devices/system/cpu/cpu{}/topology/thread_siblings_list", cpu));
+    std::string siblings;
+    if (!std::getline(file, siblings)) {
+      siblings = fmt::format("cpu {} alone", cpu);  // unknown siblings: a core of its own
+    }
+    cores.insert(siblings);
+  }
+  return static_cast<int32_t>(cores.size());
 }
 
 // A model file mapped read-only with all its pages put in place by the one call: parsed from
@@ -424,7 +438,7 @@ tl::expected<LoadedModel, TonvecErrorCode> LoadModel(int32_t num_threads, Create
     options.reset(raw_options);
   }
   if (status) {
-    status = Check(api.SetIntraOpNumThreads(options.get(), num_threads == 0 ? UsableCpuCount() : num_threads));
+    status = Check(api.SetIntraOpNumThreads(options.get(), num_threads == 0 ? UsableCoreCount() : num_threads));
   }
   if (status) {
     status = Check(api.SetInterOpNumThreads(options.get(), num_threads));

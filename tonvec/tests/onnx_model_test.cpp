@@ -5,11 +5,13 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "tonvec/tests/log_capture.h"
 
@@ -153,19 +155,48 @@ int ThreadCount() {
                                         std::filesystem::directory_iterator()));
 }
 
+// The CPUs of the process's affinity mask, each with the list of its core's siblings.
+std::vector<std::pair<int, std::string>> MaskCpus() {
+  cpu_set_t mask;
+  sched_getaffinity(0, sizeof mask, &mask);
+  std::vector<std::pair<int, std::string>> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &mask)) continue;
+    std::ifstream file("/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/thread_siblings_list");
+    std::string siblings;
+    std::getline(file, siblings);
+    cpus.emplace_back(cpu, siblings);
+  }
+  return cpus;
+}
+
 // The process's affinity mask for one scope, restored after it.
 class AffinityMask {
  public:
   AffinityMask() { sched_getaffinity(0, sizeof original_, &original_); }
   ~AffinityMask() { sched_setaffinity(0, sizeof original_, &original_); }
-  // The first `count` CPUs of the original mask; false when it has fewer.
-  bool Restrict(int count) {
+  // One CPU of each of `cores` cores, and with `sibling` a second CPU of the first core;
+  // false when the mask has no such CPUs.
+  bool Restrict(int cores, bool sibling) {
+    const auto all = MaskCpus();
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
-    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&cpus) < count; ++cpu) {
-      if (CPU_ISSET(cpu, &original_)) CPU_SET(cpu, &cpus);
+    std::vector<std::string> taken;
+    for (const auto& [cpu, siblings] : all) {
+      const bool new_core = std::find(taken.begin(), taken.end(), siblings) == taken.end();
+      if (new_core && static_cast<int>(taken.size()) < cores) {
+        taken.push_back(siblings);
+        CPU_SET(cpu, &cpus);
+      }
     }
-    return CPU_COUNT(&cpus) == count && sched_setaffinity(0, sizeof cpus, &cpus) == 0;
+    if (sibling) {
+      const auto second = std::find_if(all.begin(), all.end(), [&](const auto& entry) {
+        return !taken.empty() && entry.second == taken.front() && !CPU_ISSET(entry.first, &cpus);
+      });
+      if (second == all.end()) return false;
+      CPU_SET(second->first, &cpus);
+    }
+    return static_cast<int>(taken.size()) == cores && sched_setaffinity(0, sizeof cpus, &cpus) == 0;
   }
 
  private:
@@ -173,20 +204,24 @@ class AffinityMask {
 };
 
 // The runtime's own choice ignores the affinity mask (and on some virtual machines sees a
-// single core): a count of 0 gives the pool one thread per CPU of the mask, the caller's
+// single core): a count of 0 gives the pool one thread per core of the mask, the caller's
 // thread being one of them. A count that is set stays as set.
-TEST_F(ONNXModelTest, ThreadCountZeroUsesTheCpusOfTheAffinityMask) {
+TEST_F(ONNXModelTest, ThreadCountZeroUsesTheCoresOfTheAffinityMask) {
   struct Case {
-    int mask_cpus;
+    int cores;
+    bool sibling;  // and a second CPU of the first core
     int32_t num_threads;
     int new_threads;
   };
   const ONNXModel first = Load("embedding");  // the runtime's environment and its own threads exist
-  for (const Case& c : {Case{1, 0, 0}, Case{2, 0, 1}, Case{3, 0, 2}, Case{1, 3, 2}}) {
-    SCOPED_TRACE(::testing::Message() << c.mask_cpus << " CPUs, num_threads " << c.num_threads);
+  for (const Case& c : {Case{1, false, 0, 0}, Case{2, false, 0, 1}, Case{3, false, 0, 2}, Case{1, true, 0, 0},
+                        Case{1, false, 3, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.cores << " cores" << (c.sibling ? " and a sibling" : "")
+                                      << ", num_threads " << c.num_threads);
     AffinityMask mask;
-    if (!mask.Restrict(c.mask_cpus)) {
-      std::cout << "Skipped: the process may not run on " << c.mask_cpus << " CPUs.\n";
+    if (!mask.Restrict(c.cores, c.sibling)) {
+      std::cout << (c.sibling ? "Skipped: no core has two of the process's CPUs.\n"
+                              : "Skipped: the process's CPUs are on fewer cores.\n");
       continue;
     }
     const int before = ThreadCount();

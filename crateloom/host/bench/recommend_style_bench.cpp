@@ -127,8 +127,8 @@ BENCHMARK(BM_RecommendStyleStages)
     ->Iterations(2);
 
 // One model run on one example (the batch of 1 the encoder uses), with the runtime's thread
-// pools set to the argument; 0, which the encoder passes, is one thread per CPU the process
-// may run on.
+// pools set to the argument; 0, which the encoder passes, is one thread per core among the CPUs
+// the process may run on.
 void BM_InferencePerExample(benchmark::State& state) {
     const std::string& path = standInModel(state);
     if (path.empty()) return;
@@ -150,7 +150,7 @@ void BM_InferencePerExample(benchmark::State& state) {
             return;
         }
     }
-    state.SetLabel(state.range(0) == 0 ? "count 0: the affinity mask's CPUs" : "threads set");
+    state.SetLabel(state.range(0) == 0 ? "count 0: the affinity mask's cores" : "threads set");
 }
 BENCHMARK(BM_InferencePerExample)
     ->ArgName("threads")
