@@ -445,7 +445,8 @@ tl::expected<LoadedModel, TonvecErrorCode> LoadModel(int32_t num_threads, Create
   }
   // Pool threads wait blocked for work rather than spinning: on a loaded machine, spinning
   // threads take the CPUs that the ones with work need (one example through the embedding
-  // model on 6 threads: 28-35 ms spinning, 13 ms blocking, 22 ms on one thread).
+  // model on 6 threads of a busy 8-core machine: 28-35 ms spinning, 13 ms blocking, 22 ms on
+  // one thread).
   if (status) {
     status = Check(api.AddSessionConfigEntry(options.get(), kOrtSessionOptionsConfigAllowIntraOpSpinning, "0"));
   }
