@@ -13,6 +13,7 @@ namespace harmlet::bench {
 
 using tonvec::bench::kSongRate;
 using tonvec::bench::kSongSeconds;
+using tonvec::bench::MinorPageFaults;
 using tonvec::bench::PeakResidentMiB;
 
 // The song of tonvec/bench/bench_song.h.

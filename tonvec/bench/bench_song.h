@@ -17,4 +17,7 @@ void WriteSong(const std::filesystem::path& path);
 // The process's peak resident memory so far.
 double PeakResidentMiB();
 
+// The process's minor page faults so far: a figure of loading that noise moves little.
+double MinorPageFaults();
+
 }  // namespace tonvec::bench

@@ -1,13 +1,27 @@
 #include "tonvec/ort/onnx_model.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <onnxruntime_session_options_config_keys.h>
 
 #include "tonvec/logfault/logfault.h"
 
@@ -284,6 +298,73 @@ const OrtApi* RuntimeApi() { return runtime_api; }
 
 namespace {
 
+// The runtime's own intra-op count is its CPU library's count of physical cores, which
+// ignores the process's affinity mask and, on some virtual machines, takes every processor
+// for one core, so that it makes no pool at all. The same rule applied to the CPUs the process
+// may run on: one thread per core among them, the kernel's siblings lists telling the cores.
+int32_t UsableCoreCount() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) == 0) {
+    return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  std::set<std::string> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &cpus)) {
+      continue;
+    }
+    std::ifstream file(fmt::format("/sys/devices/system/cpu/cpu{}/topology/thread_siblings_list", cpu));
+    std::string siblings;
+    if (!std::getline(file, siblings)) {
+      siblings = fmt::format("cpu {} alone", cpu);  // unknown siblings: a core of its own
+    }
+    cores.insert(siblings);
+  }
+  return static_cast<int32_t>(cores.size());
+}
+
+// A model file mapped read-only with all its pages put in place by the one call: parsed from
+// memory, it costs no page fault per 4 KiB as the runtime's own reading of the path does
+// (on some virtual machines the faults were most of the loading time).
+class MappedFile {
+ public:
+  static tl::expected<MappedFile, std::string> Open(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      return tl::unexpected(fmt::format("Cannot open the model file '{}': {}.", path, std::strerror(errno)));
+    }
+    MappedFile file;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+      file.size_ = static_cast<std::size_t>(status.st_size);
+      void* data = mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      file.data_ = data == MAP_FAILED ? nullptr : data;
+    }
+    close(fd);
+    if (file.data_ == nullptr) {
+      return tl::unexpected(fmt::format("Cannot read the model file '{}': not a regular file with data.", path));
+    }
+    return file;
+  }
+
+  MappedFile(MappedFile&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  MappedFile& operator=(MappedFile&&) = delete;
+  ~MappedFile() {
+    if (data_ != nullptr) {
+      munmap(data_, size_);
+    }
+  }
+
+  const void* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  MappedFile() = default;
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 struct LoadedModel {
   // Declared in creation order; released in reverse, the environment last.
   Handle<OrtEnv> env;
@@ -357,10 +438,17 @@ tl::expected<LoadedModel, TonvecErrorCode> LoadModel(int32_t num_threads, Create
     options.reset(raw_options);
   }
   if (status) {
-    status = Check(api.SetIntraOpNumThreads(options.get(), num_threads));
+    status = Check(api.SetIntraOpNumThreads(options.get(), num_threads == 0 ? UsableCoreCount() : num_threads));
   }
   if (status) {
     status = Check(api.SetInterOpNumThreads(options.get(), num_threads));
+  }
+  // Pool threads wait blocked for work rather than spinning: on a loaded machine, spinning
+  // threads take the CPUs that the ones with work need (one example through the embedding
+  // model on 6 threads of a busy 8-core machine: 28-35 ms spinning, 13 ms blocking, 22 ms on
+  // one thread).
+  if (status) {
+    status = Check(api.AddSessionConfigEntry(options.get(), kOrtSessionOptionsConfigAllowIntraOpSpinning, "0"));
   }
   if (status) {
     OrtSession* session = nullptr;
@@ -393,8 +481,19 @@ tl::expected<LoadedModel, TonvecErrorCode> LoadModel(int32_t num_threads, Create
 
 tl::expected<ONNXModel, TonvecErrorCode> ONNXModel::FromPath(const std::string& path, int32_t num_threads) {
   auto impl = LoadModel(num_threads, [&path](const OrtApi& api, OrtEnv* env, OrtSessionOptions* options,
-                                             OrtSession** session) {
-    return api.CreateSession(env, path.c_str(), options, session);
+                                             OrtSession** session) -> OrtStatus* {
+    auto file = MappedFile::Open(path);
+    if (!file) {
+      return api.CreateStatus(ORT_NO_SUCHFILE, file.error().c_str());
+    }
+    // Weights kept beside the model are found next to it, as when the runtime opens the path.
+    std::error_code no_folder;
+    const std::string folder = std::filesystem::absolute(path, no_folder).parent_path().string();
+    const char* folder_key = kOrtSessionOptionsModelExternalInitializersFileFolderPath;
+    if (OrtStatus* status = api.AddSessionConfigEntry(options, folder_key, folder.c_str())) {
+      return status;
+    }
+    return api.CreateSessionFromArray(env, file->data(), file->size(), options, session);
   });
   if (!impl) {
     return tl::unexpected(impl.error());

@@ -42,7 +42,11 @@ class TONVEC_API ONNXModel {
   ONNXModel(const ONNXModel&) = delete;
   ONNXModel& operator=(const ONNXModel&) = delete;
 
-  // num_threads sets the intra- and inter-op thread counts; 0 leaves them to the runtime.
+  // num_threads sets the intra- and inter-op thread counts. 0 leaves the inter-op count to the
+  // runtime and gives the intra-op pool one thread per core among the CPUs the process may
+  // run on (its affinity mask), which the runtime's own choice does not see. Pool threads wait
+  // for work blocked, not spinning. FromPath maps the file and reads it in at once; weights
+  // kept in files beside the model are found there.
   // InvalidThreadCount for a negative count, ModelLoadError when the runtime cannot load
   // the model or it has inputs or outputs that are not tensors.
   static tl::expected<ONNXModel, TonvecErrorCode> FromPath(const std::string& path, int32_t num_threads);

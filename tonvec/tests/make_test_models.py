@@ -13,14 +13,18 @@ from onnx import TensorProto, helper, numpy_helper
 OPSET = [helper.make_opsetid("", 13)]
 
 
-def save(folder, name, nodes, inputs, outputs, initializers=(), metadata=None):
+def save(folder, name, nodes, inputs, outputs, initializers=(), metadata=None, weights_file=None):
     graph = helper.make_graph(nodes, name, inputs, outputs, initializer=list(initializers))
     model = helper.make_model(graph, opset_imports=OPSET, producer_name="tonvec-tests")
     model.ir_version = 8
     if metadata:
         helper.set_model_props(model, metadata)
     onnx.checker.check_model(model)
-    onnx.save(model, os.path.join(folder, name + ".onnx"))
+    if weights_file:
+        onnx.save(model, os.path.join(folder, name + ".onnx"), save_as_external_data=True,
+                  all_tensors_to_one_file=True, location=weights_file, size_threshold=0)
+    else:
+        onnx.save(model, os.path.join(folder, name + ".onnx"))
 
 
 def float_info(name, shape, element_type=TensorProto.FLOAT):
@@ -55,6 +59,11 @@ def main(folder):
 
     save(folder, "int_output", [helper.make_node("Cast", ["x"], ["y"], to=TensorProto.INT64)],
          [float_info("x", [3])], [float_info("y", [3], TensorProto.INT64)])
+
+    # Its weights in a file beside it: y = x * [11, 11, 11].
+    save(folder, "external_weights", [helper.make_node("Mul", ["x", "w"], ["y"])],
+         [float_info("x", [3])], [float_info("y", [3])],
+         [numpy_helper.from_array(np.full(3, 11.0, dtype=np.float32), "w")], weights_file="external_weights.bin")
 
     save(folder, "sequence_output", [helper.make_node("SequenceConstruct", ["x"], ["y"])],
          [float_info("x", [2])], [helper.make_tensor_sequence_value_info("y", TensorProto.FLOAT, [2])])

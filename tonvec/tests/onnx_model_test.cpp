@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "tonvec/tests/log_capture.h"
 
@@ -112,19 +116,119 @@ TEST_F(ONNXModelTest, NegativeThreadCountIsRefusedBeforeLoading) {
 }
 
 TEST_F(ONNXModelTest, UnloadableModelsGiveModelLoadError) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("tonvec-unloadable-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string empty = (folder / "empty.onnx").string();
+  std::ofstream(empty).close();
   const std::vector<uint8_t> garbage = {'n', 'o', 't', ' ', 'o', 'n', 'n', 'x'};
   auto missing = ONNXModel::FromPath(ModelPath("missing"), 0);
+  auto empty_file = ONNXModel::FromPath(empty, 0);
+  auto a_folder = ONNXModel::FromPath(folder.string(), 0);
   auto corrupt = ONNXModel::FromBytes(garbage, 0);
   auto sequence = ONNXModel::FromPath(ModelPath("sequence_output"), 0);
-  for (const auto* model : {&missing, &corrupt, &sequence}) {
+  std::filesystem::remove_all(folder);
+  for (const auto* model : {&missing, &empty_file, &a_folder, &corrupt, &sequence}) {
     ASSERT_FALSE(model->has_value());
     EXPECT_EQ(model->error(), TonvecErrorCode::ModelLoadError);
   }
   const std::vector<std::string> errors = Texts(LogLevel::ERROR);
-  ASSERT_EQ(errors.size(), 3u);
+  ASSERT_EQ(errors.size(), 5u);
   EXPECT_NE(errors[0].find("missing.onnx"), std::string::npos) << errors[0];
-  EXPECT_EQ(errors[2], "Node 'y' is not a tensor.");
+  EXPECT_NE(errors[1].find(empty), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find(folder.string()), std::string::npos) << errors[2];
+  EXPECT_EQ(errors[4], "Node 'y' is not a tensor.");
   EXPECT_TRUE(Texts(LogLevel::INFO).empty());
+}
+
+TEST_F(ONNXModelTest, FindsWeightsKeptBesideTheModel) {
+  auto model = ONNXModel::FromPath(ModelPath("external_weights"), 1);
+  ASSERT_TRUE(model.has_value());
+  std::vector<Tensor> inputs = {Tensor({1, 2, 3}, {3})};
+  auto outputs = model->Run(inputs);
+  ASSERT_TRUE(outputs.has_value());
+  EXPECT_EQ((*outputs)[0].data, (std::vector<float>{11, 22, 33}));
+}
+
+int ThreadCount() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// The CPUs of the process's affinity mask, each with the list of its core's siblings.
+std::vector<std::pair<int, std::string>> MaskCpus() {
+  cpu_set_t mask;
+  sched_getaffinity(0, sizeof mask, &mask);
+  std::vector<std::pair<int, std::string>> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &mask)) continue;
+    std::ifstream file("/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/thread_siblings_list");
+    std::string siblings;
+    std::getline(file, siblings);
+    cpus.emplace_back(cpu, siblings);
+  }
+  return cpus;
+}
+
+// The process's affinity mask for one scope, restored after it.
+class AffinityMask {
+ public:
+  AffinityMask() { sched_getaffinity(0, sizeof original_, &original_); }
+  ~AffinityMask() { sched_setaffinity(0, sizeof original_, &original_); }
+  // One CPU of each of `cores` cores, and with `sibling` a second CPU of the first core;
+  // false when the mask has no such CPUs.
+  bool Restrict(int cores, bool sibling) {
+    const auto all = MaskCpus();
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    std::vector<std::string> taken;
+    for (const auto& [cpu, siblings] : all) {
+      const bool new_core = std::find(taken.begin(), taken.end(), siblings) == taken.end();
+      if (new_core && static_cast<int>(taken.size()) < cores) {
+        taken.push_back(siblings);
+        CPU_SET(cpu, &cpus);
+      }
+    }
+    if (sibling) {
+      const auto second = std::find_if(all.begin(), all.end(), [&](const auto& entry) {
+        return !taken.empty() && entry.second == taken.front() && !CPU_ISSET(entry.first, &cpus);
+      });
+      if (second == all.end()) return false;
+      CPU_SET(second->first, &cpus);
+    }
+    return static_cast<int>(taken.size()) == cores && sched_setaffinity(0, sizeof cpus, &cpus) == 0;
+  }
+
+ private:
+  cpu_set_t original_{};
+};
+
+// The runtime's own choice ignores the affinity mask (and on some virtual machines sees a
+// single core): a count of 0 gives the pool one thread per core of the mask, the caller's
+// thread being one of them. A count that is set stays as set.
+TEST_F(ONNXModelTest, ThreadCountZeroUsesTheCoresOfTheAffinityMask) {
+  struct Case {
+    int cores;
+    bool sibling;  // and a second CPU of the first core
+    int32_t num_threads;
+    int new_threads;
+  };
+  const ONNXModel first = Load("embedding");  // the runtime's environment and its own threads exist
+  for (const Case& c : {Case{1, false, 0, 0}, Case{2, false, 0, 1}, Case{3, false, 0, 2}, Case{1, true, 0, 0},
+                        Case{1, false, 3, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.cores << " cores" << (c.sibling ? " and a sibling" : "")
+                                      << ", num_threads " << c.num_threads);
+    AffinityMask mask;
+    if (!mask.Restrict(c.cores, c.sibling)) {
+      std::cout << (c.sibling ? "Skipped: no core has two of the process's CPUs.\n"
+                              : "Skipped: the process's CPUs are on fewer cores.\n");
+      continue;
+    }
+    const int before = ThreadCount();
+    auto model = ONNXModel::FromPath(ModelPath("embedding"), c.num_threads);
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(ThreadCount() - before, c.new_threads);
+  }
 }
 
 TEST_F(ONNXModelTest, ReturnsOutputsInModelOrder) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,12 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 const std::string& standInModel(benchmark::State& state) {
     const std::string& model = harmlet::bench::StandInModelPath();
     if (model.empty()) state.SkipWithError("cannot generate the stand-in model");
-    state.SetLabel("stand-in model");
+    // scripts/run starts the program with malloc asking for huge pages; runs compare only
+    // with the same setting.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    const bool hugePages =
+        tunables != nullptr && std::string(tunables).find("glibc.malloc.hugetlb=1") != std::string::npos;
+    state.SetLabel(hugePages ? "stand-in model, malloc huge pages" : "stand-in model");
     return model;
 }
 
@@ -67,7 +73,7 @@ void BM_RecommendStyleStages(benchmark::State& state) {
     const std::string& song = harmlet::bench::SongPath();
     const std::string database = harmlet::bench::DatabasePath(static_cast<std::size_t>(state.range(0)));
     const std::atomic<bool> stop{false};
-    double read = 0, resample = 0, loadModel = 0, loadDatabase = 0, encode = 0, rank = 0;
+    double read = 0, resample = 0, loadModel = 0, loadModelFaults = 0, loadDatabase = 0, encode = 0, rank = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         auto file = tonvec::io::AudioFile::Open(song);
@@ -82,8 +88,10 @@ void BM_RecommendStyleStages(benchmark::State& state) {
         resample += secondsSince(start);
 
         start = Clock::now();
+        const double faults = harmlet::bench::MinorPageFaults();
         auto encoder = harmlet::Encoder::Init(model);
         loadModel += secondsSince(start);
+        loadModelFaults += harmlet::bench::MinorPageFaults() - faults;
 
         start = Clock::now();
         const auto styles = harmlet::EmbeddingDatabase::Load(database);
@@ -101,6 +109,7 @@ void BM_RecommendStyleStages(benchmark::State& state) {
     state.counters["1_read_mix_s"] = perRun(read);
     state.counters["2_resample_s"] = perRun(resample);
     state.counters["3_load_model_s"] = perRun(loadModel);
+    state.counters["3_load_model_page_faults"] = perRun(loadModelFaults);
     state.counters["4_load_database_s"] = perRun(loadDatabase);
     state.counters["5_log_mel_and_inference_s"] = perRun(encode);
     state.counters["6_rank_s"] = perRun(rank);
@@ -118,7 +127,8 @@ BENCHMARK(BM_RecommendStyleStages)
     ->Iterations(2);
 
 // One model run on one example (the batch of 1 the encoder uses), with the runtime's thread
-// pools set to the argument; 0 is the runtime's own choice, which the encoder keeps.
+// pools set to the argument; 0, which the encoder passes, is one thread per core among the CPUs
+// the process may run on.
 void BM_InferencePerExample(benchmark::State& state) {
     const std::string& path = standInModel(state);
     if (path.empty()) return;
@@ -140,7 +150,7 @@ void BM_InferencePerExample(benchmark::State& state) {
             return;
         }
     }
-    state.SetLabel(state.range(0) == 0 ? "runtime's choice" : "threads set");
+    state.SetLabel(state.range(0) == 0 ? "count 0: the affinity mask's cores" : "threads set");
 }
 BENCHMARK(BM_InferencePerExample)
     ->ArgName("threads")
