@@ -274,27 +274,43 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
         ASSERT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
         drainEvents();
     };
-    // Each page with what it must show beyond its buttons and fields.
+    const auto menuPane = [&](QString row) { return [this, row] { click("menuRow." + row); }; };
+    // Each page, or pane of the menu, with what it must show beyond its buttons and fields.
     struct Case {
+        QString picture;
         DrovikAppMenu page;
         std::vector<QString> named;
         std::function<void()> prepare;
     };
     const Case cases[] = {
-        {DrovikAppMenu::home, {"home.tabs", "home.sort", "home.tab.0.list", "detail"}, openDetail},
-        {DrovikAppMenu::favorite, {}, {}},
-        {DrovikAppMenu::installQueue, {}, {}},
-        {DrovikAppMenu::history, {}, {}},
-        {DrovikAppMenu::menu, {}, {}},
-        {DrovikAppMenu::myKeyboard, {}, {}},
-        {DrovikAppMenu::recommendedStyle, {}, {}},
-        {DrovikAppMenu::recommendedStyleLocalMusic, {}, {}},
-        {DrovikAppMenu::recommendedStyleResult, {}, {}},
-        {DrovikAppMenu::expansionDrive, {}, {}},
+        {"home", DrovikAppMenu::home, {"home.tabs", "home.sort", "home.tab.0.list", "detail"},
+         openDetail},
+        {"favorite", DrovikAppMenu::favorite, {}, {}},
+        {"installQueue", DrovikAppMenu::installQueue, {}, {}},
+        {"history", DrovikAppMenu::history, {}, {}},
+        {"menu", DrovikAppMenu::menu,
+         {"menuRow.introduction", "menuRow.manual", "menuRow.categoriesOfInterest",
+          "menuRow.areaOfInterest", "menuRow.country", "menuRow.language", "menuRow.colorMode",
+          "menuRow.enterDemoMode", "menuRow.userLicense", "menuRow.privacy",
+          "menuRow.openSourceLicense", "menuRow.appVersion", "menuRow.firmVersion"},
+         {}},
+        {"menu_introduction", DrovikAppMenu::menu, {}, menuPane("introduction")},
+        {"menu_categoriesOfInterest", DrovikAppMenu::menu, {}, menuPane("categoriesOfInterest")},
+        {"menu_areaOfInterest", DrovikAppMenu::menu, {}, menuPane("areaOfInterest")},
+        {"menu_country", DrovikAppMenu::menu, {}, menuPane("country")},
+        {"menu_language", DrovikAppMenu::menu, {}, menuPane("language")},
+        {"menu_colorMode", DrovikAppMenu::menu, {}, menuPane("colorMode")},
+        {"menu_privacy", DrovikAppMenu::menu, {}, menuPane("privacy")},
+        {"menu_openSourceLicense", DrovikAppMenu::menu, {}, menuPane("openSourceLicense")},
+        {"myKeyboard", DrovikAppMenu::myKeyboard, {}, {}},
+        {"recommendedStyle", DrovikAppMenu::recommendedStyle, {}, {}},
+        {"recommendedStyleLocalMusic", DrovikAppMenu::recommendedStyleLocalMusic, {}, {}},
+        {"recommendedStyleResult", DrovikAppMenu::recommendedStyleResult, {}, {}},
+        {"expansionDrive", DrovikAppMenu::expansionDrive, {}, {}},
     };
     for (const Case& c : cases) {
         const QString pageName = app::desktop::pageObjectName(c.page);
-        SCOPED_TRACE(pageName.toStdString());
+        SCOPED_TRACE(c.picture.toStdString());
         container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(c.page);
         drainEvents();
         if (c.prepare) c.prepare();
@@ -339,7 +355,7 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
         }
         EXPECT_TRUE(app::services::testing::saveScreenshot(
             window.get(), "app_start_minimum_window_" +
-                               QString::fromUtf8(app::widgets::entry(c.page).name.data())));
+                               c.picture));
     }
 }
 
