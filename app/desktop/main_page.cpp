@@ -219,8 +219,9 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
             const QString title = widgets::getTitle(page, this);
             painter.setFont(widgets::fittedFont(title, 11, 0.5, box.width() - 4, 7));
             painter.setPen(colour);
+            // A title too long even in the smallest size (a narrow window) ends in an ellipsis.
             painter.drawText(QRect(box.left(), box.top() + 34, box.width(), 20), Qt::AlignCenter,
-                             title);
+                             painter.fontMetrics().elidedText(title, Qt::ElideRight, box.width() - 4));
         });
         button->setObjectName(QStringLiteral("topBar.menu.") +
                               QString::fromUtf8(widgets::entry(page).name.data()));
@@ -274,7 +275,8 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
         const QString text = widgets::textsOf(this).userDrive();
         painter.setFont(widgets::fittedFont(text, 11, 0, box.width() - 20, 7));
         painter.setPen(colour);
-        painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+        painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width() - 20));
     });
     userDrive->setObjectName(QStringLiteral("topBar.drive.userDrive"));
     userDrive->setFixedSize(kUserDriveWidth, 18);
