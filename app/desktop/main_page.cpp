@@ -220,8 +220,10 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
             painter.setFont(widgets::fittedFont(title, 11, 0.5, box.width() - 4, 7));
             painter.setPen(colour);
             // A title too long even in the smallest size (a narrow window) ends in an ellipsis.
+            const QString line =
+                painter.fontMetrics().elidedText(title, Qt::ElideRight, box.width() - 4);
             painter.drawText(QRect(box.left(), box.top() + 34, box.width(), 20), Qt::AlignCenter,
-                             painter.fontMetrics().elidedText(title, Qt::ElideRight, box.width() - 4));
+                             line);
         });
         button->setObjectName(QStringLiteral("topBar.menu.") +
                               QString::fromUtf8(widgets::entry(page).name.data()));

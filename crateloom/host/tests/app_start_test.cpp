@@ -227,8 +227,9 @@ QRect reachedPart(QWidget* widget) {
         auto* area = qobject_cast<QScrollArea*>(outer);
         if (!area || !area->widget()) continue;
         const QRect box(widget->mapTo(area->widget(), QPoint(0, 0)), widget->size());
-        scrollToShow(area->horizontalScrollBar(), box.left(), box.right() + 1, area->viewport()->width());
-        scrollToShow(area->verticalScrollBar(), box.top(), box.bottom() + 1, area->viewport()->height());
+        const QSize page = area->viewport()->size();
+        scrollToShow(area->horizontalScrollBar(), box.left(), box.right() + 1, page.width());
+        scrollToShow(area->verticalScrollBar(), box.top(), box.bottom() + 1, page.height());
     }
     QRect shown = widget->rect();
     for (QWidget* inner = widget; !inner->isWindow(); inner = inner->parentWidget()) {
@@ -238,7 +239,12 @@ QRect reachedPart(QWidget* widget) {
 }
 
 std::string box(const QRect& rect) {
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
 }
 
 // Whether a widget lies in a list's rows, which the list scrolls itself.
@@ -260,7 +266,8 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
                           std::chrono::seconds(20)));
     // The keyboard's check at start shows its dialog over the page for a while, and reads the
     // size of its waves.
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; },
+                          std::chrono::seconds(20)));
     // A keyboard nearly full gives the longest memory texts.
     container.notifier(services::installedWaveSizeProvider)->set(std::int64_t{2000} * 1024 * 1024);
 
@@ -274,7 +281,7 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
         ASSERT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
         drainEvents();
     };
-    const auto menuPane = [&](QString row) { return [this, row] { click("menuRow." + row); }; };
+    const auto menuPane = [this](QString row) { return [this, row] { click("menuRow." + row); }; };
     // Each page, or pane of the menu, with what it must show beyond its buttons and fields.
     struct Case {
         QString picture;
@@ -337,7 +344,8 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
         for (const char* name : {"topBar.drive.name", "topBar.drive.model", "topBar.drive.size"}) {
             auto* label = shown<QLabel>(name);
             ASSERT_NE(label, nullptr) << name;
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width())
                 << name << " " << label->text().toStdString();
             EXPECT_EQ(box(reachedPart(label)), box(label->rect())) << name;
         }
@@ -354,8 +362,7 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
             area->verticalScrollBar()->setValue(0);
         }
         EXPECT_TRUE(app::services::testing::saveScreenshot(
-            window.get(), "app_start_minimum_window_" +
-                               c.picture));
+            window.get(), "app_start_minimum_window_" + c.picture));
     }
 }
 
