@@ -292,6 +292,11 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
     const Case cases[] = {
         {"home", DrovikAppMenu::home, {"home.tabs", "home.sort", "home.tab.0.list", "detail"},
          openDetail},
+        {"home_advanced", DrovikAppMenu::home, {"home.tabs", "detail"},
+         [&] {
+             openDetail();
+             click("home.advanced");
+         }},
         {"favorite", DrovikAppMenu::favorite, {}, {}},
         {"installQueue", DrovikAppMenu::installQueue, {}, {}},
         {"history", DrovikAppMenu::history, {}, {}},
