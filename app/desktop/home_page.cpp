@@ -279,7 +279,11 @@ QWidget* DesktopHomePage::makeToolBar() {
     row->addWidget(homeDivider(Qt::Vertical));
 
     auto* searchBox = new FilledBox([] { return drovikColors().listInformationLineColor(); });
-    searchBox->setFixedSize(358, 48);
+    // In a narrow window (down to the minimum window) the search field and RECOMMENDED STYLE
+    // give way, so that the whole bar stays on the screen.
+    searchBox->setFixedHeight(48);
+    searchBox->setMinimumWidth(150);
+    searchBox->setMaximumWidth(358);
     auto* searchLayout = new QHBoxLayout(searchBox);
     searchLayout->setContentsMargins(16, 0, 16, 0);
     searchField_ = new QLineEdit;
@@ -292,7 +296,7 @@ QWidget* DesktopHomePage::makeToolBar() {
             [this] { services::detach(state_->search(searchField_->text().toStdString())); });
     searchLayout->addWidget(searchField_);
     row->addSpacing(16);
-    row->addWidget(searchBox);
+    row->addWidget(searchBox, 1);
     row->addSpacing(16);
 
     auto advancedText = std::make_shared<QString>();
@@ -331,7 +335,9 @@ QWidget* DesktopHomePage::makeToolBar() {
         painter.drawText(box.adjusted(60, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *recommendedText);
     });
     recommended->setObjectName("home.recommendedStyle");
-    recommended->setFixedSize(217, 48);
+    recommended->setFixedHeight(48);
+    recommended->setMinimumWidth(190);
+    recommended->setMaximumWidth(217);
     followTexts(recommended, [recommended, recommendedText](const l10n::L10n& texts) {
         *recommendedText = texts.recommendedStyle();
         recommended->update();
@@ -339,7 +345,7 @@ QWidget* DesktopHomePage::makeToolBar() {
     connect(recommended, &QAbstractButton::clicked, this, [&container] {
         container.notifier(selectedMenuProvider)->selectedMenu(DrovikAppMenu::recommendedStyle);
     });
-    row->addWidget(recommended);
+    row->addWidget(recommended, 1);
     row->addStretch();
     return toolBar_;
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 #include "app/desktop/road_page.h"
 #include "app/l10n/l10n.h"
@@ -174,10 +175,11 @@ void InstallArea::changeEvent(QEvent* event) {
 void InstallArea::place() {
     const int top = (height() - kControlHeight) / 2;
     connect_->setGeometry(0, top, width(), kControlHeight);
-    installAll_->setGeometry((width() - kInstallAllWidth) / 2, top, kInstallAllWidth,
-                             kControlHeight);
-    dataLimit_->setGeometry((width() - kDataLimitWidth) / 2, top, kDataLimitWidth,
-                            kControlHeight);
+    // A column narrower than a control (a narrow window) narrows the control to it.
+    const int installAllWidth = std::min(kInstallAllWidth, width());
+    const int dataLimitWidth = std::min(kDataLimitWidth, width());
+    installAll_->setGeometry((width() - installAllWidth) / 2, top, installAllWidth, kControlHeight);
+    dataLimit_->setGeometry((width() - dataLimitWidth) / 2, top, dataLimitWidth, kControlHeight);
 }
 
 }  // namespace app::desktop

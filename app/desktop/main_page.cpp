@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,6 +36,16 @@ constexpr char32_t kUserDriveGlyph = 59413;  // DrovikAppIcons
 constexpr QRgb kDotColor = 0xFF00A3FF;
 constexpr QRgb kDemoStripColor = 0xFF512DA8;  // deep purple
 constexpr QSize kMenuButtonSize{90, 58};
+// How far the bar's parts give way in a narrow window (down to the minimum window), so that
+// every one of them stays whole on the screen.
+constexpr int kMenuButtonMinimumWidth = 58;
+constexpr int kDriveWidth = 220;
+constexpr int kDriveMinimumWidth = 170;
+constexpr int kUserDriveWidth = 120;
+constexpr int kUserDriveMinimumWidth = 64;
+constexpr double kDriveTextSize = 11;
+constexpr double kDriveNameSize = 12;
+constexpr double kSmallestDriveTextSize = 8;
 
 
 // A background of one palette entry, read at each paint so that a change of colour mode shows.
@@ -169,7 +180,8 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
     band->setObjectName(QStringLiteral("topBar.band"));
     band->setFixedHeight(kTopBarHeight);
     auto* row = new QHBoxLayout(band);
-    row->setContentsMargins(20, 0, 20, 0);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(0);
 
     bell_ = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
         const QRectF glyph(box.center().x() - 12, box.center().y() - 12, 24, 24);
@@ -207,28 +219,37 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
             const QString title = widgets::getTitle(page, this);
             painter.setFont(widgets::fittedFont(title, 11, 0.5, box.width() - 4, 7));
             painter.setPen(colour);
+            // A title too long even in the smallest size (a narrow window) ends in an ellipsis.
+            const QString line =
+                painter.fontMetrics().elidedText(title, Qt::ElideRight, box.width() - 4);
             painter.drawText(QRect(box.left(), box.top() + 34, box.width(), 20), Qt::AlignCenter,
-                             title);
+                             line);
         });
         button->setObjectName(QStringLiteral("topBar.menu.") +
                               QString::fromUtf8(widgets::entry(page).name.data()));
-        button->setFixedSize(kMenuButtonSize);
+        button->setFixedHeight(kMenuButtonSize.height());
+        button->setMinimumWidth(kMenuButtonMinimumWidth);
+        button->setMaximumWidth(kMenuButtonSize.width());
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, page] {
             if (!isMenuButtonEnabled(page, services::isDemoMode(container_))) return;
             container_.notifier(selectedMenuProvider)->selectedMenu(page);
         });
-        row->addWidget(button);
+        row->addWidget(button, 1);
         buttons_.push_back(button);
     }
     row->addStretch();
 
     drive_ = new QWidget;
     drive_->setObjectName(QStringLiteral("topBar.drive"));
-    drive_->setFixedWidth(220);
+    drive_->setMinimumWidth(kDriveMinimumWidth);
+    drive_->setMaximumWidth(kDriveWidth);
+    drive_->installEventFilter(this);
     auto* driveColumn = new QVBoxLayout(drive_);
     driveColumn->setContentsMargins(0, 12, 0, 12);
     driveColumn->setSpacing(4);
     auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
     driveName_ = new QLabel;
     driveName_->setObjectName(QStringLiteral("topBar.drive.name"));
     driveModel_ = new QLabel;
@@ -236,9 +257,9 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
     QFont bold = widgets::appFont(widgets::FontFace::regular, 12);
     bold.setBold(true);
     driveModel_->setFont(bold);
-    driveName_->setFont(widgets::appFont(widgets::FontFace::regular, 12));
-    nameRow->addWidget(driveName_);
-    nameRow->addStretch();
+    // The name and the size text take the room their neighbours leave and fit their font to it.
+    driveName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nameRow->addWidget(driveName_, 1);
     nameRow->addWidget(driveModel_);
     driveColumn->addLayout(nameRow);
     driveTrack_ = new Filled(&widgets::DrovikColors::appBarMemoryBackgroundColor);
@@ -248,6 +269,7 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
     trackLayout->setContentsMargins(0, 0, 0, 0);
     driveColumn->addWidget(driveTrack_);
     auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(4);
     auto* userDrive = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
         const QColor colour = drovikColors().appBellColor();
         widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, kUserDriveGlyph,
@@ -255,21 +277,24 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
         const QString text = widgets::textsOf(this).userDrive();
         painter.setFont(widgets::fittedFont(text, 11, 0, box.width() - 20, 7));
         painter.setPen(colour);
-        painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+        painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width() - 20));
     });
     userDrive->setObjectName(QStringLiteral("topBar.drive.userDrive"));
-    userDrive->setFixedSize(120, 18);
+    userDrive->setFixedSize(kUserDriveWidth, 18);
+    userDrive_ = userDrive;
     connect(userDrive, &QAbstractButton::clicked, this, [this] {
         container_.notifier(selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
     });
     driveSize_ = new QLabel;
     driveSize_->setObjectName(QStringLiteral("topBar.drive.size"));
-    driveSize_->setFont(widgets::appFont(widgets::FontFace::regular, 11));
+    driveSize_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    driveSize_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizeRow->addWidget(userDrive);
-    sizeRow->addStretch();
-    sizeRow->addWidget(driveSize_);
+    sizeRow->addWidget(driveSize_, 1);
     driveColumn->addLayout(sizeRow);
-    row->addWidget(drive_);
+    row->addWidget(drive_, 1);
+    row->addSpacing(12);
 
     auto* keyboard = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
         const bool connected = container_.read(services::connectedInstrumentProvider).has_value();
@@ -339,6 +364,7 @@ void DesktopTopBar::refreshDrive() {
     driveSize_->setText(driveSizeText(
         figures, onQueue ? std::optional(widgets::getQueueInstallSizeMB(container_))
                          : std::nullopt));
+    fitDrive();
     driveBar_ = widgets::driveInfoMemoryBar(container_, figures.totalMB, figures.usedMB, onQueue,
                                             driveTrack_);
     driveBar_->setObjectName(QStringLiteral("topBar.drive.bar"));
@@ -348,6 +374,25 @@ void DesktopTopBar::refreshDrive() {
         palette.setColor(QPalette::WindowText, drovikColors().appBarTextColor());
         label->setPalette(palette);
     }
+}
+
+bool DesktopTopBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == drive_ && event->type() == QEvent::Resize) fitDrive();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopTopBar::fitDrive() {
+    const int room = drive_->width();
+    // The size text keeps its full size as long as the link can give way to it.
+    const int sizeWidth = QFontMetrics(widgets::appFont(widgets::FontFace::regular, kDriveTextSize))
+                              .horizontalAdvance(driveSize_->text());
+    const int link = std::clamp(room - sizeWidth - 4, kUserDriveMinimumWidth, kUserDriveWidth);
+    userDrive_->setFixedWidth(link);
+    driveSize_->setFont(widgets::fittedFont(driveSize_->text(), kDriveTextSize, 0, room - link - 4,
+                                            kSmallestDriveTextSize));
+    const int modelWidth = QFontMetrics(driveModel_->font()).horizontalAdvance(driveModel_->text());
+    driveName_->setFont(widgets::fittedFont(driveName_->text(), kDriveNameSize, 0,
+                                            room - modelWidth - 8, kSmallestDriveTextSize));
 }
 
 // ---- main page
@@ -371,7 +416,18 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget;
     stack_->setObjectName(QStringLiteral("desktopMainPage.stack"));
-    for (const DrovikAppMenu page : widgets::allAppMenus) stack_->addWidget(makeDesktopPage(page, container_));
+    // A window smaller than a page's parts (down to the minimum window) scrolls that page
+    // rather than cutting its controls off; each page has its own area, so that one wide page
+    // does not make the others scroll.
+    for (const DrovikAppMenu page : widgets::allAppMenus) {
+        auto* area = new QScrollArea;
+        area->setObjectName(pageObjectName(page) + QStringLiteral(".scroll"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->viewport()->setAutoFillBackground(false);
+        area->setWidget(makeDesktopPage(page, container_));
+        stack_->addWidget(area);
+    }
     bodyLayout->addWidget(stack_);
     column->addWidget(body, 1);
 
@@ -407,6 +463,10 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
 }
 
 DesktopMainPage::~DesktopMainPage() = default;
+
+QWidget* DesktopMainPage::shownPage() const {
+    return static_cast<QScrollArea*>(stack_->currentWidget())->widget();
+}
 
 void DesktopMainPage::rebuild() {
     // The panel lies over the page stack while it is shown, and starts afresh at each opening.

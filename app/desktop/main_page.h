@@ -120,8 +120,12 @@ public:
     bool unread() const { return unread_; }
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refreshDrive();
+    void fitDrive();
 
     services::ProviderContainer& container_;
     bool unread_ = false;
@@ -132,6 +136,7 @@ private:
     QLabel* driveName_ = nullptr;
     QLabel* driveModel_ = nullptr;
     QLabel* driveSize_ = nullptr;
+    QWidget* userDrive_ = nullptr;
     QWidget* driveTrack_ = nullptr;
     QPointer<widgets::DriveInfoMemoryBar> driveBar_;
     std::vector<services::Subscription> watches_;
@@ -145,7 +150,9 @@ public:
     ~DesktopMainPage() override;
 
     DesktopTopBar* topBar() const { return topBar_; }
+    // The stack holds each page in a scroll area of its own.
     QStackedWidget* stack() const { return stack_; }
+    QWidget* shownPage() const;
     bool showArticles() const { return showArticles_; }
     UnreadArticles& unread() { return *unread_; }
     // The bell: nothing before the first check has finished; else the overlay opens or closes,

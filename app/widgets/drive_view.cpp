@@ -167,6 +167,8 @@ Task<> ExpansionDriveViewModel::start() {
             }(self, code, modelName);
         });
         co_await loading;
+        // The view, and the state it reads, may have gone while the keyboard answered.
+        if (!mounted_) co_return;
         if (*code == kNotHomeScreen) {
             auto alert = alertModeChange();
             co_await alert;

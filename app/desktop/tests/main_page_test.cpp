@@ -135,7 +135,7 @@ protected:
         QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
         engine::testing::drainEvents();
     }
-    QString shownPage() const { return mainPage->stack()->currentWidget()->objectName(); }
+    QString shownPage() const { return mainPage->shownPage()->objectName(); }
     void connectKeyboard() {
         container.notifier(services::selectedInstrumentProvider)
             ->setValue(model::SelectedInstrument{model::Instruments::qt52, "SN1"}, false);

@@ -123,7 +123,7 @@ TEST_F(RecommendPagesTest, APickedFileRunsUnderTheDialogAndLandsOnTheResultPage)
 
     advance(services::kHandOverDelay);
     ASSERT_TRUE(waitUntil([&] { return dialog("dialog.recommendedStyleAnalyze") == nullptr; }));
-    EXPECT_EQ(mainPage->stack()->currentWidget()->objectName(), "desktopPage.recommendedStyleResult");
+    EXPECT_EQ(mainPage->shownPage()->objectName(), "desktopPage.recommendedStyleResult");
     auto* result = find<DesktopRecommendedStyleResultPage>("desktopPage.recommendedStyleResult");
     EXPECT_EQ(rowIds(result->list()), (std::vector<std::string>{"S3", "S1", "S5", "S2"}));
     EXPECT_EQ(result->countText(), "4 STYLES");

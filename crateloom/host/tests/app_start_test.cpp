@@ -11,21 +11,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <functional>
 
 #include "app/desktop/main_page.h"
+#include "app/desktop/pages.h"
+#include "app/desktop/selected_menu.h"
 #include "app/l10n/l10n.h"
 #include "app/root_view.h"
+#include "app/services/contents_lists.h"
 #include "app/services/controller.h"
+#include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
+#include "app/services/search_lists.h"
 #include "app/services/testing/screenshot.h"
 #include "app/services/testing/wav_fixture.h"
 #include "app/widgets/app_menu.h"
 #include "app/widgets/common_widgets.h"
+#include "app/widgets/dialog_layer.h"
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/tests/local_peers.h"
 #include "engine/testing/qt_test_support.h"
@@ -198,6 +210,168 @@ TEST_F(AppStartTest, ThePreviewStopsWhenTheApplicationBecomesInactive) {
     EXPECT_EQ(player->state(), services::AudioState::playing);
     emit application->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_TRUE(waitUntil([&] { return player->state() != services::AudioState::playing; }));
+}
+
+// Scrolls `bar` the least that shows [low, high] in a page of `page`, if a person could: the bar
+// is shown.
+void scrollToShow(QScrollBar* bar, int low, int high, int page) {
+    if (!bar->isVisible()) return;
+    if (low < bar->value()) {
+        bar->setValue(low);
+    } else if (high > bar->value() + page) {
+        bar->setValue(high - page);
+    }
+}
+
+// The part of `widget` the window shows once every scroll area around it has been scrolled to
+// it with its bars, in the widget's own coordinates.
+QRect reachedPart(QWidget* widget) {
+    for (QWidget* outer = widget->parentWidget(); outer; outer = outer->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(outer);
+        if (!area || !area->widget()) continue;
+        const QRect box(widget->mapTo(area->widget(), QPoint(0, 0)), widget->size());
+        const QSize page = area->viewport()->size();
+        scrollToShow(area->horizontalScrollBar(), box.left(), box.right() + 1, page.width());
+        scrollToShow(area->verticalScrollBar(), box.top(), box.bottom() + 1, page.height());
+    }
+    QRect shown = widget->rect();
+    for (QWidget* inner = widget; !inner->isWindow(); inner = inner->parentWidget()) {
+        shown = shown.translated(inner->pos()) & inner->parentWidget()->rect();
+    }
+    return shown.translated(-widget->mapTo(widget->window(), QPoint(0, 0)));
+}
+
+std::string box(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+// Whether a widget lies in a list's rows, which the list scrolls itself.
+bool inItemView(const QWidget* widget) {
+    for (const QWidget* outer = widget->parentWidget(); outer; outer = outer->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(outer)) return true;
+    }
+    return false;
+}
+
+TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
+    storePreferences("en");
+    start();
+    window->resize(600, 600);
+    drainEvents();
+    ASSERT_EQ(window->size(), QSize(600, 600));
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                          std::chrono::seconds(20)));
+    // The keyboard's check at start shows its dialog over the page for a while, and reads the
+    // size of its waves.
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; },
+                          std::chrono::seconds(20)));
+    // A keyboard nearly full gives the longest memory texts.
+    container.notifier(services::installedWaveSizeProvider)->set(std::int64_t{2000} * 1024 * 1024);
+
+    // On the home page the interests panel closes and the first style shows its detail panel.
+    const auto openDetail = [&] {
+        if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+        auto* list = shown<QListView>("home.tab.0.list");
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
+        drainEvents();
+    };
+    const auto menuPane = [this](QString row) { return [this, row] { click("menuRow." + row); }; };
+    // Each page, or pane of the menu, with what it must show beyond its buttons and fields.
+    struct Case {
+        QString picture;
+        DrovikAppMenu page;
+        std::vector<QString> named;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"home", DrovikAppMenu::home, {"home.tabs", "home.sort", "home.tab.0.list", "detail"},
+         openDetail},
+        {"home_advanced", DrovikAppMenu::home, {"home.tabs", "detail"},
+         [&] {
+             openDetail();
+             click("home.advanced");
+         }},
+        {"favorite", DrovikAppMenu::favorite, {}, {}},
+        {"installQueue", DrovikAppMenu::installQueue, {}, {}},
+        {"history", DrovikAppMenu::history, {}, {}},
+        {"menu", DrovikAppMenu::menu,
+         {"menuRow.introduction", "menuRow.manual", "menuRow.categoriesOfInterest",
+          "menuRow.areaOfInterest", "menuRow.country", "menuRow.language", "menuRow.colorMode",
+          "menuRow.enterDemoMode", "menuRow.userLicense", "menuRow.privacy",
+          "menuRow.openSourceLicense", "menuRow.appVersion", "menuRow.firmVersion"},
+         {}},
+        {"menu_introduction", DrovikAppMenu::menu, {}, menuPane("introduction")},
+        {"menu_categoriesOfInterest", DrovikAppMenu::menu, {}, menuPane("categoriesOfInterest")},
+        {"menu_areaOfInterest", DrovikAppMenu::menu, {}, menuPane("areaOfInterest")},
+        {"menu_country", DrovikAppMenu::menu, {}, menuPane("country")},
+        {"menu_language", DrovikAppMenu::menu, {}, menuPane("language")},
+        {"menu_colorMode", DrovikAppMenu::menu, {}, menuPane("colorMode")},
+        {"menu_privacy", DrovikAppMenu::menu, {}, menuPane("privacy")},
+        {"menu_openSourceLicense", DrovikAppMenu::menu, {}, menuPane("openSourceLicense")},
+        {"myKeyboard", DrovikAppMenu::myKeyboard, {}, {}},
+        {"recommendedStyle", DrovikAppMenu::recommendedStyle, {}, {}},
+        {"recommendedStyleLocalMusic", DrovikAppMenu::recommendedStyleLocalMusic, {}, {}},
+        {"recommendedStyleResult", DrovikAppMenu::recommendedStyleResult, {}, {}},
+        {"expansionDrive", DrovikAppMenu::expansionDrive, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const QString pageName = app::desktop::pageObjectName(c.page);
+        SCOPED_TRACE(c.picture.toStdString());
+        container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(c.page);
+        drainEvents();
+        if (c.prepare) c.prepare();
+        QWidget* page = shown(pageName);
+        ASSERT_NE(page, nullptr);
+        std::vector<QWidget*> controls;
+        for (QWidget* bar : {shown("desktopTopBar"), page}) {
+            for (QWidget* child : bar->findChildren<QWidget*>()) {
+                const bool control = qobject_cast<QAbstractButton*>(child) ||
+                                     qobject_cast<QLineEdit*>(child);
+                if (control && child->isVisible() && !inItemView(child)) controls.push_back(child);
+            }
+        }
+        for (const QString& name : c.named) {
+            QWidget* named = shown(name);
+            EXPECT_NE(named, nullptr) << name.toStdString();
+            if (named) controls.push_back(named);
+        }
+        for (QWidget* control : controls) {
+            EXPECT_EQ(box(reachedPart(control)), box(control->rect()))
+                << control->objectName().toStdString() << " " << control->metaObject()->className();
+        }
+        // The drive's texts are whole in their lines.
+        for (const char* name : {"topBar.drive.name", "topBar.drive.model", "topBar.drive.size"}) {
+            auto* label = shown<QLabel>(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width())
+                << name << " " << label->text().toStdString();
+            EXPECT_EQ(box(reachedPart(label)), box(label->rect())) << name;
+        }
+        // The picture shows the page as it opens, once what it loads has come, each area back
+        // at its start.
+        waitUntil([&] {
+            const auto widgets = window->findChildren<QWidget*>();
+            return std::none_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+                return dynamic_cast<const app::widgets::Spinner*>(widget) && widget->isVisible();
+            });
+        }, std::chrono::seconds(3));
+        for (auto* area : window->findChildren<QScrollArea*>()) {
+            area->horizontalScrollBar()->setValue(0);
+            area->verticalScrollBar()->setValue(0);
+        }
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), "app_start_minimum_window_" + c.picture));
+    }
 }
 
 }  // namespace
