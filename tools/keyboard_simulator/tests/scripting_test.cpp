@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <span>
 
 #include "crateloom/connection/app_common.h"
 #include "crateloom/connection/file_client.h"
@@ -202,7 +203,7 @@ protected:
         keyboard = std::make_unique<KeyboardSimulator>(std::move(options));
         endpoint = std::make_unique<MidiEndpoint>(*keyboard, output.sink());
     }
-    void send(const Bytes& message) { endpoint->fromProgram(message.data(), message.size()); }
+    void send(std::span<const uint8_t> message) { endpoint->fromProgram(message.data(), message.size()); }
 
     fs::path root;
     MidiOutput output;
