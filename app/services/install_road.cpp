@@ -98,7 +98,7 @@ Task<> InstallRoad::alertIfMounted(RoadAlert alert, ResultCode code) {
 }
 
 Task<> InstallRoad::disconnect() {
-    auto disconnecting = connectingService().disconnectToDevice();
+    auto disconnecting = connectingService().disconnectLostDevice();
     co_await disconnecting;
 }
 
