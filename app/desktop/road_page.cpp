@@ -40,8 +40,8 @@ Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
             break;
         case RoadAlert::coded:
         case RoadAlert::disconnected:
-            options.mainMessage =
-                texts.text(alert == RoadAlert::coded ? l10n::Key::unExpectedError : l10n::Key::notConnected);
+            options.mainMessage = texts.text(alert == RoadAlert::coded ? l10n::Key::unExpectedError
+                                                                       : l10n::Key::notConnected);
             options.subMessage = texts.text(l10n::Key::errorCode) + " " + QString::number(code);
             break;
     }

@@ -41,8 +41,10 @@ void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> p
     page_ = std::move(page);
     container_ = &container;
     subscriptions_.clear();
-    subscriptions_.push_back(container.watch(
-        deviceDataProvider, [this](const std::vector<model::DeviceData>& list) { deviceListChanged(list); }));
+    subscriptions_.push_back(
+        container.watch(deviceDataProvider, [this](const std::vector<model::DeviceData>& list) {
+            deviceListChanged(list);
+        }));
     subscriptions_.push_back(container.listen(
         modelNameResponseProvider, [this](const std::string& text) { modelName_ = text; }));
     subscriptions_.push_back(container.listen(
@@ -136,7 +138,7 @@ Task<> ConnectingService::disconnectLostDevice() {
 
 void ConnectingService::deviceListChanged(const std::vector<model::DeviceData>& list) {
     const auto before = std::exchange(devices_, list);
-    const bool announced = std::any_of(list.begin(), list.end(), [&](const model::DeviceData& entry) {
+    const bool announced = std::any_of(list.begin(), list.end(), [&](const auto& entry) {
         return entry.type == model::ConnectType::network &&
                std::find(before.begin(), before.end(), entry) == before.end();
     });

@@ -223,7 +223,8 @@ Task<> InstallRoad::finish(ResultCode result, Closing closing, std::function<voi
         auto disconnecting = disconnect();
         co_await disconnecting;
     }
-    auto shown = alertIfMounted(rule.disconnect ? RoadAlert::disconnected : RoadAlert::coded, result);
+    auto shown =
+        alertIfMounted(rule.disconnect ? RoadAlert::disconnected : RoadAlert::coded, result);
     co_await shown;
 }
 

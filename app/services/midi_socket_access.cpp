@@ -98,9 +98,11 @@ std::map<std::string, MidiSocketAccess::SocketFile> MidiSocketAccess::socketsNow
     const QDir dir(folder_);
     for (const auto& device : listFolder()) {
         struct stat info {};
-        const QByteArray path = QFile::encodeName(dir.filePath(QString::fromStdString(device.id) + ".midi"));
+        const QByteArray path =
+            QFile::encodeName(dir.filePath(QString::fromStdString(device.id) + ".midi"));
         if (::stat(path.constData(), &info) != 0) continue;
-        sockets[device.id] = {uint64_t(info.st_ino), int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+        const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        sockets[device.id] = {uint64_t(info.st_ino), modified};
     }
     return sockets;
 }

@@ -38,8 +38,9 @@ std::atomic<bool> cancelRequested{false};
 std::mutex builderMutex;
 VoiceImageBuilder currentBuilder;
 
-// Folders a failed install made on a keyboard that stopped answering, removed when that
-// keyboard (by serial number) answers again: an install never leaves an empty pack behind.
+// What a failed install left on a keyboard that stopped answering (the folders it made, its
+// staged pack files), removed when that keyboard (by serial number) answers again: an install
+// never leaves an empty pack behind.
 struct Leftover {
     std::string serialNumber;
     std::string path;
@@ -48,7 +49,9 @@ struct Leftover {
 std::mutex leftoverMutex;
 std::vector<Leftover> leftovers;
 
-std::string currentSerialNumber() { return crateloom::connection::AppCommon::instance()->modelSerialNumber(); }
+std::string currentSerialNumber() {
+    return crateloom::connection::AppCommon::instance()->modelSerialNumber();
+}
 
 void removeLeftovers() {
     std::lock_guard lock(leftoverMutex);
@@ -68,7 +71,8 @@ void removeFailed(const std::vector<std::string>& paths, bool isFile, ResultCode
         return;
     }
     std::lock_guard lock(leftoverMutex);
-    for (const std::string& path : paths) leftovers.push_back({currentSerialNumber(), path, isFile});
+    const std::string serial = currentSerialNumber();
+    for (const std::string& path : paths) leftovers.push_back({serial, path, isFile});
 }
 
 // What one install sends, reported as one transfer: every file's bytes add to the same count.
@@ -83,7 +87,8 @@ public:
         if (!reporter_) return {};
         return [this, base = sent_](uint64_t done, uint64_t) {
             const uint64_t sent = std::min(total_, base + done);
-            reporter_(total_, sent, sent - std::min(sent, sent_), total_ ? double(sent) / double(total_) : 1.0);
+            const double fraction = total_ ? double(sent) / double(total_) : 1.0;
+            reporter_(total_, sent, sent - std::min(sent, sent_), fraction);
             sent_ = std::max(sent_, sent);
         };
     }
@@ -247,7 +252,9 @@ public:
     }
 
 private:
-    uint64_t sizeOf(const PackFile::Piece& piece) const { return pieceSize(piece, voiceRomSize_, waveRomSize_); }
+    uint64_t sizeOf(const PackFile::Piece& piece) const {
+        return pieceSize(piece, voiceRomSize_, waveRomSize_);
+    }
 
     std::vector<PackFile::Piece> pieces_;
     std::ifstream voiceRom_;
@@ -411,7 +418,9 @@ public:
         if (!pieces) return fail(pieces.error().message);
         pieces_ = std::move(*pieces);
         for (const auto& side : sideFiles_) progress_.expect(side.second.size());
-        for (const auto& piece : pieces_) progress_.expect(pieceSize(piece, records_.voiceRomSize, records_.waveRomSize));
+        for (const auto& piece : pieces_) {
+            progress_.expect(pieceSize(piece, records_.voiceRomSize, records_.waveRomSize));
+        }
         return kSuccess;
     }
 
@@ -451,7 +460,8 @@ private:
     ResultCode send(const std::string& name) {
         const fs::path local = staging_ / name;
         const std::string destination = keyboardPath(name);
-        return checked(InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str(), progress_.next()));
+        return checked(
+            InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str(), progress_.next()));
     }
     // Removes what was sent so far; the keyboard never installed it.
     ResultCode cleanUp(ResultCode code) {
@@ -473,18 +483,20 @@ private:
 };
 
 // The style, multi-pad and song files of an install, by content folder.
-std::vector<std::pair<const layout::ContentFolder*, std::vector<fs::path>>> contentFilesOf(const fs::path& root) {
-    std::vector<std::pair<const layout::ContentFolder*, std::vector<fs::path>>> out;
+using ContentFiles = std::vector<std::pair<const layout::ContentFolder*, std::vector<fs::path>>>;
+ContentFiles contentFilesOf(const fs::path& root) {
+    ContentFiles out;
     for (const auto& content : layout::kContentFolders) {
-        if (auto files = filesIn(root / content.localFolder); !files.empty()) out.emplace_back(&content, std::move(files));
+        auto files = filesIn(root / content.localFolder);
+        if (!files.empty()) out.emplace_back(&content, std::move(files));
     }
     return out;
 }
 
 // The style, multi-pad and song files into "<folder>/<install folder name>" on the drive. A
 // failure removes the folders this install made, with what went into them.
-ResultCode sendContentFiles(const fs::path& root, const std::string& folderName, const std::string& drivePrefix,
-                            SendProgress& progress) {
+ResultCode sendContentFiles(const fs::path& root, const std::string& folderName,
+                            const std::string& drivePrefix, SendProgress& progress) {
     std::vector<std::string> made;
     const auto failed = [&](ResultCode code) {
         removeFailed(made, false, code);
@@ -493,7 +505,8 @@ ResultCode sendContentFiles(const fs::path& root, const std::string& folderName,
     for (const auto& [content, files] : contentFilesOf(root)) {
         const std::string parent = drivePrefix + content->keyboardFolder;
         const std::string target = parent + "/" + folderName;
-        const bool existed = InstFileCtrLib::getFilInfAry(target.c_str()).resultCode != result::kFolderNotFound;
+        const bool existed =
+            InstFileCtrLib::getFilInfAry(target.c_str()).resultCode != result::kFolderNotFound;
         // A folder that exists already answers an error on some keyboards; a missing one shows
         // in the send's own result.
         InstFileCtrLib::makeFolder(parent.c_str());
@@ -502,7 +515,8 @@ ResultCode sendContentFiles(const fs::path& root, const std::string& folderName,
         for (const fs::path& file : files) {
             if (cancelRequested) return failed(kCancelled);
             const std::string destination = target + "/" + file.filename().string();
-            const int32_t code = InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str(), progress.next());
+            const int32_t code =
+                InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str(), progress.next());
             if (code != result::kSuccess) return failed(ResultCode(code));
         }
     }
@@ -532,7 +546,10 @@ uint64_t contentBytesOf(const fs::path& root) {
     uint64_t bytes = 0;
     std::error_code error;
     for (const auto& [content, files] : contentFilesOf(root)) {
-        for (const fs::path& file : files) bytes += fs::file_size(file, error);
+        for (const fs::path& file : files) {
+            const auto size = fs::file_size(file, error);
+            if (!error) bytes += size;
+        }
     }
     return bytes;
 }
@@ -604,7 +621,8 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
     if (cancelRequested) return kCancelled;
     if (content) {
         progress.expect(contentBytesOf(root));
-        if (ResultCode code = sendContentFiles(root, newInstallFolderName, drive.prefix, progress); code != kSuccess) {
+        const ResultCode code = sendContentFiles(root, newInstallFolderName, drive.prefix, progress);
+        if (code != kSuccess) {
             return code;
         }
     }
@@ -642,7 +660,8 @@ ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoiceP
     StagingFolder staging(tempPath);
     if (staging.path().empty()) return kFailure;
     SendProgress progress(progress_);
-    VoiceInstall voices(progress, drive.prefix, drive.prefix + layout::kSystemFolder, modelName, staging.path());
+    VoiceInstall voices(progress, drive.prefix, drive.prefix + layout::kSystemFolder, modelName,
+                        staging.path());
     if (ResultCode code = voices.prepare(sources, waveFolderOf(defragRootPath), true); code != kSuccess) {
         return fail(voices.error(), code);
     }
