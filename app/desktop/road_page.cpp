@@ -39,7 +39,9 @@ Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
             options.mainMessage = texts.text(l10n::Key::cansel);
             break;
         case RoadAlert::coded:
-            options.mainMessage = texts.text(l10n::Key::unExpectedError);
+        case RoadAlert::disconnected:
+            options.mainMessage = texts.text(alert == RoadAlert::coded ? l10n::Key::unExpectedError
+                                                                       : l10n::Key::notConnected);
             options.subMessage = texts.text(l10n::Key::errorCode) + " " + QString::number(code);
             break;
     }

@@ -1,6 +1,7 @@
 #include "app/services/connecting_service.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <charconv>
 
 #include "app/services/clock.h"
@@ -41,8 +42,9 @@ void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> p
     container_ = &container;
     subscriptions_.clear();
     subscriptions_.push_back(
-        container.watch(deviceDataProvider,
-                        [this](const std::vector<model::DeviceData>& list) { devices_ = list; }));
+        container.watch(deviceDataProvider, [this](const std::vector<model::DeviceData>& list) {
+            deviceListChanged(list);
+        }));
     subscriptions_.push_back(container.listen(
         modelNameResponseProvider, [this](const std::string& text) { modelName_ = text; }));
     subscriptions_.push_back(container.listen(
@@ -65,7 +67,9 @@ void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> p
     subscriptions_.push_back(
         container.listen(connectedInstrumentProvider,
                          [this](const std::optional<model::ConnectedInstrument>& instrument) {
-                             if (instrument) detach(onConnected(*instrument));
+                             if (!instrument) return;
+                             lostOnNetwork_ = false;
+                             detach(onConnected(*instrument));
                          }));
 }
 
@@ -123,6 +127,24 @@ Task<> ConnectingService::disconnectToDevice() {
     if (!container_) co_return;
     container_->notifier(usbConnectedProvider)->set(false);
     setConnectedInstrument(std::nullopt);
+}
+
+Task<> ConnectingService::disconnectLostDevice() {
+    const auto keyboard = getConnectedInstruments();
+    lostOnNetwork_ = keyboard && keyboard->connectType == model::ConnectType::network;
+    auto disconnecting = disconnectToDevice();
+    co_await disconnecting;
+}
+
+void ConnectingService::deviceListChanged(const std::vector<model::DeviceData>& list) {
+    const auto before = std::exchange(devices_, list);
+    const bool announced = std::any_of(list.begin(), list.end(), [&](const auto& entry) {
+        return entry.type == model::ConnectType::network &&
+               std::find(before.begin(), before.end(), entry) == before.end();
+    });
+    if (!lostOnNetwork_ || !announced || connecting_ || getConnectedInstruments()) return;
+    // A keyboard that comes back over USB is attached again, which connects it (above).
+    detach(autoConnectInstrumentWIFI());
 }
 
 Task<> ConnectingService::scanDevices() {

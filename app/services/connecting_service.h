@@ -55,6 +55,9 @@ public:
     Task<std::vector<model::ConnectableDevice>> searchConnectableInstrumentToWIFI();
     Task<> connectToDeviceUSB(model::MidiDevice device);
     Task<> disconnectToDevice();
+    // The keyboard stopped answering: it is let go, and connected again by itself when it comes
+    // back (attached again over USB, announced again on the network).
+    Task<> disconnectLostDevice();
     Task<> scanDevices();
     void updateConnected(bool connected);
     void resetDemoInstrument();
@@ -80,6 +83,7 @@ private:
     bool accepted() const;
     std::optional<model::SelectedInstrument> selected() const;
     void setConnectedInstrument(std::optional<model::ConnectedInstrument> instrument);
+    void deviceListChanged(const std::vector<model::DeviceData>& list);
 
     std::shared_ptr<ConnectingPage> page_;
     std::shared_ptr<ConnectingPage> dialogPage_;  // the page whose dialog the flag holds
@@ -88,6 +92,7 @@ private:
     std::vector<model::DeviceData> devices_;
     std::string modelName_, version_, serialNumber_;
     bool connecting_ = false;
+    bool lostOnNetwork_ = false;  // the network keyboard stopped answering and is not back yet
 };
 
 ConnectingService& connectingService();

@@ -98,7 +98,7 @@ Task<> InstallRoad::alertIfMounted(RoadAlert alert, ResultCode code) {
 }
 
 Task<> InstallRoad::disconnect() {
-    auto disconnecting = connectingService().disconnectToDevice();
+    auto disconnecting = connectingService().disconnectLostDevice();
     co_await disconnecting;
 }
 
@@ -159,8 +159,10 @@ Task<std::optional<InstallRoad::Prepared>> InstallRoad::prepare() {
             auto disconnecting = disconnect();
             co_await disconnecting;
         }
-        auto shown = alertIfMounted(
-            rule.outcome == RoadOutcome::modeChange ? RoadAlert::modeChange : RoadAlert::coded, listResult);
+        auto shown = alertIfMounted(rule.outcome == RoadOutcome::modeChange ? RoadAlert::modeChange
+                                    : rule.disconnect                      ? RoadAlert::disconnected
+                                                                           : RoadAlert::coded,
+                                    listResult);
         co_await shown;
         co_return std::nullopt;
     }
@@ -221,7 +223,8 @@ Task<> InstallRoad::finish(ResultCode result, Closing closing, std::function<voi
         auto disconnecting = disconnect();
         co_await disconnecting;
     }
-    auto shown = alertIfMounted(RoadAlert::coded, result);
+    auto shown =
+        alertIfMounted(rule.disconnect ? RoadAlert::disconnected : RoadAlert::coded, result);
     co_await shown;
 }
 

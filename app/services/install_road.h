@@ -42,6 +42,7 @@ enum class RoadAlert {
     modeChange,       // the keyboard is not on its HOME screen
     cancelled,        // "CANCEL"
     coded,            // the unexpected error with "ERROR CODE : <n>"
+    disconnected,     // the keyboard stopped answering: "NOT CONNECTED" with the code
 };
 
 // Where a road shows itself: the page that started it.
@@ -54,7 +55,8 @@ public:
     // Runs the action under the modal busy indicator (without one once the page has gone); the
     // indicator closes before the action's error reaches the caller.
     virtual Task<> busy(std::function<Task<>()> action) = 0;
-    // Shows the alert; `code` goes with RoadAlert::coded. Completes when the user has closed it.
+    // Shows the alert; `code` goes with RoadAlert::coded and RoadAlert::disconnected. Completes
+    // when the user has closed it.
     virtual Task<> alert(RoadAlert alert, ResultCode code) = 0;
     // Asks whether to install although that deletes everything in the expansion memory: true
     // only for OK.

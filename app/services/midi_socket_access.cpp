@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -62,7 +64,7 @@ struct MidiSocketAccess::Open {
 };
 
 MidiSocketAccess::MidiSocketAccess(QString folder) : folder_(std::move(folder)) {
-    for (const auto& device : listFolder()) present_.insert(device.id);
+    present_ = socketsNow();
     if (QFileInfo(folder_).isDir()) watcher_.addPath(folder_);
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { folderChanged(); });
 }
@@ -91,18 +93,35 @@ std::vector<model::MidiDevice> MidiSocketAccess::listFolder() const {
     return devices;
 }
 
+std::map<std::string, MidiSocketAccess::SocketFile> MidiSocketAccess::socketsNow() const {
+    std::map<std::string, SocketFile> sockets;
+    const QDir dir(folder_);
+    for (const auto& device : listFolder()) {
+        struct stat info {};
+        const QByteArray path =
+            QFile::encodeName(dir.filePath(QString::fromStdString(device.id) + ".midi"));
+        if (::stat(path.constData(), &info) != 0) continue;
+        const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        sockets[device.id] = {uint64_t(info.st_ino), modified};
+    }
+    return sockets;
+}
+
 void MidiSocketAccess::folderChanged() {
-    std::set<std::string> now;
-    for (const auto& device : listFolder()) now.insert(device.id);
+    const auto now = socketsNow();
     const auto before = std::exchange(present_, now);
-    for (const auto& id : before) {
-        if (!now.contains(id)) {
-            closeOpen(id);
+    const auto same = [](const auto& sockets, const auto& entry) {
+        const auto found = sockets.find(entry.first);
+        return found != sockets.end() && found->second == entry.second;
+    };
+    for (const auto& entry : before) {
+        if (!same(now, entry)) {
+            closeOpen(entry.first);
             notify(kDeviceLost);
         }
     }
-    for (const auto& id : now) {
-        if (!before.contains(id)) notify(kDeviceFound);
+    for (const auto& entry : now) {
+        if (!same(before, entry)) notify(kDeviceFound);
     }
 }
 

@@ -49,13 +49,21 @@ public:
 
 private:
     struct Open;
+    // Which file a socket is: a keyboard that comes back (or a simulator started again after it
+    // was killed, leaving its socket) makes a new one under the same name.
+    struct SocketFile {
+        uint64_t inode = 0;
+        int64_t modifiedNs = 0;
+        bool operator==(const SocketFile&) const = default;
+    };
+    std::map<std::string, SocketFile> socketsNow() const;
     void folderChanged();
     void notify(const std::string& notice);
     void closeOpen(const std::string& id);
 
     QString folder_;
     QFileSystemWatcher watcher_;
-    std::set<std::string> present_;
+    std::map<std::string, SocketFile> present_;
     std::map<std::string, std::unique_ptr<Open>> open_;
     std::vector<std::weak_ptr<ListenerSlot<NoticeListener>>> noticeListeners_;
     std::vector<std::weak_ptr<ListenerSlot<PacketListener>>> packetListeners_;

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "crateloom/connection/app_common.h"
 #include "crateloom/connection/file_protocol.h"
 #include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/install/keyboard_layout.h"
@@ -36,6 +37,67 @@ std::atomic<bool> cancelRequested{false};
 
 std::mutex builderMutex;
 VoiceImageBuilder currentBuilder;
+
+// What a failed install left on a keyboard that stopped answering (the folders it made, its
+// staged pack files), removed when that keyboard (by serial number) answers again: an install
+// never leaves an empty pack behind.
+struct Leftover {
+    std::string serialNumber;
+    std::string path;
+    bool isFile;
+};
+std::mutex leftoverMutex;
+std::vector<Leftover> leftovers;
+
+std::string currentSerialNumber() {
+    return crateloom::connection::AppCommon::instance()->modelSerialNumber();
+}
+
+void removeLeftovers() {
+    std::lock_guard lock(leftoverMutex);
+    if (leftovers.empty()) return;
+    const std::string serial = currentSerialNumber();
+    std::erase_if(leftovers, [&](const Leftover& leftover) {
+        return leftover.serialNumber == serial &&
+               InstFileCtrLib::delFile(leftover.path.c_str(), leftover.isFile) != result::kNoAnswer;
+    });
+}
+
+// Removes what a failed install sent; a keyboard that stopped answering is not waited for again
+// now, its share is removed when it is back.
+void removeFailed(const std::vector<std::string>& paths, bool isFile, ResultCode code) {
+    if (code != ResultCode(result::kNoAnswer)) {
+        for (const std::string& path : paths) InstFileCtrLib::delFile(path.c_str(), isFile);
+        return;
+    }
+    std::lock_guard lock(leftoverMutex);
+    const std::string serial = currentSerialNumber();
+    for (const std::string& path : paths) leftovers.push_back({serial, path, isFile});
+}
+
+// What one install sends, reported as one transfer: every file's bytes add to the same count.
+class SendProgress {
+public:
+    explicit SendProgress(const ProgressReporter& reporter) : reporter_(reporter) {}
+
+    void expect(uint64_t bytes) { total_ += bytes; }
+
+    // The progress of the next file sent; its bytes follow those of the files before it.
+    crateloom::connection::Progress next() {
+        if (!reporter_) return {};
+        return [this, base = sent_](uint64_t done, uint64_t) {
+            const uint64_t sent = std::min(total_, base + done);
+            const double fraction = total_ ? double(sent) / double(total_) : 1.0;
+            reporter_(total_, sent, sent - std::min(sent, sent_), fraction);
+            sent_ = std::max(sent_, sent);
+        };
+    }
+
+private:
+    const ProgressReporter& reporter_;
+    uint64_t total_ = 0;
+    uint64_t sent_ = 0;
+};
 
 const char kEmptyWaveCache[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -79,6 +141,7 @@ std::string itemNameOf(const std::string& fileName, std::span<const std::string_
 }
 
 InstalledList listPacks(const std::string& folder, std::span<const std::string_view> extensions = {}) {
+    removeLeftovers();
     const Drive drive = expansionDrive();
     if (drive.code != kSuccess) return {drive.code, {}};
     const std::string root = drive.prefix + folder;
@@ -144,6 +207,11 @@ bool writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
     return bool(out);
 }
 
+uint64_t pieceSize(const PackFile::Piece& piece, uint64_t voiceRomSize, uint64_t waveRomSize) {
+    if (const auto* bytes = std::get_if<PackFile::Bytes>(&piece)) return bytes->size();
+    return std::get<PackFile::Image>(piece) == PackFile::Image::Voice ? voiceRomSize : waveRomSize;
+}
+
 // The pack install file produced as the transfer takes it: the records' bytes from memory, the
 // two images read from their files piece by piece, so the file is never whole anywhere on
 // this side.
@@ -185,8 +253,7 @@ public:
 
 private:
     uint64_t sizeOf(const PackFile::Piece& piece) const {
-        if (const auto* bytes = std::get_if<PackFile::Bytes>(&piece)) return bytes->size();
-        return std::get<PackFile::Image>(piece) == PackFile::Image::Voice ? voiceRomSize_ : waveRomSize_;
+        return pieceSize(piece, voiceRomSize_, waveRomSize_);
     }
 
     std::vector<PackFile::Piece> pieces_;
@@ -291,7 +358,7 @@ namespace {
 // failure or cancel at any point leaves its installed content as it was.
 class VoiceInstall {
 public:
-    VoiceInstall(const ProgressReporter& progress, std::string drivePrefix, std::string packFolder,
+    VoiceInstall(SendProgress& progress, std::string drivePrefix, std::string packFolder,
                  std::string modelName, const fs::path& staging)
         : progress_(progress),
           drivePrefix_(std::move(drivePrefix)),
@@ -350,6 +417,10 @@ public:
         auto pieces = PackFile::layOut(records_);
         if (!pieces) return fail(pieces.error().message);
         pieces_ = std::move(*pieces);
+        for (const auto& side : sideFiles_) progress_.expect(side.second.size());
+        for (const auto& piece : pieces_) {
+            progress_.expect(pieceSize(piece, records_.voiceRomSize, records_.waveRomSize));
+        }
         return kSuccess;
     }
 
@@ -361,17 +432,10 @@ public:
             if ((code = send(side.first)) != kSuccess) return cleanUp(code);
             if (cancelRequested) return cleanUp(kCancelled);
         }
-        crateloom::connection::Progress reportProgress;
-        if (progress_) {
-            reportProgress = [this, last = uint64_t(0)](uint64_t done, uint64_t total) mutable {
-                progress_(total, done, done - std::min(done, last), total ? double(done) / double(total) : 1.0);
-                last = done;
-            };
-        }
         // The pack file is produced as it goes out.
         PackFileSource source(std::move(pieces_), records_, voiceRomFile(), waveRomFile());
         const std::string packFile = keyboardPath(PackFile::kFileName);
-        code = checked(InstFileCtrLib::sendStream(source, packFile.c_str(), reportProgress));
+        code = checked(InstFileCtrLib::sendStream(source, packFile.c_str(), progress_.next()));
         if (code != kSuccess) return cleanUp(code);
         code = ResultCode(InstFileCtrLib::installPack(packFile.c_str()));
         return code == kSuccess ? kSuccess : cleanUp(code);
@@ -396,19 +460,18 @@ private:
     ResultCode send(const std::string& name) {
         const fs::path local = staging_ / name;
         const std::string destination = keyboardPath(name);
-        return checked(InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str()));
+        return checked(
+            InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str(), progress_.next()));
     }
     // Removes what was sent so far; the keyboard never installed it.
     ResultCode cleanUp(ResultCode code) {
-        for (const std::string& name :
-             {std::string(PackFile::kFileName), std::string(PackFile::kXpidFileName),
-              std::string(PackFile::kWaveOffsetFileName)}) {
-            InstFileCtrLib::delFile(keyboardPath(name).c_str(), true);
-        }
+        removeFailed({keyboardPath(PackFile::kFileName), keyboardPath(PackFile::kXpidFileName),
+                      keyboardPath(PackFile::kWaveOffsetFileName)},
+                     true, code);
         return code;
     }
 
-    const ProgressReporter& progress_;
+    SendProgress& progress_;
     std::string drivePrefix_;
     std::string packFolder_;
     std::string modelName_;
@@ -419,25 +482,45 @@ private:
     std::string error_;
 };
 
-// The style, multi-pad and song files into "<folder>/<install folder name>" on the drive.
-ResultCode sendContentFiles(const fs::path& root, const std::string& folderName, const std::string& drivePrefix) {
+// The style, multi-pad and song files of an install, by content folder.
+using ContentFiles = std::vector<std::pair<const layout::ContentFolder*, std::vector<fs::path>>>;
+ContentFiles contentFilesOf(const fs::path& root) {
+    ContentFiles out;
     for (const auto& content : layout::kContentFolders) {
-        const auto files = filesIn(root / content.localFolder);
-        if (files.empty()) continue;
-        const std::string parent = drivePrefix + content.keyboardFolder;
+        auto files = filesIn(root / content.localFolder);
+        if (!files.empty()) out.emplace_back(&content, std::move(files));
+    }
+    return out;
+}
+
+// The style, multi-pad and song files into "<folder>/<install folder name>" on the drive. A
+// failure removes the folders this install made, with what went into them.
+ResultCode sendContentFiles(const fs::path& root, const std::string& folderName,
+                            const std::string& drivePrefix, SendProgress& progress) {
+    std::vector<std::string> made;
+    const auto failed = [&](ResultCode code) {
+        removeFailed(made, false, code);
+        return code;
+    };
+    for (const auto& [content, files] : contentFilesOf(root)) {
+        const std::string parent = drivePrefix + content->keyboardFolder;
         const std::string target = parent + "/" + folderName;
+        const bool existed =
+            InstFileCtrLib::getFilInfAry(target.c_str()).resultCode != result::kFolderNotFound;
         // A folder that exists already answers an error on some keyboards; a missing one shows
         // in the send's own result.
         InstFileCtrLib::makeFolder(parent.c_str());
         InstFileCtrLib::makeFolder(target.c_str());
+        if (!existed) made.push_back(target);
         for (const fs::path& file : files) {
-            if (cancelRequested) return kCancelled;
+            if (cancelRequested) return failed(kCancelled);
             const std::string destination = target + "/" + file.filename().string();
-            const int32_t code = InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str());
-            if (code != result::kSuccess) return ResultCode(code);
+            const int32_t code =
+                InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str(), progress.next());
+            if (code != result::kSuccess) return failed(ResultCode(code));
         }
     }
-    return cancelRequested ? kCancelled : kSuccess;
+    return cancelRequested ? failed(kCancelled) : kSuccess;
 }
 
 void makeVoiceInstallNowFolder(const std::string& drivePrefix, const std::string& modelName) {
@@ -459,9 +542,16 @@ fs::path waveFolderOf(const std::string& root) {
     return root.empty() ? fs::path() : fs::path(root) / layout::kWaveFolder;
 }
 
-bool hasContentFiles(const fs::path& root) {
-    return std::any_of(layout::kContentFolders.begin(), layout::kContentFolders.end(),
-                       [&](const auto& content) { return !filesIn(root / content.localFolder).empty(); });
+uint64_t contentBytesOf(const fs::path& root) {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (const auto& [content, files] : contentFilesOf(root)) {
+        for (const fs::path& file : files) {
+            const auto size = fs::file_size(file, error);
+            if (!error) bytes += size;
+        }
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -479,8 +569,9 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
                                               const std::string& driveName, const std::string& modelName) {
     cancelRequested = false;
     failureReason_.clear();
+    removeLeftovers();
     const fs::path root(newInstallContentsRootPath);
-    const bool content = !newInstallContentsRootPath.empty() && hasContentFiles(root);
+    const bool content = !newInstallContentsRootPath.empty() && !contentFilesOf(root).empty();
     if (content && !PackFile::isPlainName(newInstallFolderName)) {
         return fail("install folder name \"" + newInstallFolderName + "\" is not a plain name");
     }
@@ -517,7 +608,8 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
 
     StagingFolder staging(tempPath);
     if (staging.path().empty()) return kFailure;
-    VoiceInstall voices(progress_, drive.prefix, packFolder, modelName, staging.path());
+    SendProgress progress(progress_);
+    VoiceInstall voices(progress, drive.prefix, packFolder, modelName, staging.path());
     const bool withVoices = !sources.empty();
     if (withVoices) {
         // Every voice is built before anything is sent.
@@ -528,7 +620,9 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
     }
     if (cancelRequested) return kCancelled;
     if (content) {
-        if (ResultCode code = sendContentFiles(root, newInstallFolderName, drive.prefix); code != kSuccess) {
+        progress.expect(contentBytesOf(root));
+        const ResultCode code = sendContentFiles(root, newInstallFolderName, drive.prefix, progress);
+        if (code != kSuccess) {
             return code;
         }
     }
@@ -556,6 +650,7 @@ ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoiceP
                                         const std::string& modelName, const std::string& tempPath) {
     cancelRequested = false;
     failureReason_.clear();
+    removeLeftovers();
     std::vector<PackSource> sources;
     for (const auto& [packName, dataPath] : voicePacks) {
         addPackSource(sources, packName, filesIn(fs::path(defragRootPath) / dataPath, layout::kUvfExtension));
@@ -564,7 +659,9 @@ ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoiceP
     if (drive.code != kSuccess) return drive.code;
     StagingFolder staging(tempPath);
     if (staging.path().empty()) return kFailure;
-    VoiceInstall voices(progress_, drive.prefix, drive.prefix + layout::kSystemFolder, modelName, staging.path());
+    SendProgress progress(progress_);
+    VoiceInstall voices(progress, drive.prefix, drive.prefix + layout::kSystemFolder, modelName,
+                        staging.path());
     if (ResultCode code = voices.prepare(sources, waveFolderOf(defragRootPath), true); code != kSuccess) {
         return fail(voices.error(), code);
     }

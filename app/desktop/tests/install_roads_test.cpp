@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/desktop/installing_dialog.h"
 #include "app/desktop/road_page.h"
 #include "app/services/testing/content_server_program.h"
 #include "app/widgets/popups.h"
@@ -407,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "When connecting the instrument to the application, the instrument display must be set to the "
                  "HOME screen.",
                  {}, false},
-        ListCase{"NoAnswerDisconnectsFirst", 9, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 9",
+        ListCase{"NoAnswerDisconnectsFirst", 9, "NOT CONNECTED", "ERROR CODE : 9",
                  true},
         ListCase{"AnyOtherCode", 6, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -494,8 +495,7 @@ TEST_P(JobResultTest, TheResultTableHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, JobResultTest,
     ::testing::Values(JobCase{"CancelledOnTheKeyboard", 2, "CANCEL", {}, false, true},
-                      JobCase{"NoAnswerDisconnectsFirst", 9, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
-                              "ERROR CODE : 9", true, false},
+                      JobCase{"NoAnswerDisconnectsFirst", 9, "NOT CONNECTED", "ERROR CODE : 9", true, false},
                       JobCase{"AnyOtherCode", 23, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
                               "ERROR CODE : 23", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -785,9 +785,73 @@ INSTANTIATE_TEST_SUITE_P(
                           R"(script /download/V1 every body={"productid": "V1", "uvf_downloadurl": )"
                           R"("{origin}/archives/V1_uvf.zip", "wave_downloadurl": null})",
                           std::nullopt, false, kUnexpected, "ERROR CODE : -2", false, false, -2},
-        InstallResultCase{"NoAnswerDisconnectsFirst", "", 9, false, kUnexpected, "ERROR CODE : 9", true, false, 9},
+        InstallResultCase{"NoAnswerDisconnectsFirst", "", 9, false, "NOT CONNECTED", "ERROR CODE : 9", true, false, 9},
         InstallResultCase{"AnyOtherNativeCode", "", 23, false, kUnexpected, "ERROR CODE : 23", false, false, 23}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A song of `bytes` bytes in the catalogue, "SG1", and its install-now item.
+class SongInstallTest : public InstallerRoadTest {
+protected:
+    model::SongMetaData song(size_t bytes) {
+        using Application::Testing::writeText;
+        writeText(fixtures / "download" / "SG1.json",
+                  R"({"productid": "SG1", "song_downloadurl": "{origin}/archives/SG1.zip"})");
+        writeText(fixtures / "archives" / "SG1" / "PACK" / "Song" / "Tune.mid", std::string(bytes, 's'));
+        model::SongMetaData item;
+        item.productid = "SG1";
+        item.productname = "Tune";
+        return item;
+    }
+    std::optional<fs::path> songFolder() { return simulated->keyboard().localPath("I:/SONG/INSTALL_NOW"); }
+};
+
+TEST_F(SongInstallTest, TheTransferPhaseMovesWithTheBytes) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    const auto item = song(3 << 20);
+    // A slow link: the transfer takes about two seconds, in the network's 256 KiB messages.
+    simulated->setLinkModel({milliseconds(1), 3 << 19, std::nullopt});
+
+    const auto run = installNow(item);
+    std::vector<double> bars;
+    runUntil([&] {
+        auto* dialog = layer("dialog.installing");
+        if (dialog && part<widgets::ParagraphText>(dialog, "installing.title")->text().startsWith("(2/2)")) {
+            const double bar = part<InstallingBar>(dialog, "installing.bar")->value();
+            if (bars.empty() || bars.back() != bar) bars.push_back(bar);
+        }
+        return layer("dialog.installed") != nullptr;
+    });
+    closeInstalled();
+    runUntil([&] { return run.isDone(); });
+    simulated->setLinkModel({});
+
+    EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end()));
+    EXPECT_GE(std::count_if(bars.begin(), bars.end(), [](double bar) { return bar > 0 && bar < 1; }), 3)
+        << ::testing::PrintToString(bars);
+    EXPECT_EQ(simulated->read("I:/SONG/INSTALL_NOW/Tune.mid")->size(), size_t(3 << 20));
+}
+
+// The network link cut at a byte of the song's transfer: the user is told the keyboard is gone,
+// and once it answers again the listing takes away the install's empty folder.
+TEST_F(SongInstallTest, ALinkCutInTheTransferTellsTheKeyboardIsGoneAndLeavesNoFolder) {
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    const auto item = song(1 << 20);
+    simulated->setLinkModel({{}, 0, 300 * 1024});
+
+    const auto run = installNow(item);
+    runUntil([&] { return layer("dialog.alert") != nullptr; });
+    EXPECT_FALSE(connected());
+    expectAlert("NOT CONNECTED", "ERROR CODE : 9");
+    runUntil([&] { return run.isDone(); });
+    ASSERT_TRUE(songFolder() && fs::is_directory(*songFolder()));
+    EXPECT_TRUE(fs::is_empty(*songFolder()));
+
+    simulated->setLinkModel({});
+    const auto listing = client->controller->getInstalledSongList(kModel);
+    const auto reply = finished(listing);
+    for (const auto& pack : reply.contentsinfolist()) EXPECT_NE(pack.packname(), "INSTALL_NOW");
+    EXPECT_FALSE(fs::exists(*songFolder()));
+}
 
 TEST_F(InstallerRoadTest, AnErrorInsideTheQueueJobIsMinusOne) {
     putVoice("VOICE_INSTALL_NOW", "Old Voice");

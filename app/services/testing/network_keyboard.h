@@ -24,12 +24,14 @@ public:
     // namespaces.
     bool enter() { return link.Create() && link.EnterA(); }
     // Starts the `simulator` program in the keyboard's namespace, its RTP-MIDI session toward
-    // the test's address; whether it came up.
-    bool launch(const char* simulator) {
+    // the test's address, with `more` arguments; whether it came up.
+    bool launch(const char* simulator, const std::vector<std::string>& more = {}) {
         root = crateloom::tools::makeTemporaryFolder("network-keyboard");
-        process = std::make_unique<PeerProcess>(std::vector<std::string>{
+        std::vector<std::string> arguments{
             "ip", "netns", "exec", link.NameB(), simulator, "--root", root.string(), "--keyboard",
-            "model=ZRD-QT52,serial=N1", "--bind", link.AddressB(), "--rtp-midi", link.AddressA()});
+            "model=ZRD-QT52,serial=N1", "--bind", link.AddressB(), "--rtp-midi", link.AddressA()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        process = std::make_unique<PeerProcess>(arguments);
         return process->WaitFor("READY", 10000).has_value();
     }
     // The program ends and its folder goes.

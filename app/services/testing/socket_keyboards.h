@@ -53,6 +53,8 @@ struct SocketKeyboard {
     std::string version = "1.10";
     std::string serialNumber = "123";
     std::chrono::milliseconds identityDelay{0};
+    // Each connection's link, by default the ideal one.
+    crateloom::tools::LinkModel link{};
 };
 
 // Scripted delays wait until the test's virtual time has passed them.
@@ -94,8 +96,17 @@ public:
                             crateloom::tools::Behaviour::delayedBy(spec.identityDelay));
         }
         servers[id] =
-            std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder, id, spec.name);
+            std::make_unique<crateloom::tools::MidiSocketServer>(keyboard, folder, id, spec.name, spec.link);
         return keyboard;
+    }
+    // The keyboard answers behind a new socket of the same name at once, as a simulator started
+    // again after it was killed; the old server is returned, its file already taken over.
+    std::unique_ptr<crateloom::tools::MidiSocketServer> replaceSocket(const std::string& id,
+                                                                      const SocketKeyboard& spec) {
+        auto old = std::move(servers[id]);
+        servers[id] = std::make_unique<crateloom::tools::MidiSocketServer>(*keyboards.at(id), folder, id,
+                                                                           spec.name, spec.link);
+        return old;
     }
     crateloom::tools::KeyboardSimulator& keyboard(const std::string& id) { return *keyboards.at(id); }
 

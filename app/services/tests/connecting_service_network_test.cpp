@@ -9,11 +9,15 @@
 
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
+#include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
+#include "app/services/midi_service.h"
+#include "app/services/midi_socket_access.h"
 #include "app/services/testing/network_keyboard.h"
 #include "app/services/testing/services_test.h"
 #include "app/services/testing/socket_keyboards.h"
 #include "crateloom/host/testing/native_side.h"
+#include "crateloom/install/tests/install_fixture.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libonnxruntime.so\n";
@@ -31,7 +35,7 @@ class ConnectingServiceNetworkTest : public testing::ServicesTest,
 protected:
     void SetUp() override {
         if (!network_.enter()) GTEST_SKIP() << "needs root and network namespaces";
-        ASSERT_TRUE(network_.launch(KEYBOARD_SIMULATOR));
+        ASSERT_TRUE(network_.launch(KEYBOARD_SIMULATOR, simulatorArguments_));
         start(crateloom::testing::Road::Network);
         adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
             settings.identityLeadPause = milliseconds(10);
@@ -40,6 +44,9 @@ protected:
         ChannelClient::bindProcessWide(client_.get());
         client_->bindModelDataStates(container);
         client_->setupModelDataPresenter();
+        // No USB device: a disconnect only lets the network keyboard go.
+        setMidiService(std::make_shared<MidiService>(
+            std::make_shared<MidiSocketAccess>(QString::fromStdString(midiFolder_.string()))));
         service_.setupProvidersForBuild(std::make_shared<NoPage>(), container);
         started_ = true;
     }
@@ -47,8 +54,10 @@ protected:
         if (!started_) return;
         ChannelClient::bindProcessWide(nullptr);
         client_.reset();
+        setMidiService(nullptr);
         stop();
         network_.finish();
+        std::filesystem::remove_all(midiFolder_);
     }
 
     void announceKeyboard() { network_.announce(container); }
@@ -63,7 +72,16 @@ protected:
         }
         return task.result();
     }
+    // The same, until `done`.
+    void runUntil(const std::function<bool()>& done) {
+        for (int step = 0; !done(); ++step) {
+            if (step > 600) throw std::runtime_error("never happened");
+            if (!engine::testing::waitUntil(done, milliseconds(100))) advance(milliseconds(100));
+        }
+    }
 
+    std::vector<std::string> simulatorArguments_;
+    std::filesystem::path midiFolder_ = crateloom::tools::makeTemporaryFolder("midi-sockets");
     testing::NetworkKeyboard network_;
     std::shared_ptr<ChannelClient> client_;
     ConnectingService service_;
@@ -79,6 +97,49 @@ TEST_F(ConnectingServiceNetworkTest, AnswerAfterNineSecondsIsListed) {
     EXPECT_EQ(probed[0].serialNumber, "N1");
     EXPECT_EQ(probed[0].device.networkDeviceData->address, network_.link.AddressB());
     EXPECT_EQ(service_.modelName(), "");
+}
+
+// Each case runs in a process of its own (as ctest runs them): the native side's RTP-MIDI stack
+// stays with the first namespace a process used.
+// The keyboard's network link is cut at a chosen byte of an install (each connection after so many
+// bytes); once the keyboard is announced again the service connects it by itself, and the
+// folder the failed install made is gone.
+class NetworkKeyboardLostTest : public ConnectingServiceNetworkTest {
+protected:
+    void SetUp() override {
+        simulatorArguments_ = {"--tcp-link", "lost-after=" + std::to_string(300 * 1024)};
+        ConnectingServiceNetworkTest::SetUp();
+        // The program's file protocol, on its default port.
+        adjustSettings([](crateloom::connection::ConnectionSettings& settings) { settings.filePort = 10501; });
+    }
+};
+
+TEST_F(NetworkKeyboardLostTest, AKeyboardLostInAnInstallIsConnectedAgainWithoutTheFailedFolder) {
+    container.notifier(selectedInstrumentProvider)
+        ->setValue(model::SelectedInstrument{model::Instruments::qt52, "N1"}, false);
+    announceKeyboard();
+    ASSERT_TRUE(run(service_.autoConnectInstrument()));
+    runUntil([&] { return !service_.connecting(); });
+
+    const auto content = crateloom::tools::makeTemporaryFolder("content");
+    Application::Testing::writeText(content / "Song" / "Tune.mid", std::string(1 << 20, 's'));
+    const auto install = client_->controller->sendPackInstallData("Gig", content.string(), {}, {}, "ZRD-QT52");
+    EXPECT_EQ(run(install), 9);
+    const auto folder = network_.root / "EXPANSION" / "SONG" / "Gig";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // As the install road does on 9.
+    run(service_.disconnectLostDevice());
+    ASSERT_EQ(container.read(connectedInstrumentProvider), std::nullopt);
+
+    container.notifier(deviceDataProvider)->remove(model::ConnectType::network);
+    announceKeyboard();
+    runUntil([&] {
+        return container.read(connectedInstrumentProvider).has_value() && !service_.connecting() &&
+               !std::filesystem::exists(folder);
+    });
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "N1");
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->connectType, model::ConnectType::network);
+    std::filesystem::remove_all(content);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/services/native_presenters.h"
 #include "app/services/testing/services_test.h"
 #include "app/services/testing/socket_keyboards.h"
+#include "crateloom/install/tests/install_fixture.h"
 #include "crateloom/host/testing/native_side.h"
 #include "tools/keyboard_simulator/transports.h"
 
@@ -249,6 +250,46 @@ TEST_F(ConnectingServiceTest, DeviceConnectedSendsTheIdentityRequest) {
     run(service.disconnectToDevice());
     EXPECT_EQ(service.serialNumber(), "");
     EXPECT_FALSE(container.read(usbConnectedProvider));
+}
+
+// A keyboard lost in the middle of an install (its cable silent from a chosen byte on), then back
+// behind a new socket of its name: the service finds it again by itself, and the next listing
+// takes away the folder the failed install made.
+TEST_F(ConnectingServiceTest, AKeyboardLostInAnInstallIsConnectedAgainWithoutTheFailedFolder) {
+    const SocketKeyboard cut{.serialNumber = "A1", .link = {{}, 0, 64 * 1024}};
+    auto& keyboard = plug("keyboard-1", cut);
+    attach();
+    select(model::Instruments::qt52, "A1");
+    ASSERT_TRUE(run(service.autoConnectInstrument()));
+    runUntil([&] { return !container.read(myKeyboardsListProvider).empty() && !service.connecting(); });
+    adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
+        settings.file.replyTimeout = milliseconds(300);
+    });
+
+    const fs::path content = crateloom::tools::makeTemporaryFolder("content");
+    Application::Testing::writeText(content / "Song" / "Tune.mid", std::string(200 * 1024, 's'));
+    const auto install = client_->controller->sendPackInstallData("Gig", content.string(), {}, {}, "ZRD-QT52");
+    runUntil([&] { return install.isDone(); });
+    EXPECT_EQ(install.result(), 9);
+    EXPECT_TRUE(fs::is_directory(*keyboard.localPath("I:/SONG/Gig")));
+    // As the install road does on 9.
+    run(service.disconnectToDevice());
+    ASSERT_EQ(container.read(connectedInstrumentProvider), std::nullopt);
+    adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
+        settings.file.replyTimeout = std::chrono::seconds(60);
+    });
+
+    auto gone = sockets_.replaceSocket("keyboard-1", {.serialNumber = "A1"});
+    runUntil([&] {
+        return container.read(connectedInstrumentProvider).has_value() && !service.connecting() &&
+               !fs::exists(*keyboard.localPath("I:/SONG/Gig"));
+    });
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
+    EXPECT_FALSE(fs::exists(*keyboard.localPath("I:/SONG/Gig")));
+    for (const auto& pack : container.read(instSongNameListProvider)) EXPECT_NE(pack.packname(), "Gig");
+    sockets_.unplugAll(milliseconds(500));
+    gone.reset();
+    fs::remove_all(content);
 }
 
 TEST_F(ConnectingServiceTest, DemoKeptInstrumentComesBack) {

@@ -14,7 +14,9 @@ namespace {
 
 using namespace Testing;
 namespace result = crateloom::connection::result;
+using crateloom::tools::Behaviour;
 using crateloom::tools::Fault;
+using crateloom::tools::Operation;
 namespace layout = KeyboardLayout;
 
 const std::string kModel = "ZRD-QT52";
@@ -658,6 +660,105 @@ INSTANTIATE_TEST_SUITE_P(
                          ResultCode(result::kNoAnswer)},
         InterruptionCase{"CableLostAtByte", Road::Cable, Interruption::LinkLostAtByte, ResultCode(result::kNoAnswer)}),
     [](const auto& info) { return info.param.name; });
+
+// Interruptions of a song's transfer: the folder the install made goes with it, at once or, when
+// the keyboard stopped answering, as soon as it answers again; a folder that was there stays.
+class InterruptedContentTest : public InterruptedInstallTest {
+protected:
+    InstallTarget target;
+};
+
+TEST_P(InterruptedContentTest, LeavesNoFolderOfTheFailedInstall) {
+    const fs::path root = local / "content";
+    writeText(root / "Song" / "Kept.mid", "kept");
+    ASSERT_EQ(target.sendPackInstallData("Old", root.string(), {}, {}, "", local.string(), "", kModel), 0u);
+    fs::remove(root / "Song" / "Kept.mid");
+    // Two songs: the first arrives whole before the second is cut off.
+    writeText(root / "Song" / "A.mid", std::string(4 * 1024, 'a'));
+    writeText(root / "Song" / "B.mid", std::string(200 * 1024, 'b'));
+    bool interrupted = false;
+    target.setProgressReporter([&](uint64_t total, uint64_t sent, uint64_t, double) {
+        if (interrupted || sent * 4 < total) return;
+        interrupted = true;
+        if (GetParam().interruption == Interruption::Cancel) target.cancelSend();
+    });
+
+    for (const std::string name : {"New", "Old"}) {
+        SCOPED_TRACE(name);
+        // Far beyond the first song, well inside the second.
+        if (GetParam().interruption == Interruption::LinkLostAtByte) simulated->setLinkModel({{}, 0, 64 * 1024});
+        if (GetParam().interruption == Interruption::KeyboardError) {
+            simulated->keyboard().script(Operation::Send, Behaviour{});
+            simulated->keyboard().script(Operation::Send, Behaviour::answering(result::kStorageFull));
+        }
+        EXPECT_EQ(target.sendPackInstallData(name, root.string(), {}, {}, "", local.string(), "", kModel),
+                  GetParam().expected);
+        EXPECT_TRUE(interrupted || GetParam().interruption != Interruption::Cancel);
+        interrupted = false;
+        simulated->setLinkModel({});
+    }
+
+    // The keyboard answers again: the next listing finds only what earlier installs left.
+    const auto songs = InstallTarget::getInstrumentSongData(kModel);
+    ASSERT_EQ(songs.resultCode, 0u);
+    std::vector<std::string> packs;
+    for (const auto& pack : songs.packs) packs.push_back(pack.pack.first);
+    EXPECT_EQ(packs, (std::vector<std::string>{"Old", "SONG_INSTALL_NOW"}));
+    EXPECT_FALSE(fs::exists(*simulated->keyboard().localPath("I:/SONG") / "New"));
+    EXPECT_EQ(simulated->read("I:/SONG/Old/Kept.mid"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interruptions, InterruptedContentTest,
+    ::testing::Values(
+        InterruptionCase{"CancelOnCable", Road::Cable, Interruption::Cancel, ResultCode(result::kCancelled)},
+        InterruptionCase{"StorageFull", Road::Network, Interruption::KeyboardError,
+                         ResultCode(result::kStorageFull)},
+        InterruptionCase{"NetworkLostAtByte", Road::Network, Interruption::LinkLostAtByte,
+                         ResultCode(result::kNoAnswer)},
+        InterruptionCase{"CableLostAtByte", Road::Cable, Interruption::LinkLostAtByte, ResultCode(result::kNoAnswer)}),
+    [](const auto& info) { return info.param.name; });
+
+// Every kind of content reports its transfer as it goes over a slow link, to its last byte.
+TEST_P(InstallTest, EveryContentKindReportsItsTransferByTheByte) {
+    struct Kind {
+        const char* name;
+        const char* file;  // below the content root; none: a voice pack
+    };
+    const std::vector<Kind> kinds{
+        {"style", "UVF-Style/Pop.sty"}, {"multi pad", "MultiPad/Hits.pad"}, {"song", "Song/Tune.mid"}, {"voice", nullptr}};
+    // Several of the road's file messages (881 bytes on the cable, 256 KiB on the network).
+    const size_t bytes = GetParam() == Road::Cable ? 96 * 1024 : 1024 * 1024;
+    simulated->setLinkModel({std::chrono::milliseconds(1), 8 << 20, std::nullopt});
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(root());
+        std::vector<std::pair<uint64_t, uint64_t>> reports;
+        target.setProgressReporter([&](uint64_t total, uint64_t sent, uint64_t step, double fraction) {
+            if (!reports.empty()) {
+                EXPECT_EQ(total, reports.back().first);
+                EXPECT_GE(sent, reports.back().second);
+                EXPECT_EQ(step, sent - reports.back().second);
+            }
+            EXPECT_DOUBLE_EQ(fraction, double(sent) / double(total));
+            reports.emplace_back(total, sent);
+        });
+        VoicePackList packs;
+        if (kind.file) {
+            writeText(root() / kind.file, std::string(bytes, 'c'));
+        } else {
+            packs.push_back(voicePack("Strings", 1, bytes));
+        }
+        ASSERT_EQ(install(packs), 0u);
+        ASSERT_GT(reports.size(), 3u);
+        EXPECT_GE(reports.back().first, bytes);
+        EXPECT_EQ(reports.back().second, reports.back().first);
+        // Reports in the middle of the transfer, not only at its ends.
+        EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const auto& r) {
+            return r.second * 4 > r.first && r.second * 4 < r.first * 3;
+        }));
+    }
+}
 
 TEST_P(InstallTest, DefragmentationRebuildsFromTheGivenPacksOnly) {
     ASSERT_EQ(install({voicePack("Strings", 2)}), 0u);
