@@ -567,13 +567,15 @@ TEST_F(InstallRunTest, ACancelBeforeTheNativeWorkerStartsIsSentAgain) {
     ASSERT_TRUE(waitUntil([&] { return client->controller->lock().waiting() == 1; }, std::chrono::seconds(30)));
 
     // CANCEL while the send waits: its cancel reaches the native side first, and the native
-    // side forgets it when the install starts. The first progress report sends it again.
+    // side forgets it when the install starts. The first progress report sends it again; it
+    // stops the install between two files or in the middle of one (then the keyboard is told
+    // to abort that transfer).
     token.cancel();
     engine::testing::drainEvents();
     simulated->keyboard().interruptWaits();
     await(listing);
     EXPECT_EQ(await(job), 1);
-    EXPECT_EQ(count(Operation::Abort), 1);
+    EXPECT_LE(count(Operation::Abort), 1);
     EXPECT_TRUE(simulated->keyboard().installedPacks().empty());
 }
 
