@@ -89,16 +89,27 @@ std::optional<QByteArray> readFile(const fs::path& path) {
     return QByteArray::fromStdString(content.str());
 }
 
+// Whether one of the "|"-separated parts of the text passes. A page request tests every item of
+// the catalogue, so nothing is allocated here.
+template <class Test>
+bool anyPart(std::string_view text, Test test) {
+    for (std::size_t start = 0;;) {
+        const auto end = text.find('|', start);
+        if (test(text.substr(start, end - start))) return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
+}
+
 // Whether the item's "|"-separated text under `key` holds one of the wanted values ("*": any).
 bool matchesAny(const json& item, const char* key, const std::string& wanted) {
     if (wanted == "*" || key == nullptr) return true;
     const auto value = item.find(key);
     if (value == item.end() || !value->is_string()) return false;
-    const auto have = split(value->get<std::string>(), '|');
-    for (const auto& want : split(wanted, '|')) {
-        if (std::find(have.begin(), have.end(), want) != have.end()) return true;
-    }
-    return false;
+    const std::string_view have = value->get_ref<const std::string&>();
+    return anyPart(wanted, [&](std::string_view want) {
+        return anyPart(have, [&](std::string_view part) { return part == want; });
+    });
 }
 
 bool matchesTempo(const json& item, const std::string& range) {
@@ -282,7 +293,9 @@ ContentAnswer ContentFixtures::listPage(const std::string& kind,
         return jsonAnswer(400, {{"message", "bad page: " + page}});
     }
     const bool search = filters.size() > 1;
-    json matching = json::array();
+    // Only the page's records are copied: a copy of every match for each page made a large
+    // catalogue's load wait on the server.
+    std::vector<const json*> matching;
     for (const auto& item : catalogue->second) {
         bool matches = matchesAny(item, "model", filters[kModels]);
         if (search) {
@@ -295,14 +308,14 @@ ContentAnswer ContentFixtures::listPage(const std::string& kind,
                       matchesAny(item, keys->beats, filters[kBeats]) &&
                       matchesKeyword(item, filters[kKeyword]);
         }
-        if (matches) matching.push_back(item);
+        if (matches) matching.push_back(&item);
     }
     const long long total = static_cast<long long>(matching.size());
     const long long pageNumber = std::stoll(page);
     const long long first = std::min(total, pageNumber * pageSize_);
     const long long last = std::min(total, first + pageSize_);
     json results = json::array();
-    for (long long i = first; i < last; ++i) results.push_back(matching[static_cast<std::size_t>(i)]);
+    for (long long i = first; i < last; ++i) results.push_back(*matching[static_cast<std::size_t>(i)]);
     return jsonAnswer(200, {{"item_total", total},
                             {"num_per_page", pageSize_},
                             {"last_page", total == 0 ? 0 : (total - 1) / pageSize_},
