@@ -239,6 +239,7 @@ ContentFixtures::ContentFixtures(std::string folder, int pageSize)
 }
 
 void ContentFixtures::setCatalogue(const std::string& kind, json items) {
+    lastMatches_.reset();
     catalogues_[kind] = std::move(items);
 }
 
@@ -292,11 +293,31 @@ ContentAnswer ContentFixtures::listPage(const std::string& kind,
     if (page.empty() || !std::all_of(page.begin(), page.end(), ::isdigit) || page.size() > 9) {
         return jsonAnswer(400, {{"message", "bad page: " + page}});
     }
+    const auto& matches = matching(kind, filters);
+    const long long total = static_cast<long long>(matches.size());
+    const long long pageNumber = std::stoll(page);
+    const long long first = std::min(total, pageNumber * pageSize_);
+    const long long last = std::min(total, first + pageSize_);
+    json results = json::array();
+    for (long long i = first; i < last; ++i) results.push_back(*matches[static_cast<std::size_t>(i)]);
+    return jsonAnswer(200, {{"item_total", total},
+                            {"num_per_page", pageSize_},
+                            {"last_page", total == 0 ? 0 : (total - 1) / pageSize_},
+                            {"current_page", pageNumber},
+                            {"results", std::move(results)}});
+}
+
+const std::vector<const json*>& ContentFixtures::matching(
+    const std::string& kind, const std::vector<std::string>& filters) const {
+    if (lastMatches_ && lastMatches_->kind == kind && lastMatches_->filters == filters) {
+        return lastMatches_->items;
+    }
+    const auto& catalogue = catalogues_.find(kind)->second;
+    const auto keys = std::find_if(std::begin(kSearchKeys), std::end(kSearchKeys),
+                                   [&](const SearchKeys& k) { return k.kind == kind; });
     const bool search = filters.size() > 1;
-    // Only the page's records are copied: a copy of every match for each page made a large
-    // catalogue's load wait on the server.
-    std::vector<const json*> matching;
-    for (const auto& item : catalogue->second) {
+    std::vector<const json*> items;
+    for (const auto& item : catalogue) {
         bool matches = matchesAny(item, "model", filters[kModels]);
         if (search) {
             matches = matches && matchesAny(item, keys->areas, filters[kAreas]) &&
@@ -308,19 +329,10 @@ ContentAnswer ContentFixtures::listPage(const std::string& kind,
                       matchesAny(item, keys->beats, filters[kBeats]) &&
                       matchesKeyword(item, filters[kKeyword]);
         }
-        if (matches) matching.push_back(&item);
+        if (matches) items.push_back(&item);
     }
-    const long long total = static_cast<long long>(matching.size());
-    const long long pageNumber = std::stoll(page);
-    const long long first = std::min(total, pageNumber * pageSize_);
-    const long long last = std::min(total, first + pageSize_);
-    json results = json::array();
-    for (long long i = first; i < last; ++i) results.push_back(*matching[static_cast<std::size_t>(i)]);
-    return jsonAnswer(200, {{"item_total", total},
-                            {"num_per_page", pageSize_},
-                            {"last_page", total == 0 ? 0 : (total - 1) / pageSize_},
-                            {"current_page", pageNumber},
-                            {"results", std::move(results)}});
+    lastMatches_ = Matches{kind, filters, std::move(items)};
+    return lastMatches_->items;
 }
 
 ContentAnswer ContentFixtures::file(const std::string& relativePath,
