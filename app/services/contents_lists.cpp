@@ -1,7 +1,5 @@
 #include "app/services/contents_lists.h"
 
-#include <unordered_set>
-
 namespace app::services {
 namespace {
 
@@ -31,48 +29,63 @@ template <class Meta>
 Task<> ContentsListNotifier<Meta>::fetchContentsList(KeyboardModels models) {
     const auto self = this->shared_from_this();
     auto fetching = fetch_(std::move(models));
-    auto gathered = co_await fetching;
-    auto converting = convertRecords(std::move(gathered.records), installed_->state());
-    auto entries = co_await converting;
-    sort(entries, SortOrder::az);
-    // A load that only marked by name would leave every entry without its keyboard paths until
-    // the installed lists changed again, so the installed list as it is now applies at once.
-    applyInstalled(entries, installed_->state());
+    auto gathered = co_await std::move(fetching);
+    auto reading = readMarks();
+    const auto marks = co_await std::move(reading);
+    auto converting =
+        runOnWorker([records = std::make_shared<Records>(std::move(gathered.records)), marks] {
+            return convertCatalogue(std::move(*records), marks);
+        });
+    auto converted = co_await std::move(converting);
+    // The installed list as it is now, which may have changed while the pages came, marks the
+    // entries and gives them their keyboard paths.
+    applyInstalled(converted.entries, installed_->state());
     complete_ = gathered.complete;
-    publish(std::move(entries));
+    publish(std::move(converted));
 }
 
 template <class Meta>
 Task<typename ContentsListNotifier<Meta>::List> ContentsListNotifier<Meta>::convert(
     Records records) {
     const auto self = this->shared_from_this();
-    auto converting = convertRecords(std::move(records), installed_->state());
-    const auto entries = co_await converting;
+    auto reading = readMarks();
+    const auto marks = co_await std::move(reading);
+    auto converting = runOnWorker([records = std::make_shared<Records>(std::move(records)), marks] {
+        return makeEntries(std::move(*records), marks);
+    });
+    const auto entries = co_await std::move(converting);
     co_return syncListParams(entries);
 }
 
 template <class Meta>
-Task<typename ContentsListNotifier<Meta>::List> ContentsListNotifier<Meta>::convertRecords(
-    Records records, InstalledContents installed) const {
+Task<typename ContentsListNotifier<Meta>::StoredMarks> ContentsListNotifier<Meta>::readMarks() {
     auto favoriteRead = getSharedStringListData(std::string(Kind::favoriteStem));
-    const auto favoriteList = co_await favoriteRead;
+    const auto favoriteList = co_await std::move(favoriteRead);
     auto queueRead = getSharedStringListData(std::string(Kind::queueStem));
-    const auto queueList = co_await queueRead;
-    const auto favorites = setOf(favoriteList);
-    const auto queued = setOf(queueList);
-    std::unordered_set<std::string_view> installedNames;
-    for (const auto& pack : installed) {
-        for (const auto& info : pack.contentsinfolist()) installedNames.insert(info.contentsname());
-    }
+    const auto queueList = co_await std::move(queueRead);
+    co_return StoredMarks{setOf(favoriteList), setOf(queueList)};
+}
+
+template <class Meta>
+typename ContentsListNotifier<Meta>::List ContentsListNotifier<Meta>::makeEntries(
+    Records records, const StoredMarks& marks) {
     List entries;
     entries.reserve(records.size());
     for (auto& record : records) {
-        const bool favorite = favorites.contains(record.productid);
-        const bool queue = queued.contains(record.productid);
-        const bool isInstalled = installedNames.contains(record.productname);
-        entries.push_back(std::make_shared<Entry>(std::move(record), favorite, queue, isInstalled));
+        const bool favorite = marks.favorites.contains(record.productid);
+        const bool queue = marks.queued.contains(record.productid);
+        entries.push_back(std::make_shared<Entry>(std::move(record), favorite, queue));
     }
-    co_return entries;
+    return entries;
+}
+
+template <class Meta>
+typename ContentsListNotifier<Meta>::Converted ContentsListNotifier<Meta>::convertCatalogue(
+    Records records, const StoredMarks& marks) {
+    Converted converted{makeEntries(std::move(records), marks), {}};
+    sort(converted.entries, SortOrder::az);
+    converted.index = indexOf(converted.entries);
+    return converted;
 }
 
 template <class Meta>
@@ -219,12 +232,25 @@ bool ContentsListNotifier<Meta>::existInstallNowDir(const InstalledContents& pac
 }
 
 template <class Meta>
+typename ContentsListNotifier<Meta>::Index ContentsListNotifier<Meta>::indexOf(
+    const List& entries) {
+    Index index;
+    index.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) index.try_emplace(entries[i]->id(), i);
+    return index;
+}
+
+template <class Meta>
 void ContentsListNotifier<Meta>::publish(List list) {
+    auto index = indexOf(list);
+    publish(Converted{std::move(list), std::move(index)});
+}
+
+template <class Meta>
+void ContentsListNotifier<Meta>::publish(Converted converted) {
     // The index names the ids of the entries it points to, which the new state keeps alive.
-    index_.clear();
-    index_.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) index_.try_emplace(list[i]->id(), i);
-    this->setState(std::move(list));
+    index_ = std::move(converted.index);
+    this->setState(std::move(converted.entries));
 }
 
 template class ContentsListNotifier<model::StyleMetaData>;

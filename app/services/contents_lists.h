@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -197,15 +198,34 @@ public:
     static bool existInstallNowDir(const InstalledContents& packs);
 
 private:
-    Task<List> convertRecords(Records records, InstalledContents installed) const;
+    // The ids of the entries to their first positions; the keys point into the entries.
+    using Index = std::unordered_map<std::string_view, std::size_t>;
+    // The favourite and queue marks the store holds.
+    struct StoredMarks {
+        std::unordered_set<std::string> favorites;
+        std::unordered_set<std::string> queued;
+    };
+    // A load's entries, sorted and given their stored marks, and their index.
+    struct Converted {
+        List entries;
+        Index index;
+    };
+
+    static Task<StoredMarks> readMarks();
+    // The entries of the records with the stored marks. Making ten thousand of them held the UI
+    // thread for a tenth of a second, so these run on a worker and touch no member.
+    static List makeEntries(Records records, const StoredMarks& marks);
+    static Converted convertCatalogue(Records records, const StoredMarks& marks);
     void applyInstalled(const List& entries, const InstalledContents& packs) const;
+    static Index indexOf(const List& entries);
     void mark(const std::string& id, bool value, bool ContentsData::*flag);
     Task<> storeIds(std::string stem, StringList ids);
     void publish(List list);
+    void publish(Converted converted);
 
     std::shared_ptr<typename Kind::Installed> installed_;
     Fetch fetch_;
-    std::unordered_map<std::string_view, std::size_t> index_;  // id to first position
+    Index index_;
     bool complete_ = false;
 };
 

@@ -25,6 +25,8 @@ namespace app::services {
 
 // The pages of a list requested at the same time while gathering.
 inline constexpr std::size_t kMaxPagesInFlight = 6;
+// The most records room is made for at once, whatever total a server announces.
+inline constexpr std::int64_t kMaxRecordsReserved = 100000;
 
 // The values joined by "|", or "*" when there are none.
 std::string queryStr(const std::vector<std::string>& values);
@@ -78,9 +80,14 @@ Task<GatheredPages<PageItem<Page>>> gatherPages(
     auto firstFetch = fetchPage(0);
     auto first = co_await firstFetch;
     if (!first) co_return gathered;
-    gathered.records = std::move(first->results);
     gathered.complete = true;
     const std::int64_t lastPage = std::max<std::int64_t>(first->lastPage, 0);
+    // Room for every record the server announces, up to a bound: growing a list of ten thousand
+    // records moved each of them again on the UI thread and stalled it.
+    gathered.records.reserve(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(first->itemTotal, 0, kMaxRecordsReserved)));
+    gathered.records.insert(gathered.records.end(), std::make_move_iterator(first->results.begin()),
+                            std::make_move_iterator(first->results.end()));
     std::deque<Task<std::optional<Page>>> inFlight;
     for (std::int64_t page = 1; page <= lastPage || !inFlight.empty();) {
         if (page <= lastPage && inFlight.size() < kMaxPagesInFlight) {

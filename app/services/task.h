@@ -84,14 +84,15 @@ public:
         if (result_.index() == 0) throw std::logic_error("the task has not completed");
         return std::get<Stored<T>>(result_);
     }
-    Stored<T> take() {
+    // `sole`: the caller holds the last handle on this state, so nobody can read the value
+    // after it and it is moved out instead of copied.
+    Stored<T> take(bool sole = false) {
         if constexpr (std::is_copy_constructible_v<Stored<T>>) {
-            return get();
-        } else {
-            // A move-only result goes to its one awaiter.
-            get();
-            return std::move(std::get<Stored<T>>(result_));
+            if (!sole) return get();
         }
+        // A move-only result goes to its one awaiter.
+        get();
+        return std::move(std::get<Stored<T>>(result_));
     }
 
 private:
@@ -138,7 +139,9 @@ struct Promise<void> : PromiseBase<void> {
 }  // namespace detail
 
 // A handle on the outcome of asynchronous work. Copies share the outcome; any number of
-// coroutines may co_await it (each gets a copy of the value, or the error).
+// coroutines may co_await it (each gets a copy of the value, or the error). A co_await of an
+// rvalue handle (`co_await std::move(task)`) that turns out to be the last one moves the value
+// out: a large result reaches its one reader without a copy.
 template <class T>
 class [[nodiscard]] Task {
 public:
@@ -159,23 +162,27 @@ public:
         }
     }
 
-    auto operator co_await() const {
-        struct Awaiter {
-            std::shared_ptr<detail::TaskState<T>> state;
-            bool await_ready() const { return state->isDone(); }
-            bool await_suspend(std::coroutine_handle<> continuation) {
-                return state->addContinuation(continuation);
+private:
+    struct Awaiter {
+        std::shared_ptr<detail::TaskState<T>> state;
+        bool handedOver = false;  // the awaited handle was an rvalue, now emptied
+        bool await_ready() const { return state->isDone(); }
+        bool await_suspend(std::coroutine_handle<> continuation) {
+            return state->addContinuation(continuation);
+        }
+        T await_resume() {
+            if constexpr (std::is_void_v<T>) {
+                state->get();
+            } else {
+                // The producer's coroutine frame or completer may still hold the state.
+                return state->take(handedOver && state.use_count() == 1);
             }
-            T await_resume() {
-                if constexpr (std::is_void_v<T>) {
-                    state->get();
-                } else {
-                    return state->take();
-                }
-            }
-        };
-        return Awaiter{state_};
-    }
+        }
+    };
+
+public:
+    Awaiter operator co_await() const& { return Awaiter{state_}; }
+    Awaiter operator co_await() && { return Awaiter{std::move(state_), true}; }
 
 private:
     friend struct detail::PromiseBase<T>;
@@ -243,15 +250,17 @@ auto runOnWorker(F work) -> Task<std::invoke_result_t<F&>> {
     using R = std::invoke_result_t<F&>;
     Completer<R> completer;
     engine::dispatchAsync([completer, work = std::move(work)]() mutable {
+        // Let go of the task once it is completed, so that its awaiter may take the result.
+        const auto done = std::move(completer);
         try {
             if constexpr (std::is_void_v<R>) {
                 work();
-                completer.complete();
+                done.complete();
             } else {
-                completer.complete(work());
+                done.complete(work());
             }
         } catch (...) {
-            completer.fail(std::current_exception());
+            done.fail(std::current_exception());
         }
     });
     return completer.task();

@@ -89,16 +89,27 @@ std::optional<QByteArray> readFile(const fs::path& path) {
     return QByteArray::fromStdString(content.str());
 }
 
+// Whether one of the "|"-separated parts of the text passes. A page request tests every item of
+// the catalogue, so nothing is allocated here.
+template <class Test>
+bool anyPart(std::string_view text, Test test) {
+    for (std::size_t start = 0;;) {
+        const auto end = text.find('|', start);
+        if (test(text.substr(start, end - start))) return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
+}
+
 // Whether the item's "|"-separated text under `key` holds one of the wanted values ("*": any).
 bool matchesAny(const json& item, const char* key, const std::string& wanted) {
     if (wanted == "*" || key == nullptr) return true;
     const auto value = item.find(key);
     if (value == item.end() || !value->is_string()) return false;
-    const auto have = split(value->get<std::string>(), '|');
-    for (const auto& want : split(wanted, '|')) {
-        if (std::find(have.begin(), have.end(), want) != have.end()) return true;
-    }
-    return false;
+    const std::string_view have = value->get_ref<const std::string&>();
+    return anyPart(wanted, [&](std::string_view want) {
+        return anyPart(have, [&](std::string_view part) { return part == want; });
+    });
 }
 
 bool matchesTempo(const json& item, const std::string& range) {
@@ -228,6 +239,7 @@ ContentFixtures::ContentFixtures(std::string folder, int pageSize)
 }
 
 void ContentFixtures::setCatalogue(const std::string& kind, json items) {
+    lastMatches_.reset();
     catalogues_[kind] = std::move(items);
 }
 
@@ -281,9 +293,31 @@ ContentAnswer ContentFixtures::listPage(const std::string& kind,
     if (page.empty() || !std::all_of(page.begin(), page.end(), ::isdigit) || page.size() > 9) {
         return jsonAnswer(400, {{"message", "bad page: " + page}});
     }
+    const auto& matches = matching(kind, filters);
+    const long long total = static_cast<long long>(matches.size());
+    const long long pageNumber = std::stoll(page);
+    const long long first = std::min(total, pageNumber * pageSize_);
+    const long long last = std::min(total, first + pageSize_);
+    json results = json::array();
+    for (long long i = first; i < last; ++i) results.push_back(*matches[static_cast<std::size_t>(i)]);
+    return jsonAnswer(200, {{"item_total", total},
+                            {"num_per_page", pageSize_},
+                            {"last_page", total == 0 ? 0 : (total - 1) / pageSize_},
+                            {"current_page", pageNumber},
+                            {"results", std::move(results)}});
+}
+
+const std::vector<const json*>& ContentFixtures::matching(
+    const std::string& kind, const std::vector<std::string>& filters) const {
+    if (lastMatches_ && lastMatches_->kind == kind && lastMatches_->filters == filters) {
+        return lastMatches_->items;
+    }
+    const auto& catalogue = catalogues_.find(kind)->second;
+    const auto keys = std::find_if(std::begin(kSearchKeys), std::end(kSearchKeys),
+                                   [&](const SearchKeys& k) { return k.kind == kind; });
     const bool search = filters.size() > 1;
-    json matching = json::array();
-    for (const auto& item : catalogue->second) {
+    std::vector<const json*> items;
+    for (const auto& item : catalogue) {
         bool matches = matchesAny(item, "model", filters[kModels]);
         if (search) {
             matches = matches && matchesAny(item, keys->areas, filters[kAreas]) &&
@@ -295,19 +329,10 @@ ContentAnswer ContentFixtures::listPage(const std::string& kind,
                       matchesAny(item, keys->beats, filters[kBeats]) &&
                       matchesKeyword(item, filters[kKeyword]);
         }
-        if (matches) matching.push_back(item);
+        if (matches) items.push_back(&item);
     }
-    const long long total = static_cast<long long>(matching.size());
-    const long long pageNumber = std::stoll(page);
-    const long long first = std::min(total, pageNumber * pageSize_);
-    const long long last = std::min(total, first + pageSize_);
-    json results = json::array();
-    for (long long i = first; i < last; ++i) results.push_back(matching[static_cast<std::size_t>(i)]);
-    return jsonAnswer(200, {{"item_total", total},
-                            {"num_per_page", pageSize_},
-                            {"last_page", total == 0 ? 0 : (total - 1) / pageSize_},
-                            {"current_page", pageNumber},
-                            {"results", std::move(results)}});
+    lastMatches_ = Matches{kind, filters, std::move(items)};
+    return lastMatches_->items;
 }
 
 ContentAnswer ContentFixtures::file(const std::string& relativePath,

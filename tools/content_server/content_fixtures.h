@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,9 +56,21 @@ private:
     ContentAnswer file(const std::string& relativePath, const std::string& contentType) const;
     ContentAnswer archive(const std::string& name) const;
 
+    // The items of the kind's catalogue that pass the filters, in catalogue order.
+    const std::vector<const nlohmann::json*>& matching(const std::string& kind,
+                                                       const std::vector<std::string>& filters) const;
+
     std::string folder_;
     int pageSize_;
     std::map<std::string, nlohmann::json, std::less<>> catalogues_;
+    // The last list's matches: a load asks for the same list page after page, and testing every
+    // item for each page made a large catalogue's load wait on the server.
+    struct Matches {
+        std::string kind;
+        std::vector<std::string> filters;
+        std::vector<const nlohmann::json*> items;  // into catalogues_
+    };
+    mutable std::optional<Matches> lastMatches_;
 };
 
 }  // namespace crateloom::tools

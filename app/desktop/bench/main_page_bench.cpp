@@ -1,14 +1,14 @@
 // The main page's two start-up figures against the local content server:
 // - from the program's process start to the first paint of its main page, on a later start (the
 //   introduction seen before) as scripts/run starts it; goal: at most 1.5 s;
-// - a 10,000-style catalogue loaded while the main page is shown: the load's time and the
-//   longest time the UI thread went without turning its event loop (the longest gap of a 1 ms
-//   timer), and the most CPU time the thread spent within one such gap (on a loaded machine a
-//   gap can also be time the thread was not scheduled); goal: no stall over 50 ms. Run with the
-//   server's page sizes 20 and 100.
+// - a 10,000-style catalogue loaded while the main page, with every page of its stack, is shown:
+//   the load's time and the longest time the UI thread went without turning its event loop (the
+//   longest gap of a 1 ms timer), and the most CPU time the thread spent within one such gap (on
+//   a loaded machine a gap can also be time the thread was not scheduled); goal: no stall over
+//   50 ms. Run with the server's page sizes 20 and 100.
 //
 // Run from a release build on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen taskset -c 2-7 build/release/bench/app_desktop_main_page_bench
+//   QT_QPA_PLATFORM=offscreen taskset -c 4-7 build/release/bench/app_desktop_main_page_bench
 
 #include <benchmark/benchmark.h>
 
@@ -139,8 +139,11 @@ void BM_CatalogueLoadLongestStall(benchmark::State& state) {
 
     qint64 longest = 0;
     double busiest = 0;
+    double slowestLoad = 0;
     std::size_t loaded = 0;
     for (auto _ : state) {
+        QElapsedTimer whole;
+        whole.start();
         QElapsedTimer gap;
         qint64 worst = 0;
         double cpuAt = threadCpuMs();
@@ -162,10 +165,12 @@ void BM_CatalogueLoadLongestStall(benchmark::State& state) {
         worst = std::max(worst, gap.elapsed());
         busiest = std::max(busiest, threadCpuMs() - cpuAt);
         longest = std::max(longest, worst);
+        slowestLoad = std::max(slowestLoad, static_cast<double>(whole.elapsed()) / 1e3);
         loaded = container.read(services::allStyleListProvider).size();
     }
     state.counters["longest_ui_stall_ms"] = static_cast<double>(longest);
     state.counters["busiest_ui_gap_cpu_ms"] = busiest;
+    state.counters["slowest_load_s"] = slowestLoad;
     state.counters["items"] = static_cast<double>(loaded);
     if (loaded != static_cast<std::size_t>(kCatalogue)) state.SkipWithError("the catalogue is short");
     container.notifier(services::justAudioStateProvider)->stop();

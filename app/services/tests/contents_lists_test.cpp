@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/services/catalogue_services.h"
 #include "app/services/root_state.h"
 #include "app/services/search_lists.h"
@@ -239,6 +241,30 @@ TEST_F(ContentsListsTest, ConvertKeepsTheSearchOrderAndTheCataloguesMarksOfCatal
     EXPECT_TRUE(converted[1]->inInstallQueue);
     EXPECT_TRUE(converted[2]->isFavorite);
     EXPECT_EQ(idsOf(catalogue->state()), (StringList{"S101", "S103", "S102"}));
+}
+
+TEST_F(ContentsListsTest, ALoadPublishesOnceItsSortedMarkedEntriesWithTheirIndex) {
+    await(saveStringList("style_favorite_list_", {"S103"}));
+    await(saveStringList("style_queue_list_", {"S101"}));
+    server.setPageSize(2);
+    const auto catalogue = styles();
+    std::vector<StringList> published;
+    StringList marked;  // as the listeners see them
+    bool indexed = false;
+    const auto watch = catalogue->listen([&](const StyleContentsList::List& entries) {
+        published.push_back(idsOf(entries));
+        for (const auto& entry : entries) {
+            if (entry->isFavorite) marked.push_back("favourite " + entry->id());
+            if (entry->inInstallQueue) marked.push_back("queued " + entry->id());
+        }
+        indexed = std::all_of(entries.begin(), entries.end(),
+                              [&](const auto& entry) { return catalogue->find(entry->id()) == entry; });
+    });
+    loadStyles();
+
+    EXPECT_EQ(published, (std::vector<StringList>{{"S101", "S103", "S102"}}));
+    EXPECT_EQ(marked, (StringList{"queued S101", "favourite S103"}));
+    EXPECT_TRUE(indexed);
 }
 
 TEST_F(ContentsListsTest, LookUpsFailWithTheirMessages) {

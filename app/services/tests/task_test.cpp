@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +104,53 @@ TEST_F(TaskTest, ACompleterDroppedUnansweredFailsItsTask) {
     }
     ASSERT_TRUE(task.isDone());
     EXPECT_THROW(task.result(), TaskAbandoned);
+}
+
+// Shares one count of the copies made of it.
+struct Counted {
+    std::shared_ptr<int> copies = std::make_shared<int>(0);
+
+    Counted() = default;
+    Counted(const Counted& other) : copies(other.copies) { ++*copies; }
+    Counted(Counted&&) = default;
+    Counted& operator=(const Counted&) = delete;
+    Counted& operator=(Counted&&) = default;
+};
+
+TEST_F(TaskTest, OnlyAnRvalueAwaitOfTheLastHandleTakesTheValueUncopied) {
+    struct Case {
+        const char* name;
+        bool rvalue;
+        bool anotherHandle;
+        int copies;
+    };
+    for (const auto& c : {Case{"rvalue, last handle", true, false, 0},
+                          Case{"rvalue, another handle kept", true, true, 1},
+                          Case{"lvalue", false, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        Completer<> go;
+        auto producing = launch([&go]() -> Task<Counted> {
+            co_await go.task();
+            co_return Counted{};
+        });
+        std::optional<Task<Counted>> another;
+        if (c.anotherHandle) another = producing;
+        auto awaiting = launch([&]() -> Task<int> {
+            if (c.rvalue) {
+                const Counted value = co_await std::move(producing);
+                co_return *value.copies;
+            }
+            const Counted value = co_await producing;
+            co_return *value.copies;
+        });
+        go.complete();
+
+        ASSERT_TRUE(waitUntil([&] { return awaiting.isDone(); }));
+        EXPECT_EQ(awaiting.result(), c.copies);
+        if (another) {
+            EXPECT_NE(another->result().copies, nullptr) << "the kept handle's value";
+        }
+    }
 }
 
 TEST_F(TaskTest, DelayEndsWhenTheVirtualClockReachesIt) {
