@@ -289,6 +289,11 @@ TEST_F(RecommendPagesTest, TheResultPageListsTheKnownStylesInTheReturnedOrder) {
 class LocalMusicTest : public RecommendPagesTest {
 protected:
     LocalMusicTest() : music(QStandardPaths::writableLocation(QStandardPaths::MusicLocation)) {}
+    // The local music pages read the library, which goes before the base fixture's page: they
+    // go first.
+    ~LocalMusicTest() override {
+        qDeleteAll(page->findChildren<RecommendedStyleLocalMusicPage*>(Qt::FindDirectChildrenOnly));
+    }
 
     void fillFolder() {
         using services::testing::writeTaggedSong;
