@@ -192,6 +192,7 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
     bodyScroll_->setWidgetResizable(true);
     bodyScroll_->viewport()->setAutoFillBackground(false);
     bodyScroll_->setWidget(body_);
+    body_->setAutoFillBackground(false);  // setWidget fills it in the palette's light grey
     bodyScroll_->viewport()->installEventFilter(this);  // the detail panel takes its height
     column->addWidget(bodyScroll_, 1);
     frame_->addWidget(content);

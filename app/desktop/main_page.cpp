@@ -426,6 +426,9 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
         area->setWidgetResizable(true);
         area->viewport()->setAutoFillBackground(false);
         area->setWidget(makeDesktopPage(page, container_));
+        // setWidget turns the page's background filling on, in the palette's light grey: the
+        // page paints its own, in the colour mode's colours.
+        area->widget()->setAutoFillBackground(false);
         stack_->addWidget(area);
     }
     bodyLayout->addWidget(stack_);

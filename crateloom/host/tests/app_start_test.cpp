@@ -258,6 +258,14 @@ bool inItemView(const QWidget* widget) {
     return false;
 }
 
+int pixelsOf(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).rgb() == colour.rgb();
+    }
+    return count;
+}
+
 TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
     storePreferences("en");
     start();
@@ -357,6 +365,15 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
                 << name << " " << label->text().toStdString();
             EXPECT_EQ(box(reachedPart(label)), box(label->rect())) << name;
         }
+        // No area of the page is left in the widget palette's light grey, which is none of the
+        // colour mode's colours (the program starts in the dark mode); a few edge pixels may
+        // blend to it.
+        // What the window shows of it: a page's own grab fills what it leaves to its parents.
+        const QRect seen = page->visibleRegion().boundingRect();
+        const QImage picture =
+            window->grab(QRect(page->mapTo(window.get(), seen.topLeft()), seen.size())).toImage();
+        EXPECT_LT(pixelsOf(picture, page->palette().color(QPalette::Window)),
+                  picture.width() * picture.height() / 100);
         // The picture shows the page as it opens, once what it loads has come, each area back
         // at its start.
         waitUntil([&] {
