@@ -27,9 +27,7 @@ using Section = AdvancedSection;
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF00A3FF;
 constexpr QRgb kClearRed = 0xFFFC4A4A;
-constexpr char32_t kAdvancedGlyph = 59649;  // DrovikAppIcons
 constexpr int kPanelWidth = 390;
 
 struct GroupText {

@@ -28,7 +28,7 @@ using Phase = WifiConnectingPhases::Phase;
 
 namespace {
 
-constexpr int kHeaderHeight = 62;
+constexpr int kConnectionHeaderHeight = 62;
 constexpr int kBodyHeight = 300;
 constexpr int kButtonAreaHeight = 120;
 constexpr int kInset = 32;
@@ -175,7 +175,7 @@ protected:
     // The header: back (when asked), the title at 50 %, close (when asked).
     void addHeader(l10n::Key title, bool back, bool close) {
         auto* header = new QWidget;
-        header->setFixedHeight(kHeaderHeight);
+        header->setFixedHeight(kConnectionHeaderHeight);
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(16, 0, 16, 0);
         row->setSpacing(8);

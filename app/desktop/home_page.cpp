@@ -42,8 +42,6 @@ using widgets::DrovikAppMenu;
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF00A3FF;
-constexpr char32_t kAdvancedGlyph = 59649;  // DrovikAppIcons
 constexpr int kToolBarHeight = 72;
 constexpr int kDetailWidth = 391;
 

@@ -14,7 +14,6 @@ namespace app::desktop {
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF00A3FF;
 
 class TextFollower : public QObject {
 public:

@@ -16,6 +16,11 @@ class QAbstractScrollArea;
 
 namespace app::desktop {
 
+// The accent of the home page's switches, marks and selections.
+inline constexpr QRgb kBlue = 0xFF00A3FF;
+// The advanced search's glyph in the App's icon font.
+inline constexpr char32_t kAdvancedGlyph = 59649;
+
 // Calls `apply` with the texts of the widget's scope when it is first polished and again at
 // every change of language, so the widget relabels in place and keeps its state.
 void followTexts(QWidget* widget, std::function<void(const l10n::L10n&)> apply);

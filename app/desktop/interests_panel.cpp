@@ -24,7 +24,6 @@ using widgets::DrovikAppMenu;
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF00A3FF;
 
 // One stored interest: a marker bar at the left and the text centred, 168 x 40.
 class InterestItem : public QAbstractButton {

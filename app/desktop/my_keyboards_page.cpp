@@ -27,7 +27,7 @@ using namespace widgets;
 
 namespace {
 
-constexpr int kHeaderHeight = 48;
+constexpr int kKeyboardsHeaderHeight = 48;
 constexpr int kColumns = 3;
 constexpr double kCellRatio = 1.5;
 constexpr int kSideMargin = 24;
@@ -39,11 +39,11 @@ public:
     TextButton(l10n::Key key, const char* objectName) : key_(key) {
         setObjectName(objectName);
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(kHeaderHeight);
+        setFixedHeight(kKeyboardsHeaderHeight);
     }
     QString label() const { return textsOf(this).text(key_); }
     QSize sizeHint() const override {
-        return {QFontMetrics(labelFont()).horizontalAdvance(label()) + 16, kHeaderHeight};
+        return {QFontMetrics(labelFont()).horizontalAdvance(label()) + 16, kKeyboardsHeaderHeight};
     }
 
 protected:
@@ -90,7 +90,7 @@ DesktopMykeyboardsListPage::DesktopMykeyboardsListPage(services::ProviderContain
     column->setSpacing(0);
 
     header_ = new QWidget;
-    header_->setFixedHeight(kHeaderHeight);
+    header_->setFixedHeight(kKeyboardsHeaderHeight);
     // Three equal columns: ADD KEYBOARD (or back) at the left, EDIT in the middle whatever
     // the language makes the left side's width.
     auto* band = new QGridLayout(header_);

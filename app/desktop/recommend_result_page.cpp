@@ -61,7 +61,7 @@ private:
 };
 
 namespace {
-constexpr int kHeaderHeight = 72;
+constexpr int kResultHeaderHeight = 72;
 }  // namespace
 
 class VerticalDivider : public QWidget {
@@ -115,7 +115,7 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
     infoBody_ = new QWidget;
     auto* infoColumn = new QVBoxLayout(infoBody_);
     infoColumn->setContentsMargins(0, 0, 0, 0);
-    buildPanes(std::max(0, height() - kHeaderHeight));
+    buildPanes(std::max(0, height() - kResultHeaderHeight));
 
     watches_.push_back(container.watch(services::harmletedListProvider, [this](const auto&) { refreshList(); }));
     watches_.push_back(container.watch(services::desktopRecommendedSongInfoProvider, [this](const auto& info) {
@@ -128,7 +128,7 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
 
 void DesktopRecommendedStyleResultPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    buildPanes(std::max(0, height() - kHeaderHeight));
+    buildPanes(std::max(0, height() - kResultHeaderHeight));
 }
 
 void DesktopRecommendedStyleResultPage::changeEvent(QEvent* event) {

@@ -24,7 +24,7 @@ constexpr NamedAction kNamedActions[] = {
     {kDeviceDisappeared, SetupAction::disappeared},
 };
 
-std::shared_ptr<MidiService>& processService() {
+std::shared_ptr<MidiService>& processMidiService() {
     static std::shared_ptr<MidiService> service;
     return service;
 }
@@ -174,13 +174,13 @@ Task<> MidiService::clean() {
 }
 
 std::shared_ptr<MidiService> midiService() {
-    auto& service = processService();
+    auto& service = processMidiService();
     if (!service) service = std::make_shared<MidiService>(makePlatformMidiAccess());
     return service;
 }
 
 void setMidiService(std::shared_ptr<MidiService> service) {
-    processService() = std::move(service);
+    processMidiService() = std::move(service);
 }
 
 }  // namespace app::services

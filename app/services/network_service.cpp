@@ -9,7 +9,7 @@ namespace app::services {
 
 namespace {
 
-std::shared_ptr<NetWorkService>& processService() {
+std::shared_ptr<NetWorkService>& processNetworkService() {
     static std::shared_ptr<NetWorkService> service;
     return service;
 }
@@ -98,13 +98,13 @@ Task<> NetWorkService::stop() {
 }
 
 std::shared_ptr<NetWorkService> netWorkService() {
-    auto& service = processService();
+    auto& service = processNetworkService();
     if (!service) service = std::make_shared<NetWorkService>(platformDiscoveryStarter());
     return service;
 }
 
 void setNetWorkService(std::shared_ptr<NetWorkService> service) {
-    processService() = std::move(service);
+    processNetworkService() = std::move(service);
 }
 
 }  // namespace app::services

@@ -20,7 +20,7 @@ using services::AudioState;
 
 namespace {
 
-QColor textColor() {
+QColor cardTextColor() {
     return drovikColors().textColor();
 }
 QColor withOpacity(QColor color, double opacity) {
@@ -45,7 +45,7 @@ private:
 
 QWidget* headline(const QString& title, char32_t glyph) {
     return CommonDesktopWidgets::headline(title, nullptr,
-                                          glyphLabel(IconFont::drovikAppIcons, glyph, 20, &textColor));
+                                          glyphLabel(IconFont::drovikAppIcons, glyph, 20, &cardTextColor));
 }
 
 QWidget* band(int height) {
@@ -113,7 +113,7 @@ protected:
         painter.setPen(QPen(drovikColors().dividerColor(), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, 4, 4);
-        painter.setPen(textColor());
+        painter.setPen(cardTextColor());
         painter.drawText(box, Qt::AlignCenter, text_);
     }
 
@@ -132,7 +132,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(QRect(0, height() / 2, width(), 1), withOpacity(textColor(), 0.3));
+        QPainter(this).fillRect(QRect(0, height() / 2, width(), 1), withOpacity(cardTextColor(), 0.3));
     }
 };
 
@@ -144,10 +144,10 @@ QAbstractButton* actionBar(const QString& name, const QString& text, char32_t gl
         painter.setBrush(drovikColors().listBorderColor());
         painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         painter.setFont(itemFont(14, 1.12));
-        painter.setPen(textColor());
+        painter.setPen(cardTextColor());
         painter.drawText(box.adjusted(16, 0, -56, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         const QRect icon(box.right() - 16 - 24, box.center().y() - 11, 24, 24);
-        paintGlyph(painter, IconFont::drovikAppIcons, glyph, icon, textColor());
+        paintGlyph(painter, IconFont::drovikAppIcons, glyph, icon, cardTextColor());
     });
     bar->setObjectName(name);
     bar->setAccessibleName(text);
@@ -216,18 +216,18 @@ void PreviewFace::show(bool active, bool ring) {
 void PreviewFace::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(withOpacity(textColor(), 0.2), 2));
+    painter.setPen(QPen(withOpacity(cardTextColor(), 0.2), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     const QRectF glyphBox(16, 16, 32, 32);
     if (active_) {
-        paintGlyph(painter, IconFont::drovikAppIcons, 0xE80C, glyphBox, textColor());
+        paintGlyph(painter, IconFont::drovikAppIcons, 0xE80C, glyphBox, cardTextColor());
     } else if (!slot_.label.isEmpty()) {
         painter.setFont(appFont(FontFace::regular, 30));
-        painter.setPen(textColor());
+        painter.setPen(cardTextColor());
         painter.drawText(rect(), Qt::AlignCenter, slot_.label);
     } else {
-        paintGlyph(painter, IconFont::drovikAppIcons, 0xE80D, glyphBox, textColor());
+        paintGlyph(painter, IconFont::drovikAppIcons, 0xE80D, glyphBox, cardTextColor());
     }
 }
 
@@ -378,7 +378,7 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
         layout->setSpacing(8);
         auto* label = new ParagraphText(
             [key = row.label](const l10n::L10n& t) { return t.text(key) + " :"; }, font,
-            [] { return withOpacity(textColor(), 0.7); }, labelWidth);
+            [] { return withOpacity(cardTextColor(), 0.7); }, labelWidth);
         label->setObjectName("contentCard.label");
         label->setAlignment(Qt::AlignLeft);
         // Beside boxes the label's first line stands level with the text of the first box.
@@ -391,7 +391,7 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
         QWidget* value = nullptr;
         if (row.kind == InfoRow::Kind::text) {
             value = new PaletteText(row.values.empty() ? QString() : row.values.front(),
-                                    itemFont(14, 1.12), &textColor, 0.7);
+                                    itemFont(14, 1.12), &cardTextColor, 0.7);
             value->setMinimumHeight(QFontMetrics(itemFont()).height());
         } else {
             value = new QWidget;
@@ -536,7 +536,7 @@ void PackCard::rebuild() {
     column->addWidget(picture);
 
     auto* size = new PaletteText(texts.fileSize() + " : " + packFileSize(record_.filesize) + " MB",
-                                 itemFont(14, 1.12), &textColor);
+                                 itemFont(14, 1.12), &cardTextColor);
     size->setObjectName("packCard.fileSize");
     auto* sizeLine = new QWidget;
     auto* sizeLayout = new QHBoxLayout(sizeLine);

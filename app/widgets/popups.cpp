@@ -301,7 +301,7 @@ QWidget* picture(std::string_view asset) {
 
 namespace {
 
-ColorSource textColor() {
+ColorSource tabTextColor() {
     return [] { return drovikColors().tabLabelColor(); };
 }
 
@@ -337,13 +337,13 @@ services::Task<bool> showInformationPopup(QWidget* context, QString message,
     auto* column = card->column();
     column->addWidget(alertPicture(), 0, Qt::AlignHCenter);
     addGap(column, 16);
-    auto* text = new ParagraphText(fixedText(message), appFont(FontFace::regular, 21, 2.4), textColor(), 252);
+    auto* text = new ParagraphText(fixedText(message), appFont(FontFace::regular, 21, 2.4), tabTextColor(), 252);
     text->setObjectName("popup.message");
     column->addWidget(text, 0, Qt::AlignHCenter);
     addGap(column, 16);
     if (options.subMessage) {
         auto* sub = new ParagraphText(fixedText(*options.subMessage), appFont(FontFace::regular, 14),
-                                      textColor(), 252, 5);
+                                      tabTextColor(), 252, 5);
         sub->setObjectName("popup.subMessage");
         column->addWidget(sub, 0, Qt::AlignHCenter);
         addGap(column, 16);
@@ -375,14 +375,14 @@ services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options)
     addGap(column, 16);
     if (options.mainMessage) {
         auto* text = new ParagraphText(fixedText(*options.mainMessage),
-                                       appFont(FontFace::regular, 21, 2.52), textColor(), 252);
+                                       appFont(FontFace::regular, 21, 2.52), tabTextColor(), 252);
         text->setObjectName("popup.message");
         column->addWidget(text, 0, Qt::AlignHCenter);
     }
     if (options.subMessage) {
         addGap(column, 8);
         auto* sub = new ParagraphText(fixedText(*options.subMessage), appFont(FontFace::regular, 14),
-                                      textColor(), 252, 0, 1.43);
+                                      tabTextColor(), 252, 0, 1.43);
         sub->setObjectName("popup.subMessage");
         column->addWidget(sub, 0, Qt::AlignHCenter);
     }

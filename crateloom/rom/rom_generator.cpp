@@ -11,7 +11,6 @@ namespace VSF {
 
 namespace {
 
-constexpr std::uint32_t CODE = MSGCODE::ROM_GENERATION;
 
 // Every sample of the voice that a build places: waveforms and keybanks ascending, the slots
 // below the waveform's sample count that hold a sample (empty slots are passed over).
@@ -253,7 +252,7 @@ void ReassignUserWaveformNumber(VSF_VOICE& voice, int& next, const VOICE_TYPE_SU
         }
     }
     if (count < voice.Waveforms().size()) {
-        LIB::Report(VMSG_LEVEL(2), CODE, "Invalid user waveform count.");
+        LIB::Report(VMSG_LEVEL(2), MSGCODE::ROM_GENERATION, "Invalid user waveform count.");
     }
     std::deque<COPY_PRM> moves;
     for (const auto& [old, target] : users) {
@@ -287,12 +286,12 @@ bool VSF_ROMGENERATOR::RegisterVoices(const VOICE_CALLBACK& callback)
 {
     if (romType_ == ROM_TYPE_TGQ3_NAND_STREAM) {
         if (voices_.size() >= 3) {
-            LIB::Report(VMSG_LEVEL(3), CODE, "Three or more voice data are registered.");
+            LIB::Report(VMSG_LEVEL(3), MSGCODE::ROM_GENERATION, "Three or more voice data are registered.");
         }
         const auto withWaveforms = std::count_if(voices_.begin(), voices_.end(),
                                                  [](const VSF_VOICE* v) { return !v->Waveforms().empty(); });
         if (withWaveforms >= 2) {
-            LIB::Report(VMSG_LEVEL(3), CODE, "Two or more waveform are registered.");
+            LIB::Report(VMSG_LEVEL(3), MSGCODE::ROM_GENERATION, "Two or more waveform are registered.");
         }
     }
     int next = 0;
@@ -319,7 +318,7 @@ bool VSF_ROMGENERATOR::RegisterVoice(VSF_VOICE& voice, VOICEROM& voiceRom)
     std::vector<int>& registered = waveformsOfVoice_[&voice];
     for (const auto& [n, waveform] : voice.Waveforms()) {
         if (waveformSets_.contains(n)) {
-            LIB::Report(VMSG_LEVEL(3), CODE, "Waveform with same waveform number already exists");
+            LIB::Report(VMSG_LEVEL(3), MSGCODE::ROM_GENERATION, "Waveform with same waveform number already exists");
             voiceRom.RemoveVoice(&voice, registered);
             return false;
         }
@@ -327,7 +326,7 @@ bool VSF_ROMGENERATOR::RegisterVoice(VSF_VOICE& voice, VOICEROM& voiceRom)
         set->SetPackKey(voice.PackKey());
         set->SetWaveform(waveform, n);
         if (!voiceRom.AddWaveform(set.get(), n)) {
-            LIB::Report(VMSG_LEVEL(3), CODE, "Waveform number is out of range: " + std::to_string(n));
+            LIB::Report(VMSG_LEVEL(3), MSGCODE::ROM_GENERATION, "Waveform number is out of range: " + std::to_string(n));
             voiceRom.RemoveVoice(&voice, registered);
             return false;
         }
@@ -372,7 +371,7 @@ bool VSF_ROMGENERATOR::FitsWaveMemory(const WAVEROM& writer, const WAVEROM_OFFSE
     if (end <= waveMemoryByteSize_) {
         return true;
     }
-    LIB::Report(VMSG_LEVEL(3), CODE,
+    LIB::Report(VMSG_LEVEL(3), MSGCODE::ROM_GENERATION,
                 "Wave image does not fit the keyboard's wave memory: " + std::to_string(end) + " bytes needed, " +
                     std::to_string(waveMemoryByteSize_) + " available.");
     return false;
@@ -408,7 +407,7 @@ VSF_ROMGENERATOR::BUILD_RESULT VSF_ROMGENERATOR::MakeRomCommon(std::ostream& voi
                     }
                 });
             } catch (const std::exception& error) {
-                LIB::Report(VMSG_LEVEL(2), CODE, error.what());
+                LIB::Report(VMSG_LEVEL(2), MSGCODE::ROM_GENERATION, error.what());
                 ok = false;
             }
             if (!ok || !RegisterVoice(voice, *voiceRom)) {
@@ -457,7 +456,7 @@ VSF_ROMGENERATOR::BUILD_RESULT VSF_ROMGENERATOR::MakeRomCommon(std::ostream& voi
         }
         result.success = true;
     } catch (const std::exception& error) {
-        LIB::Report(VMSG_LEVEL(2), CODE, error.what());
+        LIB::Report(VMSG_LEVEL(2), MSGCODE::ROM_GENERATION, error.what());
     } catch (...) {
     }
     result.failedVoices = failedVoices_;
@@ -511,7 +510,7 @@ VSF_ROMGENERATOR::BUILD_RESULT VSF_ROMGENERATOR::MakeVoiceRom(std::ostream& voic
         });
         result.success = registered && voiceRom->MakeROM(voiceOut, nullptr);
     } catch (const std::exception& error) {
-        LIB::Report(VMSG_LEVEL(2), CODE, error.what());
+        LIB::Report(VMSG_LEVEL(2), MSGCODE::ROM_GENERATION, error.what());
     } catch (...) {
     }
     result.failedVoices = failedVoices_;

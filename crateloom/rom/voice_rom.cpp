@@ -12,7 +12,6 @@ namespace VSF {
 
 namespace {
 
-constexpr std::uint32_t CODE = MSGCODE::ROM_GENERATION;
 constexpr std::uint32_t VOICE_SLOTS = 65535;
 constexpr std::uint32_t WAVEFORM_SLOTS = 65536;
 
@@ -235,12 +234,12 @@ bool VOICEROM::AddVoice(VSF_VOICE* voice)
 bool VOICEROM::AddVoice(VSF_VOICE* voice, int msb, int lsb, int program)
 {
     if (voice == nullptr || msb < 0 || msb >= 128 || lsb < 0 || lsb >= 128 || program < 0 || program >= 128) {
-        LIB::Report(VMSG_LEVEL(3), CODE, "VSF::VOICEROM::Argument is illegal value.");
+        LIB::Report(VMSG_LEVEL(3), MSGCODE::ROM_GENERATION, "VSF::VOICEROM::Argument is illegal value.");
         return false;
     }
     const std::uint16_t number = GetEmptyNumberInVoiceArea();
     if (number == 0xFFFF) {
-        LIB::Report(VMSG_LEVEL(3), CODE, "VSF::VOICEROM::VoiceData is full.");
+        LIB::Report(VMSG_LEVEL(3), MSGCODE::ROM_GENERATION, "VSF::VOICEROM::VoiceData is full.");
         return false;
     }
     if (!table_.AddVoiceNumber(msb, lsb, program, number, setting_)) {
@@ -431,16 +430,16 @@ void VOICEROM::WriteVoiceArea(std::ostream& stream, std::uint32_t start)
     }
     std::uint64_t data = start + 4 * written.size();
     for (std::size_t i = 0; i < written.size(); ++i) {
-        Seek(CODE, stream, data);
+        Seek(MSGCODE::ROM_GENERATION, stream, data);
         const std::uint32_t size = written[i]->MakeBin(stream, setting_);
         if (size == 0) {
             throw MESSAGE_ERROR("File Write Error!");
         }
-        Seek(CODE, stream, start + 4 * i);
+        Seek(MSGCODE::ROM_GENERATION, stream, start + 4 * i);
         PutU32(stream, static_cast<std::uint32_t>(data), setting_);
         data += size;
     }
-    Seek(CODE, stream, data);
+    Seek(MSGCODE::ROM_GENERATION, stream, data);
 }
 
 void VOICEROM::WriteBinaryHeader(std::ostream& stream, std::uint32_t waveformArea, std::uint32_t voiceArea) const
@@ -456,7 +455,7 @@ void VOICEROM::WriteBinaryHeader(std::ostream& stream, std::uint32_t waveformAre
                   setting_.binType == 2 || setting_.binType == 4 ? 'A' : 'O',
                   setting_.version >= UVF_BINARY_VERSION::Version1_1_0() ? '1' : ' ',
                   table_.GetAsciiCharacterCodeOfHeader(setting_));
-    Seek(CODE, stream, 0);
+    Seek(MSGCODE::ROM_GENERATION, stream, 0);
     stream.write(text, 32);
     PutU32(stream, waveformArea, setting_);
     table_.MakeBinOfOffsetAddress(stream, setting_);
@@ -470,7 +469,7 @@ bool VOICEROM::MakeROM(std::ostream& stream, const WAVEFORM_SYNC_MAP* map)
 {
     std::unique_ptr<VSF_WAVEFORM> combined = CollectWaveforms();
     if (table_.MakeBin(stream, setting_) == 0) {
-        LIB::Report(VMSG_LEVEL(4), CODE, "Failed to write the voice pointing table.");
+        LIB::Report(VMSG_LEVEL(4), MSGCODE::ROM_GENERATION, "Failed to write the voice pointing table.");
         throw MESSAGE_ERROR("File Write Error!");
     }
     for (VSF_VOICE* voice : voices_) {

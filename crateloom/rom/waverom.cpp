@@ -12,7 +12,6 @@ namespace VSF {
 
 namespace {
 
-constexpr std::uint32_t CODE = MSGCODE::WAVE_FILE;
 constexpr std::size_t WRITER_BLOCK = 262144;
 
 std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit)
@@ -71,7 +70,7 @@ void WriteWords(std::ostream& stream, std::uint8_t* bytes, std::size_t count, EN
 // Positions the output for the next block when an address is given.
 void Place(std::ostream& stream, const std::optional<std::uint64_t>& address)
 {
-    if (address && !LIB::StretchSeekp(CODE, stream, static_cast<std::streamoff>(*address))) {
+    if (address && !LIB::StretchSeekp(MSGCODE::WAVE_FILE, stream, static_cast<std::streamoff>(*address))) {
         throw MESSAGE_ERROR("Failed to position the wave image.");
     }
 }
@@ -333,7 +332,7 @@ std::istream* WAVEROM::Reopen(const std::string& key, const WAVE_FILE_INFO& info
 void WAVEROM::MarkFailed(const std::string& key, const WAVE_FILE_INFO& info, const std::string& why)
 {
     failedWaves_.insert(key);
-    LIB::Report(VMSG_LEVEL(3), CODE, why + " (" + info.path + ")");
+    LIB::Report(VMSG_LEVEL(3), MSGCODE::WAVE_FILE, why + " (" + info.path + ")");
 }
 
 // ---- WAVEROM_STANDARD ------------------------------------------------------------------------
@@ -403,7 +402,7 @@ std::int32_t WAVEROM_TGQ2::ValidateWaveFile(const WAVE_FILE_INFO& info) const
     const WAVE_DATA_FORMAT format = info.wave.Property().format;
     // The reader has no reading rule for 24- and 12-bit samples.
     if (format == WAVE_DATA_FORMAT::L24 || format == WAVE_DATA_FORMAT::L12) {
-        LIB::Report(VMSG_LEVEL(3), CODE, WaveDataFormatToString(format) + ": Unsupported wave type.");
+        LIB::Report(VMSG_LEVEL(3), MSGCODE::WAVE_FILE, WaveDataFormatToString(format) + ": Unsupported wave type.");
         return CHECK_UNSUPPORTED_FORMAT;
     }
     if (info.wave.Property().oneShot) {
@@ -480,7 +479,7 @@ std::uint64_t WAVEROM_TGQ2::MakeROM(std::ostream& stream, ENDIAN_TYPE endian)
     }
     // The image spans at least the header area, also when no wave could be written, so that
     // the length the header states is the stream's.
-    LIB::StretchSeekp(CODE, stream, static_cast<std::streamoff>(WAVEROM_HEADER_BYTE_SIZE));
+    LIB::StretchSeekp(MSGCODE::WAVE_FILE, stream, static_cast<std::streamoff>(WAVEROM_HEADER_BYTE_SIZE));
     stream.seekp(0, std::ios::end);
     const std::int64_t length = stream ? static_cast<std::int64_t>(stream.tellp()) : -1;
     if (length < 0) {
@@ -516,7 +515,7 @@ std::int32_t WAVEROM_TGQ3::ValidateWaveFile(const WAVE_FILE_INFO& info) const
 {
     const WAVE_PROPERTY& p = info.wave.Property();
     if (!IsReadableLinear(p.format) && !IsCompressed(p.format)) {
-        LIB::Report(VMSG_LEVEL(3), CODE, WaveDataFormatToString(p.format) + ": Unsupported wave type.");
+        LIB::Report(VMSG_LEVEL(3), MSGCODE::WAVE_FILE, WaveDataFormatToString(p.format) + ": Unsupported wave type.");
         return CHECK_UNSUPPORTED_FORMAT;
     }
     if (p.oneShot) {
@@ -702,7 +701,7 @@ std::int32_t WAVEROM_TGX1::ValidateWaveFile(const WAVE_FILE_INFO& info) const
     using enum WAVE_DATA_FORMAT;
     const WAVE_DATA_FORMAT f = info.wave.Property().format;
     if (f != L16 && f != APC && f != L08 && f != APC_L16 && f != APC_L08) {
-        LIB::Report(VMSG_LEVEL(3), CODE, WaveDataFormatToString(f) + ": Unsupported wave type.");
+        LIB::Report(VMSG_LEVEL(3), MSGCODE::WAVE_FILE, WaveDataFormatToString(f) + ": Unsupported wave type.");
         return CHECK_UNSUPPORTED_FORMAT;
     }
     if (info.wave.Property().oneShot) {
@@ -716,7 +715,7 @@ std::uint8_t WAVEROM_TGX1::GetLoopEndFrameCompSize(const WAVE_FILE_INFO& info)
     const WAVE_PROPERTY& p = info.wave.Property();
     const std::uint64_t f = FrameBytes(p.format);
     if ((2 * p.waveStartAddress) % f != 0) {
-        LIB::Report(VMSG_LEVEL(4), CODE, "startAddress: Not aligned with 32 bytes.");
+        LIB::Report(VMSG_LEVEL(4), MSGCODE::WAVE_FILE, "startAddress: Not aligned with 32 bytes.");
         throw MESSAGE_ERROR("startAddress: not on the frame.");
     }
     const std::uint64_t b = BytesPerSampleTGX1(p.format);
@@ -903,7 +902,7 @@ std::uint64_t WAVEROM_TGX1::MakeROM(std::ostream& stream)
             WriteWave(stream, *file, *info);
         } catch (const std::exception& error) {
             stream.clear();
-            if (LIB::StretchSeekp(CODE, stream, static_cast<std::streamoff>(start))) {
+            if (LIB::StretchSeekp(MSGCODE::WAVE_FILE, stream, static_cast<std::streamoff>(start))) {
                 Write00Data(stream, GetWaveDataSize(*info));
             }
             MarkFailed(key, *info, error.what());
@@ -911,7 +910,7 @@ std::uint64_t WAVEROM_TGX1::MakeROM(std::ostream& stream)
         info->factory->DestroyIStream(file);
     }
     // The image always spans the allotments, so that its header tells the bytes it holds.
-    LIB::StretchSeekp(CODE, stream, static_cast<std::streamoff>(2 * next_));
+    LIB::StretchSeekp(MSGCODE::WAVE_FILE, stream, static_cast<std::streamoff>(2 * next_));
     WriteWaveHeader(stream, 2 * next_, "X1", Now());
     stream.seekp(0, std::ios::end);
     stream.flush();
@@ -1009,7 +1008,7 @@ std::int32_t WAVEROM_TGQ3_NAND::ValidateWaveFile(const WAVE_FILE_INFO& info) con
 {
     const WAVE_PROPERTY& p = info.wave.Property();
     if (!IsReadableLinear(p.format) && !IsCompressed(p.format)) {
-        LIB::Report(VMSG_LEVEL(3), CODE, WaveDataFormatToString(p.format) + ": Unsupported wave type.");
+        LIB::Report(VMSG_LEVEL(3), MSGCODE::WAVE_FILE, WaveDataFormatToString(p.format) + ": Unsupported wave type.");
         return CHECK_UNSUPPORTED_FORMAT;
     }
     if (p.oneShot) {
@@ -1069,7 +1068,7 @@ std::uint64_t WAVEROM_TGQ3_NAND::MakeROM(std::ostream& stream)
     failedWaves_.clear();
     // The area headers hold 32-bit sizes; a larger area is refused before anything is written.
     if (const WAVEROM_OFFSET_SET areas = AreaByteSizes(); areas.download > 0xFFFFFFFF || areas.stream > 0xFFFFFFFF) {
-        LIB::Report(VMSG_LEVEL(3), CODE, "Wave image area exceeds 4 GiB.");
+        LIB::Report(VMSG_LEVEL(3), MSGCODE::WAVE_FILE, "Wave image area exceeds 4 GiB.");
         return 0;
     }
     try {

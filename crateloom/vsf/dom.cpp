@@ -175,6 +175,14 @@ void DOM_DOCUMENT::Clear()
     impl_->Free();
 }
 
+DOM_ELEMENT NewRoot(DOM_DOCUMENT& document, const char* name)
+{
+    document.Clear();
+    DOM_ELEMENT root = document.CreateElement(name);
+    document.AppendChild(root);
+    return root;
+}
+
 void DOM_DOCUMENT::EnsureDocument()
 {
     if (impl_->document == nullptr) {

@@ -120,4 +120,7 @@ private:
     std::shared_ptr<detail::DOM_DOCUMENT_IMPL> impl_;
 };
 
+// Empties the document and gives it a new root element `name`.
+DOM_ELEMENT NewRoot(DOM_DOCUMENT& document, const char* name);
+
 } // namespace VSF

@@ -25,7 +25,7 @@ std::string TakeXml(xmlChar* text)
     return result;
 }
 
-const xmlChar* ToXml(const std::string& text)
+const xmlChar* XmlChars(const std::string& text)
 {
     return reinterpret_cast<const xmlChar*>(text.c_str());
 }
@@ -167,7 +167,7 @@ std::string STANDARD_XML_STREAM_READER::AttributeValue(const std::string& name) 
     if (impl_->reader == nullptr) {
         return {};
     }
-    if (xmlChar* value = xmlTextReaderGetAttribute(impl_->reader, ToXml(name))) {
+    if (xmlChar* value = xmlTextReaderGetAttribute(impl_->reader, XmlChars(name))) {
         return TakeXml(value);
     }
     // A prefix that no namespace declaration binds stays part of the attribute's name.
@@ -175,7 +175,7 @@ std::string STANDARD_XML_STREAM_READER::AttributeValue(const std::string& name) 
     if (node == nullptr || node->type != XML_ELEMENT_NODE) {
         return {};
     }
-    return TakeXml(xmlGetNoNsProp(node, ToXml(name)));
+    return TakeXml(xmlGetNoNsProp(node, XmlChars(name)));
 }
 
 std::string STANDARD_XML_STREAM_READER::Name() const
@@ -338,7 +338,7 @@ std::int32_t STANDARD_XML_STREAM_WRITER::WriteEndDocument()
 
 std::int32_t STANDARD_XML_STREAM_WRITER::WriteStartElement(const std::string& name)
 {
-    return impl_->writer == nullptr ? 0 : xmlTextWriterStartElement(impl_->writer, ToXml(name));
+    return impl_->writer == nullptr ? 0 : xmlTextWriterStartElement(impl_->writer, XmlChars(name));
 }
 
 std::int32_t STANDARD_XML_STREAM_WRITER::WriteEndElement()
@@ -348,12 +348,12 @@ std::int32_t STANDARD_XML_STREAM_WRITER::WriteEndElement()
 
 std::int32_t STANDARD_XML_STREAM_WRITER::WriteTextElement(const std::string& name, const std::string& text)
 {
-    return impl_->writer == nullptr ? 0 : xmlTextWriterWriteElement(impl_->writer, ToXml(name), ToXml(text));
+    return impl_->writer == nullptr ? 0 : xmlTextWriterWriteElement(impl_->writer, XmlChars(name), XmlChars(text));
 }
 
 std::int32_t STANDARD_XML_STREAM_WRITER::WriteAttribute(const std::string& name, const std::string& value)
 {
-    return impl_->writer == nullptr ? 0 : xmlTextWriterWriteAttribute(impl_->writer, ToXml(name), ToXml(value));
+    return impl_->writer == nullptr ? 0 : xmlTextWriterWriteAttribute(impl_->writer, XmlChars(name), XmlChars(value));
 }
 
 // ---- Parser hooks ------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 namespace VSF {
 namespace {
 
-constexpr std::uint32_t CODE = MSGCODE::TABLES;
 constexpr std::uint16_t NO_TABLE = 0xFFFF;
 constexpr std::uint32_t MAX_REFERENCE = 0x7FFF;
 constexpr std::size_t MAX_BREAK_POINTS = 128;
@@ -58,10 +57,10 @@ void ReadNumberAttribute(XML_STREAM_READER* reader, std::int32_t& number)
 {
     const std::string text = reader->AttributeValue("number");
     if (text.empty()) {
-        LIB::Report(VMSG_INFO, CODE, "number attribute: Empty.");
+        LIB::Report(VMSG_INFO, MSGCODE::TABLES, "number attribute: Empty.");
         return;
     }
-    LIB::StringToInt(CODE, "number attribute", text, number);
+    LIB::StringToInt(MSGCODE::TABLES, "number attribute", text, number);
 }
 
 // Pieces of a "table" text: cut at every single space; a trailing space adds no piece.
@@ -118,7 +117,7 @@ std::optional<COMPARABLE_TABLE> COMPARABLE_TABLE::Create(const UVF_TABLE& table)
             hasLast = hasLast || point.index == 127;
         }
         if (!hasFirst || !hasLast) {
-            LIB::Report(VMSG_ERROR, CODE, "Not found edge points.");
+            LIB::Report(VMSG_ERROR, MSGCODE::TABLES, "Not found edge points.");
             throw MESSAGE_ERROR("Not found edge points.");
         }
         UVF_TABLE converted = table;
@@ -176,7 +175,7 @@ bool UVF_COMPLEX_SERIALIZER::SetTablePrm(const UVF_VERSION&, XML_STREAM_READER* 
     if (name == "bp") {
         table.tableType = UVF_TABLE::BREAK_POINT_TYPE;
         if (table.bp.size() >= MAX_BREAK_POINTS) {
-            LIB::Report(VMSG_ERROR, CODE, "break point: Max count over.");
+            LIB::Report(VMSG_ERROR, MSGCODE::TABLES, "break point: Max count over.");
             return false;
         }
         UVF_BP point;
@@ -189,7 +188,7 @@ bool UVF_COMPLEX_SERIALIZER::SetTablePrm(const UVF_VERSION&, XML_STREAM_READER* 
         const std::vector<std::string> pieces = TablePieces(reader->ReadElementText());
         for (std::size_t i = 0; i < pieces.size() && i < table.table.size(); ++i) {
             int value = 0; // a piece that is no number stores 0
-            LIB::StringToInt(CODE, "table", pieces[i], value);
+            LIB::StringToInt(MSGCODE::TABLES, "table", pieces[i], value);
             table.table[i] = LowByte(value);
         }
     } else if (name == "presetTable") {
@@ -475,7 +474,7 @@ bool UVF_COMPLEX_SERIALIZER::ConvertBPTypeToDataType(UVF_TABLE& table)
     }
     COMPARABLE_TABLE::VALUES values{};
     std::array<bool, 128> marked{};
-    const std::int32_t count = LIB::_limitsi_log(CODE, "breakPointCount", __FILE__, __LINE__, table.bp.size(), 0,
+    const std::int32_t count = LIB::_limitsi_log(MSGCODE::TABLES, "breakPointCount", __FILE__, __LINE__, table.bp.size(), 0,
                                                  static_cast<std::int32_t>(MAX_BREAK_POINTS));
     for (std::int32_t i = 0; i < count; ++i) {
         const UVF_BP& point = table.bp[static_cast<std::size_t>(i)];
@@ -521,9 +520,9 @@ std::uint32_t UVF_COMPLEX_SERIALIZER::MakeBinOfTableArea(std::ostream& stream, c
     const IWORD_ENDIAN& splitter = GetWordEndian(setting.endian);
     std::uint32_t position = dataStart;
     const auto writeSlot = [&](std::int32_t number) {
-        LIB::StretchSeekp(CODE, stream, areaStart + 4 * static_cast<std::uint32_t>(number));
+        LIB::StretchSeekp(MSGCODE::TABLES, stream, areaStart + 4 * static_cast<std::uint32_t>(number));
         Write32(stream, position, splitter);
-        LIB::StretchSeekp(CODE, stream, position);
+        LIB::StretchSeekp(MSGCODE::TABLES, stream, position);
     };
     for (const UVF_TABLE* table : tables) {
         if (!table->ownsRomSlot) {
@@ -561,10 +560,10 @@ std::uint32_t UVF_COMPLEX_SERIALIZER::MakeContinuousDataBin(std::ostream& stream
                                                             const IWORD_ENDIAN& splitter)
 {
     const std::uint16_t timeResolution =
-        LIB::_limitus_log(CODE, "timeResolution", __FILE__, __LINE__, data.timeResolution, 0, 1000);
-    const std::uint16_t count = LIB::_limitus_log(CODE, "sampleNum", __FILE__, __LINE__, data.data.size(), 0, 65535);
-    const std::uint16_t loopStart = LIB::_limitus_log(CODE, "loopStart", __FILE__, __LINE__, data.loopStart, 0, 65535);
-    const std::uint16_t loopEnd = LIB::_limitus_log(CODE, "loopEnd", __FILE__, __LINE__, data.loopEnd, 0, 65535);
+        LIB::_limitus_log(MSGCODE::TABLES, "timeResolution", __FILE__, __LINE__, data.timeResolution, 0, 1000);
+    const std::uint16_t count = LIB::_limitus_log(MSGCODE::TABLES, "sampleNum", __FILE__, __LINE__, data.data.size(), 0, 65535);
+    const std::uint16_t loopStart = LIB::_limitus_log(MSGCODE::TABLES, "loopStart", __FILE__, __LINE__, data.loopStart, 0, 65535);
+    const std::uint16_t loopEnd = LIB::_limitus_log(MSGCODE::TABLES, "loopEnd", __FILE__, __LINE__, data.loopEnd, 0, 65535);
     const bool validSize = data.sampleSize == 1 || data.sampleSize == 2 || data.sampleSize == 4;
     const std::uint8_t sizeCode = data.sampleSize == 4 ? 2 : data.sampleSize == 2 ? 1 : 0;
 
@@ -575,7 +574,7 @@ std::uint32_t UVF_COMPLEX_SERIALIZER::MakeContinuousDataBin(std::ostream& stream
     Put16(bytes, loopEnd, splitter);
     if (!validSize) {
         stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        LIB::Report(VMSG_ERROR, CODE, "sampleSize: Invalid value.");
+        LIB::Report(VMSG_ERROR, MSGCODE::TABLES, "sampleSize: Invalid value.");
         throw std::domain_error("VSF::CNTN_DATA Invalid Param !  SampleSize.");
     }
     // Samples are least significant byte first in both byte orders.
@@ -593,7 +592,7 @@ std::uint32_t UVF_COMPLEX_SERIALIZER::WriteTableOffsetAddress(std::ostream& stre
                                                               std::uint32_t areaStart, const IWORD_ENDIAN& splitter)
 {
     const std::streampos here = stream.tellp();
-    LIB::StretchSeekp(CODE, stream, areaStart + 4u * tableNumber);
+    LIB::StretchSeekp(MSGCODE::TABLES, stream, areaStart + 4u * tableNumber);
     Write32(stream, static_cast<std::uint32_t>(static_cast<std::streamoff>(here)), splitter);
     stream.seekp(here);
     return 4;

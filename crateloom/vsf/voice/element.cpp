@@ -72,14 +72,6 @@ bool ValidBankIndex(int index)
     return static_cast<unsigned>(index) <= static_cast<unsigned>(MAX_BANK_INDEX);
 }
 
-DOM_ELEMENT NewRoot(DOM_DOCUMENT& document, const char* name)
-{
-    document.Clear();
-    DOM_ELEMENT root = document.CreateElement(name);
-    document.AppendChild(root);
-    return root;
-}
-
 } // namespace
 
 bool UVF_VOICE_ELEMENT::compare(const UVF_RECORD& other) const

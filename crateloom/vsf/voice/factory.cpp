@@ -12,7 +12,7 @@ struct VOICE_CLASS {
 };
 
 // By dispatch order.
-std::multimap<VOICE_CLASS_ORDER, VOICE_CLASS>& Registry()
+std::multimap<VOICE_CLASS_ORDER, VOICE_CLASS>& ClassRegistry()
 {
     static std::multimap<VOICE_CLASS_ORDER, VOICE_CLASS> registry;
     return registry;
@@ -33,7 +33,7 @@ bool EditableMatches(FACTORY::EDITABLE rule, bool editable)
 
 const FACTORY::MAKE_VOICE* FindClass(const std::string& uvfTypeName, bool editable)
 {
-    for (const auto& [order, voiceClass] : Registry()) {
+    for (const auto& [order, voiceClass] : ClassRegistry()) {
         if (voiceClass.uvfTypeName == uvfTypeName && EditableMatches(voiceClass.editable, editable)) {
             return &voiceClass.make;
         }
@@ -86,7 +86,7 @@ COMMON_TYPE ReadCommonType(std::istream& stream, IOSTREAM_FACTORY& factory)
 void FACTORY::RegisterVoiceClass(VOICE_CLASS_ORDER order, const std::string& uvfTypeName, EDITABLE editable,
                                  MAKE_VOICE make)
 {
-    Registry().emplace(order, VOICE_CLASS{uvfTypeName, editable, std::move(make)});
+    ClassRegistry().emplace(order, VOICE_CLASS{uvfTypeName, editable, std::move(make)});
 }
 
 std::unique_ptr<VSF_VOICE> FACTORY::CreateVoice(std::istream& stream, IOSTREAM_FACTORY& factory,

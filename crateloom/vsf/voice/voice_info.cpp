@@ -91,14 +91,6 @@ bool AcceptsCreaterSpelling(const UVF_VERSION& version)
     return version <= UVF_VERSION::Version1_2();
 }
 
-DOM_ELEMENT NewRoot(DOM_DOCUMENT& document, const char* name)
-{
-    document.Clear();
-    DOM_ELEMENT root = document.CreateElement(name);
-    document.AppendChild(root);
-    return root;
-}
-
 } // namespace
 
 bool UVF_INFORMATION::compare(const UVF_RECORD& other) const

@@ -5,7 +5,7 @@
 namespace VSF {
 namespace {
 
-std::map<UVF_VOICE_TYPE, VOICE_UPDATE_STEPS>& Registry()
+std::map<UVF_VOICE_TYPE, VOICE_UPDATE_STEPS>& UpdateRegistry()
 {
     static std::map<UVF_VOICE_TYPE, VOICE_UPDATE_STEPS> registry;
     return registry;
@@ -31,14 +31,14 @@ std::function<bool(VSF_DATA&)> StepOverVoices(STEP_OF step, std::function<bool(U
 
 void RegisterVoiceUpdateSteps(UVF_VOICE_TYPE voiceType, VOICE_UPDATE_STEPS steps)
 {
-    Registry()[voiceType] = std::move(steps);
+    UpdateRegistry()[voiceType] = std::move(steps);
 }
 
 const VOICE_UPDATE_STEPS& VoiceUpdateSteps(UVF_VOICE_TYPE voiceType)
 {
     static const VOICE_UPDATE_STEPS none;
-    const auto found = Registry().find(voiceType);
-    return found != Registry().end() ? found->second : none;
+    const auto found = UpdateRegistry().find(voiceType);
+    return found != UpdateRegistry().end() ? found->second : none;
 }
 
 namespace detail {

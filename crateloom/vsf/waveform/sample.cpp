@@ -12,7 +12,6 @@
 namespace VSF {
 namespace {
 
-constexpr std::uint32_t CODE = MSGCODE::SAMPLE;
 constexpr std::uint32_t NO_ADDRESS32 = 0xFFFFFFFF;
 constexpr std::uint8_t NO_FORMAT = 0xFF;
 const char* const PRELOAD_INDEX_OVER = "VSF::SAMPLE::MakeBin_TGQ3_NAND() preloadIndex over.";
@@ -192,7 +191,7 @@ bool CHECKER::IsConvertible(const UVF_SAMPLE& sample, BIN_TYPE binType)
     if (index < types.allowed.size() && types.allowed[index]) {
         return true;
     }
-    LIB::Report(VMSG_ERROR, CODE,
+    LIB::Report(VMSG_ERROR, MSGCODE::SAMPLE,
                 "waveType: Unsupported type. (" + sample.waveFilePath + ")\n  >>  Supported: " + types.text +
                     "\n  >>  Actual: " + uvf_ConvertNumToWaveType(sample.waveType));
     return false;
@@ -362,7 +361,7 @@ std::uint16_t SAMPLE::SetNANDStreamWavePrmTGQ3(std::uint32_t& start, std::uint32
     }
     const std::uint64_t playIndex = s.preloadIndex + k;
     if (playIndex > LAST_STREAM_PRELOAD_INDEX) {
-        LIB::Report(VMSG_ERROR, CODE, PRELOAD_INDEX_OVER);
+        LIB::Report(VMSG_ERROR, MSGCODE::SAMPLE, PRELOAD_INDEX_OVER);
         throw std::domain_error(PRELOAD_INDEX_OVER);
     }
     return static_cast<std::uint16_t>(playIndex);
@@ -477,11 +476,11 @@ std::uint32_t SAMPLE::MakeBin_TGX1(std::ostream& stream, const UVF_BINARY_SETTIN
     std::int64_t loopStart = loopStartFrame;
     std::int64_t loopEnd = loopEndFrame;
     CorrectFrame_TGX1(s.waveType, start, loopStart, loopEnd, oneShot);
-    record.start = static_cast<std::uint32_t>(LIB::_limitsi_log(CODE, "startFrame", __FILE__, __LINE__, start, 0, 65519));
+    record.start = static_cast<std::uint32_t>(LIB::_limitsi_log(MSGCODE::SAMPLE, "startFrame", __FILE__, __LINE__, start, 0, 65519));
     record.loopStart =
-        static_cast<std::uint32_t>(LIB::_limitsi_log(CODE, "loopStartFrame", __FILE__, __LINE__, loopStart, 0, 65519));
+        static_cast<std::uint32_t>(LIB::_limitsi_log(MSGCODE::SAMPLE, "loopStartFrame", __FILE__, __LINE__, loopStart, 0, 65519));
     record.loopEnd =
-        static_cast<std::uint32_t>(LIB::_limitsi_log(CODE, "loopEndFrame", __FILE__, __LINE__, loopEnd, 0, 65519));
+        static_cast<std::uint32_t>(LIB::_limitsi_log(MSGCODE::SAMPLE, "loopEndFrame", __FILE__, __LINE__, loopEnd, 0, 65519));
     record.format = Tgx1Format(s.waveType, stereo);
     record.byte19 = Byte19(highBits, subFrameOffset);
     record.loopStartData = Low16(s.loopStartData);
@@ -494,7 +493,7 @@ std::uint32_t SAMPLE::WriteRecord(std::ostream& stream, const UVF_BINARY_SETTING
     // A wave start that was never set would be written as address 0 and play whatever lies
     // there; the sample is refused instead.
     if (record.waveStart == NO_ADDRESS32) {
-        LIB::Report(VMSG_ERROR, CODE, "VSF::SAMPLE::waveStartAddress is not set. (" + s.waveFilePath + ")");
+        LIB::Report(VMSG_ERROR, MSGCODE::SAMPLE, "VSF::SAMPLE::waveStartAddress is not set. (" + s.waveFilePath + ")");
         return 0;
     }
     const IWORD_ENDIAN& splitter = GetWordEndian(setting.endian);
@@ -515,10 +514,10 @@ std::uint32_t SAMPLE::WriteRecord(std::ostream& stream, const UVF_BINARY_SETTING
     put32(record.loopStart);
     put32(record.loopEnd);
     bytes += static_cast<char>(record.format);
-    const std::uint8_t chip = LIB::_limituc_log(CODE, "chipNumber", __FILE__, __LINE__, s.chipNumber, 0, 15);
+    const std::uint8_t chip = LIB::_limituc_log(MSGCODE::SAMPLE, "chipNumber", __FILE__, __LINE__, s.chipNumber, 0, 15);
     bytes += static_cast<char>(chip & 0x0F);
     const std::uint8_t pitchUpLimit =
-        LIB::_limituc_log(CODE, "pitchUpLimit", __FILE__, __LINE__, s.pitchUpLimit, 0, 1);
+        LIB::_limituc_log(MSGCODE::SAMPLE, "pitchUpLimit", __FILE__, __LINE__, s.pitchUpLimit, 0, 1);
     bytes += static_cast<char>(((s.lpcCoef << 2) & 0x7C) | pitchUpLimit);
     bytes += static_cast<char>(record.byte19);
     for (std::uint64_t value : {s.z1, s.z2, s.z3, s.coef1, s.coef2, s.coef3}) {

@@ -13,7 +13,6 @@
 namespace VSF {
 namespace {
 
-constexpr std::uint32_t CODE = MSGCODE::WAVEFORM;
 constexpr std::uint32_t NO_WAVEFORM = 0xFFFFFFFF;
 
 void Write32(std::ostream& stream, std::uint32_t value, const IWORD_ENDIAN& splitter)
@@ -84,7 +83,7 @@ std::shared_ptr<WAVEFORM> VSF_WAVEFORM::CreateWaveform()
         ++candidate;
     }
     if (candidate > last) {
-        LIB::ReportAndThrow(ERRCODE_MAX_COUNT_OVER, CODE);
+        LIB::ReportAndThrow(ERRCODE_MAX_COUNT_OVER, MSGCODE::WAVEFORM);
     }
     auto waveform = NewWaveform(static_cast<int>(candidate));
     waveforms_.emplace(static_cast<int>(candidate), waveform);
@@ -127,7 +126,7 @@ std::shared_ptr<const WAVEFORM> VSF_WAVEFORM::GetpWvfm(int n) const
 {
     const auto found = waveforms_.find(n);
     if (found == waveforms_.end()) {
-        LIB::ReportAndThrow(ERRCODE_NOT_EXIST, CODE);
+        LIB::ReportAndThrow(ERRCODE_NOT_EXIST, MSGCODE::WAVEFORM);
     }
     return found->second;
 }
@@ -255,7 +254,7 @@ std::uint32_t VSF_WAVEFORM::MakeBin(std::ostream& stream, const UVF_BINARY_SETTI
         const std::uint32_t entry = areaStart + 4 * static_cast<std::uint32_t>(n);
         WAVEFORM* waveform = Find(n);
         if (waveform == nullptr) {
-            LIB::StretchSeekp(CODE, stream, entry);
+            LIB::StretchSeekp(MSGCODE::WAVEFORM, stream, entry);
             Write32(stream, NO_WAVEFORM, splitter);
             continue;
         }
@@ -264,7 +263,7 @@ std::uint32_t VSF_WAVEFORM::MakeBin(std::ostream& stream, const UVF_BINARY_SETTI
             const auto found = sync->find(n);
             keybanks = found == sync->end() ? nullptr : &found->second;
         }
-        LIB::StretchSeekp(CODE, stream, position);
+        LIB::StretchSeekp(MSGCODE::WAVEFORM, stream, position);
         std::uint32_t size = 0;
         try {
             size = waveform->MakeBin(stream, setting, keybanks);
@@ -275,7 +274,7 @@ std::uint32_t VSF_WAVEFORM::MakeBin(std::ostream& stream, const UVF_BINARY_SETTI
         } catch (...) {
             throw MESSAGE_ERROR(WaveformErrorPrefix(n));
         }
-        LIB::StretchSeekp(CODE, stream, entry);
+        LIB::StretchSeekp(MSGCODE::WAVEFORM, stream, entry);
         Write32(stream, position, splitter);
         position += size;
     }

@@ -24,6 +24,7 @@ constexpr int kWaitMs = 30000;
 
 // The server's thread runs an event loop, which needs the application object.
 QCoreApplication& application() {
+    if (auto* existing = QCoreApplication::instance()) return *existing;
     static int argc = 1;
     static char name[] = "content-server-tests";
     static char* argv[] = {name, nullptr};

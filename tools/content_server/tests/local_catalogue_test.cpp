@@ -25,7 +25,9 @@ namespace {
 
 using nlohmann::json;
 
-QCoreApplication& application() {
+// The program's one application object, which the server's own tests may have made first.
+QCoreApplication& catalogueApplication() {
+    if (auto* existing = QCoreApplication::instance()) return *existing;
     static int argc = 1;
     static char name[] = "local-catalogue-tests";
     static char* argv[] = {name, nullptr};
@@ -65,7 +67,7 @@ const Kind kKinds[] = {
 class LocalCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        catalogueApplication();
         ASSERT_TRUE(server.start()) << server.errorString();
     }
 

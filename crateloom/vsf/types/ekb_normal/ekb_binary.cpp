@@ -12,13 +12,11 @@ using namespace TYPE_COMMON;
 namespace {
 
 constexpr std::uint32_t OSC = MSGCODE::OSCILLATOR_BLOCK;
-constexpr std::uint32_t TRG = MSGCODE::TRIGGER_BLOCK;
 constexpr std::uint32_t PAN = MSGCODE::PAN_BLOCK;
 constexpr std::uint32_t LFO = MSGCODE::LFO_BLOCK;
 constexpr std::uint32_t PIT = MSGCODE::PITCH_BLOCK;
 constexpr std::uint32_t AMP = MSGCODE::AMPLITUDE_BLOCK;
 constexpr std::uint32_t FLT = MSGCODE::FILTER_BLOCK;
-constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
 
 const std::string unknownProduct = "presetWaveformProduct: Unknown product.";
 const std::string elementCountOver = "VSF::VOICE_COMMON::Voice Element Count is greater than 255.";
@@ -105,10 +103,10 @@ std::uint32_t WriteTrigger(const EKB_TRIGGER_FIELDS& record, std::ostream& strea
 {
     RECORD_BYTES<triggerByteSize> out(setting);
     const std::uint16_t table = TableReference(record.keyOffTimeToLevelTable);
-    out.U16(0, TimeCode({TRG, "keyOnDelayTime"}, record.keyOnDelayTime, 0, 2000));
+    out.U16(0, TimeCode({MSGCODE::TRIGGER_BLOCK, "keyOnDelayTime"}, record.keyOnDelayTime, 0, 2000));
     out.U8(3, FlagBit(record.keyOffSound, 7));
     if (record.keyOffSoundKeyOffTime > 0) {
-        out.U8(4, static_cast<std::uint8_t>(TimeCode({TRG, "keyOffSoundKeyOffTime"}, record.keyOffSoundKeyOffTime, 1, 255)));
+        out.U8(4, static_cast<std::uint8_t>(TimeCode({MSGCODE::TRIGGER_BLOCK, "keyOffSoundKeyOffTime"}, record.keyOffSoundKeyOffTime, 1, 255)));
     }
     out.U8(5, SensitivityHigh(record.keyOffTimeToLevelTable));
     out.U16(6, table);
@@ -286,7 +284,7 @@ RECORD_BYTES<commonByteSize> CommonRecord(const EKB_COMMON_FIELDS& record, std::
 {
     RECORD_BYTES<commonByteSize> out(setting);
     out.U8(0, kind);
-    out.U8(1, LevelCode({CMN, "volume"}, record.volume));
+    out.U8(1, LevelCode({MSGCODE::VOICE_COMMON, "volume"}, record.volume));
     const bool knownMode = record.sustainMode >= SUS_MODE_SUSTAIN_RATE && record.sustainMode <= SUS_MODE_NOTE_OFF_PENDED;
     out.U8(2, static_cast<std::uint8_t>((knownMode ? record.sustainMode : 0) << 4) |
                   FlagBit(!record.portamentoFingered, 0));
@@ -297,15 +295,15 @@ RECORD_BYTES<commonByteSize> CommonRecord(const EKB_COMMON_FIELDS& record, std::
         chip = 2;
     }
     out.U8(3, chip);
-    out.S8(4, SignedLevelCode({CMN, "insertionInputVolume"}, record.insertionInputVolume));
-    out.S8(5, SignedLevelCode({CMN, "insertionOutputVolume"}, record.insertionOutputVolume));
+    out.S8(4, SignedLevelCode({MSGCODE::VOICE_COMMON, "insertionInputVolume"}, record.insertionInputVolume));
+    out.S8(5, SignedLevelCode({MSGCODE::VOICE_COMMON, "insertionOutputVolume"}, record.insertionOutputVolume));
     out.U16(6, TableReference(record.velocityConvertTable));
 
     const std::size_t count = common.OutputElementCount();
     if (setting.version >= UVF_BINARY_VERSION::Version1_1_0()) {
         out.U16(10, static_cast<std::uint16_t>(count));
     } else if (count > 255) {
-        LIB::Report(VMSG_ERROR, CMN, elementCountOver);
+        LIB::Report(VMSG_ERROR, MSGCODE::VOICE_COMMON, elementCountOver);
         throw MESSAGE_ERROR(elementCountOver);
     } else {
         out.U8(11, static_cast<std::uint8_t>(count));

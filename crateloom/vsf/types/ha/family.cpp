@@ -8,14 +8,13 @@ using namespace TYPE_COMMON;
 
 namespace {
 constexpr std::uint32_t OSC = MSGCODE::OSCILLATOR_BLOCK;
-constexpr std::uint32_t TRG = MSGCODE::TRIGGER_BLOCK;
 constexpr std::uint32_t FLT = MSGCODE::FILTER_BLOCK;
 // The first filter type the second filter does not know.
 constexpr std::uint32_t firstDcf2UnknownType = 24;
 }  // namespace
 
 std::uint16_t KeyOnDelayCode(UVF_MSEC milliseconds) {
-    return TimeCode({TRG, "keyOnDelayTime"}, milliseconds, 0, 2000);
+    return TimeCode({MSGCODE::TRIGGER_BLOCK, "keyOnDelayTime"}, milliseconds, 0, 2000);
 }
 
 std::uint8_t KeyOffTimeCode(UVF_MSEC milliseconds) {
@@ -23,7 +22,7 @@ std::uint8_t KeyOffTimeCode(UVF_MSEC milliseconds) {
         return 0;
     }
     return static_cast<std::uint8_t>(
-        TimeCode({TRG, "keyOffSoundKeyOffTime"}, milliseconds, 1, 255));
+        TimeCode({MSGCODE::TRIGGER_BLOCK, "keyOffSoundKeyOffTime"}, milliseconds, 1, 255));
 }
 
 RECORD_BYTES<8> KeyOffTriggerRecord(const UVF_BINARY_SETTING& setting, UVF_MSEC keyOnDelayTime,

@@ -98,16 +98,15 @@ void Raise(std::uint8_t& maximum, int count) {
     maximum = std::max(maximum, static_cast<std::uint8_t>(count));
 }
 
-constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
 
 // A value clamped to low..high, the clamp logged under `name`.
 std::uint8_t Clamped(const char* name, double value, std::uint8_t low, std::uint8_t high) {
-    return RoundedUnsigned8({CMN, name}, value, low, high);
+    return RoundedUnsigned8({MSGCODE::VOICE_COMMON, name}, value, low, high);
 }
 
 // Milliseconds in 10-ms units, clamped to low..high.
 std::uint8_t Time10(const char* name, UVF_MSEC milliseconds, std::uint8_t low, std::uint8_t high) {
-    return static_cast<std::uint8_t>(TimeCode({CMN, name}, milliseconds, low, high));
+    return static_cast<std::uint8_t>(TimeCode({MSGCODE::VOICE_COMMON, name}, milliseconds, low, high));
 }
 
 }  // namespace
@@ -150,7 +149,7 @@ void HA_TRAITS::WriteSetup(XUVF_DOC_C& owner, DOM_DOCUMENT& document, DOM_ELEMEN
 
 bool HA_TRAITS::ReadSetup(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version,
                           XML_STREAM_READER* reader, UVF_HA_SETUP& setup) {
-    return LoadNestedRecord(owner, version, reader, CMN, setup);
+    return LoadNestedRecord(owner, version, reader, MSGCODE::VOICE_COMMON, setup);
 }
 
 void HA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,

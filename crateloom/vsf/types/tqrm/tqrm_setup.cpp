@@ -15,7 +15,6 @@ namespace VSF {
 
 namespace {
 
-constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
 
 const std::array<std::string, 8>& PatternLetters() {
     static const std::array<std::string, 8> letters{"A", "B", "C", "D", "E", "F", "G", "H"};
@@ -210,7 +209,7 @@ bool IsAddedParameterVersion(const UVF_VERSION& version) {
     if (version == UVF_VERSION::Version1_13()) {
         return true;
     }
-    LIB::Report(VMSG_ERROR, CMN, "HasModifiedAddedParameters: Defined for UVF 1.13 only.");
+    LIB::Report(VMSG_ERROR, MSGCODE::VOICE_COMMON, "HasModifiedAddedParameters: Defined for UVF 1.13 only.");
     return false;
 }
 
@@ -220,7 +219,7 @@ template <class Entry, std::size_t N>
 bool ReadEntry(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version,
                XML_STREAM_READER* reader, std::array<Entry, N>& entries, std::size_t& counter) {
     if (counter >= N) {
-        LIB::Report(VMSG_ERROR, CMN, std::string(Entry::uvfName) + ": Max count over.");
+        LIB::Report(VMSG_ERROR, MSGCODE::VOICE_COMMON, std::string(Entry::uvfName) + ": Max count over.");
         return false;
     }
     Entry& entry = entries[counter];
@@ -290,7 +289,7 @@ bool ReadSpecial(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& version,
             if constexpr (std::is_base_of_v<UVF_TABLE, T>) {
                 result = owner.LoadTable(version, reader, value);
             } else {
-                result = TYPE_COMMON::ReadGuarded(CMN, name, [&] {
+                result = TYPE_COMMON::ReadGuarded(MSGCODE::VOICE_COMMON, name, [&] {
                     owner.ReadElement(reader, value);
                     return true;
                 });

@@ -15,7 +15,6 @@ using namespace TYPE_COMMON;
 
 namespace {
 
-constexpr std::uint32_t TRG = MSGCODE::TRIGGER_BLOCK;
 constexpr std::uint32_t BNK = MSGCODE::ELEMENT_BANK;
 constexpr std::uint16_t noTable = 0xFFFF;
 
@@ -24,7 +23,7 @@ constexpr std::uint16_t noTable = 0xFFFF;
 using TRIGGER = UVF_TRIGGER_BLOCK_TQRM;
 
 // The switch word from binary 1.2.5 on, with the added switches.
-constexpr std::array<FAMILY::SWITCH_BIT<TRIGGER>, 14> switchWord{{
+constexpr std::array<FAMILY::SWITCH_BIT<TRIGGER>, 14> tqrmSwitchBits{{
     {&TRIGGER::tqPianoUpperLower, 15},
     {&TRIGGER::tqMezzoPianoUpperLower, 14},
     {&TRIGGER::tqPianoExtra, 13},
@@ -102,7 +101,7 @@ std::uint32_t TRIGGER_BLOCK_TQRM::MakeBin(std::ostream& stream, const UVF_BINARY
     out.Place(0, FAMILY::KeyOffTriggerRecord(setting, r.keyOnDelayTime, r.keyOffSoundKeyOffTime,
                                              r.keyOffTimeToLevelTable));
     const bool addedSwitchesHaveBits = setting.version >= UVF_BINARY_VERSION::Version1_2_5();
-    out.U16(8, addedSwitchesHaveBits ? FAMILY::SwitchWord(r, switchWord)
+    out.U16(8, addedSwitchesHaveBits ? FAMILY::SwitchWord(r, tqrmSwitchBits)
                                      : FAMILY::SwitchWord(r, oldSwitchWord));
     out.U16(10, r.subID);
     return out.WriteTo(stream);
@@ -117,7 +116,7 @@ bool TRIGGER_BLOCK_TQRM::SetPrm(const UVF_VERSION& version, XML_STREAM_READER* r
     const std::string name = reader->Name();
     for (const OLD_SWITCH& old : oldSwitches) {
         if (name == old.name) {
-            return ReadGuarded(TRG, name, [&] {
+            return ReadGuarded(MSGCODE::TRIGGER_BLOCK, name, [&] {
                 UVF_FLAG on = false;
                 ReadElement(reader, on);
                 if (on) {
@@ -284,18 +283,17 @@ void VOICE_COMMON_TQRM::AddTypeElements(DOM_ELEMENT& root) {
 
 namespace {
 
-constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
 
 // Clamped into a byte with a message under `name`: "s" signed, "u" unsigned limits.
 template <class T>
 std::uint8_t SignedByte(const char* name, const T& value, int low, int high) {
-    return static_cast<std::uint8_t>(LIB::_limitsc_log(CMN, name, __FILE__, __LINE__, value,
+    return static_cast<std::uint8_t>(LIB::_limitsc_log(MSGCODE::VOICE_COMMON, name, __FILE__, __LINE__, value,
                                                        static_cast<std::int8_t>(low),
                                                        static_cast<std::int8_t>(high)));
 }
 template <class T>
 std::uint8_t UnsignedByte(const char* name, const T& value, int low, int high) {
-    return LIB::_limituc_log(CMN, name, __FILE__, __LINE__, value, static_cast<std::uint8_t>(low),
+    return LIB::_limituc_log(MSGCODE::VOICE_COMMON, name, __FILE__, __LINE__, value, static_cast<std::uint8_t>(low),
                              static_cast<std::uint8_t>(high));
 }
 std::int64_t TenMs(std::int32_t ms) { return LIB::Round(static_cast<double>(ms) / 10.0); }
@@ -306,7 +304,7 @@ std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(valu
 
 // 100 % is 0, 0 % is 1, otherwise the ratio in 1/256 steps.
 std::uint8_t BendRatioCode(const char* name, double percent) {
-    const double clamped = LIB::_limitdb_log(CMN, name, __FILE__, __LINE__, percent, 0.0, 100.0);
+    const double clamped = LIB::_limitdb_log(MSGCODE::VOICE_COMMON, name, __FILE__, __LINE__, percent, 0.0, 100.0);
     const std::int64_t r = LIB::Round(clamped / 100.0 * 256.0);
     if (r == 256) {
         return 0;

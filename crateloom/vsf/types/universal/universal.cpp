@@ -11,14 +11,12 @@ using namespace TYPE_COMMON;
 
 namespace {
 
-constexpr std::uint32_t TRG = MSGCODE::TRIGGER_BLOCK;
 constexpr std::uint32_t PAN = MSGCODE::PAN_BLOCK;
 constexpr std::uint32_t LFO = MSGCODE::LFO_BLOCK;
 constexpr std::uint32_t PIT = MSGCODE::PITCH_BLOCK;
 constexpr std::uint32_t AMP = MSGCODE::AMPLITUDE_BLOCK;
 constexpr std::uint32_t FLT = MSGCODE::FILTER_BLOCK;
 constexpr std::uint32_t ELM = MSGCODE::VOICE_ELEMENT;
-constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
 
 // An envelope time as the chip's code (normal, attack or hold row), kept within 0..127.
 std::uint8_t TimeByte(CLAMP_NAME site, std::uint8_t code, WHERE where = WHERE::current()) {
@@ -38,7 +36,7 @@ std::uint32_t TRIGGER_BLOCK_UNIVERSAL::MakeBin(std::ostream& stream,
                                                const UVF_BINARY_SETTING& setting) {
     const UVF_TRIGGER_BLOCK_UNIVERSAL& r = record_;
     RECORD_BYTES<4> out(setting);
-    out.U16(0, TimeCode({TRG, "keyOnDelayTime"}, r.keyOnDelayTime, 0, 2000));
+    out.U16(0, TimeCode({MSGCODE::TRIGGER_BLOCK, "keyOnDelayTime"}, r.keyOnDelayTime, 0, 2000));
     out.U8(2, FlagBit(r.keyOffSound, 7) | FlagBit(r.legato, 6) | FlagBit(r.waveCycle, 5) |
                   FlagBit(r.waveRandom, 4) | FlagBit(r.controller1On, 3) |
                   FlagBit(r.controller2On, 2));
@@ -287,7 +285,7 @@ std::uint32_t VOICE_COMMON_UNIVERSAL::MakeBinOfVoiceCommon(std::ostream& stream,
     std::ostringstream count;
     WriteElementCount(count, setting);
     RECORD_BYTES<commonRecordByteSize> out(setting);
-    out.U8(1, LevelCode({CMN, "volume"}, r.volume));
+    out.U8(1, LevelCode({MSGCODE::VOICE_COMMON, "volume"}, r.volume));
     const bool knownMode =
         r.sustainMode >= SUS_MODE_SUSTAIN_RATE && r.sustainMode <= SUS_MODE_NOTE_OFF_PENDED;
     out.U8(2, static_cast<std::uint8_t>((knownMode ? r.sustainMode : 0) << 4) |

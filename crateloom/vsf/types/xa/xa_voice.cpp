@@ -16,7 +16,7 @@ namespace {
 
 using R = UVF_TRIGGER_BLOCK_XA;
 
-constexpr std::array<FAMILY::SWITCH_BIT<R>, 13> switchWord{{
+constexpr std::array<FAMILY::SWITCH_BIT<R>, 13> xaSwitchBits{{
     {&R::controllerSw1, 15},
     {&R::controllerSw2, 14},
     {&R::controllerSw3, 13},
@@ -38,7 +38,7 @@ std::uint32_t TRIGGER_BLOCK_XA::MakeBin(std::ostream& stream, const UVF_BINARY_S
     const UVF_TRIGGER_BLOCK_XA& r = record_;
     TYPE_COMMON::RECORD_BYTES<8> out = FAMILY::KeyOffTriggerRecord(
         setting, r.keyOnDelayTime, r.keyOffSoundKeyOffTime, r.keyOffTimeToLevelTable);
-    out.U16(2, FAMILY::SwitchWord(r, switchWord));
+    out.U16(2, FAMILY::SwitchWord(r, xaSwitchBits));
     return out.WriteTo(stream);
 }
 
@@ -48,10 +48,9 @@ using namespace TYPE_COMMON;
 
 namespace {
 
-constexpr std::uint32_t CMN = MSGCODE::VOICE_COMMON;
 
 void ReportBasicModeOutOfRange() {
-    LIB::Report(VMSG_NOTICE, CMN, "xaBasicMode: Out of range. (0-4)\n");
+    LIB::Report(VMSG_NOTICE, MSGCODE::VOICE_COMMON, "xaBasicMode: Out of range. (0-4)\n");
 }
 
 bool KnownBasicMode(const UVF_XA_SETUP& setup) {
@@ -60,7 +59,7 @@ bool KnownBasicMode(const UVF_XA_SETUP& setup) {
 
 // A value clamped to low..high, the clamp logged under `name`.
 std::uint8_t Clamped(const char* name, double value, std::uint8_t low, std::uint8_t high) {
-    return RoundedUnsigned8({CMN, name}, value, low, high);
+    return RoundedUnsigned8({MSGCODE::VOICE_COMMON, name}, value, low, high);
 }
 
 }  // namespace
@@ -142,18 +141,18 @@ bool XA_TRAITS::ReadSetup(UVF_COMPLEX_SERIALIZER& owner, const UVF_VERSION& vers
         }
         const std::string name = reader->Name();
         if (name == UVF_XA_CONTROLLER::uvfName) {
-            return LoadNestedRecord(owner, version, reader, CMN, setup.controller);
+            return LoadNestedRecord(owner, version, reader, MSGCODE::VOICE_COMMON, setup.controller);
         }
         if (name == UVF_XA_PORTAMENTO::uvfName) {
-            return LoadNestedRecord(owner, version, reader, CMN, setup.portamento);
+            return LoadNestedRecord(owner, version, reader, MSGCODE::VOICE_COMMON, setup.portamento);
         }
         if (name == UVF_XA_LEGATO::uvfName) {
-            return LoadNestedRecord(owner, version, reader, CMN, setup.legato);
+            return LoadNestedRecord(owner, version, reader, MSGCODE::VOICE_COMMON, setup.legato);
         }
         if (name == UVF_XA_WAVE_CYCLE::uvfName) {
-            return LoadNestedRecord(owner, version, reader, CMN, setup.waveCycle);
+            return LoadNestedRecord(owner, version, reader, MSGCODE::VOICE_COMMON, setup.waveCycle);
         }
-        return ReadGuarded(CMN, name, [&] {
+        return ReadGuarded(MSGCODE::VOICE_COMMON, name, [&] {
             if (name == "xaBasicMode") {
                 owner.ReadElement(reader, setup.xaBasicMode);
                 if (!KnownBasicMode(setup)) {
@@ -180,12 +179,12 @@ void XA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
     // The mode's low byte as stored, also outside 0..4, where no mode bytes follow.
     out.U8(12, static_cast<std::uint8_t>(s.xaBasicMode & 0xFF));
     out.U8(28, static_cast<std::uint8_t>(s.keyOffSoundModeType & 0x03));
-    out.S8(29, RoundedSigned8({CMN, "keyOffSoundLessThanVel"}, s.keyOffSoundLessThanVel, 1, 127));
+    out.S8(29, RoundedSigned8({MSGCODE::VOICE_COMMON, "keyOffSoundLessThanVel"}, s.keyOffSoundLessThanVel, 1, 127));
     out.U8(30, static_cast<std::uint8_t>(s.chordTriggerModeType & 0x07));
     out.U8(32, static_cast<std::uint8_t>(s.pitchBendModeType & 0x07));
     out.U8(34, static_cast<std::uint8_t>(s.footSwTriggerModeType & 0x0F));
     out.U8(35, s.footSwTriggerControllerNum);
-    out.S8(37, RoundedSigned8({CMN, "footSwTriggerNoteKeyOnNote"}, s.footSwTriggerNoteKeyOnNote, 0,
+    out.S8(37, RoundedSigned8({MSGCODE::VOICE_COMMON, "footSwTriggerNoteKeyOnNote"}, s.footSwTriggerNoteKeyOnNote, 0,
                               127));
     out.U8(38, FlagBit(s.footSwTrigger2Enable, 0));
 
@@ -217,7 +216,7 @@ void XA_TRAITS::FillCommonRecord(RECORD_BYTES<commonByteSize>& out,
                            Clamped("velocity", l.velocity & 0x7F, 1, 127));
             out.U8(16, static_cast<std::uint8_t>(l.modeType & 0x01));
             out.U8(17,
-                   static_cast<std::uint8_t>(TimeCode({CMN, "timeFrame"}, l.timeFrame, 0, 255)));
+                   static_cast<std::uint8_t>(TimeCode({MSGCODE::VOICE_COMMON, "timeFrame"}, l.timeFrame, 0, 255)));
             out.U8(18, static_cast<std::uint8_t>(l.direction & 0x03));
             out.U8(19, FlagBit(l.noteIntervalBelowAbove, 7) | (l.noteInterval & 0x7F));
             out.U8(21, Clamped("retriggerTime", l.retriggerTime / 100.0, 0, 255));

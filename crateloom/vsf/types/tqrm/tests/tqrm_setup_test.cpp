@@ -39,7 +39,7 @@ protected:
     VSF_VOICE_TQRM voice{files};
 };
 
-bool Contains(const std::string& text, const std::string& part) {
+bool HasText(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -88,7 +88,7 @@ TEST_F(TQRM_SETUP_TEST, EverySubRecordGoesThroughUvfAndBack) {
           "<swSel number=\"1\">", "<autoSel number=\"7\">", "<bendRatioLower>50",
           "<extReleaseExtend number=\"3\">", "<longLgtPeg1stTimeMinus12>160",
           "<portamentoFingered>OFF</portamentoFingered>"}) {
-        EXPECT_TRUE(Contains(text, part)) << part;
+        EXPECT_TRUE(HasText(text, part)) << part;
     }
     // The writer's order, which is not the record order.
     EXPECT_LT(Position(text, "<lfoBasicPatternModeSelect>"), Position(text, "<lfoSpecialPatternPrmA>"));
@@ -161,11 +161,11 @@ TEST_F(TQRM_SETUP_TEST, EntriesKeepTheirNumbersAndUnusedOnesStayUnused) {
         holder.CreateVoiceCommon();
         holder.VsfVoiceCommon().GetData() = common.GetData();
         const std::string text = WrittenVoice(holder);
-        EXPECT_TRUE(Contains(text, "<swSel number=\"2\">")) << text;
-        EXPECT_TRUE(Contains(text, "<swSel number=\"0\">")) << text;
-        EXPECT_FALSE(Contains(text, "<swSel number=\"1\">")) << text;
-        EXPECT_FALSE(Contains(text, "<autoSel number=\"0\">")) << text;
-        EXPECT_TRUE(Contains(text, "<extReleaseExtend number=\"1\">")) << text;
+        EXPECT_TRUE(HasText(text, "<swSel number=\"2\">")) << text;
+        EXPECT_TRUE(HasText(text, "<swSel number=\"0\">")) << text;
+        EXPECT_FALSE(HasText(text, "<swSel number=\"1\">")) << text;
+        EXPECT_FALSE(HasText(text, "<autoSel number=\"0\">")) << text;
+        EXPECT_TRUE(HasText(text, "<extReleaseExtend number=\"1\">")) << text;
         const std::unique_ptr<VSF_VOICE> read = ReadVoice(text, files);
         auto* typed = dynamic_cast<VSF_VOICE_TQRM*>(read.get());
         ASSERT_NE(typed, nullptr);
