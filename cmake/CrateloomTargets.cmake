@@ -8,13 +8,14 @@ function(crateloom_warnings target)
     endif()
 endfunction()
 
-# Test and benchmark code. In the sanitizer tree it is compiled without optimisation: it is
-# most of the compile time there, and the code it exercises (our libraries, at -O1) is what
-# sets the tests' speed. The shared precompiled headers get the same flag, or no test could
-# use them.
+# Test and benchmark code. In the sanitizer tree it is compiled without optimisation and with
+# AddressSanitizer alone: it is most of the compile time there, the code it exercises (our
+# libraries, at -O1 with both sanitizers) is what sets the tests' speed, and UBSan's checks of
+# the tests' own code cost about a third of their compile time. The shared precompiled headers
+# get the same flags, or no test could use them.
 function(crateloom_test_code target)
     crateloom_warnings(${target})
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Sanitize>:-O0 -fno-sanitize=undefined>)
 endfunction()
 
 # Headers that nearly every test includes, parsed once for all test executables: one
