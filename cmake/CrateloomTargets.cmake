@@ -67,6 +67,10 @@ function(crateloom_add_test name)
         target_precompile_headers(${name} REUSE_FROM crateloom_test_pch)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # Every test case runs in a process of its own: a position-dependent program starts without
+    # relocating its data (about 1.3 million relocations in an App test under the sanitizers, a
+    # third of each start).
+    target_link_options(${name} PRIVATE -no-pie)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

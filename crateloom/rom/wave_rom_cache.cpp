@@ -44,13 +44,17 @@ tl::expected<int, VERSION_ERROR> ParseVersion(const std::string& text)
     if (parts.size() < 2) {
         return tl::unexpected(VERSION_ERROR::INVALID);
     }
-    std::int64_t numbers[2];
+    std::int64_t numbers[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const std::string& part = parts[static_cast<std::size_t>(i)];
         const auto result = std::from_chars(part.data(), part.data() + part.size(), numbers[i]);
-        if (part.empty() || result.ptr != part.data() + part.size() || numbers[i] < 0) {
-            return tl::unexpected(result.ec == std::errc::result_out_of_range ? VERSION_ERROR::OUT_OF_RANGE
-                                                                                : VERSION_ERROR::INVALID);
+        // A number too wide for 64 bits leaves the value unwritten: the error alone tells.
+        if (result.ec == std::errc::result_out_of_range) {
+            return tl::unexpected(VERSION_ERROR::OUT_OF_RANGE);
+        }
+        if (part.empty() || result.ec != std::errc() || result.ptr != part.data() + part.size() ||
+            numbers[i] < 0) {
+            return tl::unexpected(VERSION_ERROR::INVALID);
         }
         if (numbers[i] > LARGEST_VERSION) {
             return tl::unexpected(VERSION_ERROR::OUT_OF_RANGE);

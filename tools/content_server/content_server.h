@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/content_server/content_fixtures.h"
+#include "tools/scripted_calls.h"
 
 class QThread;
 
@@ -59,10 +60,6 @@ struct PathBehaviour {
         return {.cutAfter = bytes, .stallAfterCut = true};
     }
 };
-
-// Next: the next request of the path (several queue up in order). Every: each request from then
-// on, once those scripted singly are used up.
-enum class Calls { Next, Every };
 
 class LocalContentServer {
 public:

@@ -25,6 +25,7 @@
 
 #include "crateloom/connection/file_protocol.h"
 #include "tools/keyboard_simulator/pack_install.h"
+#include "tools/scripted_calls.h"
 
 namespace crateloom::tools {
 
@@ -93,10 +94,6 @@ struct Behaviour {
     static Behaviour delayedBy(std::chrono::milliseconds delay) { return {{}, delay, false}; }
     static Behaviour withheld() { return {{}, {}, true}; }
 };
-
-// Next: the next request of the kind (several queue up in order). Every: every request of the
-// kind from now on, once the ones scripted singly are used up.
-enum class Calls { Next, Every };
 
 class KeyboardSimulator {
 public:
