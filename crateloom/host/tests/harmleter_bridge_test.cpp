@@ -22,11 +22,6 @@
 #include "tonvec/samplerate/resampler.h"
 #include "vqz_recommend_style_list.pb.h"
 
-// ONNX Runtime keeps a small allocation of its own after its environment is released; the
-// library is stripped, so the leak report has only its frames. Read by LeakSanitizer in
-// sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
-
 namespace crateloom {
 namespace {
 

@@ -16,6 +16,7 @@
 #include "crateloom/host/midi_bridges.h"
 #include "crateloom/host/native_to_host.h"
 #include "crateloom/host/testing/native_side.h"
+#include "crateloom/host/tests/host_test_support.h"
 #include "crateloom/install/tests/install_fixture.h"
 #include "engine/messenger.h"
 #include "engine/testing/qt_test_support.h"
@@ -33,10 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 using crateloom::connection::InstFileCtrLib;
 using engine::Value;
+using crateloom::testing::mapOf;
 using engine::testing::waitUntil;
 using Application::Testing::writeText;
 
-const std::string kModel = "ZRD-QT52";
+const std::string kKeyboardModel = "ZRD-QT52";
 
 template <class Message>
 engine::Bytes encode(const Message& message) {
@@ -56,12 +58,6 @@ Message decode(const Value& value) {
     return message;
 }
 
-Value mapOf(std::initializer_list<std::pair<const char*, Value>> entries) {
-    engine::ValueMap map;
-    for (const auto& [key, value] : entries) map.emplace(Value(key), value);
-    return Value(std::move(map));
-}
-
 Value code(int32_t value) { return Value(value); }
 
 // The native side's channels with a simulated keyboard on the network road.
@@ -77,7 +73,7 @@ protected:
         ContentsInstallData data;
         data.set_newinstallfoldername("MyContent");
         data.set_newinstallcontentsrootpath(root.string());
-        data.set_modelname(kModel);
+        data.set_modelname(kKeyboardModel);
         if (!voicePack.empty()) {
             const fs::path folder = root / voicePack / "UVF-Voice";
             Application::Testing::writeVoicePack(folder, root / "UVF-Waves", voicePack, 2, 64 * 1024);
@@ -89,7 +85,7 @@ protected:
     }
 
     ContentsInfoListWithResultCode list(const char* method) {
-        return decode<ContentsInfoListWithResultCode>(call(method, mapOf({{"modelName", Value(kModel)}})).value);
+        return decode<ContentsInfoListWithResultCode>(call(method, mapOf({{"modelName", Value(kKeyboardModel)}})).value);
     }
 };
 
@@ -165,7 +161,7 @@ TEST_F(ControllerFixture, DefragmentationWithNothingToKeepEmptiesTheVoiceMemory)
     ASSERT_EQ(call("sendPackInstallData", installRequest(local / "content", "Strings")).value, code(0));
     // What the UI app sends when there is no pack to keep: no root, no packs.
     DefragData nothing;
-    nothing.set_modelname(kModel);
+    nothing.set_modelname(kKeyboardModel);
     EXPECT_EQ(call("executeDefrag", Value(encode(nothing))).value, code(0));
     const auto voices = list("getInstalledVoiceList");
     EXPECT_EQ(voices.resultcode(), 0u);
@@ -177,7 +173,7 @@ TEST_F(ControllerFixture, DefragmentationWithNothingToKeepEmptiesTheVoiceMemory)
     const fs::path defrag = local / "temp_defrag";
     DefragData data;
     data.set_defragrootpath(defrag.string());
-    data.set_modelname(kModel);
+    data.set_modelname(kKeyboardModel);
     Application::Testing::writeVoicePack(defrag / "Brass" / "UVF-Voice", defrag / "UVF-Waves", "Brass", 1);
     auto* pack = data.add_defragvoicepackdata();
     pack->set_packname("Brass");
@@ -321,7 +317,7 @@ protected:
 TEST_F(CableFixture, CancelIsAnsweredWhileAnInstallWaitsOnSendMidiMessage) {
     Application::Testing::writeVoicePack(local / "Strings", local / "UVF-Waves", "Strings", 1);
     ContentsInstallData data;
-    data.set_modelname(kModel);
+    data.set_modelname(kKeyboardModel);
     data.set_newinstallcontentsrootpath(local.string());
     auto* pack = data.add_newinstallvoicepackdata();
     pack->set_packname("Strings");

@@ -11,6 +11,7 @@
 #include "crateloom/host/controller_bridge.h"
 #include "crateloom/host/midi_bridges.h"
 #include "crateloom/host/native_to_host.h"
+#include "crateloom/host/tests/host_test_support.h"
 #include "engine/messenger.h"
 #include "engine/testing/qt_test_support.h"
 #include "tools/keyboard_simulator/simulated_keyboard.h"
@@ -20,6 +21,7 @@ namespace crateloom {
 namespace {
 
 using engine::Value;
+using crateloom::testing::mapOf;
 using engine::testing::waitUntil;
 
 // Log lines written through Qt's message handler.
@@ -235,12 +237,6 @@ TEST_P(ControllerArgumentTest, AnswersWithoutCallingTheConnectionLayer) {
     engine::testing::drainEvents();
     EXPECT_TRUE(sent().empty());
     EXPECT_FALSE(publishedModelData());
-}
-
-Value mapOf(std::initializer_list<std::pair<const char*, Value>> entries) {
-    engine::ValueMap map;
-    for (const auto& [key, value] : entries) map.emplace(Value(key), value);
-    return Value(std::move(map));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,7 +51,7 @@ struct PiecesCase {
     std::size_t frames;
 };
 
-class PiecedResampling : public testing::TestWithParam<PiecesCase> {};
+class PiecedResampling : public ::testing::TestWithParam<PiecesCase> {};
 
 // Every output of the pieced conversion is the whole conversion's, near the joins as well as
 // inside the pieces, and there are as many.
@@ -85,17 +85,17 @@ TEST_P(PiecedResampling, EqualsOneWholeBufferConversion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PiecedResampling,
-    testing::Values(PiecesCase{"Chirp", Signal::Chirp, 44100, 44100 * 6 + 123},
-                    PiecesCase{"Noise", Signal::Noise, 44100, 44100 * 6 + 123},
-                    PiecesCase{"Sine", Signal::Sine, 44100, 44100 * 6 + 123},
-                    // A whole number of seconds: the last output is the one the whole
-                    // conversion's accumulated rounding decides to make or not.
-                    PiecesCase{"SineOfWholeSeconds", Signal::Sine, 44100, 44100 * 50},
-                    PiecesCase{"ChirpAt48kHz", Signal::Chirp, 48000, 48000 * 6},
-                    PiecesCase{"NoiseAt22050Hz", Signal::Noise, 22050, 22050 * 10 + 17},
-                    PiecesCase{"ChirpUpFrom8kHz", Signal::Chirp, 8000, 8000 * 10 + 1},
-                    PiecesCase{"NoiseAtAnOddRate", Signal::Noise, 44101, 44101 * 6 + 5}),
-    [](const testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(PiecesCase{"Chirp", Signal::Chirp, 44100, 44100 * 6 + 123},
+                      PiecesCase{"Noise", Signal::Noise, 44100, 44100 * 6 + 123},
+                      PiecesCase{"Sine", Signal::Sine, 44100, 44100 * 6 + 123},
+                      // A whole number of seconds: the last output is the one the whole
+                      // conversion's accumulated rounding decides to make or not.
+                      PiecesCase{"SineOfWholeSeconds", Signal::Sine, 44100, 44100 * 50},
+                      PiecesCase{"ChirpAt48kHz", Signal::Chirp, 48000, 48000 * 6},
+                      PiecesCase{"NoiseAt22050Hz", Signal::Noise, 22050, 22050 * 10 + 17},
+                      PiecesCase{"ChirpUpFrom8kHz", Signal::Chirp, 8000, 8000 * 10 + 1},
+                      PiecesCase{"NoiseAtAnOddRate", Signal::Noise, 44101, 44101 * 6 + 5}),
+    [](const ::testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
 
 struct PlanCase {
     const char* name;
@@ -104,7 +104,7 @@ struct PlanCase {
     std::size_t maxPieces;
 };
 
-class PiecePlan : public testing::TestWithParam<PlanCase> {};
+class PiecePlan : public ::testing::TestWithParam<PlanCase> {};
 
 // The kept outputs join without gap or overlap; each piece's first kept output lies on a
 // whole input sample and is the one the whole conversion computes there; each piece's input
@@ -135,13 +135,13 @@ TEST_P(PiecePlan, PiecesJoinOnTheGridAndOverlapByTheFilter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PiecePlan,
-                         testing::Values(PlanCase{"ThreeMinutes", 44100, 44100 * 180 + 7, 32},
-                                         PlanCase{"ThreeMinutesToTheSample", 44100, 44100 * 180, 32},
-                                         PlanCase{"FewPieces", 44100, 44100 * 180 + 7, 3},
-                                         PlanCase{"JustTwoPieces", 44100, 441 * 150 + 3, 8},
-                                         PlanCase{"Upsampling", 11025, 11025 * 30 + 1, 8},
-                                         PlanCase{"OneSecondGrid", 44101, 44101 * 30 + 9, 8}),
-                         [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(PlanCase{"ThreeMinutes", 44100, 44100 * 180 + 7, 32},
+                                           PlanCase{"ThreeMinutesToTheSample", 44100, 44100 * 180, 32},
+                                           PlanCase{"FewPieces", 44100, 44100 * 180 + 7, 3},
+                                           PlanCase{"JustTwoPieces", 44100, 441 * 150 + 3, 8},
+                                           PlanCase{"Upsampling", 11025, 11025 * 30 + 1, 8},
+                                           PlanCase{"OneSecondGrid", 44101, 44101 * 30 + 9, 8}),
+                         [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
 // One whole-buffer conversion where pieces would gain nothing or could differ from it.
 TEST(PiecePlanLimits, ConvertsWholeWhenPiecesCannotHelp) {

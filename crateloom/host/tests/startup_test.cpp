@@ -19,16 +19,6 @@
 #include "crateloom/host/tests/local_peers.h"
 #include "engine/testing/qt_test_support.h"
 
-// Leaks that are not ours to free: Fontconfig keeps a cache for the process, which Qt's font
-// database fills when the App's first text is drawn; and a recommendation loads its model while
-// the song is read, so even a call whose files are all missing starts ONNX Runtime, which keeps
-// a small allocation after its environment is released (the library is stripped, so the report
-// has only its frames). Read by LeakSanitizer in sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libonnxruntime.so\n";
-}
-
 namespace crateloom {
 namespace {
 

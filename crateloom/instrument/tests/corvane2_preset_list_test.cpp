@@ -24,6 +24,7 @@
 #include "crateloom/instrument/tests/preset_labels.h"
 #include "crateloom/instrument/tests/preset_list_walk.h"
 
+namespace corvane2_presets {
 namespace {
 
 using namespace Instrument::ModelSpec;
@@ -1379,3 +1380,4 @@ TEST(Corvane2PresetModel, ForwardsItsThreeQueries) {
 }
 
 }  // namespace
+}  // namespace corvane2_presets

@@ -24,6 +24,7 @@
 #include "crateloom/instrument/tests/preset_labels.h"
 #include "crateloom/instrument/tests/preset_list_walk.h"
 
+namespace corvane_presets {
 namespace {
 
 using namespace Instrument::ModelSpec;
@@ -1093,3 +1094,4 @@ TEST(CorvanePresetTrees, LeavesKeepTheirOwnOrder) {
 }
 
 }  // namespace
+}  // namespace corvane_presets

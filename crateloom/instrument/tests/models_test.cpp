@@ -199,29 +199,29 @@ TEST(ModelVoiceTypes, NamedExamples)
     EXPECT_FALSE(Corvane2::spec().available(VSF::VOICE_TYPE_RZ_ABSOLUTE_VOICE));
 }
 
-struct UserAreaCase {
+struct ModelUserAreaCase {
     const SPEC& (*spec)();
     const char* extension;
     std::uint64_t size;
     std::uint64_t expected;
 };
 
-class UserAreaSizeTest : public ::testing::TestWithParam<UserAreaCase> {};
+class UserAreaSizeTest : public ::testing::TestWithParam<ModelUserAreaCase> {};
 
 TEST_P(UserAreaSizeTest, CountsBytesInTheUserArea)
 {
-    const UserAreaCase& c = GetParam();
+    const ModelUserAreaCase& c = GetParam();
     EXPECT_EQ(c.spec().userAreaSize(c.extension, c.size), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, UserAreaSizeTest,
-    ::testing::Values(UserAreaCase{&ZRD_QT21::spec, "sty", 1000, 3584}, UserAreaCase{&ZRD_QT21::spec, "MID", 1000, 1536},
-                      UserAreaCase{&ZRD_QT21::spec, "mid", 0, 512}, UserAreaCase{&ZRD_QT21::spec, "STY", 1000, 3584},
-                      UserAreaCase{&ZRD_QT21::spec, "mid", 512, 1024}, UserAreaCase{&Kelvon_1::spec, "fps", 1, 3072},
-                      UserAreaCase{&ZRD_QK27::spec, "pad", 513, 1536}, UserAreaCase{&Corvane::spec, "sty", 1000, 1000},
-                      UserAreaCase{&ZRD_QT32::spec, "mid", 7, 7}, UserAreaCase{&MARISTEL5_61::spec, "sty", 5, 5},
-                      UserAreaCase{&NONE::spec, "sty", 1000, 0}, UserAreaCase{&ZRD_QW30::spec, "mid", 1000, 0}));
+    ::testing::Values(ModelUserAreaCase{&ZRD_QT21::spec, "sty", 1000, 3584}, ModelUserAreaCase{&ZRD_QT21::spec, "MID", 1000, 1536},
+                      ModelUserAreaCase{&ZRD_QT21::spec, "mid", 0, 512}, ModelUserAreaCase{&ZRD_QT21::spec, "STY", 1000, 3584},
+                      ModelUserAreaCase{&ZRD_QT21::spec, "mid", 512, 1024}, ModelUserAreaCase{&Kelvon_1::spec, "fps", 1, 3072},
+                      ModelUserAreaCase{&ZRD_QK27::spec, "pad", 513, 1536}, ModelUserAreaCase{&Corvane::spec, "sty", 1000, 1000},
+                      ModelUserAreaCase{&ZRD_QT32::spec, "mid", 7, 7}, ModelUserAreaCase{&MARISTEL5_61::spec, "sty", 5, 5},
+                      ModelUserAreaCase{&NONE::spec, "sty", 1000, 0}, ModelUserAreaCase{&ZRD_QW30::spec, "mid", 1000, 0}));
 
 struct WaveMemoryCase {
     const SPEC& (*spec)();

@@ -21,6 +21,7 @@
 #include "crateloom/instrument/tests/preset_labels.h"
 #include "crateloom/instrument/tests/preset_list_walk.h"
 
+namespace maristel5_presets {
 namespace {
 
 using namespace Instrument::ModelSpec;
@@ -581,3 +582,4 @@ TEST(Maristel5PresetTrees, ModelsWithoutAListAnswerTheEmptyNode)
 }
 
 } // namespace
+} // namespace maristel5_presets

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crateloom/rom/rom_generator.h"
+#include "crateloom/rom/tests/fixed_clock.h"
 #include "crateloom/rom/tests/wave_builder.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
@@ -12,18 +13,6 @@ namespace VSF {
 namespace {
 
 using namespace VSF::TEST;
-
-std::time_t FixedNow()
-{
-    std::tm time{};
-    time.tm_year = 125;
-    time.tm_mon = 2;
-    time.tm_mday = 5;
-    time.tm_hour = 9;
-    time.tm_min = 7;
-    time.tm_isdst = -1;
-    return std::mktime(&time);
-}
 
 std::uint32_t U32BE(const std::string& bytes, std::size_t at)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crateloom/rom/byte_stream.h"
+#include "crateloom/rom/tests/fixed_clock.h"
 #include "crateloom/rom/tests/wave_builder.h"
 #include "crateloom/rom/waverom.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
@@ -12,19 +13,6 @@ namespace VSF {
 namespace {
 
 using namespace VSF::TEST;
-
-// 5 March 2025, 09:07 local time.
-std::time_t FixedNow()
-{
-    std::tm time{};
-    time.tm_year = 125;
-    time.tm_mon = 2;
-    time.tm_mday = 5;
-    time.tm_hour = 9;
-    time.tm_min = 7;
-    time.tm_isdst = -1;
-    return std::mktime(&time);
-}
 
 class WaveRomTest : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+namespace peer_integration_test {
 namespace {
 
 std::mutex received_lock;
@@ -208,3 +209,4 @@ TEST_F(PeerInNamespace, TwoInstancesOfTheStackTalk)
 }
 
 }  // namespace
+}  // namespace peer_integration_test

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+namespace rtp_core_test {
 namespace {
 
 constexpr uint16_t kLocalRtp = 26005;
@@ -243,3 +244,4 @@ TEST_F(Core, AutomaticPortPairsWrapAround)
 }
 
 }  // namespace
+}  // namespace rtp_core_test

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+namespace rtp_midi_session_test {
 namespace {
 
 constexpr uint16_t kLocalRtp = 28005;
@@ -723,3 +724,4 @@ TEST(SerialTime, TimestampsCompareAcrossTheWrap)
 }
 
 }  // namespace
+}  // namespace rtp_midi_session_test

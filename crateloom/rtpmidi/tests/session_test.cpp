@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+namespace session_test {
 namespace {
 
 constexpr uint16_t kKeyboardControl = 29004;
@@ -425,3 +426,4 @@ TEST_F(Session, FailedStartIsReportedAndTheSlotListensAgain)
 }
 
 }  // namespace
+}  // namespace session_test

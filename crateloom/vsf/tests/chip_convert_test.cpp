@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-namespace VSF {
+namespace VSF::chip_convert_test {
 namespace {
 
 // ---- Envelope-time table -------------------------------------------------------------------
@@ -173,4 +173,4 @@ TEST(VsfCent, GetCentAndGetTgqHzAreInverse)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::chip_convert_test

@@ -8,7 +8,7 @@
 
 #include "crateloom/vsf/tests/capturing_messenger.h"
 
-namespace VSF {
+namespace VSF::diagnostics_test {
 namespace {
 
 TEST(VsfMessenger, EmptySinkIsCurrentWhenNothingIsAttached)
@@ -123,4 +123,4 @@ TEST(VsfMessenger, AttachDetachAndReportFromSeveralThreads)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::diagnostics_test

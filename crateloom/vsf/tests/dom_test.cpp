@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace VSF {
+namespace VSF::dom_test {
 namespace {
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -165,4 +165,4 @@ TEST(VsfDom, AnElementCannotBecomeItsOwnDescendant)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::dom_test

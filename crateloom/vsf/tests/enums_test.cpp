@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace VSF {
+namespace VSF::enums_test {
 namespace {
 
 // One description per table: its texts in table order with their numbers, and the two
@@ -167,4 +167,4 @@ TEST(VsfNote, NumbersOutsideTheMidiRangeHaveNoName)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::enums_test

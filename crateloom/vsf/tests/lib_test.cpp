@@ -10,7 +10,7 @@
 
 #include "crateloom/vsf/tests/capturing_messenger.h"
 
-namespace VSF::LIB {
+namespace VSF::LIB::lib_test {
 namespace {
 
 // ---- Round -------------------------------------------------------------------------------
@@ -385,4 +385,4 @@ TEST(VsfNumberText, IgnoresTheProcessLocale)
 }
 
 } // namespace
-} // namespace VSF::LIB
+} // namespace VSF::LIB::lib_test

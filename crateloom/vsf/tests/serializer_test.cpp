@@ -9,7 +9,7 @@
 
 #include "crateloom/vsf/tests/capturing_messenger.h"
 
-namespace VSF {
+namespace VSF::serializer_test {
 namespace {
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -680,4 +680,4 @@ TEST(VsfDocument, OutputUvfWritesOrAppendsTheText)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::serializer_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace VSF {
+namespace VSF::uvf_records_test {
 namespace {
 
 UVF_TABLE TableOfType(int tableType)
@@ -92,4 +92,4 @@ TEST(VsfContinuousData, EqualityIgnoresOnlyTheSlotOwnership)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::uvf_records_test

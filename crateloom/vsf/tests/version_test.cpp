@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace VSF {
+namespace VSF::version_test {
 namespace {
 
 struct VersionTextCase {
@@ -96,4 +96,4 @@ TEST(VsfUvfBinarySetting, DefaultsToBigEndianTgq2)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::version_test

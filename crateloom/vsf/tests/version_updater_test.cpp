@@ -8,7 +8,7 @@
 
 #include "crateloom/vsf/uvf_text.h"
 
-namespace VSF {
+namespace VSF::version_updater_test {
 namespace {
 
 // ---- The chain -------------------------------------------------------------------------------
@@ -322,4 +322,4 @@ TEST(VsfUpdater, KeyOffTableCopyTakesEveryTableField)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::version_updater_test

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace VSF {
+namespace VSF::word_endian_test {
 namespace {
 
 struct EndianCase {
@@ -55,4 +55,4 @@ TEST(VsfWordEndian, OneSharedObjectPerByteOrder)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::word_endian_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-namespace VSF {
+namespace VSF::xml_stream_test {
 namespace {
 
 using TOKEN = XML_STREAM_READER::TOKEN_TYPE;
@@ -256,4 +256,4 @@ TEST(VsfXmlWriter, OutputReadsBack)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::xml_stream_test

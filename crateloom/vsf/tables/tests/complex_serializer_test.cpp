@@ -11,11 +11,11 @@
 #include "crateloom/vsf/tables/tests/hex_bytes.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
 
-namespace VSF {
+namespace VSF::complex_serializer_test {
 namespace {
 
 using TEST::CAPTURING_MESSENGER;
-using TEST::HexBytes;
+using TEST::HexByteString;
 using TEST::HexText;
 
 // A voice-structure object that owns one record of each kind, reads and writes them the way
@@ -585,13 +585,13 @@ INSTANTIATE_TEST_SUITE_P(
     Images, VsfTableAreaTest,
     ::testing::Values(
         AreaCase{"BigEndianAtZero", ENDIAN_BIG, 0,
-                 HexBytes("00000008 0000008C" + TABLE_RECORD + "20 00 00 01 000A 0002 0001 0001 FEFF 3412")},
+                 HexByteString("00000008 0000008C" + TABLE_RECORD + "20 00 00 01 000A 0002 0001 0001 FEFF 3412")},
         AreaCase{"LittleEndianAtZero", ENDIAN_LITTLE, 0,
-                 HexBytes("08000000 8C000000" + TABLE_RECORD + "20 00 00 01 0A00 0200 0100 0100 FEFF 3412")},
+                 HexByteString("08000000 8C000000" + TABLE_RECORD + "20 00 00 01 0A00 0200 0100 0100 FEFF 3412")},
         AreaCase{"BigEndianAt1000", ENDIAN_BIG, 1000,
-                 HexBytes("000003F0 00000474" + TABLE_RECORD + "20 00 00 01 000A 0002 0001 0001 FEFF 3412")},
+                 HexByteString("000003F0 00000474" + TABLE_RECORD + "20 00 00 01 000A 0002 0001 0001 FEFF 3412")},
         AreaCase{"LittleEndianAt1000", ENDIAN_LITTLE, 1000,
-                 HexBytes("F0030000 74040000" + TABLE_RECORD + "20 00 00 01 0A00 0200 0100 0100 FEFF 3412")}),
+                 HexByteString("F0030000 74040000" + TABLE_RECORD + "20 00 00 01 0A00 0200 0100 0100 FEFF 3412")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VsfTableAreaTest, EmptyListsGiveNoArea)
@@ -630,14 +630,14 @@ UVF_CNTN_DATA WithTimeResolution(UVF_CNTN_DATA data, std::int32_t resolution)
 INSTANTIATE_TEST_SUITE_P(
     Records, VsfContinuousDataRecordTest,
     ::testing::Values(
-        CntnRecordCase{"BigEndianCountOfThree", ENDIAN_BIG, Motion({1, -1, 2}), HexBytes("20000000 000A 0003 0001 0002 01FF02")},
+        CntnRecordCase{"BigEndianCountOfThree", ENDIAN_BIG, Motion({1, -1, 2}), HexByteString("20000000 000A 0003 0001 0002 01FF02")},
         CntnRecordCase{"TwoByteSamplesLittleEndian", ENDIAN_LITTLE, Motion({-2}, 2),
-                       HexBytes("20000001 0A00 0100 0100 0200 FEFF")},
-        CntnRecordCase{"TwoByteSamplesBigEndian", ENDIAN_BIG, Motion({-2}, 2), HexBytes("20000001 000A 0001 0001 0002 FEFF")},
+                       HexByteString("20000001 0A00 0100 0100 0200 FEFF")},
+        CntnRecordCase{"TwoByteSamplesBigEndian", ENDIAN_BIG, Motion({-2}, 2), HexByteString("20000001 000A 0001 0001 0002 FEFF")},
         CntnRecordCase{"FourByteSamples", ENDIAN_BIG, Motion({0x01020304}, 4),
-                       HexBytes("20000002 000A 0001 0001 0002 04030201")},
+                       HexByteString("20000002 000A 0001 0001 0002 04030201")},
         CntnRecordCase{"TimeResolutionClamped", ENDIAN_BIG, WithTimeResolution(Motion({7}), 5000),
-                       HexBytes("20000000 03E8 0001 0001 0002 07")}),
+                       HexByteString("20000000 03E8 0001 0001 0002 07")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VsfContinuousDataRecordTest, CountAboveSixteenBitsIsClampedWithAMessage)
@@ -646,7 +646,7 @@ TEST(VsfContinuousDataRecordTest, CountAboveSixteenBitsIsClampedWithAMessage)
     const UVF_CNTN_DATA data = Motion(std::vector<std::int32_t>(70000, 1));
     std::ostringstream stream;
     EXPECT_EQ(UVF_COMPLEX_SERIALIZER::MakeContinuousDataBin(stream, data, GetWordEndian(ENDIAN_BIG)), 12u + 65535u);
-    EXPECT_EQ(stream.str().substr(6, 2), HexBytes("FFFF"));
+    EXPECT_EQ(stream.str().substr(6, 2), HexByteString("FFFF"));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"sampleNum: Rounded to the range. (0..65535)"});
 }
 
@@ -670,8 +670,8 @@ TEST(VsfTableAreaTest, OffsetAddressGoesIntoTheSlotAndTheStreamReturns)
     stream.write("0123456789ABCDEFGHIJ", 20);
     EXPECT_EQ(UVF_COMPLEX_SERIALIZER::WriteTableOffsetAddress(stream, 2, 4, GetWordEndian(ENDIAN_BIG)), 4u);
     EXPECT_EQ(static_cast<std::streamoff>(stream.tellp()), 20);
-    EXPECT_EQ(stream.str().substr(12, 4), HexBytes("00000014"));
+    EXPECT_EQ(stream.str().substr(12, 4), HexByteString("00000014"));
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::complex_serializer_test

@@ -1,6 +1,6 @@
 #pragma once
-// Readable byte fixtures for binary-image tests: "20 00 00 01 03E8" gives those bytes (spaces
-// are ignored, each pair of hex digits is one byte).
+// Readable byte fixtures for binary-image tests: "20 00 00 01 03E8" gives those bytes as a string
+// (spaces are ignored, each pair of hex digits is one byte).
 
 #include <cctype>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace VSF::TEST {
 
-inline std::string HexBytes(const std::string& text)
+inline std::string HexByteString(const std::string& text)
 {
     std::string digits;
     for (char c : text) {

@@ -11,7 +11,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/test_voice_type.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::binary_image_test {
 namespace {
 
 UVF_BINARY_SETTING Setting(ENDIAN_TYPE endian, UVF_BINARY_VERSION version = UVF_BINARY_VERSION::LatestVersion())
@@ -218,4 +218,4 @@ TEST_F(BINARY_IMAGE, FilterTypeNeedsBinaryVersion)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::binary_image_test

@@ -10,7 +10,7 @@
 #include "crateloom/vsf/voice/tests/test_voice_type.h"
 #include "crateloom/vsf/waveform/waveform.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::element_edit_test {
 namespace {
 
 const VOICE_CLASS_REGISTRATION<TEST_VOICE> registration(VOICE_CLASS_ORDER::UNIVERSAL, FACTORY::EDITABLE::ANY);
@@ -169,4 +169,4 @@ TEST_F(ELEMENT_EDIT, DeletePresetElementGetsANewWaveform)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::element_edit_test

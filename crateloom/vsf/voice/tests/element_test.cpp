@@ -9,7 +9,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/test_voice_type.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::element_test {
 namespace {
 
 constexpr std::size_t pitchIndex = static_cast<std::size_t>(KindIndex(BLOCK_KIND::Pit));
@@ -291,4 +291,4 @@ TEST_F(ELEMENT_RECORD, UvfRoundTripKeepsBanksBlocksAndTypeFields)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::element_test

@@ -10,7 +10,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/test_voice_type.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::factory_test {
 namespace {
 
 using TEST_EKB_VOICE = TEST_VOICE_OF<VOICE_TYPE_EKB_NORMAL>;
@@ -170,4 +170,4 @@ TEST_F(VOICE_FACTORY, FilledVoiceWithoutDocument)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::factory_test

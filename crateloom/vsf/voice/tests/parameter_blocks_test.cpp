@@ -4,7 +4,7 @@
 
 #include "crateloom/vsf/voice/parameter_blocks.h"
 
-namespace VSF {
+namespace VSF::parameter_blocks_test {
 namespace {
 
 struct LFO_CASE {
@@ -81,4 +81,4 @@ TEST(STAND_IN_BLOCK, NothingInImageOrText)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::parameter_blocks_test

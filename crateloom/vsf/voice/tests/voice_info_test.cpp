@@ -8,7 +8,7 @@
 #include "crateloom/vsf/tests/capturing_messenger.h"
 #include "crateloom/vsf/voice/voice_info.h"
 
-namespace VSF {
+namespace VSF::voice_info_test {
 namespace {
 
 template <class Block>
@@ -212,4 +212,4 @@ TEST(RECORD_EQUALITY, NeedsTheSameRecordClass)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::voice_info_test

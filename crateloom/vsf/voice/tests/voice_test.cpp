@@ -12,7 +12,7 @@
 #include "crateloom/vsf/voice/voice_update.h"
 #include "crateloom/vsf/waveform/waveform.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::voice_test {
 namespace {
 
 using TEST_PIANO_VOICE = TEST_VOICE_OF<VOICE_TYPE_NATURAL_PIANO>;
@@ -542,4 +542,4 @@ TEST_F(VOICE, ElementCopyNeedsTheTypedVoice)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::voice_test

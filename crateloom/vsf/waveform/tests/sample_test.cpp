@@ -9,11 +9,11 @@
 #include "crateloom/vsf/tables/tests/hex_bytes.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
 
-namespace VSF {
+namespace VSF::sample_test {
 namespace {
 
 using TEST::CAPTURING_MESSENGER;
-using TEST::HexBytes;
+using TEST::HexByteString;
 using TEST::HexText;
 
 // ---- Frame helpers -------------------------------------------------------------------------
@@ -97,7 +97,7 @@ TEST_P(VsfSampleRecordTest, WritesThirtySixBytes)
     std::ostringstream stream;
     const UVF_BINARY_SETTING setting{GetParam().binType, GetParam().endian, {}};
     EXPECT_EQ(sample.MakeBin(stream, setting, GetParam().stereo, GetParam().oneShot, nullptr), SAMPLE::BIN_SIZE);
-    EXPECT_EQ(HexText(stream.str()), HexText(HexBytes(GetParam().expected)));
+    EXPECT_EQ(HexText(stream.str()), HexText(HexByteString(GetParam().expected)));
 }
 
 void Nothing(UVF_SAMPLE&) {}
@@ -232,7 +232,7 @@ TEST(VsfSampleBinTest, NandStreamPlayIndexStaysZeroAndMustNotOverflow)
     std::ostringstream stream;
     const UVF_BINARY_SETTING nand{BIN_TYPE_TGQ3_NAND, ENDIAN_BIG, {}};
     ASSERT_EQ(sample.MakeBin(stream, nand, false, false, nullptr), 36u);
-    EXPECT_EQ(stream.str().substr(34, 2), HexBytes("0000"));
+    EXPECT_EQ(stream.str().substr(34, 2), HexByteString("0000"));
 
     CAPTURING_MESSENGER messages;
     sample.GetData().preloadIndex = 0xFFFD;
@@ -306,7 +306,7 @@ TEST(VsfSampleBinTest, Tgx1CompressedSampleTakesItsFrameFields)
     const SAMPLE_SYNC_INFO compressed{true};
     std::ostringstream stream;
     ASSERT_EQ(sample.MakeBin(stream, {BIN_TYPE_TGX1, ENDIAN_BIG, {}}, false, true, &compressed), 36u);
-    EXPECT_EQ(HexText(stream.str().substr(0, 20)), HexText(HexBytes("00000040 00000003 00000005 00000009 0C000012")));
+    EXPECT_EQ(HexText(stream.str().substr(0, 20)), HexText(HexByteString("00000040 00000003 00000005 00000009 0C000012")));
 }
 
 // ---- Wave types per target ------------------------------------------------------------------
@@ -444,4 +444,4 @@ TEST(VsfSampleWaveFileTest, TakesOverTheFileAndStartsAsDownloadWave)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::sample_test

@@ -10,11 +10,11 @@
 #include "crateloom/vsf/tests/capturing_messenger.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 
-namespace VSF {
+namespace VSF::waveform_set_test {
 namespace {
 
 using TEST::CAPTURING_MESSENGER;
-using TEST::HexBytes;
+using TEST::HexByteString;
 using TEST::HexText;
 
 const UVF_BINARY_SETTING TGQ2_BIG{BIN_TYPE_TGQ2, ENDIAN_BIG, {}};
@@ -39,7 +39,7 @@ TEST_F(VsfWaveformSetTest, OffsetTableMarksHoles)
     std::ostringstream stream;
     ASSERT_EQ(set.MakeBin(stream, TGQ2_BIG, nullptr), 20u);
     EXPECT_EQ(set.GetBinByteSize(TGQ2_BIG), 20u);
-    EXPECT_EQ(HexText(stream.str()), HexText(HexBytes("FFFFFFFF FFFFFFFF FFFFFFFF 00000010  0000 01 00")));
+    EXPECT_EQ(HexText(stream.str()), HexText(HexByteString("FFFFFFFF FFFFFFFF FFFFFFFF 00000010  0000 01 00")));
 }
 
 struct PositionCase {
@@ -58,7 +58,7 @@ TEST_P(VsfWaveformAreaPositionTest, OffsetsCountFromTheStreamStart)
     stream << std::string(100, 'x');
     const UVF_BINARY_SETTING setting{BIN_TYPE_TGQ2, GetParam().endian, {}};
     ASSERT_EQ(set.MakeBin(stream, setting, nullptr), 8u + 52u + 4u);
-    EXPECT_EQ(HexText(stream.str().substr(100, 8)), HexText(HexBytes(GetParam().table)));
+    EXPECT_EQ(HexText(stream.str().substr(100, 8)), HexText(HexByteString(GetParam().table)));
     EXPECT_EQ(stream.str().size(), 100u + 64u);
 }
 
@@ -196,7 +196,7 @@ TEST_F(VsfWaveformSetTest, SynchronisedSamplesAreWrittenWithTheirWaveMemoryValue
     ASSERT_EQ(set.MakeBin(stream, {BIN_TYPE_TGX1, ENDIAN_BIG, {}}, &sync), 8u + 4u + 48u);
     // Compressed: the wave start and loop come from the frame fields.
     EXPECT_EQ(HexText(stream.str().substr(8 + 4 + 12, 20)),
-              HexText(HexBytes("00000080 00000000 00000002 00000006 0C 01 00 00")));
+              HexText(HexByteString("00000080 00000000 00000002 00000006 0C 01 00 00")));
     EXPECT_EQ(HexText(stream.str().substr(8 + 4 + 12 + 32, 4)), "12 34 FF FF");
 }
 
@@ -210,4 +210,4 @@ TEST_F(VsfWaveformSetTest, HasNoDocumentForm)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::waveform_set_test

@@ -10,11 +10,11 @@
 #include "crateloom/vsf/tables/tests/hex_bytes.h"
 #include "crateloom/vsf/tests/capturing_messenger.h"
 
-namespace VSF {
+namespace VSF::waveform_test {
 namespace {
 
 using TEST::CAPTURING_MESSENGER;
-using TEST::HexBytes;
+using TEST::HexByteString;
 using TEST::HexText;
 
 const UVF_BINARY_SETTING TGQ2_BIG{BIN_TYPE_TGQ2, ENDIAN_BIG, {}};
@@ -58,7 +58,7 @@ TEST(VsfKeybankBinTest, HeaderBytes)
     keybank.Sample(0);
     std::ostringstream stream;
     ASSERT_EQ(keybank.MakeBin(stream, TGQ2_BIG), 48u);
-    EXPECT_EQ(HexText(stream.str().substr(0, 12)), HexText(HexBytes("7F 0C 64 01 40 FD 3F 7F 10 01 81 00")));
+    EXPECT_EQ(HexText(stream.str().substr(0, 12)), HexText(HexByteString("7F 0C 64 01 40 FD 3F 7F 10 01 81 00")));
     EXPECT_TRUE(Logged(messages, "noteLimitHi: Rounded to the range. (0..127)"));
     EXPECT_TRUE(Logged(messages, "tuneFine: Rounded to the range. (-64..63)"));
 }
@@ -482,4 +482,4 @@ TEST(VsfWaveformTest, WaveFileReplacesOnlyAnExistingSample)
 }
 
 } // namespace
-} // namespace VSF
+} // namespace VSF::waveform_test

@@ -12,7 +12,7 @@
 #include "crateloom/vsf/types/common/binary_fields.h"
 #include "crateloom/vsf/types/common/type_reading.h"
 
-namespace VSF::TYPE_COMMON {
+namespace VSF::TYPE_COMMON::type_common_test {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -180,4 +180,4 @@ TEST(READ_GUARDED, NamesTheChildAndPassesTheErrorOn)
 }
 
 } // namespace
-} // namespace VSF::TYPE_COMMON
+} // namespace VSF::TYPE_COMMON::type_common_test

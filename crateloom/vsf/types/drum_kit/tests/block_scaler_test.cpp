@@ -14,7 +14,7 @@
 #include "crateloom/vsf/types/ekb_legacy/ekb_legacy.h"
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 
-namespace VSF::PRESETEDIT {
+namespace VSF::PRESETEDIT::block_scaler_test {
 namespace {
 
 template <class Record>
@@ -249,4 +249,4 @@ TEST(BlockScaler, ANonNumberEditSendsEveryBankToTheLowerLimitAndRestores)
 }
 
 }  // namespace
-}  // namespace VSF::PRESETEDIT
+}  // namespace VSF::PRESETEDIT::block_scaler_test

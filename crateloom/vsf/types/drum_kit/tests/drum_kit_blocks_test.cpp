@@ -10,7 +10,7 @@
 #include "crateloom/vsf/types/drum_kit/drum_kit_blocks.h"
 #include "crateloom/vsf/types/drum_kit/tests/type_test_support.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::drum_kit_blocks_test {
 namespace {
 
 const UVF_BINARY_VERSION v0_50(0, 50, 0);
@@ -391,4 +391,4 @@ TEST(DrumKitBlocks, SetDataOfAnotherRecordClassIsABadCast)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::drum_kit_blocks_test

@@ -9,7 +9,7 @@
 #include "crateloom/vsf/types/drum_kit/drum_kit_voice.h"
 #include "crateloom/vsf/types/drum_kit/tests/type_test_support.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::drum_kit_voice_test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -407,4 +407,4 @@ TEST(DrumKitVoice, WaveformNumbersOfTheElementsOwnOscillator)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::drum_kit_voice_test

@@ -18,7 +18,7 @@
 #include "crateloom/vsf/types/fm/fm_voice.h"
 #include "crateloom/vsf/types/voice_types.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::voice_editing_test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -566,4 +566,4 @@ TEST_F(VoiceEditingTest, EkbNormalAndLegacyEditAlike)
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::voice_editing_test

@@ -16,7 +16,7 @@
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::ekb_legacy_test {
 namespace {
 
 using LFO = LFO_BLOCK_EKB_LEGACY;
@@ -39,9 +39,9 @@ std::function<std::vector<unsigned char>(const UVF_BINARY_SETTING&)> Default()
     };
 }
 
-class DEFAULT_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
+class EKB_LEGACY_DEFAULT_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
 
-TEST_P(DEFAULT_RECORD, MatchesTheGoldenBytesInBothByteOrders)
+TEST_P(EKB_LEGACY_DEFAULT_RECORD, MatchesTheGoldenBytesInBothByteOrders)
 {
     CAPTURING_MESSENGER sink;
     EXPECT_EQ(GetParam().write(Setting(ENDIAN_BIG)), HexBytes(GetParam().bigEndian));
@@ -49,7 +49,7 @@ TEST_P(DEFAULT_RECORD, MatchesTheGoldenBytesInBothByteOrders)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Blocks, DEFAULT_RECORD,
+    Blocks, EKB_LEGACY_DEFAULT_RECORD,
     ::testing::Values(
         GOLDEN_CASE{"lfo", Default<LFO>(), "41 00 00 00 00 00 00 00 E0 00 00 00 FF FF F7 00",
                     "41 00 00 00 00 00 00 00 00 E0 00 00 FF FF F7 00"},
@@ -406,4 +406,4 @@ TEST_F(EKB_LEGACY_VOICE, OldDocumentsChangeTheInsertionVolumesSign)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::ekb_legacy_test

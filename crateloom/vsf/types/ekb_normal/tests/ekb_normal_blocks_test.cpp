@@ -12,7 +12,7 @@
 #include "crateloom/vsf/types/ekb_normal/ekb_normal.h"
 #include "crateloom/vsf/types/ekb_normal/tests/ekb_test_support.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::ekb_normal_blocks_test {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -514,4 +514,4 @@ TEST(TABLES, OutputTablesAreCollectedInRecordOrder)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::ekb_normal_blocks_test

@@ -14,7 +14,7 @@
 #include "crateloom/vsf/voice/factory.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::ekb_normal_voice_test {
 namespace {
 
 class EKB_NORMAL_VOICE : public ::testing::Test {
@@ -350,4 +350,4 @@ TEST_F(EKB_NORMAL_VOICE, ConvertibilityAsksTheFilters)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::ekb_normal_voice_test

@@ -9,7 +9,7 @@
 #include "crateloom/vsf/types/drum_kit/tests/type_test_support.h"
 #include "crateloom/vsf/types/fm/fm_blocks.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::fm_blocks_test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -245,4 +245,4 @@ TEST(FmFilter, WideFieldsAreClampedToTheirByte)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::fm_blocks_test

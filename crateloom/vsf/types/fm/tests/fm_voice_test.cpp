@@ -11,7 +11,7 @@
 #include "crateloom/vsf/types/drum_kit/tests/type_test_support.h"
 #include "crateloom/vsf/types/fm/fm_voice.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::fm_voice_test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -327,4 +327,4 @@ TEST(FmVoice, TypeAndCopies)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::fm_voice_test

@@ -20,7 +20,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::family_test {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -1013,4 +1013,4 @@ TEST(FAMILY_LOOKUPS, TextFormsOfPercentAndByteValues) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::family_test

@@ -18,7 +18,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::ha_test {
 namespace {
 
 using TRG = TRIGGER_BLOCK_HA;
@@ -454,4 +454,4 @@ TEST_F(HA_COMMON, ASmallHaFileReadAndWrittenBack) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::ha_test

@@ -13,7 +13,7 @@
 #include "crateloom/vsf/types/natural_piano/natural_piano.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::natural_piano_blocks_test {
 namespace {
 
 using TRG = TRIGGER_BLOCK_NATURAL_PIANO;
@@ -339,4 +339,4 @@ TEST(SHARED_BLOCKS, ATriggerRecordOfAnotherTypeIsABadCast)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::natural_piano_blocks_test

@@ -18,7 +18,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::natural_piano_voice_test {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -209,9 +209,10 @@ struct COMMON_CASE {
     std::string notice; // "" for none
 };
 
-class COMMON_BYTE : public NATURAL_PIANO_VOICE, public ::testing::WithParamInterface<COMMON_CASE> {};
+class NATURAL_PIANO_COMMON_BYTE : public NATURAL_PIANO_VOICE,
+                                  public ::testing::WithParamInterface<COMMON_CASE> {};
 
-TEST_P(COMMON_BYTE, ConvertsOneFieldAndReportsItsClamp)
+TEST_P(NATURAL_PIANO_COMMON_BYTE, ConvertsOneFieldAndReportsItsClamp)
 {
     GetParam().set(Common().GetData());
     const std::vector<unsigned char> bytes = CommonRecord(Setting(ENDIAN_BIG, GetParam().version));
@@ -247,7 +248,7 @@ void EveryBitOf37(SETUP& s)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, COMMON_BYTE,
+    Fields, NATURAL_PIANO_COMMON_BYTE,
     ::testing::Values(
         COMMON_CASE{"volumePlus1", [](auto& r) { r.volume = 1.0; }, v1_2_4, 1, "00",
                     "volume: Rounded to the range. (0..255)"},
@@ -835,4 +836,4 @@ TEST_F(NATURAL_PIANO_VOICE, WholeImageOfTheOldestVersionCarriesTheKeyOffTableOnc
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::natural_piano_voice_test

@@ -15,7 +15,7 @@
 #include "crateloom/vsf/types/ekb_normal/tests/ekb_test_support.h"
 #include "crateloom/vsf/types/organ_flute/organ_flute.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::organ_flute_blocks_test {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -47,16 +47,16 @@ RECORD_WRITER PresetA12(bool releaseOnlyAEG, const std::string& product)
     };
 }
 
-class GOLDEN_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
+class ORGAN_FLUTE_GOLDEN_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
 
-TEST_P(GOLDEN_RECORD, InBothByteOrders)
+TEST_P(ORGAN_FLUTE_GOLDEN_RECORD, InBothByteOrders)
 {
     CAPTURING_MESSENGER sink;
     ExpectGolden(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Blocks, GOLDEN_RECORD,
+    Blocks, ORGAN_FLUTE_GOLDEN_RECORD,
     ::testing::Values(
         GOLDEN_CASE{"presetOfTheProduct", PresetA12(false, "A"), "00 0C 40 00", "0C 00 40 00"},
         GOLDEN_CASE{"presetReleaseOnlyAEG", PresetA12(true, "A"), "00 0C C0 00", "0C 00 C0 00"},
@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Clamps -----------------------------------------------------------------------------------
 
-class CLAMP : public ::testing::TestWithParam<CLAMP_CASE> {};
+class ORGAN_FLUTE_CLAMP : public ::testing::TestWithParam<CLAMP_CASE> {};
 
-TEST_P(CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
+TEST_P(ORGAN_FLUTE_CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
 {
     CAPTURING_MESSENGER sink;
     const std::vector<unsigned char> bytes = GetParam().write();
@@ -89,7 +89,7 @@ TEST_P(CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, CLAMP,
+    Values, ORGAN_FLUTE_CLAMP,
     ::testing::Values(
         CLAMP_CASE{"keyOnDelay25", With<TRG>([](auto& r) { r.keyOnDelayTime = 25; }), 0, "00 03", ""},
         CLAMP_CASE{"keyOnDelay30000", With<TRG>([](auto& r) { r.keyOnDelayTime = 30000; }), 0, "07 D0",
@@ -167,7 +167,7 @@ TEST(FILTER_VERSION, SecondFilterType22NeedsBinary1_2_3)
     EXPECT_TRUE(trigger.IsConvertible(UVF_BINARY_VERSION::Version0_50_0()));
 }
 
-TEST(OSCILLATOR_WRITE, APresetOfAnotherProductIsRefusedBeforeAnythingIsWritten)
+TEST(ORGAN_FLUTE_OSCILLATOR_WRITE, APresetOfAnotherProductIsRefusedBeforeAnythingIsWritten)
 {
     OSC block;
     block.GetData().presetWaveformProduct = Preset("A", 12);
@@ -292,9 +292,9 @@ std::function<bool()> SelfCompared(std::function<void(R&)> change)
 using OSC_RECORD = UVF_OSCILLATOR_BLOCK_ORGAN_FLUTE;
 using FLT_RECORD = UVF_FILTER_BLOCK_ORGAN_FLUTE;
 
-class RECORD_EQUALITY : public ::testing::TestWithParam<EQUALITY_CASE> {};
+class ORGAN_FLUTE_RECORD_EQUALITY : public ::testing::TestWithParam<EQUALITY_CASE> {};
 
-TEST_P(RECORD_EQUALITY, ComparesFieldByFieldExactly)
+TEST_P(ORGAN_FLUTE_RECORD_EQUALITY, ComparesFieldByFieldExactly)
 {
     CAPTURING_MESSENGER sink;
     EXPECT_EQ(GetParam().equal(), GetParam().expected);
@@ -302,7 +302,7 @@ TEST_P(RECORD_EQUALITY, ComparesFieldByFieldExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RECORD_EQUALITY,
+    Cases, ORGAN_FLUTE_RECORD_EQUALITY,
     ::testing::Values(
         EQUALITY_CASE{"defaults", Compared<FLT_RECORD>([](auto&) {}, [](auto&) {}), true},
         EQUALITY_CASE{"notANumberNotEvenItself", SelfCompared<FLT_RECORD>([](auto& r) { r.dcfGain = notANumber; }),
@@ -368,4 +368,4 @@ TEST(RECORD_COPY, IsDeepAndEqualUntilTheSourceChanges)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::organ_flute_blocks_test

@@ -19,7 +19,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::organ_flute_voice_test {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -83,9 +83,10 @@ struct COMMON_CASE {
     std::string notice; // "" for none
 };
 
-class COMMON_BYTE : public ORGAN_FLUTE_VOICE, public ::testing::WithParamInterface<COMMON_CASE> {};
+class ORGAN_FLUTE_COMMON_BYTE : public ORGAN_FLUTE_VOICE,
+                                public ::testing::WithParamInterface<COMMON_CASE> {};
 
-TEST_P(COMMON_BYTE, ConvertsOneFieldAndReportsItsClamp)
+TEST_P(ORGAN_FLUTE_COMMON_BYTE, ConvertsOneFieldAndReportsItsClamp)
 {
     GetParam().set(Common().GetData());
     const std::vector<unsigned char> bytes = CommonRecord(Setting(ENDIAN_BIG, GetParam().version));
@@ -105,7 +106,7 @@ const UVF_BINARY_VERSION v1_1_0 = UVF_BINARY_VERSION::Version1_1_0();
 const UVF_BINARY_VERSION v1_2_0 = UVF_BINARY_VERSION::Version1_2_0();
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, COMMON_BYTE,
+    Fields, ORGAN_FLUTE_COMMON_BYTE,
     ::testing::Values(
         COMMON_CASE{"pfDamperFingered", [](auto& r) { r.sustainMode = SUS_MODE_PF_DAMPER; }, v1_2_0, 2, "20", ""},
         COMMON_CASE{"noteOffPendedNotFingered",
@@ -590,4 +591,4 @@ TEST_F(ORGAN_FLUTE_VOICE, AFailingStreamFailsTheImageAndTheRecord)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::organ_flute_voice_test

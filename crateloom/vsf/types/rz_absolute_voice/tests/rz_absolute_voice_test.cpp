@@ -20,7 +20,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::rz_absolute_voice_test {
 namespace {
 
 using TRG = TRIGGER_BLOCK_RZ_ABSOLUTE_VOICE;
@@ -381,4 +381,4 @@ TEST_F(RZ_ABSOLUTE_VOICE_LEVELS, ASmallRzAbsoluteVoiceFileReadAndWrittenBack) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::rz_absolute_voice_test

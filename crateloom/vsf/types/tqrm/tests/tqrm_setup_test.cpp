@@ -16,7 +16,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::tqrm_setup_test {
 namespace {
 
 class TQRM_SETUP_TEST : public ::testing::Test {
@@ -297,9 +297,9 @@ TEST_F(TQRM_SETUP_TEST, ParametersAddedInUvf113) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::tqrm_setup_test
 
-namespace VSF::TEST {
+namespace VSF::TEST::tqrm_setup_test {
 namespace {
 
 std::vector<std::uint8_t> CommonBytes(VOICE_COMMON_TQRM& common, const UVF_BINARY_SETTING& setting) {
@@ -441,9 +441,9 @@ TEST_F(TQRM_SETUP_TEST, EntriesArePlacedByTheirNumber) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::tqrm_setup_test
 
-namespace VSF::TEST {
+namespace VSF::TEST::tqrm_setup_test {
 namespace {
 
 TEST_F(TQRM_SETUP_TEST, ConvertibilityByBinaryVersion) {
@@ -511,9 +511,9 @@ TEST_F(TQRM_SETUP_TEST, LoadSaveReloadKeepsTheRecordBytes) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::tqrm_setup_test
 
-namespace VSF::TEST {
+namespace VSF::TEST::tqrm_setup_test {
 namespace {
 
 TEST_F(TQRM_SETUP_TEST, ElementCountByBinaryVersion) {
@@ -541,9 +541,9 @@ TEST_F(TQRM_SETUP_TEST, ElementCountByBinaryVersion) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::tqrm_setup_test
 
-namespace VSF::TEST {
+namespace VSF::TEST::tqrm_setup_test {
 namespace {
 
 TEST_F(TQRM_SETUP_TEST, SetupTablesAreCollectedAndReferenced) {
@@ -566,4 +566,4 @@ TEST_F(TQRM_SETUP_TEST, SetupTablesAreCollectedAndReferenced) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::tqrm_setup_test

@@ -20,7 +20,7 @@
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 #include "crateloom/vsf/waveform/waveform.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::tqrm_test {
 namespace {
 
 class TQRM : public ::testing::Test {
@@ -853,4 +853,4 @@ TEST_F(TQRM, FilterIsTheXaFilterUnderItsOwnName) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::tqrm_test

@@ -11,7 +11,7 @@
 #include "crateloom/vsf/types/ekb_normal/tests/ekb_test_support.h"
 #include "crateloom/vsf/types/universal/universal.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::universal_blocks_test {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -42,16 +42,16 @@ const std::string defaultFilterBE = "00 30 4F AB 20 00 00 00 00 00 00 7F 77 77 7
 const std::string defaultFilterLE = "00 30 AB 4F 20 00 00 00 00 00 00 7F 77 77 77 77 "
                                     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 3C 00 3C 00 FF FF";
 
-class GOLDEN_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
+class UNIVERSAL_GOLDEN_RECORD : public ::testing::TestWithParam<GOLDEN_CASE> {};
 
-TEST_P(GOLDEN_RECORD, InBothByteOrders)
+TEST_P(UNIVERSAL_GOLDEN_RECORD, InBothByteOrders)
 {
     CAPTURING_MESSENGER sink;
     ExpectGolden(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Blocks, GOLDEN_RECORD,
+    Blocks, UNIVERSAL_GOLDEN_RECORD,
     ::testing::Values(
         GOLDEN_CASE{"oscillator", Written<OSC>(), "00 00 00 00", "00 00 00 00"},
         GOLDEN_CASE{"presetOfTheProduct", PresetA12(false, "A"), "00 0C 40 00", "0C 00 40 00"},
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Clamps -----------------------------------------------------------------------------------
 
-class CLAMP : public ::testing::TestWithParam<CLAMP_CASE> {};
+class UNIVERSAL_CLAMP : public ::testing::TestWithParam<CLAMP_CASE> {};
 
-TEST_P(CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
+TEST_P(UNIVERSAL_CLAMP, WritesTheValueOrItsLimitAndReportsTheClamp)
 {
     CAPTURING_MESSENGER sink;
     const std::vector<unsigned char> bytes = GetParam().write();
@@ -112,7 +112,7 @@ std::function<std::vector<unsigned char>()> WithWave(std::function<void(typename
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, CLAMP,
+    Values, UNIVERSAL_CLAMP,
     ::testing::Values(
         CLAMP_CASE{"newOscillator", With<OSC>([](auto&) {}), 0, "00 00",
                    "waveformNum: Rounded to the range. (0..32767)"},
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Refusals, warnings, targets --------------------------------------------------------------
 
-TEST(OSCILLATOR_WRITE, APresetOfAnotherProductIsRefusedBeforeAnythingIsWritten)
+TEST(UNIVERSAL_OSCILLATOR_WRITE, APresetOfAnotherProductIsRefusedBeforeAnythingIsWritten)
 {
     OSC block;
     block.GetData().presetWaveformProduct = Preset("A", 12);
@@ -343,4 +343,4 @@ TEST(UVF_TEXT, ABadNumberFailsNamingTheChild)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::universal_blocks_test

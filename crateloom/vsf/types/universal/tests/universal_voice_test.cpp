@@ -19,7 +19,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::universal_voice_test {
 namespace {
 
 const std::string elementCountMessage = "VSF::VOICE_COMMON::Voice Element Count is greater than 255.";
@@ -88,9 +88,10 @@ struct HEADER_CASE {
     std::string notice;
 };
 
-class ELEMENT_HEADER : public UNIVERSAL_VOICE, public ::testing::WithParamInterface<HEADER_CASE> {};
+class UNIVERSAL_ELEMENT_HEADER : public UNIVERSAL_VOICE,
+                                 public ::testing::WithParamInterface<HEADER_CASE> {};
 
-TEST_P(ELEMENT_HEADER, ConvertsOneFieldAndReportsItsClamp)
+TEST_P(UNIVERSAL_ELEMENT_HEADER, ConvertsOneFieldAndReportsItsClamp)
 {
     Common().CreateVoiceElement(0);
     voice.SetWaveformNumElementOscBlock(0, 0);
@@ -107,7 +108,7 @@ TEST_P(ELEMENT_HEADER, ConvertsOneFieldAndReportsItsClamp)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, ELEMENT_HEADER,
+    Fields, UNIVERSAL_ELEMENT_HEADER,
     ::testing::Values(
         HEADER_CASE{"noteShiftMinus1", [](auto& r) { r.noteShift = -1; }, 2, "7F", ""},
         HEADER_CASE{"noteShiftMinus64", [](auto& r) { r.noteShift = -64; }, 2, "40", ""},
@@ -272,9 +273,10 @@ struct COMMON_CASE {
     std::string notice;
 };
 
-class COMMON_BYTE : public UNIVERSAL_VOICE, public ::testing::WithParamInterface<COMMON_CASE> {};
+class UNIVERSAL_COMMON_BYTE : public UNIVERSAL_VOICE,
+                              public ::testing::WithParamInterface<COMMON_CASE> {};
 
-TEST_P(COMMON_BYTE, ConvertsOneFieldAndReportsItsClamp)
+TEST_P(UNIVERSAL_COMMON_BYTE, ConvertsOneFieldAndReportsItsClamp)
 {
     GetParam().set(Common().GetData());
     const std::vector<unsigned char> record = CommonRecord(Setting(ENDIAN_BIG));
@@ -288,7 +290,7 @@ TEST_P(COMMON_BYTE, ConvertsOneFieldAndReportsItsClamp)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, COMMON_BYTE,
+    Fields, UNIVERSAL_COMMON_BYTE,
     ::testing::Values(
         COMMON_CASE{"sustainRatePortamentoOn",
                     [](auto& r) {
@@ -481,4 +483,4 @@ TEST_F(UNIVERSAL_VOICE, ABlockOfAnotherTypeRaises4099)
 }
 
 } // namespace
-} // namespace VSF::TEST
+} // namespace VSF::TEST::universal_voice_test

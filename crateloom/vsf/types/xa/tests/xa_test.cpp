@@ -17,7 +17,7 @@
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
 #include "crateloom/vsf/voice/tests/voice_documents.h"
 
-namespace VSF::TEST {
+namespace VSF::TEST::xa_test {
 namespace {
 
 using TRG = TRIGGER_BLOCK_XA;
@@ -380,4 +380,4 @@ TEST_F(XA_COMMON, ASmallXaFileReadAndWrittenBack) {
 }
 
 }  // namespace
-}  // namespace VSF::TEST
+}  // namespace VSF::TEST::xa_test
