@@ -11,7 +11,7 @@
 namespace app::services {
 namespace {
 
-using Kind = SequencerEvent::Kind;
+using EventKind = SequencerEvent::Kind;
 using Notices = std::vector<std::string>;
 
 constexpr int kOwn = 128;  // this program's client
@@ -27,30 +27,31 @@ struct TranslationCase {
 TEST(SequencerNoticesTest, TranslatesRecordedAnnounceEvents) {
     const TranslationCase cases[] = {
         // A USB keyboard plugged in: its client, then its port.
-        {"keyboard client starts", {Kind::clientStart, 24, 0}, std::nullopt, {"deviceFound"}},
-        {"keyboard port starts", {Kind::portStart, 24, 0}, std::nullopt, {"deviceAppeared"}},
+        {"keyboard client starts", {EventKind::clientStart, 24, 0}, std::nullopt, {"deviceFound"}},
+        {"keyboard port starts", {EventKind::portStart, 24, 0}, std::nullopt, {"deviceAppeared"}},
         // This program opens it: both subscriptions are announced, one notice.
         {"subscribed towards it",
-         {Kind::portSubscribed, kOwn, 0, 24, 0},
+         {EventKind::portSubscribed, kOwn, 0, 24, 0},
          kKeyboard,
          {"deviceConnected"}},
-        {"subscribed from it", {Kind::portSubscribed, 24, 0, kOwn, 0}, kKeyboard, {}},
+        {"subscribed from it", {EventKind::portSubscribed, 24, 0, kOwn, 0}, kKeyboard, {}},
         // Unplugged while open: the port goes, then the client.
-        {"open port exits", {Kind::portExit, 24, 0}, kKeyboard, {"deviceDisappeared"}},
-        {"open client exits", {Kind::clientExit, 24, 0}, kKeyboard, {"deviceLost"}},
-        {"unsubscribed", {Kind::portUnsubscribed, kOwn, 0, 24, 0}, kKeyboard, {}},
+        {"open port exits", {EventKind::portExit, 24, 0}, kKeyboard, {"deviceDisappeared"}},
+        {"open client exits", {EventKind::clientExit, 24, 0}, kKeyboard, {"deviceLost"}},
+        {"unsubscribed", {EventKind::portUnsubscribed, kOwn, 0, 24, 0}, kKeyboard, {}},
         // A port of another client comes and goes while the keyboard is open.
-        {"another client's port starts", {Kind::portStart, 32, 1}, kKeyboard, {"deviceAppeared"}},
-        {"another client's port exits", {Kind::portExit, 32, 1}, kKeyboard, {}},
-        {"another port of the open client exits", {Kind::portExit, 24, 1}, kKeyboard, {}},
-        {"another client exits", {Kind::clientExit, 32, 0}, kKeyboard, {}},
-        {"another subscription", {Kind::portSubscribed, 32, 0, 24, 0}, kKeyboard, {}},
+        {"another client's port starts", {EventKind::portStart, 32, 1}, kKeyboard,
+         {"deviceAppeared"}},
+        {"another client's port exits", {EventKind::portExit, 32, 1}, kKeyboard, {}},
+        {"another port of the open client exits", {EventKind::portExit, 24, 1}, kKeyboard, {}},
+        {"another client exits", {EventKind::clientExit, 32, 0}, kKeyboard, {}},
+        {"another subscription", {EventKind::portSubscribed, 32, 0, 24, 0}, kKeyboard, {}},
         // This program's own client and the system client.
-        {"own client starts", {Kind::clientStart, kOwn, 0}, std::nullopt, {}},
-        {"own port starts", {Kind::portStart, kOwn, 0}, std::nullopt, {}},
-        {"system port starts", {Kind::portStart, 0, 1}, std::nullopt, {}},
-        {"nothing open", {Kind::portExit, 24, 0}, std::nullopt, {}},
-        {"other event", {Kind::other, 24, 0}, kKeyboard, {}},
+        {"own client starts", {EventKind::clientStart, kOwn, 0}, std::nullopt, {}},
+        {"own port starts", {EventKind::portStart, kOwn, 0}, std::nullopt, {}},
+        {"system port starts", {EventKind::portStart, 0, 1}, std::nullopt, {}},
+        {"nothing open", {EventKind::portExit, 24, 0}, std::nullopt, {}},
+        {"other event", {EventKind::other, 24, 0}, kKeyboard, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sequencerNotices(c.event, kOwn, c.connected), c.notices) << c.what;

@@ -18,13 +18,8 @@
 #include "app/services/search_lists.h"
 #include "app/services/settings.h"
 #include "app/services/testing/services_test.h"
+#include "app/services/tests/services_test_support.h"
 #include "crateloom/host/testing/native_side.h"
-
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libonnxruntime.so\n";
-}
 
 namespace app::services {
 namespace {
@@ -32,7 +27,7 @@ namespace {
 using crateloom::testing::Road;
 using engine::testing::waitUntil;
 
-const std::string kModel = "ZRD-QT52";
+using testing::kModel;
 
 // The keyboard selection as the keyboard services plug it in: the stored selection, published
 // at every load.

@@ -10,15 +10,12 @@
 #include "app/services/channel_client.h"
 #include "app/services/installed_lists.h"
 #include "app/services/testing/services_test.h"
+#include "app/services/tests/services_test_support.h"
 #include "crateloom/connection/midi_port.h"
 #include "crateloom/host/native_to_host.h"
 #include "crateloom/host/testing/native_side.h"
 #include "engine/main_thread.h"
 #include "vqz_model_data.pb.h"
-
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libonnxruntime.so\n"; }
 
 namespace app::services {
 namespace {
@@ -30,7 +27,7 @@ using crateloom::tools::Operation;
 using engine::testing::waitUntil;
 using std::chrono::milliseconds;
 
-const std::string kModel = "ZRD-QT52";
+using testing::kModel;
 const std::string kWaveCache = "I:/SYSTEM/DO_NOT_DELETE/WaveRomCache.xml";
 
 // The MIDI service's place: what the handler hands over goes to the cable keyboard.

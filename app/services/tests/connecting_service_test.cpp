@@ -22,12 +22,6 @@
 #include "crateloom/host/testing/native_side.h"
 #include "tools/keyboard_simulator/transports.h"
 
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libonnxruntime.so\n";
-}
-
 namespace app::services {
 namespace {
 

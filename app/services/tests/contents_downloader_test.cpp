@@ -33,14 +33,14 @@ constexpr zip_uint32_t kLinkMode = 0120777;
 
 // One archive entry: a file with bytes or a directory ("x/"); with `unixMode`, made on UNIX with
 // that mode (a link: kLinkMode).
-struct Entry {
+struct ArchiveEntry {
     std::string name;
     std::string bytes;
     std::optional<zip_uint32_t> unixMode = std::nullopt;
 };
 
 // A zip archive of the entries, as its bytes.
-std::string zipOf(const std::vector<Entry>& entries) {
+std::string zipOf(const std::vector<ArchiveEntry>& entries) {
     QTemporaryDir folder;
     const std::string path = folder.filePath("a.zip").toStdString();
     int error = 0;
@@ -232,7 +232,7 @@ TEST_F(ContentsDownloaderTest, WritesPlainFilesBySystemModeAndSkipsSpecialEntrie
         {"folder-without-slash", 040755, false},
         {"fifo", 010644, false},
     };
-    std::vector<Entry> entries;
+    std::vector<ArchiveEntry> entries;
     std::set<std::string> expected;
     for (const Case& c : cases) {
         entries.push_back({std::string("PACK/") + c.name, c.name, c.mode});

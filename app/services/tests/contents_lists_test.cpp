@@ -12,6 +12,7 @@
 #include "app/services/root_state.h"
 #include "app/services/search_lists.h"
 #include "app/services/testing/content_server_test.h"
+#include "app/services/tests/services_test_support.h"
 
 namespace app::services {
 namespace {
@@ -20,12 +21,7 @@ using model::Instruments;
 using tools::PathBehaviour;
 using tools::Calls;
 
-template <class Meta>
-StringList idsOf(const ContentsList<Meta>& entries) {
-    StringList ids;
-    for (const auto& entry : entries) ids.push_back(entry->id());
-    return ids;
-}
+using testing::idsOf;
 
 template <class Meta>
 StringList namesOf(const ContentsList<Meta>& entries) {

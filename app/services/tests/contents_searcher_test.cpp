@@ -15,13 +15,13 @@ using tools::Calls;
 
 using tools::sampleStyles;
 
-std::vector<std::string> idsOf(const std::vector<model::StyleMetaData>& records) {
+std::vector<std::string> styleIdsOf(const std::vector<model::StyleMetaData>& records) {
     std::vector<std::string> ids;
     for (const auto& record : records) ids.push_back(record.productid);
     return ids;
 }
 
-std::vector<std::string> namesOf(const std::vector<model::ContentsMetaData>& records) {
+std::vector<std::string> productNamesOf(const std::vector<model::ContentsMetaData>& records) {
     std::vector<std::string> names;
     for (const auto& record : records) {
         names.push_back(std::visit([](const auto& r) { return r.productname; }, record));
@@ -38,7 +38,7 @@ protected:
 TEST_F(ContentsSearcherTest, LastPageZeroSendsOneRequest) {
     server.setCatalogue("style", sampleStyles({"A", "B"}));
     const auto records = await(searcher.fetchStyleListAllPages({}));
-    EXPECT_EQ(idsOf(records), (std::vector<std::string>{"S0", "S1"}));
+    EXPECT_EQ(styleIdsOf(records), (std::vector<std::string>{"S0", "S1"}));
     EXPECT_EQ(server.requestCount(anyPage), 1u);
 }
 
@@ -54,7 +54,7 @@ TEST_F(ContentsSearcherTest, GathersPagesInPageOrderWhateverOrderTheyCome) {
         [&] { return server.answeredCount("/listall/style/*/3") == 1; }));
     server.release("/listall/style/*/1");
 
-    EXPECT_EQ(idsOf(await(task)), (std::vector<std::string>{"S0", "S1", "S3"}));
+    EXPECT_EQ(styleIdsOf(await(task)), (std::vector<std::string>{"S0", "S1", "S3"}));
     EXPECT_EQ(server.requestCount(anyPage), 4u);
 }
 
@@ -69,7 +69,8 @@ TEST_F(ContentsSearcherTest, ANegativeLastPageCountsAsZero) {
     auto page = nlohmann::json{{"item_total", 1}, {"num_per_page", 1}, {"last_page", -3},
                                {"current_page", 0}, {"results", sampleStyles({"A"})}};
     server.script("/listall/style/*/0", PathBehaviour::withBody(page.dump()));
-    EXPECT_EQ(idsOf(await(searcher.fetchStyleListAllPages({}))), std::vector<std::string>{"S0"});
+    EXPECT_EQ(styleIdsOf(await(searcher.fetchStyleListAllPages({}))),
+              std::vector<std::string>{"S0"});
     EXPECT_EQ(server.requestCount(anyPage), 1u);
 }
 
@@ -86,7 +87,7 @@ TEST_F(ContentsSearcherTest, AtMostSixPagesAreInFlight) {
     server.clearScripts();
     server.release(anyPage);
 
-    EXPECT_EQ(idsOf(await(task)), (std::vector<std::string>{"S0", "S1", "S2", "S3", "S4", "S5",
+    EXPECT_EQ(styleIdsOf(await(task)), (std::vector<std::string>{"S0", "S1", "S2", "S3", "S4", "S5",
                                                             "S6", "S7", "S8", "S9"}));
     EXPECT_EQ(server.maxRequestsInFlight(), kMaxPagesInFlight);
 }
@@ -142,7 +143,8 @@ TEST_F(ContentsSearcherTest, SearchGathersEveryPageAndSortsByName) {
     server.setCatalogue("style", sampleStyles({"apple", "Zebra", "Bass", "Bassoon"}));
     server.setPageSize(1);
     const auto records = await(searcher.search("", {}, ContentType::style));
-    EXPECT_EQ(namesOf(records), (std::vector<std::string>{"Bass", "Bassoon", "Zebra", "apple"}));
+    EXPECT_EQ(productNamesOf(records),
+              (std::vector<std::string>{"Bass", "Bassoon", "Zebra", "apple"}));
     EXPECT_EQ(server.requestCount("/v2/search/style/*"), 4u);
 }
 
@@ -152,7 +154,7 @@ TEST_F(ContentsSearcherTest, TheServerAppliesTheFilters) {
                               {.areas = {"Brazil", "USA"}, .beats = {}, .categories = {},
                                .subCategories = {}, .tags = {}, .types = {}, .tempo = "90-150"}));
     // Big Band Swing is at 160, Samba Street at 100; Bossa Breeze is for the Corvane2 alone.
-    EXPECT_EQ(namesOf(records), std::vector<std::string>{"Samba Street"});
+    EXPECT_EQ(productNamesOf(records), std::vector<std::string>{"Samba Street"});
 }
 
 TEST_F(ContentsSearcherTest, SearchForPacksFailsWithoutARequest) {
@@ -193,7 +195,7 @@ TEST(SortByProductNameTest, ComparesUtf16CodeUnits) {
     std::vector<model::ContentsMetaData> records = {named("\uFF21"), named("\U0001F3B5"),
                                                     named("apple"), named("Zebra"), named("Bass")};
     sortByProductName(records);
-    EXPECT_EQ(namesOf(records),
+    EXPECT_EQ(productNamesOf(records),
               (std::vector<std::string>{"Bass", "Zebra", "apple", "\U0001F3B5", "\uFF21"}));
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/services/testing/content_server_test.h"
+#include "app/services/tests/services_test_support.h"
 
 namespace app::services {
 namespace {
@@ -44,12 +45,7 @@ InstalledHistoryItem queue(DateTime time, StringList styles, StringList voices =
                               .songIdList = {}};
 }
 
-template <class Meta>
-StringList idsOf(const ContentsList<Meta>& entries) {
-    StringList ids;
-    for (const auto& entry : entries) ids.push_back(entry->id());
-    return ids;
-}
+using testing::idsOf;
 
 class HistoryListsTest : public testing::ContentServerTest {
 protected:

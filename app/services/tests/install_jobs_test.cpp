@@ -14,16 +14,11 @@
 #include "app/services/settings.h"
 #include "app/services/testing/install_content.h"
 #include "app/services/testing/services_test.h"
+#include "app/services/tests/services_test_support.h"
 #include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/host/testing/native_side.h"
 #include "crateloom/rom/tests/wave_builder.h"
 #include <QProcess>
-
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released. Read by LeakSanitizer in sanitizer builds, ignored otherwise.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libonnxruntime.so\n";
-}
 
 namespace app::services {
 namespace {
@@ -34,7 +29,7 @@ using crateloom::tools::Operation;
 using engine::testing::waitUntil;
 using model::Instruments;
 
-const std::string kModel = "ZRD-QT52";
+using testing::kModel;
 
 ContentsInfoWithPack installedPack(const std::string& name, const std::vector<std::string>& voices) {
     ContentsInfoWithPack pack;

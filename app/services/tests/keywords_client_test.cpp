@@ -56,13 +56,13 @@ TEST_F(KeywordsClientTest, AnyTwoHundredStatusIsAccepted) {
     EXPECT_EQ(await(styles()).category.size(), 4u);
 }
 
-struct FailureCase {
+struct KeywordFailureCase {
     const char* name;
     PathBehaviour behaviour;
 };
 
 class KeywordFailureTest : public KeywordsClientTest,
-                           public ::testing::WithParamInterface<FailureCase> {};
+                           public ::testing::WithParamInterface<KeywordFailureCase> {};
 
 TEST_P(KeywordFailureTest, FailsTheFetch) {
     server.script("/listtags/style", GetParam().behaviour);
@@ -72,18 +72,18 @@ TEST_P(KeywordFailureTest, FailsTheFetch) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, KeywordFailureTest,
     ::testing::Values(
-        FailureCase{"ServerError", PathBehaviour::answering(500)},
-        FailureCase{"NotFound", PathBehaviour::answering(404)},
-        FailureCase{"EmptyBody", PathBehaviour::answering(204)},
-        FailureCase{"Null", PathBehaviour::withBody("null")},
-        FailureCase{"Array", PathBehaviour::withBody("[]")},
-        FailureCase{"MissingBeat",
+        KeywordFailureCase{"ServerError", PathBehaviour::answering(500)},
+        KeywordFailureCase{"NotFound", PathBehaviour::answering(404)},
+        KeywordFailureCase{"EmptyBody", PathBehaviour::answering(204)},
+        KeywordFailureCase{"Null", PathBehaviour::withBody("null")},
+        KeywordFailureCase{"Array", PathBehaviour::withBody("[]")},
+        KeywordFailureCase{"MissingBeat",
                     PathBehaviour::withBody(R"({"country": [], "tag": [], "category": []})")},
-        FailureCase{"NullBeat",
+        KeywordFailureCase{"NullBeat",
                     PathBehaviour::withBody(R"({"country": [], "tag": [], "beat": null, "category": []})")},
-        FailureCase{"NumberInAList",
+        KeywordFailureCase{"NumberInAList",
                     PathBehaviour::withBody(R"({"country": [1], "tag": [], "beat": [], "category": []})")},
-        FailureCase{"NullInAList",
+        KeywordFailureCase{"NullInAList",
                     PathBehaviour::withBody(R"({"country": [], "tag": [null], "beat": [], "category": []})")}),
     [](const auto& info) { return info.param.name; });
 

@@ -265,7 +265,7 @@ TEST_F(MidiServiceTest, CleanEndsBothSubscriptions) {
 
 // --- several back ends as one ----------------------------------------------------------------
 
-std::vector<std::string> idsOf(const std::optional<std::vector<model::MidiDevice>>& devices) {
+std::vector<std::string> deviceIdsOf(const std::optional<std::vector<model::MidiDevice>>& devices) {
     std::vector<std::string> ids;
     if (devices) {
         for (const auto& device : *devices) ids.push_back(device.id);
@@ -289,7 +289,7 @@ TEST_F(MidiServiceTest, CombinedAccessOffersEveryPartsDevicesAndRoutesEachToItsO
     ASSERT_TRUE(noticeListener && packetListener);
 
     const auto devices = await(combined.devices());
-    EXPECT_EQ(idsOf(devices), (std::vector<std::string>{"keyboard-1", "keyboard-2"}));
+    EXPECT_EQ(deviceIdsOf(devices), (std::vector<std::string>{"keyboard-1", "keyboard-2"}));
     EXPECT_EQ((*devices)[1].name, "Second Keyboard");
 
     // The second part's keyboard answers; the first one hears nothing.
@@ -341,7 +341,7 @@ TEST_F(MidiServiceTest, WithTheSocketSettingTheProgramOffersTheSocketsBesideAlsa
     ASSERT_NE(combined, nullptr);
     // The sockets always, and ALSA's sequencer where this machine has one.
     EXPECT_GE(combined->partCount(), 1u);
-    const auto ids = idsOf(await(platform->devices()));
+    const auto ids = deviceIdsOf(await(platform->devices()));
     EXPECT_NE(std::find(ids.begin(), ids.end(), "keyboard-1"), ids.end());
 
     // The service on it exchanges MIDI with the simulated keyboard.

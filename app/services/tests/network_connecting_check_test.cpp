@@ -8,7 +8,7 @@ namespace app::services {
 namespace {
 
 using tools::PathBehaviour;
-using Kind = NetworkAlert::Kind;
+using AlertKind = NetworkAlert::Kind;
 
 // The English texts of the alert, as the user reads them.
 TEST(NetworkAlertTest, MaintenanceOnlyFor503) {
@@ -18,12 +18,12 @@ TEST(NetworkAlertTest, MaintenanceOnlyFor503) {
         return std::pair(english.text(alert.mainMessage).toStdString(),
                          english.text(alert.subMessage).toStdString());
     };
-    EXPECT_EQ(networkAlertFor(503).kind, Kind::serverMaintenance);
+    EXPECT_EQ(networkAlertFor(503).kind, AlertKind::serverMaintenance);
     EXPECT_EQ(texts(503), std::pair(std::string("FAILED TO CONNECT TO THE SERVER"),
                                     std::string("PLEASE TRY AGAIN LATER.")));
     for (const std::optional<int> status : {std::optional(500), std::optional(404),
                                             std::optional(204), std::optional<int>()}) {
-        EXPECT_EQ(networkAlertFor(status).kind, Kind::noInternet);
+        EXPECT_EQ(networkAlertFor(status).kind, AlertKind::noInternet);
         EXPECT_EQ(texts(status),
                   std::pair(std::string("CONNECT TO THE INTERNET"),
                             std::string("YOU NEED TO CONNECT TO THE INTERNET TO USE THIS APP'S "
@@ -35,7 +35,7 @@ struct ProbeCase {
     const char* name;
     std::optional<PathBehaviour> behaviour;  // none: the server is gone
     std::optional<int> lastStatusCode;
-    std::optional<Kind> alert;  // none: the check succeeds
+    std::optional<AlertKind> alert;  // none: the check succeeds
 };
 
 class NetworkConnectingCheckTest : public testing::ContentServerTest {
@@ -77,12 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, ProbeOutcomeTest,
     ::testing::Values(
         ProbeCase{"Page", PathBehaviour{}, std::nullopt, std::nullopt},
-        ProbeCase{"Maintenance", PathBehaviour::answering(503), 503, Kind::serverMaintenance},
-        ProbeCase{"ServerError", PathBehaviour::answering(500), 500, Kind::noInternet},
-        ProbeCase{"NotFound", PathBehaviour::answering(404), 404, Kind::noInternet},
-        ProbeCase{"NoContent", PathBehaviour::answering(204), std::nullopt, Kind::noInternet},
-        ProbeCase{"Silent", PathBehaviour::stalled(), std::nullopt, Kind::noInternet},
-        ProbeCase{"ConnectionRefused", std::nullopt, std::nullopt, Kind::noInternet}),
+        ProbeCase{"Maintenance", PathBehaviour::answering(503), 503, AlertKind::serverMaintenance},
+        ProbeCase{"ServerError", PathBehaviour::answering(500), 500, AlertKind::noInternet},
+        ProbeCase{"NotFound", PathBehaviour::answering(404), 404, AlertKind::noInternet},
+        ProbeCase{"NoContent", PathBehaviour::answering(204), std::nullopt, AlertKind::noInternet},
+        ProbeCase{"Silent", PathBehaviour::stalled(), std::nullopt, AlertKind::noInternet},
+        ProbeCase{"ConnectionRefused", std::nullopt, std::nullopt, AlertKind::noInternet}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(NetworkConnectingCheckTest, AFailureOfAnotherKindKeepsNoStatus) {

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 using testing::httpErrorOf;
 using testing::messageOf;
 using tools::PathBehaviour;
-using Kind = HttpError::Kind;
+using ErrorKind = HttpError::Kind;
 
 class SearchCoreTest : public testing::ContentServerTest {
 protected:
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 // resource; such a request is refused before anything is sent.
 TEST_F(SearchCoreTest, AKeywordOfDotsAloneIsRefusedNotSentToAnotherPath) {
     const auto error = awaitError(core().searchStyle("..", {}, "0"));
-    EXPECT_EQ(httpErrorOf(error).first, Kind::refused);
+    EXPECT_EQ(httpErrorOf(error).first, ErrorKind::refused);
     EXPECT_NE(messageOf(error).find("/v2/search/style/*/*/*/*/*/*/*/*/%2E%2E/0"), std::string::npos)
         << messageOf(error);
     EXPECT_EQ(server.requests().size(), 0u);
@@ -151,7 +151,8 @@ TEST_P(ReplyTest, CompletesOnlyForStatus200AndAnObjectOrNull) {
             EXPECT_FALSE(task.result().has_value());
             break;
         case ReplyCase::statusError:
-            EXPECT_EQ(httpErrorOf(error), std::pair(Kind::status, GetParam().behaviour.status));
+            EXPECT_EQ(httpErrorOf(error),
+                      std::pair(ErrorKind::status, GetParam().behaviour.status));
             break;
         case ReplyCase::badReply:
             EXPECT_THROW(std::rethrow_exception(error), BadReply);
@@ -185,19 +186,19 @@ TEST_F(SearchCoreTest, AStalledServerFailsAfterFiveSeconds) {
     advance(4999ms);
     EXPECT_FALSE(task.isDone());
     advanceUntilDone(task);
-    EXPECT_EQ(httpErrorOf(awaitError(task)).first, Kind::timeout);
+    EXPECT_EQ(httpErrorOf(awaitError(task)).first, ErrorKind::timeout);
 }
 
 TEST_F(SearchCoreTest, AJsonBodyAboveTheCapSettingFails) {
     setSetting("http_json_body_limit", "1000");  // a page of five styles is about 3 KB
     const auto error = awaitError(core().fetchStyleListPage("*", "0"));
-    EXPECT_EQ(httpErrorOf(error).first, Kind::bodyTooLarge);
+    EXPECT_EQ(httpErrorOf(error).first, ErrorKind::bodyTooLarge);
 }
 
 TEST_F(SearchCoreTest, WithoutABaseUrlNothingIsSent) {
     setSetting("content_api_base_url", "");
     const auto error = awaitError(core().fetchStyleListPage("*", "0"));
-    EXPECT_EQ(httpErrorOf(error).first, Kind::refused);
+    EXPECT_EQ(httpErrorOf(error).first, ErrorKind::refused);
     EXPECT_NE(messageOf(error).find("content_api_base_url"), std::string::npos);
 }
 

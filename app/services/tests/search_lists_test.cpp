@@ -9,18 +9,14 @@
 #include "app/services/catalogue_services.h"
 #include "app/services/root_state.h"
 #include "app/services/testing/content_server_test.h"
+#include "app/services/tests/services_test_support.h"
 
 namespace app::services {
 namespace {
 
 using model::Instruments;
 
-template <class Meta>
-StringList idsOf(const ContentsList<Meta>& entries) {
-    StringList ids;
-    for (const auto& entry : entries) ids.push_back(entry->id());
-    return ids;
-}
+using testing::idsOf;
 
 class SearchListsTest : public testing::ContentServerTest {
 protected:

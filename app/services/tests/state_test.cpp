@@ -32,7 +32,7 @@ protected:
     bool updateShouldNotify(const T&, const T&) const override { return true; }
 };
 
-struct Tempo {
+struct TempoBounds {
     int low = 90;
     int high = 120;
     bool enabled = false;
@@ -67,7 +67,7 @@ List sameList(const List& list) {
 List equalNewList(const List& list) {
     return std::make_shared<const std::vector<int>>(*list);
 }
-Tempo sameTempo(const Tempo& tempo) {
+TempoBounds sameTempo(const TempoBounds& tempo) {
     return tempo;
 }
 bool sameFlag(bool flag) {
@@ -97,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return publicationsOfOneStore<StateController<List>>(kList, equalNewList); }, 1},
         PublishingCase{
             "EqualRecordStoredAgain",
-            [] { return publicationsOfOneStore<StateController<Tempo>>(Tempo{}, sameTempo); }, 1},
+            [] {
+                return publicationsOfOneStore<StateController<TempoBounds>>(TempoBounds{},
+                                                                            sameTempo);
+            },
+            1},
         PublishingCase{
             "AlwaysNotifySameObject",
             [] { return publicationsOfOneStore<AlwaysNotifying<List>>(kList, sameList); }, 1},

@@ -48,7 +48,7 @@ int brightest(const QImage& image) {
     return most;
 }
 
-const Brightness kModes[] = {Brightness::dark, Brightness::light};
+using testing::kModes;
 
 class WidgetsCommonTest : public testing::WidgetsTest {};
 

@@ -4,10 +4,6 @@
 // back into INSTALL NOW. The catalogue comes from the local content server, run as its own
 // program; the services' clock runs in virtual time.
 
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released.
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include <gtest/gtest.h>
 
 #include <QProcess>

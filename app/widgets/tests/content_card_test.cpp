@@ -21,7 +21,7 @@ namespace {
 
 using services::ItemType;
 
-const Brightness kModes[] = {Brightness::dark, Brightness::light};
+using testing::kModes;
 
 class ContentCardTest : public testing::CardTestOn<services::testing::ContentServerTest> {
 protected:
