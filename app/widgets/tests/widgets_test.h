@@ -18,14 +18,18 @@
 #include "app/widgets/fonts.h"
 
 // Fontconfig keeps a cache of its own for the process, which Qt's font database fills when the
-// first text is drawn; it is not ours to free. A test that runs more of the program names its
-// own libraries' leaks in CRATELOOM_MORE_LSAN_SUPPRESSIONS before including this.
+// first text is drawn; it is not ours to free. A program of several test files names its leak
+// suppressions once, in a file of its own, and defines CRATELOOM_PROGRAM_LSAN_SUPPRESSIONS. In a
+// program of one file, a test that runs more of the program names its own libraries' leaks in
+// CRATELOOM_MORE_LSAN_SUPPRESSIONS before including this.
+#ifndef CRATELOOM_PROGRAM_LSAN_SUPPRESSIONS
 #ifndef CRATELOOM_MORE_LSAN_SUPPRESSIONS
 #define CRATELOOM_MORE_LSAN_SUPPRESSIONS ""
 #endif
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n" CRATELOOM_MORE_LSAN_SUPPRESSIONS;
 }
+#endif
 
 namespace app::widgets::testing {
 
