@@ -6,8 +6,6 @@
 // The services' waits run in virtual time; a keyboard's scripted reply delay is held until
 // virtual time has passed it.
 
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
 #include "app/services/installed_lists.h"

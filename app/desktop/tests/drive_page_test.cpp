@@ -4,10 +4,6 @@
 // estimate read on entering, and BACK to the install queue page turning MSD mode off once. The
 // services' clock runs in virtual time.
 
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released.
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include <gtest/gtest.h>
 
 #include <QVBoxLayout>

@@ -4,10 +4,6 @@
 // comes before the road's, and the item reaches the keyboard. The services' clock runs in virtual
 // time.
 
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released.
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include "app/desktop/install_now_road.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,6 @@
 // platform. The keyboard holds its answer to the install while the test queues another item,
 // as another page would during the run. The services' clock runs in virtual time.
 
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released.
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include <gtest/gtest.h>
 
 #include <QProcess>

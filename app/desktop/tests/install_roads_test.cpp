@@ -3,10 +3,6 @@
 // the local content server for the catalogue and the archives, and the real pop-ups on the
 // offscreen platform. The services' clock runs in virtual time.
 
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released.
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include <gtest/gtest.h>
 
 #include <QDir>

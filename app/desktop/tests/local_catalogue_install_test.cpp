@@ -5,10 +5,6 @@
 // page; and, for each keyboard model, the whole catalogue in one install queue. The services'
 // clock runs in virtual time.
 
-// The native side's recommendation runs ONNX Runtime, which keeps a small allocation of its own
-// after its environment is released.
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>

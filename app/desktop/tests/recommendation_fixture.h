@@ -6,9 +6,6 @@
 // plug-in), songs generated in a folder of the test's own, and a style database built against
 // the converted song's embedding on the small generated test model.
 
-// ONNX Runtime keeps a small allocation of its own after its environment is released.
-#define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
