@@ -8,12 +8,88 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/services/clock.h"
 #include "app/widgets/drovik_colors.h"
 
 namespace app::widgets {
+
+namespace {
+
+// A bottom sheet's surface: paints the fill with rounded top corners under the content and
+// follows a drag that starts on it (a press its content does not take). A drag down past half
+// the height dismisses the sheet; a shorter one puts it back.
+class SheetFrame : public QWidget {
+public:
+    SheetFrame(QWidget* content, const DialogOptions& options, std::function<void()> dismiss,
+               QWidget* parent)
+        : QWidget(parent),
+          color_(options.sheetColor), radius_(options.sheetCornerRadius), dismiss_(std::move(dismiss)) {
+        setObjectName(options.objectName + ".sheet");
+        auto* layout = new QGridLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content, 0, 0);
+    }
+
+    // Where the sheet rests; a drag moves it down from there.
+    void setRestingGeometry(QRect rest) {
+        rest_ = rest;
+        setGeometry(rest_.translated(0, dragged_));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color_.isValid() ? color_ : drovikColors().contentsModal());
+        // Rounded on all four corners, the bottom ones below the window's edge.
+        const QRectF shape = QRectF(rect()).adjusted(0, 0, 0, radius_);
+        painter.drawRoundedRect(shape, radius_, radius_);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        pressY_ = event->globalPosition().y();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        event->accept();
+        if (!pressY_) return;
+        dragged_ = std::max(0, qRound(event->globalPosition().y() - *pressY_));
+        setGeometry(rest_.translated(0, dragged_));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        const bool dismissed = dragged_ > rest_.height() / 2;
+        pressY_.reset();
+        dragged_ = 0;
+        if (dismissed) {
+            dismiss_();
+        } else {
+            setGeometry(rest_);
+        }
+    }
+
+private:
+    QColor color_;
+    double radius_;
+    std::function<void()> dismiss_;
+    QRect rest_;
+    std::optional<double> pressY_;
+    int dragged_ = 0;
+};
+
+// The size a widget asks for, within its own limits.
+QSize ownSize(const QWidget* widget) {
+    return widget->sizeHint().expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize());
+}
+
+}  // namespace
 
 // One dialog: covers its window, paints the barrier, holds the content and keeps the keyboard
 // inside itself while it is the top dialog.
@@ -24,12 +100,22 @@ public:
         setObjectName(options_.objectName);
         setAttribute(Qt::WA_NoMousePropagation);
         setFocusPolicy(Qt::StrongFocus);
-        auto* layout = new QGridLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (options_.fillWindow) {
-            layout->addWidget(content, 0, 0);
-        } else {
-            layout->addWidget(content, 0, 0, Qt::AlignCenter);
+        switch (options_.placement) {
+            case DialogPlacement::centred:
+            case DialogPlacement::fillWindow: {
+                auto* layout = new QGridLayout(this);
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(content, 0, 0,
+                                  options_.placement == DialogPlacement::centred ? Qt::AlignCenter
+                                                                                 : Qt::Alignment());
+                break;
+            }
+            case DialogPlacement::bottomSheet:
+                box_ = new SheetFrame(content, options_, [this] { closeWith({}); }, this);
+                break;
+            case DialogPlacement::anchored:
+                content->setParent(this);
+                break;
         }
         previousFocus_ = QApplication::focusWidget();
         setGeometry(window->rect());
@@ -52,6 +138,15 @@ public:
         closing_ = true;
         result_ = std::move(result);
         if (window_) window_->removeEventFilter(this);
+        // A dialog above that took the keyboard from this one gives it back where this one took
+        // it from, so closing an inner dialog first does not leave the keyboard nowhere.
+        for (QWidget* layer : openDialogLayers(window_)) {
+            auto* above = static_cast<DialogRoute*>(layer);
+            if (above->previousFocus_ &&
+                (above->previousFocus_ == this || isAncestorOf(above->previousFocus_))) {
+                above->previousFocus_ = previousFocus_;
+            }
+        }
         hide();
         // Give the keyboard back to where it was, unless another dialog now holds it.
         const auto layers = openDialogLayers(window_);
@@ -75,8 +170,40 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         // Reaches the layer only outside the content: the barrier takes every click.
         event->accept();
-        if (options_.barrierDismissible && !content_->geometry().contains(event->position().toPoint())) {
+        if (options_.barrierDismissible && !box_->geometry().contains(event->position().toPoint())) {
             closeWith({});
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const QSize window = size();
+        switch (options_.placement) {
+            case DialogPlacement::centred:
+            case DialogPlacement::fillWindow:
+                break;  // the grid places it
+            case DialogPlacement::bottomSheet: {
+                const int height = options_.sheetHeight > 0
+                                       ? options_.sheetHeight
+                                       : std::min(ownSize(content_).height(), window.height() * 9 / 16);
+                const int top = window.height() - std::min(height, window.height());
+                static_cast<SheetFrame*>(box_)->setRestingGeometry(
+                    QRect(0, top, window.width(), window.height() - top));
+                break;
+            }
+            case DialogPlacement::anchored: {
+                const QSize box = ownSize(content_);
+                const QPoint offset = options_.anchorOffset;
+                const bool left = options_.anchorCorner == Qt::TopLeftCorner ||
+                                  options_.anchorCorner == Qt::BottomLeftCorner;
+                const bool top = options_.anchorCorner == Qt::TopLeftCorner ||
+                                 options_.anchorCorner == Qt::TopRightCorner;
+                content_->setGeometry(QRect(
+                    QPoint(left ? offset.x() : window.width() - offset.x() - box.width(),
+                           top ? offset.y() : window.height() - offset.y() - box.height()),
+                    box));
+                break;
+            }
         }
     }
 
@@ -119,6 +246,8 @@ protected:
 private:
     QPointer<QWidget> window_;
     QWidget* content_;
+    // What stands on the barrier: the content, or the sheet that holds it.
+    QWidget* box_ = content_;
     DialogOptions options_;
     QPointer<QWidget> previousFocus_;
     services::Completer<QVariant> closed_;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Modal dialogs over the App's window. Each dialog is a layer that covers the whole window with
-// its barrier and holds its content; the newest is on top and has the keyboard. A dialog is
-// closed through the handle its opening gave, which closes exactly that dialog whatever opened
-// since, so a road that ends closes its own dialog and nobody else's.
+// its barrier and holds its content (centred, over the window, as a bottom sheet or anchored at
+// a corner); the newest is on top and has the keyboard. A dialog is closed through the handle
+// its opening gave, which closes exactly that dialog whatever opened since, so a road that ends
+// closes its own dialog and nobody else's.
 
 #include <QColor>
 #include <QPointer>
@@ -19,6 +20,19 @@ namespace app::widgets {
 
 class DialogRoute;
 
+// Where the content stands on the window.
+enum class DialogPlacement {
+    // Centred at its own size.
+    centred,
+    // Over the whole window.
+    fillWindow,
+    // Along the bottom edge, the window's width, with rounded top corners; dragged down past half
+    // its height it closes, released sooner it goes back up.
+    bottomSheet,
+    // At its own size, `anchorOffset` in from `anchorCorner` (negative values reach past the edge).
+    anchored,
+};
+
 struct DialogOptions {
     // The veil over the window behind the dialog (black at 54 %, the usual dialog barrier).
     QColor barrierColor = QColor::fromRgba(0x8A000000);
@@ -26,8 +40,15 @@ struct DialogOptions {
     bool barrierDismissible = true;
     // Escape (the back action) closes the dialog.
     bool escapeCloses = true;
-    // The content fills the window instead of standing centred at its own size.
-    bool fillWindow = false;
+    DialogPlacement placement = DialogPlacement::centred;
+    // A bottom sheet's height; 0 takes the content's own height, at most 9/16 of the window's.
+    int sheetHeight = 0;
+    // A bottom sheet's fill (the palette's contentsModal unless set) and top corner radius.
+    QColor sheetColor;
+    double sheetCornerRadius = 10;
+    // An anchored box's corner of the window and its distance in from that corner's two edges.
+    Qt::Corner anchorCorner = Qt::TopLeftCorner;
+    QPoint anchorOffset;
     // The object name of the layer, for tests and style: "dialog.<what>".
     QString objectName = QStringLiteral("dialog");
 };

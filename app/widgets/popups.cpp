@@ -413,7 +413,7 @@ DialogHandle showConnectingDialog(QWidget* context) {
     options.barrierColor = QColor::fromRgba(withOpacity(0xFF000000, 0.5));
     options.barrierDismissible = false;
     options.escapeCloses = false;
-    options.fillWindow = true;
+    options.placement = DialogPlacement::fillWindow;
     return showDialog(context, content, options);
 }
 

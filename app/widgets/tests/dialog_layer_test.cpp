@@ -95,13 +95,30 @@ struct DismissCase {
     bool escapeCloses;
 };
 
-class WidgetsDialogDismissTest : public WidgetsDialogTest,
-                                 public ::testing::WithParamInterface<DismissCase> {};
+// Each placement leaves the barrier's top left corner free.
+struct PlacementCase {
+    const char* name;
+    DialogOptions options;
+};
+
+DialogOptions placed(DialogPlacement placement) {
+    DialogOptions options;
+    options.placement = placement;
+    options.sheetHeight = 120;
+    options.anchorCorner = Qt::BottomRightCorner;
+    options.anchorOffset = QPoint(20, 20);
+    return options;
+}
+
+class WidgetsDialogDismissTest
+    : public WidgetsDialogTest,
+      public ::testing::WithParamInterface<std::tuple<DismissCase, PlacementCase>> {};
 
 TEST_P(WidgetsDialogDismissTest, BarrierAndEscapeCloseOnlyWhereAllowed) {
-    DialogOptions options;
-    options.barrierDismissible = GetParam().barrierDismissible;
-    options.escapeCloses = GetParam().escapeCloses;
+    const auto& [dismiss, placement] = GetParam();
+    DialogOptions options = placement.options;
+    options.barrierDismissible = dismiss.barrierDismissible;
+    options.escapeCloses = dismiss.escapeCloses;
     const auto handle = openBox("dialog.box", options);
     QWidget* layer = handle.layer();
     ASSERT_TRUE(layer);
@@ -114,10 +131,10 @@ TEST_P(WidgetsDialogDismissTest, BarrierAndEscapeCloseOnlyWhereAllowed) {
     EXPECT_TRUE(handle.isOpen());
 
     pressEscape();
-    EXPECT_EQ(handle.isOpen(), !GetParam().escapeCloses);
+    EXPECT_EQ(handle.isOpen(), !dismiss.escapeCloses);
     if (handle.isOpen()) {
         clickBarrier(layer);
-        EXPECT_EQ(handle.isOpen(), !GetParam().barrierDismissible);
+        EXPECT_EQ(handle.isOpen(), !dismiss.barrierDismissible);
     }
     // The page under the barrier never got the click.
     EXPECT_EQ(pageClicks, 0);
@@ -129,9 +146,17 @@ TEST_P(WidgetsDialogDismissTest, BarrierAndEscapeCloseOnlyWhereAllowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Widgets, WidgetsDialogDismissTest,
-    ::testing::Values(DismissCase{"dismissible", true, true}, DismissCase{"barrierOnly", true, false},
-                      DismissCase{"escapeOnly", false, true}, DismissCase{"modalOnly", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(DismissCase{"dismissible", true, true},
+                          DismissCase{"barrierOnly", true, false},
+                          DismissCase{"escapeOnly", false, true},
+                          DismissCase{"modalOnly", false, false}),
+        ::testing::Values(PlacementCase{"centred", placed(DialogPlacement::centred)},
+                          PlacementCase{"bottomSheet", placed(DialogPlacement::bottomSheet)},
+                          PlacementCase{"anchored", placed(DialogPlacement::anchored)})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_F(WidgetsDialogTest, TabStaysInsideTheTopDialog) {
     auto* content = new QWidget;
@@ -190,6 +215,184 @@ TEST_F(WidgetsDialogTest, ClosingTheWindowCompletesItsDialogs) {
     EXPECT_FALSE(handle.isOpen());
     finish(handle.closed());
 }
+
+// --- bottom sheets and anchored boxes -------------------------------------------------------
+
+class WidgetsSheetTest : public WidgetsDialogTest {
+protected:
+    // A sheet `height` high (0: the content's own height) over content `contentHeight` high.
+    DialogHandle openSheet(int height, int contentHeight = 60, DialogOptions options = {}) {
+        auto* content = new QLabel("sheet");
+        content->setObjectName("dialog.sheet.content");
+        content->setAlignment(Qt::AlignCenter);
+        content->setFixedHeight(contentHeight);
+        options.placement = DialogPlacement::bottomSheet;
+        options.sheetHeight = height;
+        options.objectName = "dialog.sheet";
+        return showDialog(pageButton, content, options);
+    }
+
+    static QWidget* sheetOf(const DialogHandle& handle) {
+        return handle.layer() ? handle.layer()->findChild<QWidget*>("dialog.sheet.sheet") : nullptr;
+    }
+
+    // Presses on the sheet's middle, drags straight down by `distance` and lets go; gives where
+    // the sheet's top was just before. Each event goes to the widget pressed, at the window
+    // point it passes over, as the window gives them.
+    int dragDown(QWidget* sheet, int distance) {
+        const QPoint start = sheet->mapTo(page.get(), sheet->rect().center());
+        QWidget* pressed = page->childAt(start);
+        EXPECT_TRUE(sheet->isAncestorOf(pressed));
+        const auto at = [&](int dy) { return pressed->mapFrom(page.get(), start + QPoint(0, dy)); };
+        QTest::mousePress(pressed, Qt::LeftButton, {}, at(0));
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(pressed, at(distance * step / 4));
+        const int top = sheet->y();
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, at(distance));
+        engine::testing::drainEvents();
+        return top;
+    }
+};
+
+struct SheetHeightCase {
+    const char* name;
+    int asked;
+    int contentHeight;
+    int shown;         // on the 400 x 300 window
+    int shownResized;  // on 500 x 420
+};
+
+class WidgetsSheetHeightTest : public WidgetsSheetTest,
+                               public ::testing::WithParamInterface<SheetHeightCase> {};
+
+TEST_P(WidgetsSheetHeightTest, TheSheetLiesAlongTheBottomAtItsHeight) {
+    const auto handle = openSheet(GetParam().asked, GetParam().contentHeight);
+    QWidget* sheet = sheetOf(handle);
+    ASSERT_TRUE(sheet);
+    const int shown = GetParam().shown;
+    EXPECT_EQ(sheet->geometry(), QRect(0, 300 - shown, 400, shown));
+
+    page->resize(500, 420);
+    engine::testing::drainEvents();
+    const int resized = GetParam().shownResized;
+    EXPECT_EQ(sheet->geometry(), QRect(0, 420 - resized, 500, resized));
+    handle.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, WidgetsSheetHeightTest,
+    ::testing::Values(SheetHeightCase{"asked", 200, 60, 200, 200},
+                      SheetHeightCase{"content", 0, 60, 60, 60},
+                      // the standard limit: 9/16 of the window's height
+                      SheetHeightCase{"contentOverTheLimit", 0, 250, 168, 236},
+                      SheetHeightCase{"askedOverTheWindow", 400, 60, 300, 400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DragCase {
+    const char* name;
+    int distance;
+    bool closes;
+};
+
+class WidgetsSheetDragTest : public WidgetsSheetTest,
+                             public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(WidgetsSheetDragTest, ADragDownPastHalfTheHeightClosesTheSheetAShortOneSpringsBack) {
+    const auto handle = openSheet(200);
+    QWidget* sheet = sheetOf(handle);
+    ASSERT_TRUE(sheet);
+    const QRect rest = sheet->geometry();
+    // The sheet follows the finger down, never up.
+    EXPECT_EQ(dragDown(sheet, GetParam().distance), rest.y() + std::max(0, GetParam().distance));
+    EXPECT_EQ(handle.isOpen(), !GetParam().closes);
+    if (handle.isOpen()) {
+        EXPECT_EQ(sheet->geometry(), rest);
+        handle.close();
+    }
+    finish(handle.closed());
+    EXPECT_FALSE(handle.closed().result().isValid());
+    EXPECT_EQ(pageClicks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, WidgetsSheetDragTest,
+                         ::testing::Values(DragCase{"short", 60, false},
+                                           DragCase{"pastHalf", 140, true},
+                                           DragCase{"upwards", -80, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetsSheetTest, ClosingASheetThroughItsHandleLeavesTheAlertAboveItOpen) {
+    const auto sheet = openSheet(200);
+    const auto alert = openBox("dialog.alert");
+    EXPECT_EQ(layerNames(), (QStringList{"dialog.sheet", "dialog.alert"}));
+
+    // A page of the sheet closes its own layer, whatever opened above it since.
+    sheet.close(QVariant("done"));
+    finish(sheet.closed());
+    EXPECT_EQ(sheet.closed().result(), QVariant("done"));
+    EXPECT_TRUE(alert.isOpen());
+    EXPECT_EQ(layerNames(), QStringList{"dialog.alert"});
+    EXPECT_TRUE(alert.layer()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == alert.layer());
+
+    // The alert still answers its own barrier and Escape.
+    pressEscape();
+    EXPECT_FALSE(alert.isOpen());
+    EXPECT_EQ(QApplication::focusWidget(), pageButton);
+}
+
+TEST_F(WidgetsSheetTest, TheSheetShowsItsColourUnderRoundedTopCorners) {
+    for (const Brightness mode : testing::kModes) {
+        setMode(mode);
+        page->resize(390, 844);
+        engine::testing::drainEvents();
+        const auto handle = openSheet(495, 60);
+        QWidget* sheet = sheetOf(handle);
+        ASSERT_TRUE(sheet);
+        auto* label = sheet->findChild<QLabel*>("dialog.sheet.content");
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, drovikColors().textColor());
+        label->setPalette(palette);
+        EXPECT_EQ(sheet->geometry(), QRect(0, 844 - 495, 390, 495));
+        // The corner itself shows the veiled page; the fill starts below the rounding.
+        EXPECT_EQ(pixel(page.get(), QPoint(195, 350)), drovikColors().contentsModal());
+        EXPECT_NE(pixel(page.get(), QPoint(0, 349)), drovikColors().contentsModal());
+        EXPECT_EQ(pixel(page.get(), QPoint(0, 349 + 12)), drovikColors().contentsModal());
+        screenshot(page.get(), "bottom_sheet", mode);
+        handle.close();
+        finish(handle.closed());
+    }
+}
+
+struct AnchorCase {
+    const char* name;
+    Qt::Corner corner;
+    QPoint offset;
+    QPoint topLeft;  // of the 100 x 60 box on the 400 x 300 window
+};
+
+class WidgetsAnchoredTest : public WidgetsDialogTest,
+                            public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(WidgetsAnchoredTest, TheBoxStandsAtTheOffsetFromItsCorner) {
+    DialogOptions options;
+    options.placement = DialogPlacement::anchored;
+    options.anchorCorner = GetParam().corner;
+    options.anchorOffset = GetParam().offset;
+    const auto handle = openBox("dialog.anchored", options);
+    auto* box = handle.layer()->findChild<QWidget*>("dialog.anchored.content");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->geometry(), QRect(GetParam().topLeft, QSize(100, 60)));
+    handle.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, WidgetsAnchoredTest,
+    ::testing::Values(AnchorCase{"topLeft", Qt::TopLeftCorner, {20, 30}, {20, 30}},
+                      AnchorCase{"topRight", Qt::TopRightCorner, {20, 30}, {280, 30}},
+                      AnchorCase{"bottomLeft", Qt::BottomLeftCorner, {20, 30}, {20, 210}},
+                      AnchorCase{"bottomRight", Qt::BottomRightCorner, {20, 30}, {280, 210}},
+                      // a negative offset reaches past the edge
+                      AnchorCase{"pastTheRightEdge", Qt::TopRightCorner, {-22, 35}, {322, 35}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- showProgress ----------------------------------------------------------------------------
 
