@@ -63,6 +63,9 @@ using app::widgets::DrovikAppMenu;
 
 class AppStartTest : public ::testing::Test {
 protected:
+    // The server serves its hand-written fixtures, or the folder `catalogue`.
+    explicit AppStartTest(const QString& catalogue = {}) : peers(catalogue) {}
+
     void SetUp() override {
         engine::testing::application();
         ASSERT_TRUE(peers.ok());
@@ -210,6 +213,37 @@ TEST_F(AppStartTest, ThePreviewStopsWhenTheApplicationBecomesInactive) {
     EXPECT_EQ(player->state(), services::AudioState::playing);
     emit application->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_TRUE(waitUntil([&] { return player->state() != services::AudioState::playing; }));
+}
+
+// The local catalogue scripts/run serves, which a new user meets first: the catalogue lists and
+// the network check at start read the same pages.
+class AppStartOnLocalCatalogueTest : public AppStartTest {
+protected:
+    AppStartOnLocalCatalogueTest() : AppStartTest(LOCAL_CATALOGUE_PATH) {}
+};
+
+TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetworkAlert) {
+    storePreferences("en");
+    start();
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                          std::chrono::seconds(20)));
+    // The check runs a while after the start; its alert would follow its answer at once.
+    ASSERT_TRUE(peers.answered({"/listall/style/ZRD-QT52/0"}));
+    EXPECT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(3)));
+    EXPECT_EQ(container.read(services::allStyleListProvider).size(), 5u);
+
+    // The first style opens its detail, as a person would look at it.
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; },
+                          std::chrono::seconds(20)));
+    if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+    auto* list = shown<QListView>("home.tab.0.list");
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
+    drainEvents();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_local_catalogue_home"));
 }
 
 // Scrolls `bar` the least that shows [low, high] in a page of `page`, if a person could: the bar

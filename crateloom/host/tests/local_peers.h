@@ -29,10 +29,12 @@ inline std::string peerLine(QProcess& peer) {
 
 class LocalPeers {
 public:
-    // Starts both peers; check ok() afterwards.
-    LocalPeers() {
+    // Starts both peers, the server on its hand-written fixtures or on the folder `catalogue`
+    // (the local catalogue scripts/run serves); check ok() afterwards.
+    explicit LocalPeers(const QString& catalogue = {}) {
         if (!folder.isValid()) return;
-        server.start(CONTENT_SERVER_PATH, QStringList());
+        server.start(CONTENT_SERVER_PATH,
+                     catalogue.isEmpty() ? QStringList() : QStringList{"--fixtures", catalogue});
         if (!server.waitForStarted()) return;
         const std::string ready = peerLine(server);
         if (ready.rfind("READY ", 0) != 0) {
