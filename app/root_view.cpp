@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/compact/compact_root.h"
+#include "app/compact/layout.h"
 #include "app/desktop/connection_dialog.h"
 #include "app/desktop/main_page.h"
 #include "app/desktop/wizard.h"
@@ -97,8 +99,13 @@ void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (started_) return;
     started_ = true;
-    // The window is being shown and has not reached the screen yet: it opens at its bounds.
-    restoreWindowBounds(window());
+    // The window is being shown and has not reached the screen yet: it opens at its bounds (the
+    // compact layout's at its frame).
+    if (compact::isCompactLayout()) {
+        compact::applyFrameSize(window());
+    } else {
+        restoreWindowBounds(window());
+    }
     QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
 }
 
@@ -147,7 +154,9 @@ void RootView::showFirstLaunchDecision() {
     }
     QWidget* page = nullptr;
     try {
-        page = applicationNavigator(*container_, window(), firstLaunch.result());
+        page = compact::isCompactLayout()
+                   ? compact::makeCompactRoot(*container_, firstLaunch.result())
+                   : applicationNavigator(*container_, window(), firstLaunch.result());
     } catch (const std::exception&) {
         // Without an answer the root stays empty for the process.
         page = new QLabel;

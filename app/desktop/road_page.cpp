@@ -55,9 +55,25 @@ Task<bool> WidgetRoadPage::confirmReplacingAll() {
     co_return co_await asking;
 }
 
+namespace {
+
+InstallProgressViewFactory& installProgressViewFactory() {
+    static InstallProgressViewFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void setInstallProgressViewFactory(InstallProgressViewFactory factory) {
+    installProgressViewFactory() = std::move(factory);
+}
+
 Task<> WidgetRoadPage::installProgress(services::ProviderContainer& container, services::CancellationToken token,
                                        std::function<Task<>()> job) {
-    auto running = showInstallProgress(page_.data(), container, std::move(token), std::move(job));
+    const auto& factory = installProgressViewFactory();
+    std::unique_ptr<services::InstallProgressView> view =
+        factory ? factory(page_.data()) : std::make_unique<DesktopInstallProgressView>(page_.data());
+    auto running = services::showInstallProgress(*view, container, std::move(token), std::move(job));
     co_await running;
 }
 

@@ -6,7 +6,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
+#include "app/services/install_progress.h"
 #include "app/services/install_road.h"
 
 namespace app::desktop {
@@ -27,5 +30,10 @@ public:
 private:
     QPointer<QWidget> page_;
 };
+
+// Makes the installing dialog a road shows over its page. Empty (the default): the desktop
+// dialog. A layout that draws its own sets it for as long as its root lives.
+using InstallProgressViewFactory = std::function<std::unique_ptr<services::InstallProgressView>(QWidget* page)>;
+void setInstallProgressViewFactory(InstallProgressViewFactory factory);
 
 }  // namespace app::desktop

@@ -292,6 +292,19 @@ DialogHandle showDialog(QWidget* context, QWidget* content, DialogOptions option
     return handle;
 }
 
+DialogHandle dialogHolding(const QWidget* widget) {
+    DialogHandle handle;
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        auto* route = dynamic_cast<DialogRoute*>(const_cast<QWidget*>(at));
+        if (!route) continue;
+        if (route->isClosing()) break;
+        handle.route_ = route;
+        handle.closed_ = route->closedTask();
+        break;
+    }
+    return handle;
+}
+
 std::vector<QWidget*> openDialogLayers(const QWidget* context) {
     std::vector<QWidget*> layers;
     if (!context) return layers;

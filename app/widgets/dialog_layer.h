@@ -70,6 +70,7 @@ public:
 
 private:
     friend DialogHandle showDialog(QWidget*, QWidget*, DialogOptions);
+    friend DialogHandle dialogHolding(const QWidget*);
     QPointer<DialogRoute> route_;
     services::Task<QVariant> closed_;
 };
@@ -78,6 +79,10 @@ private:
 // there. The layer takes ownership of the content. Without a context (or one not in a window)
 // nothing is shown, the content is deleted and the handle is of no dialog.
 DialogHandle showDialog(QWidget* context, QWidget* content, DialogOptions options = {});
+
+// The open dialog whose layer holds `widget`: what a page inside a sheet or a full-window page
+// closes to close itself, whatever lies above it. A handle of no dialog when none holds it.
+DialogHandle dialogHolding(const QWidget* widget);
 
 // The open dialogs of the context's window, oldest first.
 std::vector<QWidget*> openDialogLayers(const QWidget* context);

@@ -84,7 +84,7 @@ protected:
     }
 
     // What an earlier run left: the introduction seen, the simulated keyboard selected, `language`.
-    static void storePreferences(const std::string& language) {
+    static void storePreferences(const std::string& language, bool firstLaunch = false) {
         const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                                  .filePath("preferences.json");
         ASSERT_TRUE(path.startsWith(QDir::tempPath())) << path.toStdString();
@@ -92,7 +92,8 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(
-            R"({"first_launch": false, "languageCode": ")" + language + R"(",
+            R"({"first_launch": )" + std::string(firstLaunch ? "true" : "false") +
+            R"(, "languageCode": ")" + language + R"(",
             "selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",
             "my_keyboards": ["{\"instrument\": {\"modelName\": \"ZRD-QT52\"}, )"
             R"(\"user_defined_name\": \"\", \"serial_number\": \"A100\"}"]})"));
@@ -101,20 +102,27 @@ protected:
     // The program's start: the window at its default bounds, the App in it, the main page shown
     // and the simulated keyboard connected.
     void start() {
+        open("desktopMainPage");
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(waitUntil(
+            [&] { return root->container().read(services::connectedInstrumentProvider).has_value(); },
+            std::chrono::seconds(20)));
+        drainEvents();
+    }
+
+    // The window, the App in it and its first page, `firstPage`, shown.
+    void open(const QString& firstPage) {
         window = std::make_unique<MainWindow>(
             engine::ViewController::Settings{QString(CRATELOOM_APP_LIBRARY_PATH)});
         window->awakeFromNib();
         window->show();
         ASSERT_TRUE(window->viewController()->appStarted())
             << window->viewController()->appLoadError().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return shown("desktopMainPage") != nullptr; },
-                              std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return shown(firstPage) != nullptr; }, std::chrono::seconds(20)))
+            << firstPage.toStdString();
         root = dynamic_cast<app::RootView*>(window->findChild<QWidget*>("rootView"));
         ASSERT_NE(root, nullptr);
-        ASSERT_TRUE(waitUntil(
-            [&] { return root->container().read(services::connectedInstrumentProvider).has_value(); },
-            std::chrono::seconds(20)));
-        drainEvents();
     }
 
     template <class W = QWidget>
@@ -245,6 +253,63 @@ TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetwork
     drainEvents();
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_local_catalogue_home"));
 }
+
+// The layout override (test equipment), as `CRATELOOM_LAYOUT=compact scripts/run` starts the
+// program: empty, the desktop program with nothing of the compact layout; "compact", the compact
+// root in a window of its frame.
+struct LayoutCase {
+    const char* name;
+    const char* layout;
+    const char* size;
+    bool firstLaunch;
+    const char* firstPage;
+    QSize window;  // empty: the desktop's own bounds
+};
+
+class AppStartLayoutTest : public AppStartTest, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    void SetUp() override {
+        AppStartTest::SetUp();
+        qputenv("CRATELOOM_LAYOUT", GetParam().layout);
+        qputenv("CRATELOOM_LAYOUT_SIZE", GetParam().size);
+    }
+    void TearDown() override {
+        AppStartTest::TearDown();
+        qunsetenv("CRATELOOM_LAYOUT");
+        qunsetenv("CRATELOOM_LAYOUT_SIZE");
+    }
+};
+
+TEST_P(AppStartLayoutTest, TheOverrideChoosesTheRootAndTheWindowsSize) {
+    const LayoutCase& c = GetParam();
+    storePreferences("en", c.firstLaunch);
+    open(c.firstPage);
+    if (HasFatalFailure()) return;
+    drainEvents();
+    QStringList compactObjects;
+    for (const QObject* object : window->findChildren<QObject*>()) {
+        if (object->objectName().startsWith("compact.")) compactObjects << object->objectName();
+    }
+    if (QString(c.layout).isEmpty()) {
+        EXPECT_TRUE(compactObjects.isEmpty()) << compactObjects.join(", ").toStdString();
+        return;
+    }
+    EXPECT_EQ(window->size(), c.window);
+    EXPECT_EQ(shown("desktopMainPage"), nullptr);
+    EXPECT_EQ(shown("wizardNavigator"), nullptr);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_") + c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AppStartLayoutTest,
+    ::testing::Values(LayoutCase{"desktop", "", "", false, "desktopMainPage", {}},
+                      LayoutCase{"desktop_first_launch", "", "", true, "wizardNavigator", {}},
+                      LayoutCase{"compact", "compact", "", false, "compact.mobileScreen", {390, 844}},
+                      LayoutCase{"compact_first_launch", "compact", "", true, "compact.standIn.consent",
+                                 {390, 844}},
+                      LayoutCase{"compact_780x1688", "compact", "780x1688", false, "compact.mobileScreen",
+                                 {780, 1688}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // Scrolls `bar` the least that shows [low, high] in a page of `page`, if a person could: the bar
 // is shown.

@@ -1,0 +1,219 @@
+#include "app/compact/page_stack.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "app/widgets/dialog_layer.h"
+
+namespace app::compact {
+
+// The strip along the left edge that takes a drag back of a slide-in page.
+class PageStack::BackEdge : public QWidget {
+public:
+    explicit BackEdge(PageStack* stack) : QWidget(stack), stack_(stack) {
+        setObjectName("compact.pageStack.backEdge");
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        pressX_ = event->globalPosition().x();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        event->accept();
+        if (pressX_) stack_->dragBack(offset(event));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (!pressX_) return;
+        const int moved = offset(event);
+        pressX_.reset();
+        stack_->releaseBack(moved);
+    }
+
+private:
+    int offset(const QMouseEvent* event) const {
+        return std::max(0, qRound(event->globalPosition().x() - *pressX_));
+    }
+
+    PageStack* stack_;
+    std::optional<double> pressX_;
+};
+
+PageStack::PageStack(QWidget* parent) : QWidget(parent), edge_(new BackEdge(this)) {
+    setObjectName("compact.pageStack");
+    edge_->hide();
+}
+
+PageStack::~PageStack() {
+    // Whoever waits for a page's result learns that it went.
+    for (auto& route : routes_) route.result.complete(QVariant());
+}
+
+void PageStack::push(QWidget* page, RouteKind kind) {
+    (void)pushForResult(page, kind);
+}
+
+services::Task<QVariant> PageStack::pushForResult(QWidget* page, RouteKind kind) {
+    if (!routes_.empty()) coverDialogs();
+    Route route;
+    route.page = page;
+    route.kind = kind;
+    auto result = route.result.task();
+    routes_.push_back(std::move(route));
+    page->setParent(this);
+    page->setGeometry(rect());
+    showTop();
+    return result;
+}
+
+bool PageStack::pop(QVariant result) {
+    if (routes_.size() < 2) return false;
+    Route top = std::move(routes_.back());
+    routes_.pop_back();
+    removeRoute(std::move(top), result);
+    Route& below = routes_.back();
+    showTop();
+    for (const auto& layer : below.coveredDialogs) {
+        if (layer) layer->show();
+    }
+    below.coveredDialogs.clear();
+    return true;
+}
+
+void PageStack::replaceTop(QWidget* page, RouteKind kind, QVariant result) {
+    if (routes_.empty()) return push(page, kind);
+    Route old = std::move(routes_.back());
+    routes_.pop_back();
+    // The dialogs the old top covered stay with the page below: they belong to it.
+    auto covered = std::move(old.coveredDialogs);
+    removeRoute(std::move(old), result);
+    Route route;
+    route.page = page;
+    route.kind = kind;
+    route.coveredDialogs = std::move(covered);
+    routes_.push_back(std::move(route));
+    page->setParent(this);
+    page->setGeometry(rect());
+    showTop();
+}
+
+void PageStack::popToFirst() {
+    while (pop()) {
+    }
+}
+
+void PageStack::replaceAll(QWidget* page, RouteKind kind) {
+    auto old = std::move(routes_);
+    routes_.clear();
+    for (auto& route : old) {
+        // A dialog left beneath a page goes with the pages.
+        for (const auto& layer : route.coveredDialogs) {
+            if (layer) widgets::dialogHolding(layer).close();
+        }
+        route.coveredDialogs.clear();
+        removeRoute(std::move(route), QVariant());
+    }
+    push(page, kind);
+}
+
+std::vector<QWidget*> PageStack::pages() const {
+    std::vector<QWidget*> pages;
+    for (const auto& route : routes_) {
+        if (route.page) pages.push_back(route.page);
+    }
+    return pages;
+}
+
+QWidget* PageStack::top() const {
+    return routes_.empty() ? nullptr : routes_.back().page.data();
+}
+
+std::optional<RouteKind> PageStack::kindOf(const QWidget* page) const {
+    for (const auto& route : routes_) {
+        if (route.page == page) return route.kind;
+    }
+    return std::nullopt;
+}
+
+PageStack* PageStack::nearest(const QWidget* widget) {
+    for (QWidget* at = widget ? widget->parentWidget() : nullptr; at; at = at->parentWidget()) {
+        if (auto* stack = dynamic_cast<PageStack*>(at)) return stack;
+    }
+    return nullptr;
+}
+
+PageStack* PageStack::root(const QWidget* widget) {
+    if (!widget) return nullptr;
+    for (QWidget* at = const_cast<QWidget*>(widget); at; at = at->parentWidget()) {
+        auto* stack = dynamic_cast<PageStack*>(at);
+        if (stack && stack->isRoot()) return stack;
+    }
+    for (auto* stack : widget->window()->findChildren<PageStack*>()) {
+        if (stack->isRoot()) return stack;
+    }
+    return nullptr;
+}
+
+void PageStack::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (const auto& route : routes_) {
+        if (route.page) route.page->setGeometry(rect());
+    }
+    edge_->setGeometry(0, 0, kBackEdgeWidth, height());
+}
+
+void PageStack::coverDialogs() {
+    // Only the layers above the one that holds this stack lie over its pages.
+    const auto layers = widgets::openDialogLayers(this);
+    const QWidget* own = widgets::dialogHolding(this).layer();
+    auto above = own ? std::find(layers.begin(), layers.end(), own) : layers.begin();
+    if (above != layers.end() && own) ++above;
+    for (auto it = above; it != layers.end(); ++it) {
+        if (!(*it)->isVisible()) continue;
+        (*it)->hide();
+        routes_.back().coveredDialogs.emplace_back(*it);
+    }
+}
+
+void PageStack::showTop() {
+    for (std::size_t i = 0; i < routes_.size(); ++i) {
+        QWidget* page = routes_[i].page;
+        if (!page) continue;
+        page->setGeometry(rect());
+        page->setVisible(i + 1 == routes_.size());
+    }
+    const bool canDragBack = routes_.size() > 1 && routes_.back().kind == RouteKind::slideIn;
+    edge_->setGeometry(0, 0, kBackEdgeWidth, height());
+    edge_->setVisible(canDragBack);
+    if (canDragBack) edge_->raise();
+}
+
+void PageStack::removeRoute(Route route, const QVariant& result) {
+    if (route.page) {
+        route.page->hide();
+        route.page->deleteLater();
+    }
+    route.result.complete(result);
+}
+
+void PageStack::dragBack(int offset) {
+    if (routes_.size() < 2) return;
+    QWidget* top = routes_.back().page;
+    QWidget* below = routes_[routes_.size() - 2].page;
+    if (below) below->show();
+    if (top) {
+        top->raise();
+        top->move(offset, 0);
+    }
+    edge_->raise();
+}
+
+void PageStack::releaseBack(int offset) {
+    // Past half the width the page goes back; short of it, it returns to its place.
+    if (offset > width() / 2 && pop()) return;
+    showTop();
+}
+
+}  // namespace app::compact

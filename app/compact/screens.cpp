@@ -1,0 +1,104 @@
+#include "app/compact/screens.h"
+
+#include <QPainter>
+#include <array>
+#include <utility>
+
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+
+namespace app::compact {
+
+namespace {
+
+constexpr std::array<std::pair<Screen, std::string_view>, 23> kScreenNames{{
+    {Screen::home, "home"},
+    {Screen::favorites, "favorites"},
+    {Screen::installQueue, "installQueue"},
+    {Screen::history, "history"},
+    {Screen::menu, "menu"},
+    {Screen::introduction, "introduction"},
+    {Screen::consent, "consent"},
+    {Screen::country, "country"},
+    {Screen::keyboardStep, "keyboardStep"},
+    {Screen::categories, "categories"},
+    {Screen::connectionSheet, "connectionSheet"},
+    {Screen::userDrive, "userDrive"},
+    {Screen::myKeyboards, "myKeyboards"},
+    {Screen::styleFilterPanel, "styleFilterPanel"},
+    {Screen::multiPadFilterPanel, "multiPadFilterPanel"},
+    {Screen::recommendationStart, "recommendationStart"},
+    {Screen::localMusicPage, "localMusicPage"},
+    {Screen::songList, "songList"},
+    {Screen::advancedSearch, "advancedSearch"},
+    {Screen::searchResult, "searchResult"},
+    {Screen::styleResultList, "styleResultList"},
+    {Screen::localMusicNavigator, "localMusicNavigator"},
+    {Screen::installingDialog, "installingDialog"},
+}};
+
+// The installing dialog until its compact view is built: the stand-in, centred, which neither a
+// tap outside nor Escape closes.
+class StandInInstallProgressView : public services::InstallProgressView {
+public:
+    explicit StandInInstallProgressView(QWidget* page) : page_(page) {}
+
+    bool isMounted() const override { return !page_.isNull(); }
+    void open(services::ProviderContainer&, services::CancellationToken) override {
+        auto* content = new StandInScreen(Screen::installingDialog, {});
+        content->setFixedSize(300, 160);
+        widgets::DialogOptions options;
+        options.barrierDismissible = false;
+        options.escapeCloses = false;
+        options.objectName = QStringLiteral("dialog.installing");
+        dialog_ = widgets::showDialog(page_.data(), content, options);
+    }
+    void close() override { dialog_.close(); }
+
+private:
+    QPointer<QWidget> page_;
+    widgets::DialogHandle dialog_;
+};
+
+}  // namespace
+
+std::string_view screenName(Screen screen) {
+    for (const auto& [each, name] : kScreenNames) {
+        if (each == screen) return name;
+    }
+    return "unknown";
+}
+
+QString qName(Screen screen) {
+    const auto name = screenName(screen);
+    return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+}
+
+QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const ScreenArgs& args) {
+    (void)container;  // the built screens read their state from it
+    switch (screen) {
+        default:
+            return new StandInScreen(screen, args);
+    }
+}
+
+StandInScreen::StandInScreen(Screen screen, ScreenArgs args, QWidget* parent)
+    : QWidget(parent), screen_(screen), args_(std::move(args)) {
+    setObjectName("compact.standIn." + qName(screen));
+}
+
+void StandInScreen::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const auto& colors = widgets::drovikColors();
+    painter.fillRect(rect(), colors.mainBackgroundColor());
+    painter.setPen(colors.textColor());
+    painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 1));
+    painter.drawText(rect(), Qt::AlignCenter, qName(screen_));
+}
+
+std::unique_ptr<services::InstallProgressView> makeInstallProgressView(QWidget* page) {
+    return std::make_unique<StandInInstallProgressView>(page);
+}
+
+}  // namespace app::compact

@@ -1,0 +1,79 @@
+#pragma once
+
+// The fixture of the compact page tests: the desktop page fixture (content server, English
+// texts, catalogues, both colour modes) with its window at the compact frame, the layout override
+// set in this test's own settings, the compact root made on the window as the program makes it,
+// and screenshots widgets_compact_<name>_<mode>.png.
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/compact/compact_root.h"
+#include "app/compact/layout.h"
+#include "app/compact/mobile_screen.h"
+#include "app/compact/page_stack.h"
+#include "app/desktop/tests/desktop_test.h"
+
+namespace app::compact::testing {
+
+// A plain page of that object name, showing the name.
+inline QWidget* named(const QString& name) {
+    auto* page = new QLabel(name);
+    page->setObjectName(name);
+    return page;
+}
+
+class CompactTest : public desktop::testing::DesktopTest {
+protected:
+    CompactTest() {
+        page->resize(kDesignFrame);
+        new QVBoxLayout(page.get());
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+
+    // The layout override, in this test's settings.json ("" is the desktop program).
+    void setLayoutOverride(const std::string& layout) { setSetting("layout", layout); }
+
+    // Makes the compact root on the window, at `size`, and shows it.
+    void showCompactRoot(bool firstLaunch = false, QSize size = kDesignFrame) {
+        setLayoutOverride("compact");
+        root = makeCompactRoot(container, firstLaunch);
+        page->layout()->addWidget(root);
+        page->resize(size);
+        showPage();
+    }
+
+    PageStack* rootStack() const { return static_cast<PageStack*>(root.data()); }
+    MobileScreen* mobileScreen() const {
+        return page->findChild<MobileScreen*>("compact.mobileScreen");
+    }
+
+    // The shown widget of that name in the window or one of its dialogs.
+    template <class W = QWidget>
+    W* shown(const QString& name) const {
+        for (auto* widget : page->findChildren<W*>(name)) {
+            if (widget->isVisible()) return widget;
+        }
+        return nullptr;
+    }
+
+    void tap(QWidget* widget, QPoint at = {}) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+        engine::testing::drainEvents();
+    }
+
+    // Saves the window in both colour modes as widgets_compact_<name>_<mode>.png, ending dark.
+    void screenshots(const QString& name) {
+        for (const services::Brightness mode :
+             {services::Brightness::light, services::Brightness::dark}) {
+            setMode(mode);
+            engine::testing::drainEvents();
+            screenshot(page.get(), "compact_" + name, mode);
+        }
+    }
+
+    QPointer<QWidget> root;
+};
+
+}  // namespace app::compact::testing
