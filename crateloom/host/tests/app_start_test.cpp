@@ -139,6 +139,17 @@ protected:
         drainEvents();
     }
 
+    // On the home page the interests panel closes and the first style shows its detail panel.
+    void openFirstStyleDetail() {
+        if (root->container().read(services::myKeyboardInterestsProvider)) click("home.interests");
+        auto* list = shown<QListView>("home.tab.0.list");
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
+        drainEvents();
+    }
+
     // The text a shown line of text paints; "-" when there is none.
     QString paletteText(const QString& name) const {
         const auto* text = dynamic_cast<const app::widgets::PaletteText*>(shown(name));
@@ -244,13 +255,7 @@ TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetwork
     // The first style opens its detail, as a person would look at it.
     ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; },
                           std::chrono::seconds(20)));
-    if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
-    auto* list = shown<QListView>("home.tab.0.list");
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(0, 0)).center());
-    EXPECT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
-    drainEvents();
+    openFirstStyleDetail();
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_local_catalogue_home"));
 }
 
@@ -381,16 +386,7 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
     // A keyboard nearly full gives the longest memory texts.
     container.notifier(services::installedWaveSizeProvider)->set(std::int64_t{2000} * 1024 * 1024);
 
-    // On the home page the interests panel closes and the first style shows its detail panel.
-    const auto openDetail = [&] {
-        if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
-        auto* list = shown<QListView>("home.tab.0.list");
-        ASSERT_NE(list, nullptr);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
-        ASSERT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
-        drainEvents();
-    };
+    const auto openDetail = [this] { openFirstStyleDetail(); };
     const auto menuPane = [this](QString row) { return [this, row] { click("menuRow." + row); }; };
     // Each page, or pane of the menu, with what it must show beyond its buttons and fields.
     struct Case {
