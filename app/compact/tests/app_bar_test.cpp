@@ -21,7 +21,7 @@ using engine::testing::drainEvents;
 using model::Instruments;
 using testing::CompactTest;
 
-class AppBarTest : public CompactTest {
+class CompactAppBarTest : public CompactTest {
 protected:
     // A page of the home tab holding an app bar and a heading bar, as compact pages stack them.
     void showBarsPage(bool demoMode, QSize frame = kDesignFrame) {
@@ -67,7 +67,7 @@ protected:
     int backs = 0;
 };
 
-TEST_F(AppBarTest, TheBarsTakeTheirHeightsInDesignUnitsAndTheStripOnlyInDemoMode) {
+TEST_F(CompactAppBarTest, TheBarsTakeTheirHeightsInDesignUnitsAndTheStripOnlyInDemoMode) {
     struct Case {
         bool demoMode;
         QSize frame;
@@ -130,7 +130,7 @@ TEST_F(AppBarTest, TheBarsTakeTheirHeightsInDesignUnitsAndTheStripOnlyInDemoMode
     }
 }
 
-TEST_F(AppBarTest, TheKeyboardButtonOpensThePopUpOnlyWhileAKeyboardIsConnected) {
+TEST_F(CompactAppBarTest, TheKeyboardButtonOpensThePopUpOnlyWhileAKeyboardIsConnected) {
     selectKeyboard();
     showBarsPage(false);
     tap(shown("compact.keyboardButton"));
@@ -167,7 +167,7 @@ TEST_F(AppBarTest, TheKeyboardButtonOpensThePopUpOnlyWhileAKeyboardIsConnected) 
     EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
 }
 
-TEST_F(AppBarTest, ThePopUpStandsUnderTheKeyboardButtonAtAnyFrame) {
+TEST_F(CompactAppBarTest, ThePopUpStandsUnderTheKeyboardButtonAtAnyFrame) {
     struct Case {
         QSize frame;
         QString screenshot;

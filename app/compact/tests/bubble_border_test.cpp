@@ -22,7 +22,7 @@ int parts(const QPainterPath& path) {
     return count;
 }
 
-TEST(BubbleBorder, TheShapeHoldsTheBodyAndTheArrowAboveItsTopEdge) {
+TEST(CompactBubbleBorder, TheShapeHoldsTheBodyAndTheArrowAboveItsTopEdge) {
     struct Probe {
         QPointF at;
         bool inside;
@@ -55,7 +55,7 @@ TEST(BubbleBorder, TheShapeHoldsTheBodyAndTheArrowAboveItsTopEdge) {
     EXPECT_DOUBLE_EQ(path.boundingRect().bottom(), 80);
 }
 
-TEST(BubbleBorder, TheArrowFollowsTheCentreAndStandsApartPastANarrowEnd) {
+TEST(CompactBubbleBorder, TheArrowFollowsTheCentreAndStandsApartPastANarrowEnd) {
     struct Case {
         QSize frame;
         QRectF rect;

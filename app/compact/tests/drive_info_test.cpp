@@ -53,7 +53,7 @@ std::vector<std::shared_ptr<model::MyKeyboardItem>> saved(const std::vector<Entr
     return list;
 }
 
-TEST(DriveInfoName, TheFirstEntryOfTheSelectedKeyboardNamesItElseTheModelName) {
+TEST(CompactDriveInfoName, TheFirstEntryOfTheSelectedKeyboardNamesItElseTheModelName) {
     struct Case {
         std::optional<model::SelectedInstrument> selected;
         Instruments connected;
@@ -95,7 +95,7 @@ TEST(DriveInfoName, TheFirstEntryOfTheSelectedKeyboardNamesItElseTheModelName) {
     }
 }
 
-class DriveInfoTest : public CompactTest {
+class CompactDriveInfoTest : public CompactTest {
 protected:
     void connect(Instruments instrument, std::string serial = "A100") {
         container.notifier(services::connectedInstrumentProvider)
@@ -112,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(DriveInfoTest, TheFiguresSetTheInstalledWavesAgainstTheModelsWaveMemory) {
+TEST_F(CompactDriveInfoTest, TheFiguresSetTheInstalledWavesAgainstTheModelsWaveMemory) {
     struct Case {
         Instruments model;
         std::int64_t installed;
@@ -156,7 +156,7 @@ TEST_F(DriveInfoTest, TheFiguresSetTheInstalledWavesAgainstTheModelsWaveMemory) 
     }
 }
 
-TEST_F(DriveInfoTest, AnOpenPopUpFollowsTheWaveSizeTheKeyboardListAndTheConnection) {
+TEST_F(CompactDriveInfoTest, AnOpenPopUpFollowsTheWaveSizeTheKeyboardListAndTheConnection) {
     showCompactRoot();
     container.notifier(services::selectedInstrumentProvider)
         ->setValue(model::SelectedInstrument{Instruments::qt52, "A100"}, false);
@@ -192,7 +192,7 @@ TEST_F(DriveInfoTest, AnOpenPopUpFollowsTheWaveSizeTheKeyboardListAndTheConnecti
 }
 
 // The simulated keyboard on the network, connected and selected as the App does it.
-class DriveInfoKeyboardTest : public CompactTest, protected crateloom::testing::NativeSide {
+class CompactDriveInfoKeyboardTest : public CompactTest, protected crateloom::testing::NativeSide {
 protected:
     void TearDown() override {
         if (!simulated) return;
@@ -251,7 +251,7 @@ protected:
     fs::path midiFolder;
 };
 
-TEST_F(DriveInfoKeyboardTest, UserDriveSendsMsdModeOffOnceAfterTheDrivePageHasClosed) {
+TEST_F(CompactDriveInfoKeyboardTest, UserDriveSendsMsdModeOffOnceAfterTheDrivePageHasClosed) {
     showCompactRoot();
     connectKeyboard();
     settle();
