@@ -1,0 +1,211 @@
+// The compact bars on a page of the shell's home tab: the app bar with and without the DEMO
+// strip, the heading bar with its button at the right, both at the frame and at twice its size,
+// and the keyboard button, which opens the drive pop-up only while a keyboard is connected.
+
+#include <gtest/gtest.h>
+
+#include "app/compact/app_bar.h"
+#include "app/compact/bubble_border.h"
+#include "app/compact/drive_info.h"
+#include "app/compact/tests/compact_test.h"
+#include "app/compact/units.h"
+#include "app/services/installed_lists.h"
+#include "app/services/keyboard_selection.h"
+#include "app/widgets/common_widgets.h"
+#include "app/widgets/dialog_layer.h"
+
+namespace app::compact {
+namespace {
+
+using engine::testing::drainEvents;
+using model::Instruments;
+using testing::CompactTest;
+
+class CompactAppBarTest : public CompactTest {
+protected:
+    // A page of the home tab holding an app bar and a heading bar, as compact pages stack them.
+    void showBarsPage(bool demoMode, QSize frame = kDesignFrame) {
+        showCompactRoot(false, frame);
+        auto* barsPage = new QWidget;
+        barsPage->setObjectName("barsPage");
+        auto* column = new QVBoxLayout(barsPage);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(CommonMobileWidgets::commonAppBar(container, "FAVORITES", demoMode,
+                                                            [this] { ++backs; }));
+        auto* sort = new widgets::PaintedButton([](QPainter& painter, const QRect& box, bool) {
+            painter.setPen(widgets::drovikColors().textColor());
+            painter.drawText(box, Qt::AlignCenter, "SORT");
+        });
+        sort->setObjectName("barsPage.sort");
+        sort->setFixedSize(60, 30);
+        column->addWidget(CommonMobileWidgets::headline("12 STYLES", sort));
+        column->addStretch();
+        mobileScreen()->tabStack(0)->push(barsPage);
+        drainEvents();
+    }
+
+    void connectKeyboard() {
+        container.notifier(services::connectedInstrumentProvider)
+            ->setValue(model::ConnectedInstrument{Instruments::qt52, "1.10", "A100",
+                                                  model::ConnectType::network});
+        drainEvents();
+    }
+    void selectKeyboard() {
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{Instruments::qt52, "A100"}, false);
+        drainEvents();
+    }
+
+    QWidget* dialog(const QString& name) const {
+        for (QWidget* layer : widgets::openDialogLayers(page.get())) {
+            if (layer->objectName() == name) return layer;
+        }
+        return nullptr;
+    }
+
+    int backs = 0;
+};
+
+TEST_F(CompactAppBarTest, TheBarsTakeTheirHeightsInDesignUnitsAndTheStripOnlyInDemoMode) {
+    struct Case {
+        bool demoMode;
+        QSize frame;
+        QString screenshot;
+    };
+    const Case cases[] = {
+        {true, {390, 844}, "app_bar_demo"},
+        {false, {390, 844}, "app_bar_keyboard"},
+        {true, {780, 1688}, "app_bar_demo_780x1688"},
+        {false, {780, 1688}, "app_bar_keyboard_780x1688"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenshot.toStdString());
+        if (c.demoMode) {
+            container.notifier(services::selectedInstrumentProvider)->setValue(std::nullopt, false);
+            container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+        } else {
+            selectKeyboard();
+            connectKeyboard();
+        }
+        showBarsPage(c.demoMode, c.frame);
+        const Units units(c.frame);
+        QWidget* bar = shown("compact.appBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->height(), units.px(61) + (c.demoMode ? units.px(48) : 0));
+        EXPECT_EQ(bar->width(), c.frame.width());
+        QWidget* strip = shown("compact.demoArea");
+        EXPECT_EQ(strip != nullptr, c.demoMode);
+        if (strip) {
+            EXPECT_EQ(strip->geometry(), QRect(0, units.px(10), c.frame.width(), units.px(48)));
+        }
+        // The row: back at the left, the title in the middle five sevenths, the button at the
+        // right.
+        QWidget* back = shown("compact.appBar.back");
+        QWidget* title = shown("compact.appBar.title");
+        QWidget* button = shown("compact.keyboardButton");
+        ASSERT_TRUE(back && title && button);
+        EXPECT_EQ(back->size(), QSize(units.px(32), units.px(32)));
+        EXPECT_EQ(button->size(), QSize(units.px(42), units.px(24)));
+        EXPECT_LT(back->geometry().right(), c.frame.width() / 7);
+        EXPECT_GT(button->geometry().left(), c.frame.width() * 6 / 7);
+        EXPECT_NEAR(title->width(), c.frame.width() * 5 / 7, 2);
+        EXPECT_EQ(title->geometry().center().x(), bar->rect().center().x());
+
+        QWidget* headline = shown("compact.headline");
+        ASSERT_NE(headline, nullptr);
+        EXPECT_EQ(headline->height(), units.px(64));
+        EXPECT_EQ(headline->y(), bar->geometry().bottom() + 1);
+        QWidget* sort = shown("barsPage.sort");
+        ASSERT_NE(sort, nullptr);
+        EXPECT_EQ(sort->mapTo(headline, sort->rect().bottomRight()),
+                  headline->rect().bottomRight());
+        screenshots(c.screenshot);
+
+        const int before = backs;
+        tap(back);
+        EXPECT_EQ(backs, before + 1);
+        delete root.data();
+        drainEvents();
+    }
+}
+
+TEST_F(CompactAppBarTest, TheKeyboardButtonOpensThePopUpOnlyWhileAKeyboardIsConnected) {
+    selectKeyboard();
+    showBarsPage(false);
+    tap(shown("compact.keyboardButton"));
+    EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
+    EXPECT_TRUE(widgets::openDialogLayers(page.get()).empty());
+
+    // The button follows the connection itself; nobody rebuilds the bar.
+    connectKeyboard();
+    tap(shown("compact.keyboardButton"));
+    QWidget* popUp = dialog("dialog.driveInfo");
+    ASSERT_NE(popUp, nullptr);
+    // A tap on the bubble keeps it.
+    tap(shown("compact.driveInfo.name"));
+    EXPECT_NE(dialog("dialog.driveInfo"), nullptr);
+    // A tap outside closes it: on the veil, or on the shadow beside the bubble.
+    tap(popUp, QPoint(5, 800));
+    EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
+    tap(shown("compact.keyboardButton"));
+    QWidget* info = shown("compact.driveInfo");
+    ASSERT_NE(info, nullptr);
+    tap(info, QPoint(4, info->height() - 4));
+    EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
+
+    // Disconnected while open: the bubble empties, the veil stays until a tap.
+    tap(shown("compact.keyboardButton"));
+    ASSERT_NE(dialog("dialog.driveInfo"), nullptr);
+    container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+    drainEvents();
+    EXPECT_EQ(shown("compact.driveInfo.name"), nullptr);
+    EXPECT_NE(dialog("dialog.driveInfo"), nullptr);
+    tap(dialog("dialog.driveInfo"), QPoint(5, 800));
+    EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
+    tap(shown("compact.keyboardButton"));
+    EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
+}
+
+TEST_F(CompactAppBarTest, ThePopUpStandsUnderTheKeyboardButtonAtAnyFrame) {
+    struct Case {
+        QSize frame;
+        QString screenshot;
+    };
+    const Case cases[] = {{{390, 844}, "drive_info"}, {{780, 1688}, "drive_info_780x1688"}};
+    auto keyboards = container.notifier(services::myKeyboardsListProvider);
+    await(keyboards->addValue(Instruments::qt52, "A100"));
+    await(keyboards->changeName(Instruments::qt52, "A100", "Stage Left"));
+    container.notifier(services::installedWaveSizeProvider)->set(700 * 1024 * 1024);
+    selectKeyboard();
+    connectKeyboard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenshot.toStdString());
+        showBarsPage(false, c.frame);
+        const Units units(c.frame);
+        QWidget* button = shown("compact.keyboardButton");
+        tap(button);
+        auto* info = shown<InstrumentDriveInfo>("compact.driveInfo");
+        ASSERT_NE(info, nullptr);
+        // The dialog's usual inset (40 across, 24 down) around a box 35 down and 22 past the
+        // right edge: the box stays on the window.
+        const QRect box(info->mapTo(page.get(), info->boxRect().topLeft()), info->boxRect().size());
+        EXPECT_EQ(box.size(), QSize(units.px(360), units.px(80)));
+        EXPECT_EQ(box.top(), units.px(24) + units.px(35));
+        EXPECT_EQ(c.frame.width() - box.right() - 1, units.px(40) - units.px(22));
+        const QRect keyboard(button->mapTo(page.get(), QPoint()), button->size());
+        const double tip = box.center().x() + 0.5 + units.length(BubbleBorder::kArrowOffset) -
+                           BubbleBorder::kArrowHalfWidth;
+        EXPECT_GT(tip, keyboard.left());
+        EXPECT_LT(tip, keyboard.right());
+        EXPECT_GT(box.top() - BubbleBorder::kArrowHeight, keyboard.bottom());
+        screenshots(c.screenshot);
+        tap(widgets::openDialogLayers(page.get()).back(), QPoint(5, c.frame.height() - 100));
+        EXPECT_TRUE(widgets::openDialogLayers(page.get()).empty());
+        delete root.data();
+        drainEvents();
+    }
+}
+
+}  // namespace
+}  // namespace app::compact
