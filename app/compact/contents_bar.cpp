@@ -144,6 +144,17 @@ void ContentsBarWidget::rebuild() {
     update();
 }
 
+void ContentsBarWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    window()->installEventFilter(this);
+}
+
+bool ContentsBarWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The bar's size is in units of the window.
+    if (watched == window() && event->type() == QEvent::Resize) updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
 void ContentsBarWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     place();

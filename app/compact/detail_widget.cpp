@@ -1,12 +1,15 @@
 #include "app/compact/detail_widget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <stdexcept>
 
 #include "app/compact/contents_bar.h"
@@ -212,6 +215,30 @@ DetailWidget::DetailWidget(services::ProviderContainer& container, model::Conten
     body_->setObjectName("compact.detail.body");
     for (QWidget* view : tabViews) body_->addWidget(view);
     showTab(0);
+    // The bodies' own widgets take the presses, so the swipe is watched on the way to them.
+    qApp->installEventFilter(this);
+}
+
+bool DetailWidget::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || (target != body_ && !body_->isAncestorOf(target))) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    if (type == QEvent::MouseButtonPress) {
+        swipeFrom_ = mouse->globalPosition();
+        return false;
+    }
+    if (!swipeFrom_) return false;
+    const QPointF moved = mouse->globalPosition() - *swipeFrom_;
+    swipeFrom_.reset();
+    if (std::abs(moved.x()) < width() * kSwipeShare ||
+        std::abs(moved.x()) < 2 * std::abs(moved.y()))
+        return false;
+    // A swipe is no tap: the release stops here.
+    showTab(currentIndex() + (moved.x() < 0 ? 1 : -1));
+    return true;
 }
 
 int DetailWidget::currentIndex() const {
@@ -254,8 +281,12 @@ void DetailWidget::resizeEvent(QResizeEvent* event) {
         button->setGeometry(width() - units.px(kSide) - close, (heading - close) / 2, close, close);
     }
     tabScroll_->setGeometry(0, header - tabs, width(), tabs);
-    if (QWidget* row = tabScroll_->widget())
-        row->resize(std::max(row->sizeHint().width(), 0), tabs);
+    if (QWidget* row = tabScroll_->widget()) {
+        // The tabs' sizes follow the units of the window.
+        for (auto* button : tabButtons_) button->updateGeometry();
+        row->layout()->invalidate();
+        row->resize(row->layout()->sizeHint().width(), tabs);
+    }
     const int line = std::max(1, units.px(1));
     body_->setGeometry(0, header + line, width(), std::max(0, height() - header - line));
 }

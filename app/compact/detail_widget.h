@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,14 @@ public:
     QWidget* view(int index) const;
     // A tap on a tab, also the one shown: the preview stops, then the tab shows.
     void tapTab(int index);
+    // A sideways swipe over the bodies, farther than this share of the width, shows the next or
+    // the previous tab; the preview plays on.
+    static constexpr double kSwipeShare = 0.25;
     // A tap on the close control.
     void tapClose();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -69,6 +74,7 @@ private:
     std::vector<TabButton*> tabButtons_;
     QScrollArea* tabScroll_;
     QStackedWidget* body_;
+    std::optional<QPointF> swipeFrom_;
 };
 
 // A pack's detail page: its card under INFO, then its styles, voices, multi pads and songs, each

@@ -198,6 +198,10 @@ TEST_F(CompactContentsBarTest,
     EXPECT_TRUE(button(bar, "install")->isVisible());
     EXPECT_LT(button(bar, "name")->geometry().right(), button(bar, "favorite")->x());
     screenshots("contents_bar");
+    page->resize(780, 1688);
+    drainEvents();
+    EXPECT_EQ(bar->size(), QSize(748, 118));
+    screenshots("contents_bar_780x1688");
 }
 
 TEST_F(CompactContentsBarTest,
@@ -255,6 +259,8 @@ TEST_F(CompactContentsBarTest,
 
 TEST_F(CompactContentsBarTest, InstallNowLogsTheBarsEventBeforeTheRoadsAndInstallsTheItem) {
     connectKeyboard();
+    // The expansion memory holds the App's own voices: the road asks nothing before installing.
+    simulated->put("I:/Expansion/VOICE_INSTALL_NOW/Old Voice", "voice data");
     ContentsBarWidget* bar = showBar(model::ContentType::song, "G1");
     ASSERT_EQ(glyph(button(bar, "install")), kBarInstallGlyph);
     tap(button(bar, "install"));
@@ -267,6 +273,18 @@ TEST_F(CompactContentsBarTest, InstallNowLogsTheBarsEventBeforeTheRoadsAndInstal
     EXPECT_EQ(recordedEvents().at(static_cast<std::size_t>(own - names.begin())).at("parameters"),
               (nlohmann::json{{"contentsName", "Evening Song"}}));
     EXPECT_EQ(std::count(names.begin(), names.end(), "runInstallNowDetail"), 0);
+
+    // The road's own pop-ups, then its reload: the song is on the keyboard and the bar offers
+    // to delete it.
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    ASSERT_TRUE(layer("dialog.installed"));
+    QTest::keyClick(layer("dialog.installed"), Qt::Key_Escape);
+    runUntil([&] { return layer("dialog.instruction") != nullptr; });
+    ASSERT_TRUE(layer("dialog.instruction"));
+    tap(layer("dialog.instruction")->findChild<QWidget*>("instruction.close"));
+    runUntil([&] { return glyph(button(bar, "install")) == kBarDeleteGlyph; });
+    EXPECT_EQ(glyph(button(bar, "install")), kBarDeleteGlyph);
+    screenshots("contents_bar_installed");
 }
 
 struct DeleteCase {
@@ -345,7 +363,8 @@ TEST_F(CompactContentsBarTest, TwoInstalledPathsAreDeletedInTurnUpToTheFirstFail
                          simulated->read("I:/STYLE/STYLE_INSTALL_NOW/Rock Drive").has_value();
         EXPECT_EQ(left, code ? 2 : 0);
         simulated->keyboard().clearScripts();
-        if (QWidget* shown = layer("dialog.alert")) tap(shown->findChild<QAbstractButton*>("popup.close"));
+        if (QWidget* shown = layer("dialog.alert"))
+            tap(shown->findChild<QAbstractButton*>("popup.close"));
         mobileScreen()->tabStack(0)->pop();
         drainEvents();
     }

@@ -86,6 +86,17 @@ protected:
         const QRect rect = list->view()->visualRect(list->model()->index(row));
         tap(list->view()->viewport(), QPoint(rect.center().x() + 60, rect.center().y()));
     }
+    // A press on the shown body, moved `by` sideways before it is let go.
+    void swipe(DetailWidget* detail, int by) {
+        QWidget* body = detail->view(detail->currentIndex());
+        const QPoint from(body->width() / 2, body->height() / 2);
+        QWidget* target = body->childAt(from);
+        if (!target) target = body;
+        const QPoint at = target->mapFrom(body, from);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(by, 0));
+        drainEvents();
+    }
     void screenshotsAtBothSizes(const QString& name) {
         screenshots(name);
         page->resize(780, 1688);
@@ -126,14 +137,26 @@ TEST_F(CompactDetailTest, AStylesPageShowsItsCardAndVoicesAndATabTapStopsThePrev
               Units::of(detail).px(kDetailHeaderHeight) + 1);
     screenshotsAtBothSizes("style_detail");
 
+    // A swipe to the next body keeps the preview playing; a tab tap, also on the tab shown,
+    // stops it.
     auto player = container.notifier(services::justAudioStateProvider);
-    player->play("V1", "http://127.0.0.1:1/none.mp3");
-    ASSERT_TRUE(player->isPlayContents("V1"));
+    player->play("V1", servedWav("V1", 3000));
+    ASSERT_TRUE(
+        engine::testing::waitUntil([&] { return player->state() == services::AudioState::playing; },
+                                   std::chrono::seconds(20)));
+    swipe(detail, -200);
+    EXPECT_EQ(detail->currentIndex(), 1);
+    EXPECT_TRUE(detail->findChild<QAbstractButton*>("compact.detail.tab.voice")->isChecked());
+    EXPECT_EQ(player->state(), services::AudioState::playing);
+    swipe(detail, 60);  // too short
+    EXPECT_EQ(detail->currentIndex(), 1);
+    screenshots("style_detail_voices");
     tap(detail->findChild<QWidget*>("compact.detail.tab.voice"));
     EXPECT_EQ(detail->currentIndex(), 1);
-    EXPECT_FALSE(player->isPlayContents("V1") && player->state() != services::AudioState::paused &&
-                 player->state() != services::AudioState::ready);
-    screenshots("style_detail_voices");
+    EXPECT_TRUE(engine::testing::waitUntil(
+        [&] { return player->state() != services::AudioState::playing; }));
+    swipe(detail, 200);
+    EXPECT_EQ(detail->currentIndex(), 0);
 
     // The page made without a close action goes back one page.
     tap(detail->findChild<QWidget*>("compact.detail.close"));
