@@ -34,8 +34,9 @@ protected:
         detail.filesize = "1048576";
         return detail;
     }
-    // Two styles (one the catalogue lacks), a voice and a song; no multi pad.
-    static std::vector<model::PackItem> items() {
+    // Two styles (one the catalogue lacks), a voice and a song; no multi pad. The first style
+    // previews a served sound.
+    std::vector<model::PackItem> items() {
         const std::tuple<const char*, const char*, const char*> rows[] = {
             {"S100", "Bossa Breeze", "Style"},
             {"S999", "Gone Style", "Style"},
@@ -50,6 +51,7 @@ protected:
             item.producttype = type;
             made.push_back(item);
         }
+        made.front().previewC = servedWav("S100_c", 3000);
         return made;
     }
 
@@ -121,7 +123,7 @@ TEST_F(CompactDetailTest, TheTabsAreTheDetailPanelsWithTheirIcons) {
     }
 }
 
-TEST_F(CompactDetailTest, AStylesPageShowsItsCardAndVoicesAndATabTapStopsThePreview) {
+TEST_F(CompactDetailTest, AStylesPageShowsItsCardAndVoicesASwipeKeepsThePreviewAndATabTapStopsIt) {
     PageStack* stack = homeStack();
     auto* card = new widgets::ContentCard(container, services::ItemType::style, "S100");
     auto* voices =
@@ -200,12 +202,23 @@ TEST_F(CompactDetailTest, ARowsBarSlidesInAndOpensTheItemsPageWhoseCloseReturnsT
     ASSERT_TRUE(styles);
     EXPECT_EQ(styles->bar(), nullptr);
 
-    tapRow(styles, 0);
+    // A preview started from a row selects it: its bar is made, still below the foot.
+    auto player = container.notifier(services::justAudioStateProvider);
+    styles->tapPreview(0);
+    ASSERT_TRUE(
+        engine::testing::waitUntil([&] { return player->state() == services::AudioState::playing; },
+                                   std::chrono::seconds(20)));
     EXPECT_EQ(styles->selectedIndex(), 0);
     QWidget* bar = styles->bar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->objectName(), "compact.detailList.bar");
-    // It starts one height below the foot and slides up over 300 ms, ease-out.
+    EXPECT_EQ(bar->y(), styles->height());
+
+    // A row tap slides it up from one height below the foot over 300 ms, ease-out; the same
+    // bar, and the preview plays on.
+    tapRow(styles, 0);
+    EXPECT_EQ(styles->bar(), bar);
+    EXPECT_EQ(player->state(), services::AudioState::playing);
     const int rest = styles->height() - bar->height();
     EXPECT_EQ(bar->y(), styles->height());
     passTime(styles, std::chrono::milliseconds(150));
@@ -218,8 +231,10 @@ TEST_F(CompactDetailTest, ARowsBarSlidesInAndOpensTheItemsPageWhoseCloseReturnsT
     EXPECT_EQ(bar->height(), Units::of(bar).px(48));
     screenshotsAtBothSizes("pack_page_bar");
 
-    // The bar's name opens the item's page: its card alone, no packs.
+    // The bar's name stops the preview and opens the item's page: its card alone, no packs.
     tap(bar->findChild<QWidget*>("compact.contentsBar.name"));
+    EXPECT_TRUE(engine::testing::waitUntil(
+        [&] { return player->state() != services::AudioState::playing; }));
     auto* item = dynamic_cast<DetailWidget*>(stack->top());
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->contentType(), model::ContentType::style);
