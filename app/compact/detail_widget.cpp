@@ -236,7 +236,8 @@ bool DetailWidget::eventFilter(QObject* watched, QEvent* event) {
     if (std::abs(moved.x()) < width() * kSwipeShare ||
         std::abs(moved.x()) < 2 * std::abs(moved.y()))
         return false;
-    // A swipe is no tap: the release stops here.
+    // A swipe is no tap: the release stops here, and a button pressed on the way lets go.
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setDown(false);
     showTab(currentIndex() + (moved.x() < 0 ? 1 : -1));
     return true;
 }
