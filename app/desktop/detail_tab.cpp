@@ -9,10 +9,11 @@ namespace {
 struct TabEntry {
     std::string_view name;
     QString (l10n::L10n::*label)() const;
+    char32_t icon;
 };
 
 constexpr TabEntry kTabs[] = {
-#define CRATELOOM_DETAIL_TAB_ENTRY(value, key) {#value, &l10n::L10n::key},
+#define CRATELOOM_DETAIL_TAB_ENTRY(value, key, icon) {#value, &l10n::L10n::key, icon},
     CRATELOOM_DETAIL_TABS(CRATELOOM_DETAIL_TAB_ENTRY)
 #undef CRATELOOM_DETAIL_TAB_ENTRY
 };
@@ -30,6 +31,10 @@ QString toString(DesktopDetailTab tab) {
 
 QString tabLabel(DesktopDetailTab tab, const l10n::L10n& texts) {
     return (texts.*entryOf(tab).label)();
+}
+
+char32_t tabIcon(DesktopDetailTab tab) {
+    return entryOf(tab).icon;
 }
 
 std::vector<DesktopDetailTab> tabsFromContentType(model::ContentType type) {

@@ -13,16 +13,16 @@
 
 namespace app::desktop {
 
-// value, label key
-#define CRATELOOM_DETAIL_TABS(X) \
-    X(info, info)                \
-    X(style, style)              \
-    X(voice, voice)              \
-    X(multipad, multipad)        \
-    X(song, song)
+// value, label key, icon (a DrovikAppIcons code point; the type's own icon elsewhere too)
+#define CRATELOOM_DETAIL_TABS(X)  \
+    X(info, info, 0xE80B)         \
+    X(style, style, 0xE803)       \
+    X(voice, voice, 0xE804)       \
+    X(multipad, multipad, 0xE801) \
+    X(song, song, 0xE800)
 
 enum class DesktopDetailTab {
-#define CRATELOOM_DETAIL_TAB_VALUE(value, key) value,
+#define CRATELOOM_DETAIL_TAB_VALUE(value, key, icon) value,
     CRATELOOM_DETAIL_TABS(CRATELOOM_DETAIL_TAB_VALUE)
 #undef CRATELOOM_DETAIL_TAB_VALUE
 };
@@ -32,6 +32,9 @@ QString toString(DesktopDetailTab tab);
 
 // The label of a tab: "INFO", "STYLE", "VOICE", "MULTI PAD", "SONG" in English.
 QString tabLabel(DesktopDetailTab tab, const l10n::L10n& texts);
+
+// The icon a compact tab shows beside its label.
+char32_t tabIcon(DesktopDetailTab tab);
 
 // The tabs a panel of the content type shows, in order.
 std::vector<DesktopDetailTab> tabsFromContentType(model::ContentType type);

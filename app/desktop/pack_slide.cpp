@@ -12,12 +12,7 @@
 namespace app::desktop {
 
 const QEasingCurve& packSlideCurve() {
-    static const QEasingCurve curve = [] {
-        QEasingCurve made(QEasingCurve::BezierSpline);
-        made.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-        return made;
-    }();
-    return curve;
+    return widgets::easeOutCurve();
 }
 
 double packSlideOffset(double t) {

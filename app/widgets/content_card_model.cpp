@@ -189,11 +189,12 @@ std::vector<std::string> previewUrls(const model::SongMetaData& r) {
 
 ContentCardModel::ContentCardModel(services::ProviderContainer& container, ItemType type,
                                    std::string productId, InstallNowRoad installNow,
-                                   std::shared_ptr<services::JustAudioState> player)
+                                   std::shared_ptr<services::JustAudioState> player, CardEvents events)
     : container_(container),
       kind_(cardKind(type)),
       productId_(std::move(productId)),
       installNow_(std::move(installNow)),
+      events_(events),
       previewRow_(player ? std::move(player) : container.notifier(services::justAudioStateProvider),
                   [&container, type](const std::string& id) {
                       container.notifier(services::previewHistoryListProvider(type))->addHistory(id);
@@ -266,7 +267,7 @@ void ContentCardModel::toggleFavorite() {
     services::withItemType(kind_.type, [&]<class Meta>() {
         container_.notifier(services::ContentsKind<Meta>::listProvider())->setFavorite(productId_, !wasFavorite);
     });
-    if (!wasFavorite) services::analytics().log("setFavDetail", {{"contentsName", item->name()}});
+    if (!wasFavorite) services::analytics().log(events_.favorite, {{"contentsName", item->name()}});
 }
 
 void ContentCardModel::toggleQueue() {
@@ -282,25 +283,25 @@ void ContentCardModel::installNow(QWidget* context) {
     const auto item = entry();
     if (!item) return;
     const services::AnalyticsParameters parameters = {{"contentsName", item->name()}};
-    if (!kind_.eventAfterInstall) services::analytics().log("runInstallNowDetail", parameters);
+    const bool after = events_.kindOrder && kind_.eventAfterInstall;
+    if (!after) services::analytics().log(events_.installNow, parameters);
     if (installNow_) services::detach(installNow_(context, container_, record()));
-    if (kind_.eventAfterInstall) services::analytics().log("runInstallNowDetail", parameters);
+    if (after) services::analytics().log(events_.installNow, parameters);
 }
 
-Task<DeleteOutcome> ContentCardModel::deleteItem(QWidget* context, std::string modelName) {
-    const auto item = entry();
-    if (!item) co_return DeleteOutcome::cancelled;
+Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer& container, ItemType type,
+                                  std::string name, std::vector<std::string> installedPaths,
+                                  std::string modelName) {
     const QPointer<QWidget> mounted(context);
     const auto texts = textsOf(context);
-    auto asking = showInformationPopup(context, texts.deleteWhat(QString::fromStdString(item->name())),
+    auto asking = showInformationPopup(context, texts.deleteWhat(QString::fromStdString(name)),
                                        destructiveOptions(texts, texts.alertMessage()));
     const bool confirmed = co_await asking;
     if (!confirmed || !mounted) co_return DeleteOutcome::cancelled;
 
-    const auto paths = item->installedPaths;
-    auto* container = &container_;
-    const ItemType type = kind_.type;
-    auto running = showProgress(context, [container, type, paths, mounted, modelName]() -> Task<DeleteOutcome> {
+    auto* store = &container;
+    auto running = showProgress(context, [store, type, paths = std::move(installedPaths), mounted,
+                                          modelName]() -> Task<DeleteOutcome> {
         services::ResultCode code = 0;
         for (const auto& path : paths) {
             auto deleting = services::controller().deleteFile(path, true);
@@ -325,12 +326,20 @@ Task<DeleteOutcome> ContentCardModel::deleteItem(QWidget* context, std::string m
             coded.subMessage = words.errorCode() + " " + QString::number(code);
             services::detach(showAlertPopup(mounted, coded));
         }
-        auto reloading = reloadInstalled(*container, type, modelName);
+        auto reloading = reloadInstalled(*store, type, modelName);
         co_await reloading;
         co_return failed ? DeleteOutcome::failed : DeleteOutcome::deleted;
     });
     const DeleteOutcome outcome = co_await running;
     co_return outcome;
+}
+
+Task<DeleteOutcome> ContentCardModel::deleteItem(QWidget* context, std::string modelName) {
+    const auto item = entry();
+    if (!item) co_return DeleteOutcome::cancelled;
+    auto deleting = deleteContent(context, container_, kind_.type, item->name(), item->installedPaths,
+                                  std::move(modelName));
+    co_return co_await deleting;
 }
 
 void ContentCardModel::clickPreview(PreviewButton button) {

@@ -119,11 +119,30 @@ enum class DeleteOutcome {
     failed,         // another code: the coded error alert, lists reloaded
 };
 
+// The analytics events a view of the model sends, each with "contentsName".
+struct CardEvents {
+    const char* favorite;    // a favourite set (none for one removed)
+    const char* installNow;  // INSTALL NOW
+    // The install event follows the road's start for the kinds whose card says so.
+    bool kindOrder;
+};
+inline constexpr CardEvents kCardEvents{"setFavDetail", "runInstallNowDetail", true};
+
+// The delete road of an item of the kind: confirm with its name, delete the paths in turn under
+// the spinner up to the first failure, then the alert and the reload for the outcome (the
+// installed list of the kind for `modelName`, then the wave size). The alerts show only while
+// `context` lives; the deletes and the reload go on without it.
+services::Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer& container,
+                                            services::ItemType type, std::string name,
+                                            std::vector<std::string> installedPaths,
+                                            std::string modelName);
+
 class ContentCardModel {
 public:
     ContentCardModel(services::ProviderContainer& container, services::ItemType type,
                      std::string productId, InstallNowRoad installNow = {},
-                     std::shared_ptr<services::JustAudioState> player = nullptr);
+                     std::shared_ptr<services::JustAudioState> player = nullptr,
+                     CardEvents events = kCardEvents);
 
     const CardKind& kind() const { return kind_; }
     const std::string& productId() const { return productId_; }
@@ -167,6 +186,7 @@ private:
     const CardKind& kind_;
     std::string productId_;
     InstallNowRoad installNow_;
+    CardEvents events_;
     PreviewRow previewRow_;
     services::PackLookupFamily packs_;
 };

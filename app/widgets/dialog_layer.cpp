@@ -335,6 +335,15 @@ std::chrono::steady_clock::duration animationTime() {
     return services::now().time_since_epoch();
 }
 
+const QEasingCurve& easeOutCurve() {
+    static const QEasingCurve curve = [] {
+        QEasingCurve made(QEasingCurve::BezierSpline);
+        made.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return made;
+    }();
+    return curve;
+}
+
 Spinner::Spinner(int diameter, double strokeWidth, QWidget* parent)
     : QWidget(parent), diameter_(diameter), strokeWidth_(strokeWidth) {
     setObjectName("spinner");

@@ -7,6 +7,7 @@
 // closes its own dialog and nobody else's.
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -91,6 +92,9 @@ std::vector<QWidget*> openDialogLayers(const QWidget* context);
 using AnimationClock = std::function<std::chrono::steady_clock::duration()>;
 void setAnimationClock(AnimationClock clock);
 std::chrono::steady_clock::duration animationTime();
+
+// The ease-out curve of the App's slides: the cubic Bezier (0, 0, 0.58, 1).
+const QEasingCurve& easeOutCurve();
 
 // An indeterminate circular progress indicator: an arc that turns once every 1.4 s, drawn in the
 // accent blue (visible on either mode's pages and on a dialog's veil) unless a colour is set.

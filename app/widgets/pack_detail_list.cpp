@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimerEvent>
+#include <cmath>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "app/services/clock.h"
 #include "app/services/history_lists.h"
 #include "app/widgets/common_widgets.h"
+#include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/icons.h"
@@ -293,7 +296,8 @@ void DetailListWidget::followPlayer() {
 }
 
 // Only the ring moves with time: the other rows keep what they painted.
-void DetailListWidget::timerEvent(QTimerEvent*) {
+void DetailListWidget::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == slideTimer_) return tickBar();
     if (playingRow_ < 0) return;
     view_->viewport()->update(DetailListDelegate::previewRect(view_->visualRect(model_->index(playingRow_))));
 }
@@ -322,6 +326,7 @@ void DetailListWidget::tapPreview(int row) {
     }
     startPreview(item);
     model_->setSelectedIndex(row);
+    followSelection();
     if (onItemSelected_) onItemSelected_(type_, item);
     if (press == PreviewPress::start) {
         const auto itemType = static_cast<services::ItemType>(type_);
@@ -335,7 +340,72 @@ void DetailListWidget::tapRow(int row) {
     if (onItemSelected_) {
         player_->stop();
         onItemSelected_(type_, model_->items()[static_cast<std::size_t>(row)]);
+        return;
     }
+    followSelection();
+    if (makeBar_ && barSlide_ < 1.0) {
+        slideFrom_ = barSlide_;
+        slideStart_ = animationTime();
+        if (!slideTimer_) slideTimer_ = startTimer(16, Qt::PreciseTimer);
+        placeBar();
+    }
+}
+
+// --- the bar form ----------------------------------------------------------------------------
+
+void DetailListWidget::setBarMaker(DetailListBarMaker makeBar) {
+    if (onItemSelected_) return;  // the desktop form picks rows for its owner instead
+    makeBar_ = std::move(makeBar);
+    barRow_ = -1;
+    followSelection();
+}
+
+void DetailListWidget::followSelection() {
+    if (!makeBar_) return;
+    const int row = model_->selectedIndex();
+    const bool valid = row >= 0 && row < static_cast<int>(model_->items().size());
+    if (valid && row == barRow_ && bar_) return;
+    delete bar_;
+    barRow_ = valid ? row : -1;
+    if (!valid) return;
+    bar_ = makeBar_(type_, model_->items()[static_cast<std::size_t>(row)]);
+    if (!bar_) return;
+    bar_->setParent(this);
+    placeBar();
+    bar_->show();
+}
+
+void DetailListWidget::tickBar() {
+    const double elapsed = std::chrono::duration<double>(animationTime() - slideStart_) /
+                           std::chrono::duration<double>(kBarSlideDuration);
+    barSlide_ = std::min(1.0, slideFrom_ + std::max(0.0, elapsed));
+    if (barSlide_ >= 1.0 && slideTimer_) {
+        killTimer(slideTimer_);
+        slideTimer_ = 0;
+    }
+    placeBar();
+}
+
+void DetailListWidget::placeBar() {
+    if (!bar_) return;
+    const int width = static_cast<int>(std::lround(this->width() * kBarWidthFraction));
+    const int height = std::max(0, bar_->sizeHint().height());
+    const double below = 1.0 - easeOutCurve().valueForProgress(barSlide_);
+    bar_->setGeometry((this->width() - width) / 2,
+                      this->height() - height + static_cast<int>(std::lround(below * height)), width,
+                      height);
+    bar_->raise();
+}
+
+bool DetailListWidget::event(QEvent* event) {
+    // A bar whose size changed asks its parent for a new layout.
+    if (event->type() == QEvent::LayoutRequest) placeBar();
+    return QWidget::event(event);
+}
+
+void DetailListWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeBar();
 }
 
 bool DetailListWidget::eventFilter(QObject* watched, QEvent* event) {

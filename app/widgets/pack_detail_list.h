@@ -7,8 +7,10 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +53,8 @@ std::vector<DetailListItem> voiceListToItems(const services::VoiceContentsList& 
                                              const std::vector<std::string>& voiceIds);
 
 using DetailItemSelected = std::function<void(model::ContentType type, const DetailListItem& item)>;
+// Makes the bar of the list's bar form for one row (the caller owns the bar's look and actions).
+using DetailListBarMaker = std::function<QWidget*(model::ContentType type, const DetailListItem& item)>;
 
 // The rows as a list model; each row's marks are read from the catalogue when asked.
 class DetailListModel : public QAbstractListModel {
@@ -126,12 +130,29 @@ public:
     void tapPreview(int row);
     void tapRow(int row);
 
+    // The bar form, for a list without `onItemSelected`: while the selected index names a row,
+    // the bar made for that row lies over the list's foot, centred, at 95 % of its width (its
+    // own height); each row tap slides it up from one height below over 300 ms, ease-out, on
+    // the animation clock. A new selected index gets a new bar.
+    static constexpr double kBarWidthFraction = 0.95;
+    static constexpr std::chrono::milliseconds kBarSlideDuration{300};
+    void setBarMaker(DetailListBarMaker makeBar);
+    QWidget* bar() const { return bar_; }
+    // The slide's value: 0 below the foot, 1 in place.
+    double barSlide() const { return barSlide_; }
+    // Moves the slide to the animation clock's time; its timer calls it at every frame.
+    void tickBar();
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
     void startPreview(const DetailListItem& item);
+    void followSelection();
+    void placeBar();
     void followCatalogue();
     void followPlayer();
     PreviewLook lookOf(const DetailListItem& item) const;
@@ -147,6 +168,13 @@ private:
     std::optional<RingProgress> ring_;
     int ringTimer_ = 0;
     int playingRow_ = -1;  // the row whose ring shows, or -1
+    DetailListBarMaker makeBar_;
+    QPointer<QWidget> bar_;
+    int barRow_ = -1;
+    double barSlide_ = 0;
+    double slideFrom_ = 0;
+    std::chrono::steady_clock::duration slideStart_{};
+    int slideTimer_ = 0;
     services::Subscriptions subscriptions_;
 };
 
