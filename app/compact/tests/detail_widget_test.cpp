@@ -9,6 +9,7 @@
 #include "app/compact/tests/compact_test.h"
 #include "app/compact/units.h"
 #include "app/widgets/content_card.h"
+#include "app/widgets/popups.h"
 
 namespace app::compact {
 namespace {
