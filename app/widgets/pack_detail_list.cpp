@@ -10,6 +10,7 @@
 
 #include "app/services/clock.h"
 #include "app/services/history_lists.h"
+#include "app/services/keyboard_selection.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -99,6 +100,8 @@ QVariant DetailListModel::data(const QModelIndex& index, int role) const {
             return false;
         case SelectedRole:
             return index.row() == selected_;
+        case ListCellDelegate::KeyboardSelectedRole:
+            return keyboardSelected_ && keyboardSelected_();
         case PreviewRole:
             return static_cast<int>(look_ ? look_(item) : PreviewLook::play);
         case FooterRole:
@@ -243,12 +246,21 @@ DetailListWidget::DetailListWidget(services::ProviderContainer& container, model
     std::visit([&](auto provider) {
         subscriptions_.push_back(container_.listen(provider.get(), [this](const auto&) { followCatalogue(); }));
     }, services::getAllListProvider(type_));
+    model_->setKeyboardSelected([this] { return !services::isDemoMode(container_); });
+    subscriptions_.push_back(container_.listen(services::selectedInstrumentProvider,
+                                               [this](const auto&) { model_->refresh(); }));
     subscriptions_.push_back(player_->listen([this](const AudioState&) { followPlayer(); }));
     subscriptions_.push_back(playTime_->listen([this](const services::PlayDuration& duration) {
         if (ring_) ring_->durationChanged(duration, services::now());
     }));
     followCatalogue();
     followPlayer();
+}
+
+void DetailListWidget::setRowMetrics(const ListCellMetrics& metrics) {
+    static_cast<DetailListDelegate*>(view_->itemDelegate())->setMetrics(metrics);
+    view_->doItemsLayout();
+    view_->viewport()->update();
 }
 
 PreviewLook DetailListWidget::lookOf(const DetailListItem& item) const {

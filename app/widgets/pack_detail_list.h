@@ -74,6 +74,8 @@ public:
     DetailListModel(std::vector<DetailListItem> items, Lookup lookup, Look look, QObject* parent = nullptr);
 
     const std::vector<DetailListItem>& items() const { return items_; }
+    // Whether a keyboard is selected, for rows whose metrics show marks only then.
+    void setKeyboardSelected(std::function<bool()> keyboardSelected) { keyboardSelected_ = std::move(keyboardSelected); }
     void setSelectedIndex(int index);
     int selectedIndex() const { return selected_; }
     // Every row's data may have changed.
@@ -86,6 +88,7 @@ private:
     std::vector<DetailListItem> items_;
     Lookup lookup_;
     Look look_;
+    std::function<bool()> keyboardSelected_;
     int selected_ = -1;
 };
 
@@ -125,6 +128,8 @@ public:
 
     int selectedIndex() const { return model_->selectedIndex(); }
     QListView* view() const { return view_; }
+    // The rows' metrics (the desktop's detail lists unless set; the compact layout sets its own).
+    void setRowMetrics(const ListCellMetrics& metrics);
     DetailListModel* model() const { return model_; }
     // The ring around the playing row's button, while one shows.
     const std::optional<RingProgress>& ring() const { return ring_; }

@@ -10,6 +10,7 @@
 #include "app/compact/tests/compact_test.h"
 #include "app/desktop/content_list.h"
 #include "app/services/keyboard_selection.h"
+#include "app/widgets/pack_detail_list.h"
 
 namespace app::compact {
 namespace {
@@ -233,6 +234,42 @@ TEST_F(CompactContentRowsTest, AtTwiceTheFrameTheRowsDouble) {
     EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), 96);
     EXPECT_TRUE(marksShown(view, 3));
     screenshots("list_cell_keyboard_780x1688");
+}
+
+TEST_F(CompactContentRowsTest, APacksItemListTakesTheCompactRowsToo) {
+    loadCatalogue(services::ItemType::style);
+    auto styles = container.notifier(services::allStyleListProvider);
+    styles->markFavorite("S100", true);
+    styles->getData("S101")->isInstalled = true;
+    auto* list = new widgets::DetailListWidget(
+        container, model::ContentType::style,
+        {{"S100", "Bossa Breeze", ""}, {"S101", "Big Band Swing", ""}, {"S104", "Rock Drive", ""}},
+        true);
+    list->setRowMetrics(listCellMetrics(Units(page->size())));
+    page->layout()->addWidget(list);
+    showPage();
+    list->tapRow(2);
+    drainEvents();
+    QListView* view = list->view();
+    const auto* delegate = static_cast<const widgets::DetailListDelegate*>(view->itemDelegate());
+    const auto inked = [&](int row, int column) {
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        const QColor background = image.pixelColor(rect.right() - 2, rect.top() + 2);
+        return hasInk(image, ListCellDelegate::markRect(rect, column, delegate->metrics()),
+                      background);
+    };
+    EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).top(), 48);
+    EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), 48);
+    EXPECT_FALSE(inked(0, 0));
+    EXPECT_FALSE(inked(1, 2));
+    screenshots("detail_list_no_keyboard");
+
+    selectKeyboard();
+    EXPECT_TRUE(inked(0, 0));
+    EXPECT_TRUE(inked(1, 2));
+    EXPECT_FALSE(inked(2, 1));
+    screenshots("detail_list_keyboard");
 }
 
 }  // namespace
