@@ -25,7 +25,11 @@ AsyncGridView::AsyncGridView(services::Task<std::vector<QString>> items, int row
     if (items.isDone()) {
         // A list at hand is laid out at once, without a spinner's flash.
         std::optional<std::vector<QString>> list;
-        if (!items.hasError()) list = items.result();
+        try {
+            list = items.result();
+        } catch (const std::exception&) {
+            // As below: nothing to show.
+        }
         settle(list ? &*list : nullptr);
         return;
     }

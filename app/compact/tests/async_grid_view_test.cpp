@@ -87,18 +87,39 @@ TEST_F(CompactGridTest, ASpinnerShowsWhileTheListLoadsAndTheCellsWhenItArrives) 
 }
 
 TEST_F(CompactGridTest, AFailedListShowsNothingInItsBox) {
+    for (const bool failedBefore : {true, false}) {
+        SCOPED_TRACE(failedBefore ? "failed before the grid" : "fails while it shows");
+        Completer<Texts> list;
+        if (failedBefore) list.fail(std::runtime_error("offline"));
+        int built = 0;
+        AsyncGridView* grid = showGrid(list.task(), 2, 80, [&](int index, const Texts& items) {
+            ++built;
+            return chips(Units(kDesignFrame))(index, items);
+        });
+        list.fail(std::runtime_error("offline"));
+        drainEvents();
+        EXPECT_FALSE(grid->isLoading());
+        EXPECT_TRUE(grid->findChildren<QWidget*>().isEmpty());
+        EXPECT_EQ(built, 0);
+        EXPECT_EQ(grid->height(), 80);
+        delete grid;
+    }
+}
+
+TEST_F(CompactGridTest, AGridWithoutRowsIsRefusedAndANullCellLeavesItsEntryOut) {
+    Completer<Texts> empty;
+    empty.complete({});
+    EXPECT_THROW(AsyncGridView(empty.task(), 0, 80, {}), std::invalid_argument);
+
     Completer<Texts> list;
-    int built = 0;
-    AsyncGridView* grid = showGrid(list.task(), 2, 80, [&](int index, const Texts& items) {
-        ++built;
-        return chips(Units(kDesignFrame))(index, items);
+    list.complete({"POP", "ROCK", "JAZZ"});
+    AsyncGridView* grid = showGrid(list.task(), 1, 40, [](int index, const Texts& items) {
+        return index == 1 ? nullptr : chips(Units(kDesignFrame))(index, items);
     });
-    list.fail(std::runtime_error("offline"));
-    drainEvents();
-    EXPECT_FALSE(grid->isLoading());
-    EXPECT_TRUE(grid->findChildren<QWidget*>().isEmpty());
-    EXPECT_EQ(built, 0);
-    EXPECT_EQ(grid->height(), 80);
+    auto* jazz = grid->findChild<QWidget*>("chip2");
+    ASSERT_TRUE(jazz);
+    EXPECT_FALSE(grid->findChild<QWidget*>("chip1"));
+    EXPECT_EQ(jazz->x(), grid->findChild<QWidget*>("chip0")->width() + 12);
 }
 
 struct MasonryCase {
