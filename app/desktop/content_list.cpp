@@ -148,6 +148,8 @@ QVariant ContentListModel::data(const QModelIndex& index, int role) const {
             return content.isInstalled;
         case R::SelectedRole:
             return isRowSelected(rows_->selectedId(container_), content.id());
+        case R::KeyboardSelectedRole:
+            return !services::isDemoMode(container_);
         case PreviewLookRole: {
             const auto& player = *container_.notifier(services::justAudioStateProvider);
             return static_cast<int>(
@@ -174,15 +176,11 @@ void ContentListModel::refresh() {
 
 void ContentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    widgets::ListCell cell = cellOf(index);
+    widgets::ListCell cell = cellOf(index, metrics());
     const auto look = static_cast<PreviewLook>(index.data(ContentListModel::PreviewLookRole).toInt());
     const char32_t glyph = look == PreviewLook::play ? kPlayGlyph : kPauseGlyph;
-    cell.leading = [glyph](QPainter& p, const QRect& slot) {
-        const QRect box(slot.center() - QPoint(15, 15), QSize(32, 32));
-        widgets::paintGlyph(p, widgets::IconFont::drovikAppIcons, glyph, box,
-                            widgets::drovikColors().textColor());
-    };
-    paintCell(*painter, option.rect, cell);
+    cell.leading = glyphLeading(glyph, metrics());
+    paintCell(*painter, option.rect, cell, metrics());
     painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
                       widgets::drovikColors().listBorderColor());
 }
@@ -260,7 +258,8 @@ void ContentListView::placeRing() {
 }
 
 QRect ContentListView::buttonRect(int row) const {
-    return widgets::ListCellDelegate::leadingRect(visualRect(model_->index(row)));
+    const auto* delegate = static_cast<const widgets::ListCellDelegate*>(itemDelegate());
+    return widgets::ListCellDelegate::leadingRect(visualRect(model_->index(row)), delegate->metrics());
 }
 
 void ContentListView::updateGeometries() {

@@ -180,8 +180,9 @@ void SwipeToRemove::timerEvent(QTimerEvent*) { tick(); }
 
 // --- delegate ------------------------------------------------------------------------------
 
-SwipeRowDelegate::SwipeRowDelegate(const SwipeToRemove* swipe, bool favoriteMark, QObject* parent)
-    : ListCellDelegate(parent), swipe_(swipe), favoriteMark_(favoriteMark) {}
+SwipeRowDelegate::SwipeRowDelegate(const SwipeToRemove* swipe, bool favoriteMark, QObject* parent,
+                                   const widgets::ListCellMetrics& metrics)
+    : ListCellDelegate(metrics, parent), swipe_(swipe), favoriteMark_(favoriteMark) {}
 
 void SwipeRowDelegate::paintAction(QPainter& painter, const QRectF& box, const QString& text) {
     painter.save();
@@ -203,21 +204,17 @@ void SwipeRowDelegate::paintAction(QPainter& painter, const QRectF& box, const Q
 
 void SwipeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    widgets::ListCell cell = cellOf(index);
+    widgets::ListCell cell = cellOf(index, metrics());
     if (!favoriteMark_) cell.isFavorite = false;
     if (!queueMark_) cell.inInstallQueue = false;
     const auto look =
         static_cast<PreviewLook>(index.data(ContentListModel::PreviewLookRole).toInt());
     const char32_t glyph = look == PreviewLook::play ? kPlayGlyph : kPauseGlyph;
-    cell.leading = [glyph](QPainter& p, const QRect& slot) {
-        const QRect box(slot.center() - QPoint(15, 15), QSize(32, 32));
-        widgets::paintGlyph(p, widgets::IconFont::drovikAppIcons, glyph, box,
-                            widgets::drovikColors().textColor());
-    };
+    cell.leading = glyphLeading(glyph, metrics());
     const bool swiped = swipe_ && swipe_->row() == index.row() && swipe_->offset() > 0;
     const double offset = swiped ? swipe_->offset() : 0;
     // The row is laid out at its full height and clipped to what is left of it.
-    const QRect full(option.rect.topLeft(), QSize(option.rect.width(), kRowHeight));
+    const QRect full(option.rect.topLeft(), QSize(option.rect.width(), metrics().rowHeight));
     painter->save();
     painter->setClipRect(option.rect);
     if (swiped) {
@@ -225,7 +222,7 @@ void SwipeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         paintAction(*painter, action, widgets::textsOf(parent()).remove());
     }
     painter->translate(-offset, 0);
-    paintCell(*painter, full, cell);
+    paintCell(*painter, full, cell, metrics());
     painter->fillRect(QRect(full.left(), full.bottom(), full.width(), 1),
                       widgets::drovikColors().listBorderColor());
     painter->restore();

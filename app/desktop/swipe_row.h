@@ -100,7 +100,8 @@ public:
     static constexpr QRgb kActionColor = 0xFFF30E0E;
     static constexpr char32_t kRemoveGlyph = 59417;
 
-    SwipeRowDelegate(const SwipeToRemove* swipe, bool favoriteMark, QObject* parent = nullptr);
+    SwipeRowDelegate(const SwipeToRemove* swipe, bool favoriteMark, QObject* parent = nullptr,
+                     const widgets::ListCellMetrics& metrics = {});
     // Leaves the queue mark out (a list of the install queue, where every row is queued).
     void setQueueMark(bool shown) { queueMark_ = shown; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -322,7 +322,24 @@ QRect alignedRect(QSize parent, QSize child, QPointF alignment) {
 
 // --- list cell -----------------------------------------------------------------------------
 
-ListCell ListCellDelegate::cellOf(const QModelIndex& index) {
+ListCellMetrics ListCellMetrics::detailList() {
+    ListCellMetrics metrics;
+    metrics.titleFace = FontFace::light;
+    metrics.marksOnBottom = true;
+    metrics.pageBackground = false;
+    return metrics;
+}
+
+std::function<void(QPainter&, const QRect&)> ListCellDelegate::glyphLeading(
+    char32_t codePoint, const ListCellMetrics& metrics) {
+    const int side = metrics.leadingGlyph;
+    return [codePoint, side](QPainter& painter, const QRect& slot) {
+        const QRect box(slot.center() - QPoint(side / 2 - 1, side / 2 - 1), QSize(side, side));
+        paintGlyph(painter, IconFont::drovikAppIcons, codePoint, box, textColor());
+    };
+}
+
+ListCell ListCellDelegate::cellOf(const QModelIndex& index, const ListCellMetrics& metrics) {
     ListCell cell;
     cell.title = index.data(Qt::DisplayRole).toString();
     cell.subtitle = index.data(SubtitleRole).toString();
@@ -330,61 +347,86 @@ ListCell ListCellDelegate::cellOf(const QModelIndex& index) {
     cell.inInstallQueue = index.data(QueuedRole).toBool();
     cell.isInstalled = index.data(InstalledRole).toBool();
     cell.selected = index.data(SelectedRole).toBool();
+    cell.keyboardSelected = index.data(KeyboardSelectedRole).toBool();
     const QVariant glyph = index.data(LeadingGlyphRole);
-    if (glyph.isValid()) {
-        const char32_t codePoint = glyph.toUInt();
-        cell.leading = [codePoint](QPainter& painter, const QRect& slot) {
-            const QRect box(slot.center() - QPoint(15, 15), QSize(32, 32));
-            paintGlyph(painter, IconFont::drovikAppIcons, codePoint, box, textColor());
-        };
-    }
+    if (glyph.isValid()) cell.leading = glyphLeading(glyph.toUInt(), metrics);
     return cell;
 }
 
-QRect ListCellDelegate::leadingRect(const QRect& row) {
-    return QRect(row.left() + 4, row.top(), 50, 50);
+QRect ListCellDelegate::leadingRect(const QRect& row, const ListCellMetrics& metrics) {
+    return QRect(row.left() + metrics.leadingLeft, row.top() + (row.height() - metrics.leadingSide) / 2,
+                 metrics.leadingSide, metrics.leadingSide);
 }
 
-QRect ListCellDelegate::markRect(const QRect& row, int column) {
-    // From the right: 16, installed, 8, queued, 8, favourite.
-    const int right = row.right() + 1 - 16 - (2 - column) * (20 + 8);
-    return QRect(right - 20, row.top() + (row.height() - 20) / 2, 20, 20);
+namespace {
+
+// The left edge of a mark's blank: from the right, the margin, installed, a gap, queued, a gap,
+// favourite.
+int blankLeft(const QRect& row, int column, const ListCellMetrics& metrics) {
+    int left = row.right() + 1 - metrics.markRight - metrics.markBlanks[2];
+    for (int c = 1; c >= column; --c) left -= metrics.markGaps[c] + metrics.markBlanks[c];
+    return left;
 }
 
-void ListCellDelegate::paintCell(QPainter& painter, const QRect& row, const ListCell& cell) {
+}  // namespace
+
+QRect ListCellDelegate::markRect(const QRect& row, int column, const ListCellMetrics& metrics) {
+    const int size = metrics.markSizes[column];
+    const int left = blankLeft(row, column, metrics) + (metrics.markBlanks[column] - size) / 2;
+    const int top = metrics.marksOnBottom ? row.bottom() + 1 - size : row.top() + (row.height() - size) / 2;
+    return QRect(left, top, size, size);
+}
+
+bool ListCellDelegate::showsMarks(const ListCell& cell, const ListCellMetrics& metrics) {
+    return !metrics.marksNeedKeyboard || cell.keyboardSelected;
+}
+
+void ListCellDelegate::paintCell(QPainter& painter, const QRect& row, const ListCell& cell,
+                                 const ListCellMetrics& metrics) {
     const auto& colours = drovikColors();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The selection veils the page's background, whatever the view paints behind the rows.
-    painter.fillRect(row, colours.mainBackgroundColor());
+    if (metrics.pageBackground) painter.fillRect(row, colours.mainBackgroundColor());
     if (cell.selected) painter.fillRect(row, colours.listSelectedColor());
-    if (cell.leading) cell.leading(painter, leadingRect(row));
+    if (cell.leading) cell.leading(painter, leadingRect(row, metrics));
 
-    const bool marks[] = {cell.isFavorite, cell.inInstallQueue, cell.isInstalled};
-    constexpr char32_t glyphs[] = {0xE81C, 0xE814, 0xE828};
-    for (int column = 0; column < 3; ++column) {
-        if (marks[column]) {
-            paintGlyph(painter, IconFont::drovikAppIcons, glyphs[column], markRect(row, column),
-                       colours.listIconColor());
+    const bool marked = showsMarks(cell, metrics);
+    if (marked) {
+        const bool marks[] = {cell.isFavorite, cell.inInstallQueue, cell.isInstalled};
+        constexpr char32_t glyphs[] = {0xE81C, 0xE814, 0xE828};
+        for (int column = 0; column < 3; ++column) {
+            if (marks[column]) {
+                paintGlyph(painter, IconFont::drovikAppIcons, glyphs[column], markRect(row, column, metrics),
+                           colours.listIconColor());
+            }
         }
     }
 
-    const int textLeft = leadingRect(row).right() + 1;
-    const int textRight = markRect(row, 0).left() - 8;
-    const QFont titleFont = appFont(FontFace::regular, 16, 2.4);
-    const QFont subtitleFont = appFont(FontFace::regular, 12, 0.96);
-    const QFontMetrics titleMetrics(titleFont);
-    const QFontMetrics subtitleMetrics(subtitleFont);
+    const int textLeft = leadingRect(row, metrics).right() + 1;
+    const int textRight = marked ? blankLeft(row, 0, metrics) - metrics.textToMarks
+                                 : row.right() + 1 - metrics.markRight;
     const int textWidth = std::max(0, textRight - textLeft);
-    const int blockHeight = titleMetrics.height() + subtitleMetrics.height();
-    const int top = row.top() + (row.height() - blockHeight) / 2;
+    const QFont titleFont = appFont(metrics.titleFace, metrics.titleSize, metrics.titleSpacing);
+    const QFontMetrics titleMetrics(titleFont);
     painter.setFont(titleFont);
     painter.setPen(colours.textColor());
+    if (!cell.subtitleLine) {
+        painter.drawText(QRect(textLeft, row.top(), textWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(cell.title, Qt::ElideRight, textWidth));
+        painter.restore();
+        return;
+    }
+    const QFont subtitleFont = appFont(FontFace::regular, metrics.subtitleSize, metrics.subtitleSpacing);
+    const QFontMetrics subtitleMetrics(subtitleFont);
+    const int blockHeight = metrics.textBlockHeight > 0 ? metrics.textBlockHeight
+                                                        : titleMetrics.height() + subtitleMetrics.height();
+    const int top = row.top() + (row.height() - blockHeight) / 2;
     painter.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(cell.title, Qt::ElideRight, textWidth));
     painter.setFont(subtitleFont);
-    painter.setPen(withAlphaF(colours.textColor(), 0.4));
-    painter.drawText(QRect(textLeft, top + titleMetrics.height(), textWidth, subtitleMetrics.height()),
+    painter.setPen(withAlphaF(colours.textColor(), metrics.subtitleOpacity));
+    painter.drawText(QRect(textLeft, top + blockHeight - subtitleMetrics.height(), textWidth, subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      subtitleMetrics.elidedText(cell.subtitle, Qt::ElideRight, textWidth));
     painter.restore();
@@ -392,11 +434,11 @@ void ListCellDelegate::paintCell(QPainter& painter, const QRect& row, const List
 
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    paintCell(*painter, option.rect, cellOf(index));
+    paintCell(*painter, option.rect, cellOf(index, metrics_), metrics_);
 }
 
 QSize ListCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    return {option.rect.width(), metrics_.rowHeight};
 }
 
 // --- network image -------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,17 +65,52 @@ QLayout* makeFlowLayout(QWidget* parent, int spacing, int lineSpacing);
 struct ListCell {
     QString title;
     QString subtitle;
+    bool subtitleLine = true;  // false: the title alone, centred (a list without subtitles)
     bool isFavorite = false;
     bool inInstallQueue = false;
     bool isInstalled = false;
     bool selected = false;
-    // What the 50 x 50 slot at the left shows (the pages' play or pause button); none: empty.
+    bool keyboardSelected = false;  // read only by metrics whose marks need a keyboard
+    // What the square slot at the left shows (the pages' play or pause button); none: empty.
     std::function<void(QPainter&, const QRect&)> leading;
 };
 
-// Paints content rows: 50 high, the row's background, the leading slot, title over subtitle,
-// and the favourite, queued and installed marks each in its own column (a blank where a flag is
-// false). The row reacts to nothing itself; the view's owner handles taps.
+// How the delegate lays out and letters a row, in pixels. The defaults are the desktop's result
+// rows; the compact layout gives its own (app/compact/list_cell.h).
+struct ListCellMetrics {
+    int rowHeight = 50;
+    int leadingLeft = 4;    // the leading slot: this far from the left, leadingSide square
+    int leadingSide = 50;
+    int leadingGlyph = 32;  // a glyph in the leading slot
+    FontFace titleFace = FontFace::regular;
+    double titleSize = 16;
+    double titleSpacing = 2.4;
+    double subtitleSize = 12;
+    double subtitleSpacing = 0.96;
+    double subtitleOpacity = 0.4;
+    // Title over subtitle, centred in the row: the title at the top of a block this high and the
+    // subtitle at its bottom; 0: the block is the two lines' own height.
+    int textBlockHeight = 0;
+    // The favourite, queued and installed marks, each a glyph centred in its blank; the gaps are
+    // favourite to queued and queued to installed; the installed blank ends markRight from the
+    // right edge, and the text stops textToMarks before the favourite blank.
+    std::array<int, 3> markSizes{20, 20, 20};
+    std::array<int, 3> markBlanks{20, 20, 20};
+    std::array<int, 2> markGaps{8, 8};
+    int markRight = 16;
+    int textToMarks = 8;
+    bool marksOnBottom = false;      // standing on the row's bottom edge, else centred
+    bool marksNeedKeyboard = false;  // marks and their room only while a keyboard is selected
+    bool pageBackground = true;      // the row veils the page's background under the selection
+
+    // The desktop's item lists of a detail panel: light titles, marks on the bottom edge, no
+    // background but the selection's.
+    static ListCellMetrics detailList();
+};
+
+// Paints content rows as its metrics say: the row's background, the leading slot, title over
+// subtitle, and the favourite, queued and installed marks each in its own column (a blank where a
+// flag is false). The row reacts to nothing itself; the view's owner handles taps.
 class ListCellDelegate : public QStyledItemDelegate {
 public:
     // The model roles the delegate reads (title is Qt::DisplayRole).
@@ -84,20 +120,36 @@ public:
         QueuedRole,
         InstalledRole,
         SelectedRole,
-        LeadingGlyphRole,  // a code point of DrovikAppIcons drawn at 32 in the text colour
+        KeyboardSelectedRole,  // true while a keyboard is selected; absent: none is
+        LeadingGlyphRole,      // a code point of DrovikAppIcons drawn in the text colour
     };
     static constexpr int kRowHeight = 50;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ListCellDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    explicit ListCellDelegate(ListCellMetrics metrics, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), metrics_(metrics) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    static ListCell cellOf(const QModelIndex& index);
-    static void paintCell(QPainter& painter, const QRect& row, const ListCell& cell);
-    // Where the leading slot and each mark lie in a row.
-    static QRect leadingRect(const QRect& row);
-    static QRect markRect(const QRect& row, int column);  // 0 favourite, 1 queued, 2 installed
+    const ListCellMetrics& metrics() const { return metrics_; }
+    void setMetrics(const ListCellMetrics& metrics) { metrics_ = metrics; }
+
+    static ListCell cellOf(const QModelIndex& index, const ListCellMetrics& metrics = {});
+    static void paintCell(QPainter& painter, const QRect& row, const ListCell& cell,
+                          const ListCellMetrics& metrics = {});
+    // Where the leading slot and each mark's glyph lie in a row.
+    static QRect leadingRect(const QRect& row, const ListCellMetrics& metrics = {});
+    static QRect markRect(const QRect& row, int column,  // 0 favourite, 1 queued, 2 installed
+                          const ListCellMetrics& metrics = {});
+    // Whether a row of this cell shows the marks and keeps their room.
+    static bool showsMarks(const ListCell& cell, const ListCellMetrics& metrics = {});
+    // A leading slot showing a glyph of DrovikAppIcons in the text colour.
+    static std::function<void(QPainter&, const QRect&)> glyphLeading(char32_t codePoint,
+                                                                     const ListCellMetrics& metrics);
+
+private:
+    ListCellMetrics metrics_;
 };
 
 // A picture loaded from a URL through the App's HTTP layer, drawn to cover its box with rounded

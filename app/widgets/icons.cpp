@@ -91,6 +91,8 @@ struct GlyphTable {
              CRATELOOM_GLYPH_SVG("<path d='M3 6h10M19 6h2M3 12h4M11 12h10M3 18h12M19 18h2'/>"
                                  "<circle cx='16' cy='6' r='2.5'/><circle cx='9' cy='12' r='2.5'/>"
                                  "<circle cx='17' cy='18' r='2'/>")},
+            {b, 0xE803, "drive figures arrow (used, then after install)",
+             CRATELOOM_GLYPH_SVG("<path d='M4 12h15M13.5 6.5L19 12l-5.5 5.5'/>")},
             {b, 0xE804, "external link",
              CRATELOOM_GLYPH_SVG("<path d='M14 4h6v6M20 4l-9 9M18 14v6H4V6h6'/>")},
             {b, 0xE80B, "trash", kTrash},

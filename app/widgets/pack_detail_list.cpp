@@ -12,6 +12,7 @@
 
 #include "app/services/clock.h"
 #include "app/services/history_lists.h"
+#include "app/services/keyboard_selection.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
@@ -102,6 +103,8 @@ QVariant DetailListModel::data(const QModelIndex& index, int role) const {
             return false;
         case SelectedRole:
             return index.row() == selected_;
+        case ListCellDelegate::KeyboardSelectedRole:
+            return keyboardSelected_ && keyboardSelected_();
         case PreviewRole:
             return static_cast<int>(look_ ? look_(item) : PreviewLook::play);
         case FooterRole:
@@ -113,22 +116,21 @@ QVariant DetailListModel::data(const QModelIndex& index, int role) const {
 
 // --- delegate --------------------------------------------------------------------------------
 
-DetailListDelegate::DetailListDelegate(std::function<std::optional<double>()> ringValue, QObject* parent)
-    : QStyledItemDelegate(parent), ringValue_(std::move(ringValue)) {}
+DetailListDelegate::DetailListDelegate(std::function<std::optional<double>()> ringValue, QObject* parent,
+                                       const ListCellMetrics& metrics)
+    : QStyledItemDelegate(parent), ringValue_(std::move(ringValue)), metrics_(metrics) {}
 
-QRect DetailListDelegate::previewRect(const QRect& row) {
-    return ListCellDelegate::leadingRect(row);
+QRect DetailListDelegate::previewRect(const QRect& row, const ListCellMetrics& metrics) {
+    return ListCellDelegate::leadingRect(row, metrics);
 }
 
-QRect DetailListDelegate::markRect(const QRect& row, int column) {
-    // From the right: 16, installed, 8, queued, 8, favourite; standing on the row's bottom.
-    const int right = row.right() + 1 - 16 - (2 - column) * (20 + 8);
-    return QRect(right - 20, row.bottom() + 1 - 20, 20, 20);
+QRect DetailListDelegate::markRect(const QRect& row, int column, const ListCellMetrics& metrics) {
+    return ListCellDelegate::markRect(row, column, metrics);
 }
 
 QSize DetailListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool footer = index.data(DetailListModel::FooterRole).toBool();
-    return {option.rect.width(), footer ? kFooterHeight : kRowHeight};
+    return {option.rect.width(), footer ? kFooterHeight : metrics_.rowHeight};
 }
 
 void DetailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -137,42 +139,29 @@ void DetailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const auto& colours = drovikColors();
     const QRect row = option.rect;
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
     if (index.data(DetailListModel::InCatalogueRole).toBool()) {
-        if (index.data(DetailListModel::SelectedRole).toBool()) painter->fillRect(row, colours.listSelectedColor());
-
-        const QRect button = previewRect(row);
+        ListCell cell;
+        cell.title = index.data(Qt::DisplayRole).toString();
+        cell.subtitleLine = false;
+        cell.isFavorite = index.data(DetailListModel::FavoriteRole).toBool();
+        cell.inInstallQueue = index.data(DetailListModel::QueuedRole).toBool();
+        cell.isInstalled = index.data(DetailListModel::InstalledRole).toBool();
+        cell.selected = index.data(DetailListModel::SelectedRole).toBool();
+        cell.keyboardSelected = index.data(ListCellDelegate::KeyboardSelectedRole).toBool();
         const auto look = static_cast<PreviewLook>(index.data(DetailListModel::PreviewRole).toInt());
-        const QRectF glyph(button.center().x() - 15.5, button.center().y() - 15.5, 32, 32);
-        if (look == PreviewLook::ringAndPause) {
-            const double side = 50 * 0.7;
-            const QRectF ring(button.center().x() + 0.5 - side / 2, button.center().y() + 0.5 - side / 2,
-                              side, side);
-            paintPreviewRing(*painter, ring, 1.0, ringValue_ ? ringValue_() : std::nullopt);
-        }
-        paintGlyph(*painter, IconFont::drovikAppIcons, look == PreviewLook::play ? kPlayGlyph : kPauseGlyph, glyph,
-                   colours.textColor());
-
-        const int textLeft = button.right() + 1;
-        const int textRight = markRect(row, 0).left() - 8;
-        const QFont font = appFont(FontFace::light, 16, 2.4);
-        const QFontMetrics metrics(font);
-        painter->setFont(font);
-        painter->setPen(colours.textColor());
-        const int width = std::max(0, textRight - textLeft);
-        painter->drawText(QRect(textLeft, row.top(), width, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
-
-        const bool marks[] = {index.data(DetailListModel::FavoriteRole).toBool(),
-                              index.data(DetailListModel::QueuedRole).toBool(),
-                              index.data(DetailListModel::InstalledRole).toBool()};
-        constexpr char32_t glyphs[] = {0xE81C, 0xE814, 0xE828};
-        for (int column = 0; column < 3; ++column) {
-            if (marks[column]) {
-                paintGlyph(*painter, IconFont::drovikAppIcons, glyphs[column], markRect(row, column),
-                           colours.listIconColor());
+        const double glyphSide = metrics_.leadingGlyph;
+        cell.leading = [this, look, glyphSide](QPainter& p, const QRect& button) {
+            const QPointF centre(button.center().x() + 0.5, button.center().y() + 0.5);
+            if (look == PreviewLook::ringAndPause) {
+                const double side = button.height() * 0.7;
+                paintPreviewRing(p, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), 1.0,
+                                 ringValue_ ? ringValue_() : std::nullopt);
             }
-        }
+            const QRectF glyph(centre.x() - glyphSide / 2, centre.y() - glyphSide / 2, glyphSide, glyphSide);
+            paintGlyph(p, IconFont::drovikAppIcons, look == PreviewLook::play ? kPlayGlyph : kPauseGlyph, glyph,
+                       drovikColors().textColor());
+        };
+        ListCellDelegate::paintCell(*painter, row, cell, metrics_);
     }
     // The separator takes no height: it is drawn over the row's last line.
     painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), colours.listBorderColor());
@@ -182,6 +171,11 @@ void DetailListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 // --- the list --------------------------------------------------------------------------------
 
 namespace {
+
+// The metrics the list's rows are painted with.
+const ListCellMetrics& metricsOf(const QListView* view) {
+    return static_cast<const DetailListDelegate*>(view->itemDelegate())->metrics();
+}
 
 // The 40-high header: the row count and the kind, right-aligned at half opacity.
 class DetailHeader : public QWidget {
@@ -255,12 +249,21 @@ DetailListWidget::DetailListWidget(services::ProviderContainer& container, model
     std::visit([&](auto provider) {
         subscriptions_.push_back(container_.listen(provider.get(), [this](const auto&) { followCatalogue(); }));
     }, services::getAllListProvider(type_));
+    model_->setKeyboardSelected([this] { return !services::isDemoMode(container_); });
+    subscriptions_.push_back(container_.listen(services::selectedInstrumentProvider,
+                                               [this](const auto&) { model_->refresh(); }));
     subscriptions_.push_back(player_->listen([this](const AudioState&) { followPlayer(); }));
     subscriptions_.push_back(playTime_->listen([this](const services::PlayDuration& duration) {
         if (ring_) ring_->durationChanged(duration, services::now());
     }));
     followCatalogue();
     followPlayer();
+}
+
+void DetailListWidget::setRowMetrics(const ListCellMetrics& metrics) {
+    static_cast<DetailListDelegate*>(view_->itemDelegate())->setMetrics(metrics);
+    view_->doItemsLayout();
+    view_->viewport()->update();
 }
 
 PreviewLook DetailListWidget::lookOf(const DetailListItem& item) const {
@@ -299,7 +302,7 @@ void DetailListWidget::followPlayer() {
 void DetailListWidget::timerEvent(QTimerEvent* event) {
     if (event->timerId() == slideTimer_) return tickBar();
     if (playingRow_ < 0) return;
-    view_->viewport()->update(DetailListDelegate::previewRect(view_->visualRect(model_->index(playingRow_))));
+    view_->viewport()->update(DetailListDelegate::previewRect(view_->visualRect(model_->index(playingRow_)), metricsOf(view_)));
 }
 
 void DetailListWidget::startPreview(const DetailListItem& item) {
@@ -415,7 +418,7 @@ bool DetailListWidget::eventFilter(QObject* watched, QEvent* event) {
         const QPoint at = mouse->position().toPoint();
         const QModelIndex index = view_->indexAt(at);
         if (!index.isValid() || index.data(DetailListModel::FooterRole).toBool()) return false;
-        if (DetailListDelegate::previewRect(view_->visualRect(index)).contains(at)) {
+        if (DetailListDelegate::previewRect(view_->visualRect(index), metricsOf(view_)).contains(at)) {
             tapPreview(index.row());
         } else {
             tapRow(index.row());

@@ -23,6 +23,7 @@
 #include "app/services/contents_lists.h"
 #include "app/services/preview_player.h"
 #include "app/services/state.h"
+#include "app/widgets/common_widgets.h"
 #include "app/widgets/preview_ring.h"
 
 namespace app::widgets {
@@ -77,6 +78,8 @@ public:
     DetailListModel(std::vector<DetailListItem> items, Lookup lookup, Look look, QObject* parent = nullptr);
 
     const std::vector<DetailListItem>& items() const { return items_; }
+    // Whether a keyboard is selected, for rows whose metrics show marks only then.
+    void setKeyboardSelected(std::function<bool()> keyboardSelected) { keyboardSelected_ = std::move(keyboardSelected); }
     void setSelectedIndex(int index);
     int selectedIndex() const { return selected_; }
     // Every row's data may have changed.
@@ -89,6 +92,7 @@ private:
     std::vector<DetailListItem> items_;
     Lookup lookup_;
     Look look_;
+    std::function<bool()> keyboardSelected_;
     int selected_ = -1;
 };
 
@@ -97,18 +101,24 @@ public:
     static constexpr int kRowHeight = 50;
     static constexpr int kFooterHeight = 100;
 
-    // `ringValue` gives the fill of the row ring that shows now (none: spinning).
-    DetailListDelegate(std::function<std::optional<double>()> ringValue, QObject* parent = nullptr);
+    // `ringValue` gives the fill of the row ring that shows now (none: spinning). The rows are
+    // content rows (ListCellDelegate) of these metrics with the title alone.
+    DetailListDelegate(std::function<std::optional<double>()> ringValue, QObject* parent = nullptr,
+                       const ListCellMetrics& metrics = ListCellMetrics::detailList());
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    const ListCellMetrics& metrics() const { return metrics_; }
+    void setMetrics(const ListCellMetrics& metrics) { metrics_ = metrics; }
 
-    // The 50 x 50 preview button of a row, 4 from its left.
-    static QRect previewRect(const QRect& row);
-    // Where a mark lies (0 favourite, 1 queued, 2 installed), bottom-aligned.
-    static QRect markRect(const QRect& row, int column);
+    // The preview button of a row (the desktop's: 50 x 50, 4 from its left).
+    static QRect previewRect(const QRect& row, const ListCellMetrics& metrics = ListCellMetrics::detailList());
+    // Where a mark lies (0 favourite, 1 queued, 2 installed); the desktop's stand on the bottom.
+    static QRect markRect(const QRect& row, int column,
+                          const ListCellMetrics& metrics = ListCellMetrics::detailList());
 
 private:
     std::function<std::optional<double>()> ringValue_;
+    ListCellMetrics metrics_;
 };
 
 class DetailListWidget : public QWidget {
@@ -122,6 +132,8 @@ public:
 
     int selectedIndex() const { return model_->selectedIndex(); }
     QListView* view() const { return view_; }
+    // The rows' metrics (the desktop's detail lists unless set; the compact layout sets its own).
+    void setRowMetrics(const ListCellMetrics& metrics);
     DetailListModel* model() const { return model_; }
     // The ring around the playing row's button, while one shows.
     const std::optional<RingProgress>& ring() const { return ring_; }

@@ -155,6 +155,20 @@ TEST_F(DetailListTest, TheHeaderCountsEveryRowAndRowsTheCatalogueLacksTakeNoPlac
     screenshot(page.get(), "detail_list_de", Brightness::light);
 }
 
+TEST_F(DetailListTest, RowsTellWhetherAKeyboardIsSelectedAndRepaintWhenItChanges) {
+    selectKeyboard(false);
+    auto widget = list(ContentType::style, {{"S100", "Bossa Breeze", "c1"}}, false);
+    int changes = 0;
+    QObject::connect(widget->model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    const auto keyboard = [&] {
+        return widget->model()->index(0).data(ListCellDelegate::KeyboardSelectedRole).toBool();
+    };
+    EXPECT_FALSE(keyboard());
+    selectKeyboard(true);
+    EXPECT_TRUE(keyboard());
+    EXPECT_GT(changes, 0);
+}
+
 TEST_F(DetailListTest, ThePreviewButtonFollowsThePlayerAndWritesHistoryOnlyForANewItem) {
     std::vector<std::string> selected;
     auto widget = list(ContentType::song, {{"G1", "Evening Song", "https://content.test/G1.mp3"},
