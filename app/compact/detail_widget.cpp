@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/compact/contents_bar.h"
+#include "app/compact/list_cell.h"
 #include "app/compact/page_stack.h"
 #include "app/compact/units.h"
 #include "app/desktop/install_now_road.h"
@@ -331,6 +332,7 @@ widgets::DetailListWidget* compactDetailList(services::ProviderContainer& contai
                                              bool highlightSelection) {
     auto* list =
         new widgets::DetailListWidget(container, type, std::move(items), highlightSelection);
+    useCompactRows(list);
     const QPointer<widgets::DetailListWidget> from(list);
     list->setBarMaker([&container, from](model::ContentType kind,
                                          const widgets::DetailListItem& item) -> QWidget* {

@@ -1,6 +1,42 @@
 #include "app/compact/list_cell.h"
 
+#include <QEvent>
+#include <QPointer>
+
 namespace app::compact {
+
+namespace {
+
+class CompactRows : public QObject {
+public:
+    explicit CompactRows(widgets::DetailListWidget* list) : QObject(list), list_(list) {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_ &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Resize)) {
+            const QSize frame = list_->window()->size();
+            if (frame != frame_) {
+                frame_ = frame;
+                list_->setRowMetrics(listCellMetrics(Units::of(list_)));
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<widgets::DetailListWidget> list_;
+    QSize frame_;
+};
+
+}  // namespace
+
+void useCompactRows(widgets::DetailListWidget* list) {
+    list->setRowMetrics(listCellMetrics(Units::of(list)));
+    new CompactRows(list);
+}
 
 widgets::ListCellMetrics listCellMetrics(const Units& units) {
     widgets::ListCellMetrics metrics;

@@ -5,6 +5,7 @@
 
 #include "app/compact/units.h"
 #include "app/widgets/common_widgets.h"
+#include "app/widgets/pack_detail_list.h"
 
 namespace app::compact {
 
@@ -13,5 +14,9 @@ namespace app::compact {
 // 5 apart, shown (and given room) only while a keyboard is selected; no background but the
 // selection's. In design units of `units`.
 widgets::ListCellMetrics listCellMetrics(const Units& units);
+
+// Gives the list's rows the compact metrics of the window it shows in, again whenever that
+// window's size changes.
+void useCompactRows(widgets::DetailListWidget* list);
 
 }  // namespace app::compact
