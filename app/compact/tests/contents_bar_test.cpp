@@ -7,35 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "app/compact/contents_bar.h"
-#include "app/compact/tests/compact_test.h"
+#include "app/compact/tests/compact_keyboard_test.h"
 #include "app/compact/units.h"
-#include "app/services/channel_client.h"
-#include "app/services/connecting_service.h"
 #include "app/services/installed_lists.h"
-#include "app/services/midi_service.h"
-#include "app/services/midi_socket_access.h"
 #include "app/widgets/popups.h"
-#include "crateloom/host/testing/native_side.h"
 
 namespace app::compact {
 namespace {
 
-namespace fs = std::filesystem;
-using crateloom::testing::Road;
 using crateloom::tools::Behaviour;
 using crateloom::tools::Operation;
 using engine::testing::drainEvents;
-using engine::testing::waitUntil;
 using std::chrono::milliseconds;
 using testing::CompactTest;
 using widgets::DeleteOutcome;
 
 const std::string kModel = "ZRD-QT52";
 
-class CompactContentsBarTest : public CompactTest, protected crateloom::testing::NativeSide {
+class CompactContentsBarTest : public testing::CompactKeyboardTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(services::analytics().start(false, {}));
@@ -45,62 +36,8 @@ protected:
     }
     void TearDown() override {
         installedMarks.clear();
-        if (!simulated) return;
-        simulated->keyboard().clearScripts();
-        drainEvents();
-        runUntil([&] { return !client->controller->lock().isLocked(); });
-        services::setInstalledWaveSizeNotifier(nullptr);
-        services::setMidiService(nullptr);
-        services::ChannelClient::bindProcessWide(nullptr);
-        client.reset();
-        stop();
-        fs::remove_all(midiFolder);
+        CompactKeyboardTest::TearDown();
     }
-
-    void selectKeyboard(bool selected) {
-        container.notifier(services::selectedInstrumentProvider)
-            ->setValue(selected ? std::optional(
-                                      model::SelectedInstrument{model::Instruments::qt52, "A100"})
-                                : std::nullopt,
-                       false);
-        drainEvents();
-    }
-
-    // The simulated keyboard on the network, connected and selected as the App does it.
-    void connectKeyboard() {
-        start(Road::Network);
-        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
-            settings.file.replyTimeout = std::chrono::seconds(60);
-        });
-        client = std::make_shared<services::ChannelClient>(link.app());
-        services::ChannelClient::bindProcessWide(client.get());
-        midiFolder = crateloom::tools::makeTemporaryFolder("midi-sockets");
-        services::setMidiService(
-            std::make_shared<services::MidiService>(std::make_shared<services::MidiSocketAccess>(
-                QString::fromStdString(midiFolder.string()))));
-        services::setInstalledWaveSizeNotifier(
-            container.notifier(services::installedWaveSizeProvider));
-        container.notifier(services::connectedInstrumentProvider)
-            ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A100",
-                                                  model::ConnectType::network});
-        selectKeyboard(true);
-        services::connectingService().setupProvidersForBuild(std::make_shared<NoDialogs>(),
-                                                             container);
-    }
-    struct NoDialogs : services::ConnectingPage {
-        void setConnecting(bool) override {}
-        void showFirmwareAlert() override {}
-    };
-
-    // Moves virtual time on while waiting, so the keyboard calls' waits pass.
-    void runUntil(const std::function<bool()>& done) {
-        for (int step = 0; !done(); ++step) {
-            ASSERT_LT(step, 600) << "never happened";
-            if (waitUntil(done, milliseconds(50))) return;
-            advance(milliseconds(100));
-        }
-    }
-    int count(Operation operation) { return simulated->keyboard().requestCount(operation); }
 
     // A page on the home tab with the bar of a result list at its foot.
     ContentsBarWidget* showBar(model::ContentType type, const std::string& id) {
@@ -177,8 +114,6 @@ protected:
 
     services::Subscriptions installedMarks;
     std::vector<std::string> nameTaps;
-    std::shared_ptr<services::ChannelClient> client;
-    fs::path midiFolder;
 };
 
 TEST_F(CompactContentsBarTest,

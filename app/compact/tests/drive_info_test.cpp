@@ -6,26 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/compact/drive_info.h"
 #include "app/compact/screens.h"
-#include "app/compact/tests/compact_test.h"
-#include "app/services/channel_client.h"
-#include "app/services/connecting_service.h"
+#include "app/compact/tests/compact_keyboard_test.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
-#include "app/services/midi_service.h"
-#include "app/services/midi_socket_access.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/memory_bar.h"
-#include "crateloom/host/testing/native_side.h"
 
 namespace app::compact {
 namespace {
 
-namespace fs = std::filesystem;
-using crateloom::testing::Road;
 using crateloom::tools::Operation;
 using engine::testing::drainEvents;
 using engine::testing::waitUntil;
@@ -191,54 +182,9 @@ TEST_F(CompactDriveInfoTest, AnOpenPopUpFollowsTheWaveSizeTheKeyboardListAndTheC
     EXPECT_TRUE(handle.isOpen());
 }
 
-// The simulated keyboard on the network, connected and selected as the App does it.
-class CompactDriveInfoKeyboardTest : public CompactTest, protected crateloom::testing::NativeSide {
+class CompactDriveInfoKeyboardTest : public testing::CompactKeyboardTest {
 protected:
-    void TearDown() override {
-        if (!simulated) return;
-        simulated->keyboard().clearScripts();
-        drainEvents();
-        // A keyboard call still on its way holds the controller's lock: let it end before the
-        // controller goes.
-        runUntil([&] { return !client->controller->lock().isLocked(); });
-        services::setInstalledWaveSizeNotifier(nullptr);
-        services::setMidiService(nullptr);
-        services::ChannelClient::bindProcessWide(nullptr);
-        client.reset();
-        stop();
-        fs::remove_all(midiFolder);
-    }
-
-    void connectKeyboard() {
-        start(Road::Network);
-        client = std::make_shared<services::ChannelClient>(link.app());
-        services::ChannelClient::bindProcessWide(client.get());
-        midiFolder = crateloom::tools::makeTemporaryFolder("midi-sockets");
-        services::setMidiService(
-            std::make_shared<services::MidiService>(std::make_shared<services::MidiSocketAccess>(
-                QString::fromStdString(midiFolder.string()))));
-        container.notifier(services::connectedInstrumentProvider)
-            ->setValue(model::ConnectedInstrument{Instruments::qt52, "1.10", "A100",
-                                                  model::ConnectType::network});
-        container.notifier(services::selectedInstrumentProvider)
-            ->setValue(model::SelectedInstrument{Instruments::qt52, "A100"}, false);
-        services::connectingService().setupProvidersForBuild(std::make_shared<NoDialogs>(),
-                                                             container);
-    }
-    struct NoDialogs : services::ConnectingPage {
-        void setConnecting(bool) override {}
-        void showFirmwareAlert() override {}
-    };
-
-    int msdModeOffs() { return simulated->keyboard().requestCount(Operation::MsdModeOff); }
-    // Moves virtual time on while waiting, so the waits of the keyboard calls pass.
-    void runUntil(const std::function<bool()>& done) {
-        for (int step = 0; !done(); ++step) {
-            ASSERT_LT(step, 300) << "never happened";
-            if (waitUntil(done, milliseconds(50))) return;
-            advance(milliseconds(100));
-        }
-    }
+    int msdModeOffs() { return count(Operation::MsdModeOff); }
     // Lets an MSD mode off that was sent reach the keyboard (it waits 300 ms after the lock).
     void settle() {
         for (int i = 0; i < 5; ++i) {
@@ -246,9 +192,6 @@ protected:
             drainEvents();
         }
     }
-
-    std::shared_ptr<services::ChannelClient> client;
-    fs::path midiFolder;
 };
 
 TEST_F(CompactDriveInfoKeyboardTest, UserDriveSendsMsdModeOffOnceAfterTheDrivePageHasClosed) {
