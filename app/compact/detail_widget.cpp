@@ -304,8 +304,6 @@ void DetailWidget::paintEvent(QPaintEvent*) {
 
 // --- the openers -----------------------------------------------------------------------------
 
-namespace {
-
 widgets::CardOptions itemCardOptions(services::ProviderContainer& container) {
     widgets::CardOptions options;
     options.installNow = desktop::installNowRoad();
@@ -314,8 +312,6 @@ widgets::CardOptions itemCardOptions(services::ProviderContainer& container) {
     };
     return options;
 }
-
-}  // namespace
 
 DetailWidget* itemDetailPage(services::ProviderContainer& container, model::ContentType type,
                              const std::string& id, const std::string& name) {

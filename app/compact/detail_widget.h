@@ -16,6 +16,7 @@
 #include "app/model/content_type.h"
 #include "app/model/pack_records.h"
 #include "app/services/state.h"
+#include "app/widgets/content_card.h"
 #include "app/widgets/pack_detail_list.h"
 
 class QAbstractButton;
@@ -91,6 +92,10 @@ widgets::DetailListWidget* compactDetailList(services::ProviderContainer& contai
                                              model::ContentType type,
                                              std::vector<widgets::DetailListItem> items,
                                              bool highlightSelection);
+
+// The options of a compact information card: the install-now road, and the connection sheet for
+// an install without a keyboard; no packs section.
+widgets::CardOptions itemCardOptions(services::ProviderContainer& container);
 
 // The page of one item of a list: the INFO tab alone with its card, no packs section; its close
 // stops the preview and pops the nearest stack.

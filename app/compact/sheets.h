@@ -19,7 +19,17 @@ struct SheetOptions {
     // The sheet's fill; the palette's contentsModal unless set.
     QColor color;
     QString objectName = QStringLiteral("dialog.sheet");
+    // A grab handle above the page stack: 52 units of space, the handle (36 x 5, radius 2.5 px,
+    // in dividerColor) centred in a strip 15 high ("compact.sheet.handle"), then 9 more.
+    bool grabHandle = false;
 };
+
+inline constexpr double kSheetHandleTopGap = 52;
+inline constexpr double kSheetHandleStrip = 15;
+inline constexpr double kSheetHandleWidth = 36;
+inline constexpr double kSheetHandleHeight = 5;
+inline constexpr double kSheetHandleRadius = 2.5;
+inline constexpr double kSheetHandleBottomGap = 9;
 
 // A modal bottom sheet over the window of `context` that holds a page stack of its own, whose
 // first page `firstPage` shows at once; pages of the sheet push onto that stack.
