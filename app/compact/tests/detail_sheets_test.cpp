@@ -70,11 +70,16 @@ protected:
         for (const auto& item : list->model()->items()) made.push_back(item.name);
         return made;
     }
-    void screenshotsAtBothSizes(const QString& name) {
+    // The sheet takes its height when it opens: the large frame's pictures open it again there.
+    void screenshotsAtBothSizes(const QString& name, const DetailSheetContent& content) {
+        const auto shown = open(content);
         screenshots(name);
+        shown.close();
         page->resize(780, 1688);
         drainEvents();
+        const auto large = open(content);
         screenshots(name + "_780x1688");
+        large.close();
         page->resize(kDesignFrame);
         drainEvents();
     }
@@ -131,10 +136,12 @@ TEST_F(CompactDetailSheetTest, EachKindsSheetHasItsTabsOverTheTabBarWithItsHandl
         EXPECT_EQ(handle->size(), QSize(36, 5));
         EXPECT_EQ(handle->mapTo(frame, QPoint()), QPoint(177, 57));
         EXPECT_EQ(sheetStack(sheet)->mapTo(frame, QPoint()), QPoint(0, 76));
-        if (kind.type == ContentType::style) screenshotsAtBothSizes("style_sheet");
-        if (kind.type == ContentType::song) screenshotsAtBothSizes("song_sheet");
         sheet.close();
         drainEvents();
+        if (kind.type == ContentType::style || kind.type == ContentType::song) {
+            screenshotsAtBothSizes(QString(kind.name) + "_sheet",
+                                   {kind.type, kind.id, kind.title, {"V1"}});
+        }
     }
 }
 
