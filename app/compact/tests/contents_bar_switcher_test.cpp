@@ -240,6 +240,12 @@ TEST_F(CompactBarSwitcherTest, TheBarComesAtOnceAndAnotherEntryOfItsProductKeeps
     EXPECT_EQ(switcher->geometry().bottom(), host->height() - 1);
     screenshots("bar_switcher_list");
     page->resize(780, 1688);
+    // The host's rows take the large frame's metrics, as a compact list does.
+    auto* rows = host->findChild<desktop::ContentListView*>();
+    ASSERT_NE(rows, nullptr);
+    static_cast<widgets::ListCellDelegate*>(rows->itemDelegate())
+        ->setMetrics(listCellMetrics(Units::of(page.get())));
+    rows->doItemsLayout();
     drainEvents();
     screenshots("bar_switcher_list_780x1688");
     page->resize(kDesignFrame);
