@@ -245,12 +245,20 @@ void ContentListView::changed() {
         ringSlot_ = new QWidget(viewport());
         ringSlot_->setObjectName(QStringLiteral("contentList.ring"));
         ringSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        new widgets::PreviewRing(0.7, 1.0, container_.notifier(services::playTimeNotifierProvider),
+        new widgets::PreviewRing(0.7, ringStroke_, container_.notifier(services::playTimeNotifierProvider),
                                  ringSlot_);
         ringId_ = id;
         ringSlot_->show();
     }
     placeRing();
+}
+
+void ContentListView::setRingStroke(double stroke) {
+    if (stroke == ringStroke_) return;
+    ringStroke_ = stroke;
+    delete ringSlot_;
+    ringId_.clear();
+    changed();
 }
 
 void ContentListView::placeRing() {
@@ -308,7 +316,7 @@ void ContentListView::pressPreview(int row) {
         case PreviewPress::playAgain:
             rows.startPreview(row, *player);
             rows.select(row, container_);
-            container_.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
+            previewStarted(row);
             break;
         case PreviewPress::pause:
             player->pause();
@@ -316,6 +324,10 @@ void ContentListView::pressPreview(int row) {
         case PreviewPress::nothing:
             break;
     }
+}
+
+void ContentListView::previewStarted(int) {
+    container_.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
 }
 
 // --- the four members ----------------------------------------------------------------------

@@ -113,8 +113,11 @@ public:
     void setRows(std::unique_ptr<ContentRows> rows);
 
     // What the user's taps do, by model row.
-    void tapRow(int row);
+    virtual void tapRow(int row);
     void pressPreview(int row);
+
+    // The width of the rings made from now on (1 unless set; 0 is a hairline).
+    void setRingStroke(double stroke);
 
     // The leading box of a row in viewport coordinates.
     QRect buttonRect(int row) const;
@@ -123,6 +126,10 @@ public:
     QWidget* ringSlot() const { return ringSlot_; }
 
 protected:
+    // After a press started or replayed the row's preview and selected its content: shows the
+    // detail panel.
+    virtual void previewStarted(int row);
+
     void mouseReleaseEvent(QMouseEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
@@ -138,6 +145,7 @@ private:
     QPointer<QWidget> ringSlot_;
     std::string ringId_;
     int ringRow_ = -1;
+    double ringStroke_ = 1.0;
 };
 
 // The four members, each over the tab's search list.

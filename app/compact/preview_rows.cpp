@@ -1,0 +1,134 @@
+#include "app/compact/preview_rows.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/compact/layout.h"
+#include "app/compact/list_cell.h"
+#include "app/desktop/favorites_page.h"
+#include "app/services/search_lists.h"
+
+namespace app::compact {
+
+using model::ContentType;
+using services::ProviderContainer;
+
+namespace {
+
+struct BarState {
+    const services::StateProvider<int>& index;
+    const services::StateProvider<bool>& opened;
+};
+
+BarState barStateOf(ContentType type) {
+    switch (type) {
+        case ContentType::style:
+            return {services::selectedStyleIndexProvider, services::isStyleBarOpenedProvider};
+        case ContentType::voice:
+            return {services::selectedVoiceIndexProvider, services::isVoiceBarOpenedProvider};
+        case ContentType::multipad:
+            return {services::selectedMultiPadIndexProvider, services::isMultiPadBarOpenedProvider};
+        case ContentType::song:
+            return {services::selectedSongIndexProvider, services::isSongBarOpenedProvider};
+        case ContentType::pack:
+            break;
+    }
+    throw std::invalid_argument("a pack has no content rows");
+}
+
+template <class Meta>
+HostingList hostingOf(const services::ContentsList<Meta>& list) {
+    return HostingList(list.begin(), list.end());
+}
+
+}  // namespace
+
+PreviewRows::PreviewRows(std::unique_ptr<desktop::ContentRows> rows, HostingList hosting,
+                         double ringStroke)
+    : type_(rows->type()),
+      rows_(std::move(rows)),
+      hosting_(std::move(hosting)),
+      ringStroke_(ringStroke) {
+    for (int row = 0; row < rows_->size(); ++row) entries_.push_back(&rows_->at(row));
+}
+
+int PreviewRows::hostingIndex(int row) const {
+    if (row < 0 || row >= static_cast<int>(entries_.size())) return -1;
+    const auto* entry = entries_.at(static_cast<std::size_t>(row));
+    const auto it = std::find_if(hosting_.begin(), hosting_.end(),
+                                 [&](const auto& hosted) { return hosted.get() == entry; });
+    return it == hosting_.end() ? -1 : static_cast<int>(it - hosting_.begin());
+}
+
+template <class Meta>
+PreviewRows previewRows(HostingPage page, services::ContentsList<Meta> rows) {
+    HostingList hosting = hostingOf(rows);
+    auto contents = desktop::contentRows(std::move(rows));
+    if (!writesPreviewHistory(page)) contents = desktop::withoutHistory(std::move(contents));
+    const double stroke = previewRingStroke(page, services::ContentsKind<Meta>::type);
+    return PreviewRows(std::move(contents), std::move(hosting), stroke);
+}
+
+template <class Meta>
+PreviewRows previewRows(HostingPage page, services::ContentsList<Meta> rows,
+                        const services::ContentsList<Meta>& hosting) {
+    PreviewRows made = previewRows(page, std::move(rows));
+    return PreviewRows(made.takeRows(), hostingOf(hosting), made.ringStroke());
+}
+
+#define CRATELOOM_PREVIEW_ROWS(Meta)                                                    \
+    template PreviewRows previewRows(HostingPage, services::ContentsList<model::Meta>); \
+    template PreviewRows previewRows(HostingPage, services::ContentsList<model::Meta>,  \
+                                     const services::ContentsList<model::Meta>&);
+CRATELOOM_PREVIEW_ROWS(StyleMetaData)
+CRATELOOM_PREVIEW_ROWS(VoiceMetaData)
+CRATELOOM_PREVIEW_ROWS(MultiPadMetaData)
+CRATELOOM_PREVIEW_ROWS(SongMetaData)
+#undef CRATELOOM_PREVIEW_ROWS
+
+// --- view ----------------------------------------------------------------------------------
+
+PreviewListView::PreviewListView(ProviderContainer& container, PreviewRows rows, QWidget* parent)
+    : ContentListView(container, rows.takeRows(), parent),
+      container_(container),
+      rows_(std::move(rows)) {
+    setObjectName(QStringLiteral("compact.previewList.") +
+                  QString::fromStdString(model::toString(rows_.type())).section('.', 1));
+    fitRows();
+    // Also shows the ring of a preview that plays already.
+    setRingStroke(rows_.ringStroke());
+}
+
+void PreviewListView::setPreviewRows(PreviewRows rows) {
+    rows_ = std::move(rows);
+    setRows(rows_.takeRows());
+    setRingStroke(rows_.ringStroke());
+}
+
+void PreviewListView::tapRow(int row) {
+    if (onRowTapped && row >= 0 && row < contentModel().rows().size()) onRowTapped(row);
+}
+
+void PreviewListView::previewStarted(int row) {
+    const BarState bar = barStateOf(rows_.type());
+    container_.notifier(bar.index)->set(rows_.hostingIndex(row));
+    container_.notifier(bar.opened)->set(true);
+}
+
+bool PreviewListView::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize) fitRows();
+    return ContentListView::event(event);
+}
+
+void PreviewListView::fitRows() {
+    // Not yet in a window: the design frame until it is shown in one.
+    const QSize frame = isWindow() && !isVisible() ? kDesignFrame : window()->size();
+    if (frame == frame_) return;
+    frame_ = frame;
+    auto* delegate = static_cast<widgets::ListCellDelegate*>(itemDelegate());
+    delegate->setMetrics(listCellMetrics(Units(frame)));
+    scheduleDelayedItemsLayout();
+}
+
+}  // namespace app::compact

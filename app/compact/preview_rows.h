@@ -1,0 +1,99 @@
+#pragma once
+
+// The rows of the compact content lists and their preview button: the desktop's rows, list
+// model, delegate and button table, with what a compact list adds. A start or replay also
+// writes the content's position in the list hosting the row to the kind's index state and opens
+// the kind's contents bar; the ring's stroke is the hosting page's. Rows stay painted, never
+// widgets of their own.
+
+#include <memory>
+#include <vector>
+
+#include "app/desktop/content_list.h"
+#include "app/model/content_type.h"
+#include "app/services/contents_lists.h"
+
+namespace app::compact {
+
+// The lists that host compact rows.
+enum class HostingPage { favorites, installQueue, history, results };
+
+// Favourite, queue and history rows write no preview history; result rows write one at each
+// start (never at a replay).
+constexpr bool writesPreviewHistory(HostingPage page) {
+    return page == HostingPage::results;
+}
+
+// The ring's stroke by page and kind; 0 is a hairline.
+constexpr double previewRingStroke(HostingPage page, model::ContentType type) {
+    if (type != model::ContentType::style) return 1.0;
+    switch (page) {
+        case HostingPage::installQueue:
+            return 2.0;
+        case HostingPage::history:
+            return 0.0;
+        case HostingPage::favorites:
+        case HostingPage::results:
+            break;
+    }
+    return 1.0;
+}
+
+// The entries of the list hosting the rows, only ever compared by identity.
+using HostingList = std::vector<std::shared_ptr<const services::ContentsData>>;
+
+class PreviewRows {
+public:
+    PreviewRows(std::unique_ptr<desktop::ContentRows> rows, HostingList hosting, double ringStroke);
+
+    model::ContentType type() const { return type_; }
+    double ringStroke() const { return ringStroke_; }
+    // The position of the row's very entry in the hosting list; -1 when it holds none.
+    int hostingIndex(int row) const;
+    // Hands the rows over to a list model; hostingIndex stays.
+    std::unique_ptr<desktop::ContentRows> takeRows() { return std::move(rows_); }
+
+private:
+    model::ContentType type_;
+    std::unique_ptr<desktop::ContentRows> rows_;
+    HostingList hosting_;
+    std::vector<const services::ContentsData*> entries_;  // of the rows, as handed over
+    double ringStroke_;
+};
+
+// The rows of `rows` as the page hosts them; the hosting list is `rows` itself unless given.
+template <class Meta>
+PreviewRows previewRows(HostingPage page, services::ContentsList<Meta> rows);
+template <class Meta>
+PreviewRows previewRows(HostingPage page, services::ContentsList<Meta> rows,
+                        const services::ContentsList<Meta>& hosting);
+
+// A compact list of content rows: the desktop list view with the compact row metrics of its
+// window, the page's ring stroke, and a start or replay that writes the index state and opens
+// the bar instead of the desktop's detail panel. A tap on a row (outside its button) is the
+// page's, through onRowTapped. Object name "compact.previewList.<kind>".
+class PreviewListView : public desktop::ContentListView {
+public:
+    PreviewListView(services::ProviderContainer& container, PreviewRows rows,
+                    QWidget* parent = nullptr);
+
+    // Another list of the same kind; the ring of a preview still playing in it stays.
+    void setPreviewRows(PreviewRows rows);
+    const PreviewRows& previewRows() const { return rows_; }
+
+    std::function<void(int row)> onRowTapped;
+    void tapRow(int row) override;
+
+protected:
+    void previewStarted(int row) override;
+    bool event(QEvent* event) override;
+
+private:
+    void fitRows();
+
+    services::ProviderContainer& container_;
+    PreviewRows rows_;
+    QSize frame_;
+};
+
+}  // namespace app::compact
