@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/compact/bar_kinds.h"
 #include "app/compact/contents_bar.h"
 #include "app/compact/detail_sheets.h"
 #include "app/services/analytics.h"
@@ -14,43 +15,17 @@ namespace app::compact {
 
 namespace {
 
-// What differs between the kinds: the shared selection, flag and index, and the detail sheet.
+// The detail sheet of each kind.
 template <class Meta>
-struct BarKind;
-
-template <>
-struct BarKind<model::StyleMetaData> {
-    static const auto& selected() { return services::selectedStyleProvider; }
-    static const auto& opened() { return services::isStyleBarOpenedProvider; }
-    static const auto& index() { return services::selectedStyleIndexProvider; }
-    static constexpr auto* showDetails = &showStyleDetails;
-};
-template <>
-struct BarKind<model::VoiceMetaData> {
-    static const auto& selected() { return services::selectedVoiceProvider; }
-    static const auto& opened() { return services::isVoiceBarOpenedProvider; }
-    static const auto& index() { return services::selectedVoiceIndexProvider; }
-    static constexpr auto* showDetails = &showVoiceDetails;
-};
-template <>
-struct BarKind<model::MultiPadMetaData> {
-    static const auto& selected() { return services::selectedMultiPadProvider; }
-    static const auto& opened() { return services::isMultiPadBarOpenedProvider; }
-    static const auto& index() { return services::selectedMultiPadIndexProvider; }
-    static constexpr auto* showDetails = &showMultiPadDetails;
-};
-template <>
-struct BarKind<model::SongMetaData> {
-    static const auto& selected() { return services::selectedSongProvider; }
-    static const auto& opened() { return services::isSongBarOpenedProvider; }
-    static const auto& index() { return services::selectedSongIndexProvider; }
-    static constexpr auto* showDetails = &showSongDetails;
-};
-
-template <class F>
-decltype(auto) withKind(model::ContentType type, F&& f) {
-    if (type == model::ContentType::pack) throw std::invalid_argument("invalid type");
-    return services::withItemType(static_cast<services::ItemType>(type), std::forward<F>(f));
+void showDetailsOf(QWidget* context, services::ProviderContainer& container, const Meta& record) {
+    if constexpr (std::is_same_v<Meta, model::StyleMetaData>)
+        showStyleDetails(context, container, record);
+    if constexpr (std::is_same_v<Meta, model::VoiceMetaData>)
+        showVoiceDetails(context, container, record);
+    if constexpr (std::is_same_v<Meta, model::MultiPadMetaData>)
+        showMultiPadDetails(context, container, record);
+    if constexpr (std::is_same_v<Meta, model::SongMetaData>)
+        showSongDetails(context, container, record);
 }
 
 template <class Meta>
@@ -59,7 +34,7 @@ void openContentsBarOf(QWidget* context, services::ProviderContainer& container,
     using Kind = BarKind<Meta>;
     container.notifier(services::justAudioStateProvider)->stop();
     container.notifier(Kind::selected())->set(record);
-    Kind::showDetails(context, container, record->metadata);
+    showDetailsOf<Meta>(context, container, record->metadata);
     services::analytics().log("openContentsBar", {{"contentsName", record->name()}});
 }
 
@@ -90,7 +65,7 @@ std::shared_ptr<services::ContentsData> contentsBarRecord(
 void openContentsBar(QWidget* context, services::ProviderContainer& container,
                      const std::shared_ptr<services::ContentsData>& record) {
     if (!record) return;
-    withKind(record->type(), [&]<class Meta>() {
+    withBarKind(record->type(), [&]<class Meta>() {
         auto entry = std::dynamic_pointer_cast<services::ContentsEntry<Meta>>(record);
         if (entry) openContentsBarOf<Meta>(context, container, entry);
     });
@@ -102,7 +77,7 @@ ContentsBarSwitcher::ContentsBarSwitcher(services::ProviderContainer& container,
     setObjectName("compact.contentsBarSwitcher");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    withKind(type, [&]<class Meta>() {
+    withBarKind(type, [&]<class Meta>() {
         using Kind = BarKind<Meta>;
         const auto changed = [this](const auto&) { refresh(); };
         subscriptions_.push_back(container_.listen(Kind::opened(), changed));
@@ -121,7 +96,7 @@ void ContentsBarSwitcher::setList(ContentsRecords list) {
 }
 
 void ContentsBarSwitcher::refresh() {
-    auto next = withKind(type_, [&]<class Meta>() {
+    auto next = withBarKind(type_, [&]<class Meta>() {
         using Kind = BarKind<Meta>;
         return contentsBarRecord(rule_, container_.read(Kind::opened()),
                                  container_.read(Kind::selected()), list_,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/compact/bar_kinds.h"
 #include "app/compact/layout.h"
 #include "app/compact/list_cell.h"
 #include "app/desktop/favorites_page.h"
@@ -15,27 +16,6 @@ using model::ContentType;
 using services::ProviderContainer;
 
 namespace {
-
-struct BarState {
-    const services::StateProvider<int>& index;
-    const services::StateProvider<bool>& opened;
-};
-
-BarState barStateOf(ContentType type) {
-    switch (type) {
-        case ContentType::style:
-            return {services::selectedStyleIndexProvider, services::isStyleBarOpenedProvider};
-        case ContentType::voice:
-            return {services::selectedVoiceIndexProvider, services::isVoiceBarOpenedProvider};
-        case ContentType::multipad:
-            return {services::selectedMultiPadIndexProvider, services::isMultiPadBarOpenedProvider};
-        case ContentType::song:
-            return {services::selectedSongIndexProvider, services::isSongBarOpenedProvider};
-        case ContentType::pack:
-            break;
-    }
-    throw std::invalid_argument("a pack has no content rows");
-}
 
 template <class Meta>
 HostingList hostingOf(const services::ContentsList<Meta>& list) {
@@ -111,9 +91,10 @@ void PreviewListView::tapRow(int row) {
 }
 
 void PreviewListView::previewStarted(int row) {
-    const BarState bar = barStateOf(rows_.type());
-    container_.notifier(bar.index)->set(rows_.hostingIndex(row));
-    container_.notifier(bar.opened)->set(true);
+    withBarKind(rows_.type(), [&]<class Meta>() {
+        container_.notifier(BarKind<Meta>::index())->set(rows_.hostingIndex(row));
+        container_.notifier(BarKind<Meta>::opened())->set(true);
+    });
 }
 
 bool PreviewListView::event(QEvent* event) {

@@ -21,7 +21,7 @@ using services::ItemType;
 using widgets::PreviewLook;
 using Entry = services::ContentsEntry<model::StyleMetaData>;
 
-class PreviewRowsTest : public testing::CompactTest {
+class CompactPreviewRowsTest : public testing::CompactTest {
 protected:
     // The list on a host page pushed on the first tab.
     PreviewListView* showList(PreviewRows rows) {
@@ -106,7 +106,7 @@ protected:
     }
 };
 
-TEST_F(PreviewRowsTest, TheButtonFollowsThePlayerFromLoadingToPlayingToTheEnd) {
+TEST_F(CompactPreviewRowsTest, TheButtonFollowsThePlayerFromLoadingToPlayingToTheEnd) {
     serveStyles();
     PreviewListView* view = showStyles();
     ASSERT_EQ(view, shown<PreviewListView>("compact.previewList.style"));
@@ -155,7 +155,7 @@ TEST_F(PreviewRowsTest, TheButtonFollowsThePlayerFromLoadingToPlayingToTheEnd) {
     EXPECT_EQ(historyCount(ItemType::style), 1u);
 }
 
-TEST_F(PreviewRowsTest, TheRingOfAPlayingRowSurvivesARebuildOfTheList) {
+TEST_F(CompactPreviewRowsTest, TheRingOfAPlayingRowSurvivesARebuildOfTheList) {
     serveStyles();
     PreviewListView* view = showStyles();
     pressButton(view, 1);
@@ -184,10 +184,10 @@ struct PreviewMemberCase {
     double stroke;
 };
 
-class PreviewRowsMemberTest : public PreviewRowsTest,
+class CompactPreviewRowsMemberTest : public CompactPreviewRowsTest,
                               public ::testing::WithParamInterface<PreviewMemberCase> {};
 
-TEST_P(PreviewRowsMemberTest, AStartSelectsWritesTheIndexOpensTheBarAndTheHistoryAsThePageSays) {
+TEST_P(CompactPreviewRowsMemberTest, AStartSelectsWritesTheIndexOpensTheBarAndTheHistoryAsThePageSays) {
     const PreviewMemberCase param = GetParam();
     loadCatalogue(param.type);
     services::withItemType(param.type, [&]<class Meta>() {
@@ -210,7 +210,7 @@ TEST_P(PreviewRowsMemberTest, AStartSelectsWritesTheIndexOpensTheBarAndTheHistor
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Members, PreviewRowsMemberTest,
+    Members, CompactPreviewRowsMemberTest,
     ::testing::Values(PreviewMemberCase{HostingPage::results, ItemType::style, 1, 1.0},
                       PreviewMemberCase{HostingPage::results, ItemType::multipad, 1, 1.0},
                       PreviewMemberCase{HostingPage::favorites, ItemType::style, 0, 1.0},
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PreviewMemberCase{HostingPage::history, ItemType::style, 0, 0.0},
                       PreviewMemberCase{HostingPage::history, ItemType::song, 0, 1.0}));
 
-TEST_F(PreviewRowsTest, ARowWithoutAPreviewWhileAnotherPlaysTakesOverItsPauseButton) {
+TEST_F(CompactPreviewRowsTest, ARowWithoutAPreviewWhileAnotherPlaysTakesOverItsPauseButton) {
     serveStyles();
     PreviewListView* view = showStyles();
     pressButton(view, 1);
@@ -242,7 +242,7 @@ TEST_F(PreviewRowsTest, ARowWithoutAPreviewWhileAnotherPlaysTakesOverItsPauseBut
     EXPECT_EQ(look(view, 2), PreviewLook::play);
 }
 
-TEST_F(PreviewRowsTest, AnEqualButDistinctEntryIsNotInTheHostingListAndStillOpensTheBar) {
+TEST_F(CompactPreviewRowsTest, AnEqualButDistinctEntryIsNotInTheHostingListAndStillOpensTheBar) {
     loadCatalogue(ItemType::style);
     const auto hosting = searchList<model::StyleMetaData>();
     ASSERT_GE(hosting.size(), 3u);
