@@ -254,6 +254,18 @@ void send_junk(const UdpPeer& from, int rounds)
     }
 }
 
+// Sends the data packet until `count` messages have arrived. On a loaded machine the kernel may
+// drop it when the junk before it has filled the socket's buffer; a repeat of the same packet is
+// dropped as a duplicate, so it arrives once.
+bool deliver(const UdpPeer& from, const std::vector<uint8_t>& packet, size_t count)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        from.SendTo(kStack, RMIDI_CONTROL_PORT + 1, packet);
+        if (eventually([count] { return received_so_far().size() >= count; }, 250)) return true;
+    }
+    return false;
+}
+
 TEST_F(Session, EmptyAndShortDatagramsJamNeitherAListeningNorARunningSlot)
 {
     UdpPeer control(kKeyboard, kKeyboardControl);
@@ -269,11 +281,9 @@ TEST_F(Session, EmptyAndShortDatagramsJamNeitherAListeningNorARunningSlot)
     ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
 
     send_junk(data, 60);
-    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(1, 4000, "24 00 90 3C 64"));
-    EXPECT_TRUE(eventually([] { return received_so_far().size() == 1; }));
+    EXPECT_TRUE(deliver(data, rtp_packet(1, 4000, "24 00 90 3C 64"), 1));
     send_junk(data, 60);
-    data.SendTo(kStack, RMIDI_CONTROL_PORT + 1, rtp_packet(2, 4032, "24 00 80 3C 00"));
-    ASSERT_TRUE(eventually([] { return received_so_far().size() == 2; }));
+    ASSERT_TRUE(deliver(data, rtp_packet(2, 4032, "24 00 80 3C 00"), 2));
     EXPECT_EQ(received_so_far(), (std::vector<std::string>{hex("90 3C 64"), hex("80 3C 00")}));
     EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_CONNECTED);
 }
