@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "app/desktop/installing_dialog.h"
+#include "app/desktop/tests/installing_native_end.h"
 #include "app/services/channel_client.h"
 #include "app/widgets/tests/popup_test.h"
-#include "engine/channels.h"
 #include "engine/messenger.h"
 
 namespace app::desktop {
@@ -18,48 +16,13 @@ namespace {
 
 using services::Task;
 
-BridgeProgressInfo report(std::uint64_t sent, double progress) {
-    BridgeProgressInfo info;
-    info.set_totalfilesize(1 << 20);
-    info.set_totalsendsize(sent);
-    info.set_progressper(progress);
-    return info;
-}
-
-// The native end of the two channels the dialog meets: it sends progress reports while the App
-// listens and counts the "cancelSend" calls.
-class NativeEnd : public engine::StreamHandler {
-public:
-    std::optional<engine::StreamError> onListen(const engine::Value&, std::unique_ptr<engine::EventSink> sink) override {
-        sink_ = std::move(sink);
-        return std::nullopt;
-    }
-    std::optional<engine::StreamError> onCancel(const engine::Value&) override {
-        sink_.reset();
-        return std::nullopt;
-    }
-    void send(const BridgeProgressInfo& info) {
-        ASSERT_TRUE(sink_) << "the App does not listen";
-        const std::string bytes = info.SerializeAsString();
-        sink_->success(engine::Value(engine::Bytes(bytes.begin(), bytes.end())));
-        engine::testing::drainEvents();
-    }
-
-    std::atomic<int> cancelSends{0};
-
-private:
-    std::unique_ptr<engine::EventSink> sink_;
-};
+using testing::NativeEnd;
+using testing::report;
 
 class InstallingDialogTest : public widgets::testing::PopupTest {
 protected:
     InstallingDialogTest() {
-        engine::EventChannel(link.host(), services::ProgressInfoDataPresenter::kChannelName).setStreamHandler(native);
-        engine::MethodChannel(link.host(), services::Controller::kChannelName)
-            .setMethodCallHandler([native = native](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
-                if (call.method == "cancelSend") ++native->cancelSends;
-                result->success();
-            });
+        NativeEnd::attach(native, link.host());
         client = std::make_unique<services::ChannelClient>(link.app());
         services::ChannelClient::bindProcessWide(client.get());
         services::bindFileCounters(container);
