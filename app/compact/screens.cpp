@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "app/widgets/dialog_layer.h"
+#include "app/compact/installing_dialog.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -12,7 +12,7 @@ namespace app::compact {
 
 namespace {
 
-constexpr std::array<std::pair<Screen, std::string_view>, 23> kScreenNames{{
+constexpr std::array<std::pair<Screen, std::string_view>, 22> kScreenNames{{
     {Screen::home, "home"},
     {Screen::favorites, "favorites"},
     {Screen::installQueue, "installQueue"},
@@ -35,31 +35,7 @@ constexpr std::array<std::pair<Screen, std::string_view>, 23> kScreenNames{{
     {Screen::searchResult, "searchResult"},
     {Screen::styleResultList, "styleResultList"},
     {Screen::localMusicNavigator, "localMusicNavigator"},
-    {Screen::installingDialog, "installingDialog"},
 }};
-
-// The installing dialog until its compact view is built: the stand-in, centred, which neither a
-// tap outside nor Escape closes.
-class StandInInstallProgressView : public services::InstallProgressView {
-public:
-    explicit StandInInstallProgressView(QWidget* page) : page_(page) {}
-
-    bool isMounted() const override { return !page_.isNull(); }
-    void open(services::ProviderContainer&, services::CancellationToken) override {
-        auto* content = new StandInScreen(Screen::installingDialog, {});
-        content->setFixedSize(300, 160);
-        widgets::DialogOptions options;
-        options.barrierDismissible = false;
-        options.escapeCloses = false;
-        options.objectName = QStringLiteral("dialog.installing");
-        dialog_ = widgets::showDialog(page_.data(), content, options);
-    }
-    void close() override { dialog_.close(); }
-
-private:
-    QPointer<QWidget> page_;
-    widgets::DialogHandle dialog_;
-};
 
 }  // namespace
 
@@ -98,7 +74,7 @@ void StandInScreen::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<services::InstallProgressView> makeInstallProgressView(QWidget* page) {
-    return std::make_unique<StandInInstallProgressView>(page);
+    return std::make_unique<CompactInstallProgressView>(page);
 }
 
 }  // namespace app::compact

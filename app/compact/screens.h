@@ -42,7 +42,6 @@ enum class Screen {
     searchResult,
     styleResultList,
     localMusicNavigator,
-    installingDialog,
 };
 
 // The screen's name in object names: "home", "installQueue", ...

@@ -67,7 +67,7 @@ class CompactStandInTest : public CompactTest {};
 
 TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) {
     std::set<std::string_view> names;
-    for (int i = 0; i <= static_cast<int>(Screen::installingDialog); ++i) {
+    for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
         const ScreenArgs args{{"searchText", "jazz"}, {"initialTabIndex", i}};
         std::unique_ptr<QWidget> made(makeScreen(screen, container, args));

@@ -88,8 +88,7 @@ protected:
         drainEvents();
         const auto layers = widgets::openDialogLayers(page.get());
         QString name = layers.empty() ? QString() : layers.back()->objectName();
-        if (!layers.empty() &&
-            layers.back()->findChild<QWidget*>("compact.standIn.installingDialog")) {
+        if (!layers.empty() && layers.back()->findChild<QWidget*>("compact.installing")) {
             name += "/compact";
         }
         if (!picture.isEmpty()) screenshots(picture);
@@ -105,7 +104,7 @@ protected:
 
 TEST_F(CompactInstallingDialogTest, UnderTheCompactRootARoadOpensTheCompactView) {
     showCompactRoot();
-    EXPECT_EQ(installingLayer(mobileScreen(), "installing_stand_in"),
+    EXPECT_EQ(installingLayer(mobileScreen(), "installing_dialog_on_root"),
               std::make_pair(QString("dialog.installing/compact"), true));
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+
+// The compact installing dialog: the warning, the phase title, a bar and CANCEL in a 300 x 277
+// card, drawing services::InstallingDialogState as the desktop dialog does. Neither a tap outside
+// nor Escape closes it; once the transfer reaches 1.0 a spinner stands in its place until the
+// installer closes it.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "app/compact/units.h"
+#include "app/services/install_progress.h"
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/popups.h"
+
+namespace app::compact {
+
+// The bar: a rounded track on the page background and the value from the left.
+class CompactInstallingBar : public QWidget {
+public:
+    explicit CompactInstallingBar(Units units, QWidget* parent = nullptr);
+    void setValue(double value);
+    double value() const { return value_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double radius_;
+    double value_ = 0.0;
+};
+
+// The card ("compact.installing"). `onTransferred` runs once, when a report reaches 1.0.
+class CompactInstallingDialog : public widgets::ModalCard {
+public:
+    CompactInstallingDialog(Units units, services::ProviderContainer& container,
+                            services::CancellationToken cancelToken,
+                            std::function<void()> cancelSend, std::function<void()> onTransferred,
+                            QWidget* parent = nullptr);
+
+    const services::InstallingDialogState& state() const { return state_; }
+
+private:
+    void refresh();
+
+    services::ProviderContainer& container_;
+    services::InstallingDialogState state_;
+    std::function<void()> onTransferred_;
+    widgets::ParagraphText* title_;
+    CompactInstallingBar* bar_;
+    widgets::CardButton* cancel_;
+    services::Subscription progress_, current_, total_;
+};
+
+// The dialog ("dialog.installing") and then its spinner ("dialog.installingSpinner") over `page`.
+class CompactInstallProgressView : public services::InstallProgressView {
+public:
+    explicit CompactInstallProgressView(QWidget* page) : page_(page) {}
+
+    bool isMounted() const override { return !page_.isNull(); }
+    void open(services::ProviderContainer& container, services::CancellationToken token) override;
+    void close() override { top_.close(); }
+
+private:
+    void replaceBySpinner();
+
+    QPointer<QWidget> page_;
+    widgets::DialogHandle top_;
+};
+
+}  // namespace app::compact
