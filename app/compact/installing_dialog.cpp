@@ -118,7 +118,8 @@ CompactInstallingDialog::CompactInstallingDialog(
     column()->addSpacing(units.px(kGap));
     title_ = new ParagraphText(
         fixedText(QString()), appFont(FontFace::regular, units.font(21), units.font(2.52)),
-        [] { return drovikColors().tabLabelColor(); }, units.px(kInnerWidth), 1);
+        // Two lines, so that a longer translation wraps instead of losing its end.
+        [] { return drovikColors().tabLabelColor(); }, units.px(kInnerWidth), 2);
     title_->setObjectName("compact.installing.title");
     column()->addWidget(title_, 0, Qt::AlignHCenter);
     column()->addSpacing(units.px(kGap));
