@@ -148,7 +148,8 @@ TEST_F(ConnectionWifiTest, ConnectPlaysThePhasesInOrderAndOffersDoneNoSoonerThan
     openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service_});
     click(control("byWiFi"));
     click(control("next"));
-    stepUntil([&] { return control("row.0") != nullptr; }, 150);
+    // The probe's deadlines race the simulator's answers, which come in real time.
+    followRealTimeUntil([&] { return control("row.0") != nullptr; }, std::chrono::seconds(30));
     click(control("row.0"));
     screenshots("desktop_connection_client_select");
     click(control("connect"));
@@ -177,7 +178,7 @@ TEST_F(ConnectionWifiTest, ConnectPlaysThePhasesInOrderAndOffersDoneNoSoonerThan
     EXPECT_EQ(seen, (std::vector<Phase>{Phase::start, Phase::loop, Phase::end, Phase::complete}));
     EXPECT_GE(passed, milliseconds(5780));
     EXPECT_TRUE(shows("complete"));
-    stepUntil([&] { return connected().has_value(); }, 120);
+    followRealTimeUntil([&] { return connected().has_value(); }, std::chrono::seconds(30));
     EXPECT_EQ(connected(), (model::ConnectedInstrument{model::Instruments::qt52, "1.10", "N1",
                                                        model::ConnectType::network}));
     screenshots("desktop_connection_wifi_complete");
