@@ -151,15 +151,24 @@ TEST_P(ShortDatagrams, NeverEnterTheRing)
             peer.SendTo("127.0.0.1", 24400, std::vector<uint8_t>(length, 0xEE));
         }
     }
-    peer.SendTo("127.0.0.1", 24400, GetParam().kept);
-    ASSERT_TRUE(eventually([] { return !seen().empty(); }));
-    EXPECT_EQ(seen(), std::vector<int32_t>{static_cast<int32_t>(GetParam().kept.size())});
+    // On a loaded machine the kernel may drop the kept datagram when the junk before it has
+    // filled the socket's buffer: it is sent again until it arrives, so it may arrive twice.
+    for (int attempt = 0; attempt < 20 && seen().empty(); ++attempt) {
+        peer.SendTo("127.0.0.1", 24400, GetParam().kept);
+        eventually([] { return !seen().empty(); }, 250);
+    }
+    usleep(50000);  // a repeat still on its way
+    const std::vector<int32_t> arrived = seen();
+    ASSERT_FALSE(arrived.empty());
+    const auto kept = static_cast<int32_t>(GetParam().kept.size());
+    for (const int32_t each : arrived) EXPECT_EQ(each, kept);
     const uint8_t* data = nullptr;
     size_t length = 0;
     netc_endpoint from;
-    ASSERT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from),
-              static_cast<int>(GetParam().kept.size()));
-    EXPECT_EQ(std::vector<uint8_t>(data, data + length), GetParam().kept);
+    for (size_t i = 0; i < arrived.size(); ++i) {
+        ASSERT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from), kept);
+        EXPECT_EQ(std::vector<uint8_t>(data, data + length), GetParam().kept);
+    }
     EXPECT_EQ(netc_recvUdpWithBuf(id, &data, &length, &from), NETC_ERR_EMPTY);
 }
 
