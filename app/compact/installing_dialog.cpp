@@ -106,10 +106,9 @@ void CompactInstallingBar::paintEvent(QPaintEvent*) {
 CompactInstallingDialog::CompactInstallingDialog(
     Units units, services::ProviderContainer& container, services::CancellationToken cancelToken,
     std::function<void()> cancelSend, std::function<void()> onTransferred, QWidget* parent)
-    : ModalCard(units.px(kCardWidth), units.px(kCardHeight), true, parent),
-      container_(container),
-      state_(std::move(cancelToken), std::move(cancelSend)),
-      onTransferred_(std::move(onTransferred)) {
+    : InstallingDialogCard(units.px(kCardWidth), units.px(kCardHeight), container,
+                           std::move(cancelToken), std::move(cancelSend), std::move(onTransferred),
+                           parent) {
     setObjectName("compact.installing");
     const int inset = units.px(kCardInset) - kCardInset;
     column()->setContentsMargins(column()->contentsMargins() +
@@ -135,35 +134,16 @@ CompactInstallingDialog::CompactInstallingDialog(
     column()->addWidget(cancel_, 0, Qt::AlignHCenter);
     column()->addStretch(1);
 
-    QObject::connect(cancel_, &QAbstractButton::clicked, this, [this] {
-        state_.pressCancel();
-        refresh();
-    });
-    // Only reports after the dialog opened count: one left from an earlier run moves nothing.
-    progress_ = container_.listen(
-        services::progressInfoDataProvider, [this](const BridgeProgressInfo& info) {
-            const bool transferred = state_.onProgress(info);
-            refresh();
-            if (transferred && onTransferred_) {
-                auto done = std::move(onTransferred_);
-                onTransferred_ = nullptr;
-                done();  // may close this dialog: nothing of it is touched afterwards
-            }
-        });
-    current_ = container_.listen(services::currentFileCountProvider, [this](int) { refresh(); });
-    total_ = container_.listen(services::totalFileCountProvider, [this](int) { refresh(); });
-    refresh();
+    follow(cancel_);
 }
 
-void CompactInstallingDialog::refresh() {
-    const bool downloading = state_.phase() == InstallingDialogState::Phase::downloading;
+void CompactInstallingDialog::draw(bool downloading, double barValue, bool cancelEnabled) {
     title_->setText([downloading](const l10n::L10n& texts) {
         return downloading ? QStringLiteral("(1/2) ") + texts.downloading()
                            : QStringLiteral("(2/2) ") + texts.transferring();
     });
-    bar_->setValue(state_.barValue(container_.read(services::currentFileCountProvider),
-                                   container_.read(services::totalFileCountProvider)));
-    cancel_->setEnabled(state_.cancelEnabled());
+    bar_->setValue(barValue);
+    cancel_->setEnabled(cancelEnabled);
 }
 
 void CompactInstallProgressView::open(services::ProviderContainer& container,

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/compact/units.h"
+#include "app/desktop/installing_dialog.h"
 #include "app/services/install_progress.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/popups.h"
@@ -32,25 +33,19 @@ private:
 };
 
 // The card ("compact.installing"). `onTransferred` runs once, when a report reaches 1.0.
-class CompactInstallingDialog : public widgets::ModalCard {
+class CompactInstallingDialog : public desktop::InstallingDialogCard {
 public:
     CompactInstallingDialog(Units units, services::ProviderContainer& container,
                             services::CancellationToken cancelToken,
                             std::function<void()> cancelSend, std::function<void()> onTransferred,
                             QWidget* parent = nullptr);
 
-    const services::InstallingDialogState& state() const { return state_; }
-
 private:
-    void refresh();
+    void draw(bool downloading, double barValue, bool cancelEnabled) override;
 
-    services::ProviderContainer& container_;
-    services::InstallingDialogState state_;
-    std::function<void()> onTransferred_;
     widgets::ParagraphText* title_;
     CompactInstallingBar* bar_;
     widgets::CardButton* cancel_;
-    services::Subscription progress_, current_, total_;
 };
 
 // The dialog ("dialog.installing") and then its spinner ("dialog.installingSpinner") over `page`.

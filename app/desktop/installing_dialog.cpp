@@ -86,10 +86,8 @@ DesktopInstallingDialog::DesktopInstallingDialog(services::ProviderContainer& co
                                                  services::CancellationToken cancelToken,
                                                  std::function<void()> cancelSend,
                                                  std::function<void()> onTransferred, QWidget* parent)
-    : ModalCard(kCardWidth, kCardHeight, true, parent),
-      container_(container),
-      state_(std::move(cancelToken), std::move(cancelSend)),
-      onTransferred_(std::move(onTransferred)) {
+    : InstallingDialogCard(kCardWidth, kCardHeight, container, std::move(cancelToken),
+                           std::move(cancelSend), std::move(onTransferred), parent) {
     setObjectName("popup.installing");
     column()->addWidget(new AlertBox, 0, Qt::AlignHCenter);
     column()->addSpacing(12);
@@ -109,7 +107,20 @@ DesktopInstallingDialog::DesktopInstallingDialog(services::ProviderContainer& co
     column()->addWidget(cancel_, 0, Qt::AlignHCenter);
     column()->addStretch(1);
 
-    QObject::connect(cancel_, &QAbstractButton::clicked, this, [this] {
+    follow(cancel_);
+}
+
+InstallingDialogCard::InstallingDialogCard(int width, int height, services::ProviderContainer& container,
+                                           services::CancellationToken cancelToken,
+                                           std::function<void()> cancelSend,
+                                           std::function<void()> onTransferred, QWidget* parent)
+    : ModalCard(width, height, true, parent),
+      container_(container),
+      state_(std::move(cancelToken), std::move(cancelSend)),
+      onTransferred_(std::move(onTransferred)) {}
+
+void InstallingDialogCard::follow(QAbstractButton* cancel) {
+    QObject::connect(cancel, &QAbstractButton::clicked, this, [this] {
         state_.pressCancel();
         refresh();
     });
@@ -128,15 +139,20 @@ DesktopInstallingDialog::DesktopInstallingDialog(services::ProviderContainer& co
     refresh();
 }
 
-void DesktopInstallingDialog::refresh() {
-    const bool downloading = state_.phase() == InstallingDialogState::Phase::downloading;
+void InstallingDialogCard::refresh() {
+    draw(state_.phase() == InstallingDialogState::Phase::downloading,
+         state_.barValue(container_.read(services::currentFileCountProvider),
+                         container_.read(services::totalFileCountProvider)),
+         state_.cancelEnabled());
+}
+
+void DesktopInstallingDialog::draw(bool downloading, double barValue, bool cancelEnabled) {
     title_->setText([downloading](const l10n::L10n& texts) {
         return downloading ? QStringLiteral("(1/2)") + texts.downloading()
                            : QStringLiteral("(2/2)") + texts.transferring();
     });
-    bar_->setValue(state_.barValue(container_.read(services::currentFileCountProvider),
-                                   container_.read(services::totalFileCountProvider)));
-    cancel_->setEnabled(state_.cancelEnabled());
+    bar_->setValue(barValue);
+    cancel_->setEnabled(cancelEnabled);
 }
 
 void DesktopInstallProgressView::open(services::ProviderContainer& container, services::CancellationToken token) {

@@ -10,6 +10,7 @@
 // opens the dialog (layer "dialog.installing"), runs the job and closes the dialog, or the
 // spinner (layer "dialog.installingSpinner") that replaced it once the transfer reached 1.0.
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -36,15 +37,23 @@ private:
     double value_ = 0.0;
 };
 
-// The card 800 x 232. `cancelSend` asks the native side to stop the transfer; `onTransferred`
-// runs once when a report reaches 1.0 (the view replaces the dialog by the spinner).
-class DesktopInstallingDialog : public widgets::ModalCard {
+// The card both layouts' installing dialogs draw on: the dialog's state, CANCEL pressed once,
+// and the file counters and progress reports that move it. `cancelSend` asks the native side to
+// stop the transfer; `onTransferred` runs once when a report reaches 1.0 (the view replaces the
+// dialog by the spinner). A layout lays its card out, calls follow() and draws the state in draw().
+class InstallingDialogCard : public widgets::ModalCard {
 public:
-    DesktopInstallingDialog(services::ProviderContainer& container, services::CancellationToken cancelToken,
-                            std::function<void()> cancelSend, std::function<void()> onTransferred,
-                            QWidget* parent = nullptr);
-
     const services::InstallingDialogState& state() const { return state_; }
+
+protected:
+    InstallingDialogCard(int width, int height, services::ProviderContainer& container,
+                         services::CancellationToken cancelToken, std::function<void()> cancelSend,
+                         std::function<void()> onTransferred, QWidget* parent);
+
+    // Connects CANCEL and starts following the counters and reports; once the card's widgets stand.
+    void follow(QAbstractButton* cancel);
+    // Draws the state: the phase, the bar's value, whether CANCEL can be pressed.
+    virtual void draw(bool downloading, double barValue, bool cancelEnabled) = 0;
 
 private:
     void refresh();
@@ -52,10 +61,22 @@ private:
     services::ProviderContainer& container_;
     services::InstallingDialogState state_;
     std::function<void()> onTransferred_;
+    services::Subscription progress_, current_, total_;
+};
+
+// The desktop card, 800 x 232.
+class DesktopInstallingDialog : public InstallingDialogCard {
+public:
+    DesktopInstallingDialog(services::ProviderContainer& container, services::CancellationToken cancelToken,
+                            std::function<void()> cancelSend, std::function<void()> onTransferred,
+                            QWidget* parent = nullptr);
+
+private:
+    void draw(bool downloading, double barValue, bool cancelEnabled) override;
+
     widgets::ParagraphText* title_;
     InstallingBar* bar_;
     widgets::CardButton* cancel_;
-    services::Subscription progress_, current_, total_;
 };
 
 // The dialog on the calling page's window.
