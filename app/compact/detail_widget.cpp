@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -33,7 +32,6 @@ using widgets::IconFont;
 namespace {
 
 constexpr double kSide = 20;      // the header's inset at either side
-constexpr double kTabInset = 16;  // a tab's inset at either side
 
 QString tabName(DesktopDetailTab tab) {
     return desktop::toString(tab).section('.', 1);
@@ -77,9 +75,6 @@ QColor faded(QColor color, double opacity) {
     return color;
 }
 
-QFont tabFont(const Units& units) {
-    return widgets::appFont(widgets::FontFace::regular, units.font(16), 1.0);
-}
 
 }  // namespace
 
@@ -122,48 +117,6 @@ private:
     QString title_;
 };
 
-// A tab: its icon and label; the chosen one in full with the indicator line, the others faded.
-class DetailWidget::TabButton : public QAbstractButton {
-public:
-    TabButton(DesktopDetailTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab) {
-        setObjectName("compact.detail.tab." + tabName(tab));
-        setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QString label() const { return desktop::tabLabel(tab_, widgets::textsOf(this)); }
-    QSize sizeHint() const override {
-        const Units units = Units::of(this);
-        const int text = QFontMetrics(tabFont(units)).horizontalAdvance(label());
-        return {units.px(2 * kTabInset + 18 + 6) + text, units.px(kDetailTabBarHeight)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const Units units = Units::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = isChecked() ? drovikColors().tabLabelColor()
-                                       : faded(drovikColors().tabLabelColor(), 0.5);
-        const double icon = units.length(18);
-        const double left = units.length(kTabInset);
-        widgets::paintGlyph(painter, IconFont::drovikAppIcons, desktop::tabIcon(tab_),
-                            QRectF(left, (height() - icon) / 2, icon, icon), ink);
-        painter.setFont(tabFont(units));
-        painter.setPen(ink);
-        painter.drawText(QRectF(left + icon + units.length(6), 0, width(), height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, label());
-        if (isChecked()) {
-            const double line = units.length(2);
-            painter.fillRect(QRectF(0, height() - line, width(), line),
-                             drovikColors().tabLabelColor());
-        }
-    }
-
-private:
-    DesktopDetailTab tab_;
-};
-
 DetailWidget::DetailWidget(services::ProviderContainer& container, model::ContentType contentType,
                            QString title, std::vector<DesktopDetailTab> tabs,
                            std::vector<QWidget*> tabViews,
@@ -190,27 +143,16 @@ DetailWidget::DetailWidget(services::ProviderContainer& container, model::Conten
     closeButton->setCursor(Qt::PointingHandCursor);
     connect(closeButton, &QAbstractButton::clicked, this, [this] { tapClose(); });
 
-    tabScroll_ = new QScrollArea(this);
-    tabScroll_->setObjectName("compact.detail.tabBar");
-    tabScroll_->setFrameShape(QFrame::NoFrame);
-    tabScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabScroll_->setWidgetResizable(false);
-    tabScroll_->viewport()->setAutoFillBackground(false);
-    auto* row = new QWidget;
-    row->setAutoFillBackground(false);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(0);
-    for (std::size_t i = 0; i < tabs_.size(); ++i) {
-        auto* button = new TabButton(tabs_[i], row);
-        connect(button, &QAbstractButton::clicked, this,
-                [this, i] { tapTab(static_cast<int>(i)); });
-        rowLayout->addWidget(button);
-        tabButtons_.push_back(button);
+    std::vector<IconTab> iconTabs;
+    for (const DesktopDetailTab tab : tabs_) {
+        iconTabs.push_back({"compact.detail.tab." + tabName(tab), desktop::tabIcon(tab),
+                            [tab](const l10n::L10n& texts) { return desktop::tabLabel(tab, texts); }});
     }
-    tabScroll_->setWidget(row);
-    row->setAutoFillBackground(false);  // the header's fill shows through
+    IconTabMetrics metrics;
+    metrics.height = kDetailTabBarHeight;
+    metrics.iconToLabel = 6;
+    tabRow_ = new IconTabRow("compact.detail.tabBar", std::move(iconTabs),
+                             [this](int index) { tapTab(index); }, metrics, this);
 
     body_ = new QStackedWidget(this);
     body_->setObjectName("compact.detail.body");
@@ -258,11 +200,9 @@ void DetailWidget::tapTab(int index) {
 }
 
 void DetailWidget::showTab(int index) {
-    if (index < 0 || index >= static_cast<int>(tabButtons_.size())) return;
+    if (index < 0 || index >= tabRow_->count()) return;
     body_->setCurrentIndex(index);
-    for (std::size_t i = 0; i < tabButtons_.size(); ++i)
-        tabButtons_[i]->setChecked(static_cast<int>(i) == index);
-    tabScroll_->ensureWidgetVisible(tabButtons_[static_cast<std::size_t>(index)], 0, 0);
+    tabRow_->setCurrent(index);
 }
 
 void DetailWidget::tapClose() {
@@ -282,13 +222,9 @@ void DetailWidget::resizeEvent(QResizeEvent* event) {
     if (auto* button = header_->findChild<QAbstractButton*>("compact.detail.close")) {
         button->setGeometry(width() - units.px(kSide) - close, (heading - close) / 2, close, close);
     }
-    tabScroll_->setGeometry(0, header - tabs, width(), tabs);
-    if (QWidget* row = tabScroll_->widget()) {
-        // The tabs' sizes follow the units of the window.
-        for (auto* button : tabButtons_) button->updateGeometry();
-        row->layout()->invalidate();
-        row->resize(row->layout()->sizeHint().width(), tabs);
-    }
+    tabRow_->setGeometry(0, header - tabs, width(), tabs);
+    // The tabs' sizes follow the units of the window.
+    tabRow_->layOut();
     const int line = std::max(1, units.px(1));
     body_->setGeometry(0, header + line, width(), std::max(0, height() - header - line));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compact/icon_tabs.h"
 #include "app/desktop/detail_tab.h"
 #include "app/model/content_type.h"
 #include "app/model/pack_records.h"
@@ -20,7 +21,6 @@
 #include "app/widgets/pack_detail_list.h"
 
 class QAbstractButton;
-class QScrollArea;
 class QStackedWidget;
 
 namespace app::compact {
@@ -63,7 +63,6 @@ protected:
 
 private:
     class Header;
-    class TabButton;
     void showTab(int index);
 
     services::ProviderContainer& container_;
@@ -72,8 +71,7 @@ private:
     std::vector<desktop::DesktopDetailTab> tabs_;
     std::function<void()> onClose_;
     Header* header_;
-    std::vector<TabButton*> tabButtons_;
-    QScrollArea* tabScroll_;
+    IconTabRow* tabRow_;
     QStackedWidget* body_;
     std::optional<QPointF> swipeFrom_;
 };

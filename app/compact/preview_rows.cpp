@@ -1,6 +1,7 @@
 #include "app/compact/preview_rows.h"
 
 #include <QEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <stdexcept>
 
@@ -102,10 +103,30 @@ bool PreviewListView::event(QEvent* event) {
     return ContentListView::event(event);
 }
 
-void PreviewListView::fitRows() {
+void PreviewListView::setRowDelegate(widgets::ListCellDelegate* delegate) {
+    QAbstractItemDelegate* old = itemDelegate();
+    delegate->setParent(this);
+    setItemDelegate(delegate);
+    if (old && old != delegate) old->deleteLater();
+    fitRows(true);
+}
+
+void PreviewListView::setEndSpace(int pixels) {
+    endSpace_ = pixels;
+    updateGeometries();
+}
+
+void PreviewListView::updateGeometries() {
+    ContentListView::updateGeometries();
+    if (endSpace_ <= 0) return;
+    const int rows = contentsSize().height();
+    verticalScrollBar()->setRange(0, std::max(0, rows + endSpace_ - viewport()->height()));
+}
+
+void PreviewListView::fitRows(bool force) {
     // Not yet in a window: the design frame until it is shown in one.
     const QSize frame = isWindow() && !isVisible() ? kDesignFrame : window()->size();
-    if (frame == frame_) return;
+    if (frame == frame_ && !force) return;
     frame_ = frame;
     auto* delegate = static_cast<widgets::ListCellDelegate*>(itemDelegate());
     delegate->setMetrics(listCellMetrics(Units(frame)));

@@ -12,6 +12,7 @@
 #include "app/desktop/content_list.h"
 #include "app/model/content_type.h"
 #include "app/services/contents_lists.h"
+#include "app/widgets/common_widgets.h"
 
 namespace app::compact {
 
@@ -84,16 +85,23 @@ public:
     std::function<void(int row)> onRowTapped;
     void tapRow(int row) override;
 
+    // Paints the rows with `delegate` (owned by the view from now on), given the compact metrics.
+    void setRowDelegate(widgets::ListCellDelegate* delegate);
+    // Free space below the last row, in pixels, that scrolls with the rows.
+    void setEndSpace(int pixels);
+
 protected:
     void previewStarted(int row) override;
     bool event(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
-    void fitRows();
+    void fitRows(bool force = false);
 
     services::ProviderContainer& container_;
     PreviewRows rows_;
     QSize frame_;
+    int endSpace_ = 0;
 };
 
 }  // namespace app::compact

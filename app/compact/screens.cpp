@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "app/compact/content_tabs_page.h"
 #include "app/compact/installing_dialog.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -52,8 +53,11 @@ QString qName(Screen screen) {
 }
 
 QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const ScreenArgs& args) {
-    (void)container;  // the built screens read their state from it
     switch (screen) {
+        case Screen::favorites:
+            return new ContentTabsPage(container, ContentTabsKind::favorites);
+        case Screen::installQueue:
+            return new ContentTabsPage(container, ContentTabsKind::installQueue);
         default:
             return new StandInScreen(screen, args);
     }

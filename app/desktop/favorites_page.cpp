@@ -263,6 +263,10 @@ void ContentTabsState::chooseTab(int index) {
     tab_ = index;
 }
 
+void ContentTabsState::swipeToTab(int index) {
+    if (index >= 0 && index < int(kContentTabs.size())) tab_ = index;
+}
+
 services::SortOrder ContentTabsState::order(ContentType type) const {
     if (type == ContentType::pack) throw std::invalid_argument("Not Implements");
     return orders_[static_cast<std::size_t>(type)];

@@ -221,6 +221,8 @@ public:
     model::ContentType type() const { return contentTabType(tab_); }
     // The user chose a tab: the detail card hides and the preview stops.
     void chooseTab(int index);
+    // A swipe settled on a tab: it becomes the chosen one, and the preview plays on.
+    void swipeToTab(int index);
     // New tabs after a change of language or window: back to the first tab, orders kept.
     void renewTabs() { tab_ = 0; }
 

@@ -27,8 +27,13 @@ double fractionOf(std::chrono::steady_clock::duration elapsed,
 
 }  // namespace
 
-SwipeToRemove::SwipeToRemove(QAbstractItemView* view, Remove remove, Durations durations)
-    : QObject(view), view_(view), remove_(std::move(remove)), durations_(durations) {
+SwipeToRemove::SwipeToRemove(QAbstractItemView* view, Remove remove, Durations durations,
+                             double revealShare)
+    : QObject(view),
+      view_(view),
+      remove_(std::move(remove)),
+      durations_(durations),
+      revealShare_(revealShare) {
     view->viewport()->installEventFilter(this);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { close(); });
 }
@@ -130,13 +135,13 @@ bool SwipeToRemove::eventFilter(QObject*, QEvent* event) {
 }
 
 void SwipeToRemove::release() {
-    switch (swipeRest(offset_, rowWidth())) {
+    switch (swipeRest(offset_, rowWidth(), revealShare_)) {
         case SwipeRest::removing:
             startRun(Phase::slidingOut);
             break;
         case SwipeRest::open:
             phase_ = Phase::open;
-            offset_ = swipeRevealWidth(rowWidth());
+            offset_ = swipeRevealWidth(rowWidth(), revealShare_);
             changed();
             break;
         case SwipeRest::closed:

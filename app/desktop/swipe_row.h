@@ -2,7 +2,7 @@
 
 // Swipe-to-remove on the rows of a list view, for the lists whose rows the user takes out (the
 // favourites, the install queue). Dragging a row towards its start reveals a red REMOVE action
-// at its end, one fifth of the row wide. A press on the action removes the row's item; dragging
+// at its end, by default one fifth of the row wide. A press on the action removes the row's item; dragging
 // past 75 % of the row's width removes it too: the row slides out, then its space closes, and
 // only then is the item removed. Scrolling the list closes an open row. The animations read the
 // animation clock (widgets::animationTime) and take their lengths from the constructor, so a
@@ -20,16 +20,21 @@ namespace app::desktop {
 inline constexpr std::chrono::milliseconds kSwipeSlideOut{300};
 inline constexpr std::chrono::milliseconds kSwipeClose{300};
 
+// The share of the row the revealed action takes unless its owner says otherwise.
+inline constexpr double kSwipeRevealShare = 0.2;
+
 // The width of the revealed action on a row of `rowWidth`.
-constexpr double swipeRevealWidth(int rowWidth) { return rowWidth / 5.0; }
+constexpr double swipeRevealWidth(int rowWidth, double share = kSwipeRevealShare) {
+    return rowWidth * share;
+}
 // Whether a drag of `dragged` pixels towards the start removes the row's item.
 constexpr bool swipeRemoves(double dragged, int rowWidth) { return dragged > 0.75 * rowWidth; }
 
 // Where a released drag rests: removing past 75 %, open from half the action on, else closed.
 enum class SwipeRest { closed, open, removing };
-constexpr SwipeRest swipeRest(double dragged, int rowWidth) {
+constexpr SwipeRest swipeRest(double dragged, int rowWidth, double share = kSwipeRevealShare) {
     if (swipeRemoves(dragged, rowWidth)) return SwipeRest::removing;
-    return dragged >= swipeRevealWidth(rowWidth) / 2 ? SwipeRest::open : SwipeRest::closed;
+    return dragged >= swipeRevealWidth(rowWidth, share) / 2 ? SwipeRest::open : SwipeRest::closed;
 }
 
 // How long the row slides out and how long its space then takes to close.
@@ -44,10 +49,13 @@ public:
     using Remove = std::function<void(int row)>;
     using Durations = SwipeDurations;
 
-    // Watches the view's pointer and scrolling; `remove` takes out the item of a model row.
-    SwipeToRemove(QAbstractItemView* view, Remove remove, Durations durations = SwipeDurations());
+    // Watches the view's pointer and scrolling; `remove` takes out the item of a model row. The
+    // revealed action takes `revealShare` of the row's width.
+    SwipeToRemove(QAbstractItemView* view, Remove remove, Durations durations = SwipeDurations(),
+                  double revealShare = kSwipeRevealShare);
 
     Phase phase() const { return phase_; }
+    double revealShare() const { return revealShare_; }
     // The row being swiped, open or going; -1 for none.
     int row() const { return row_; }
     // How far the row is moved towards its start, in pixels.
@@ -76,6 +84,7 @@ private:
     QAbstractItemView* view_;  // our parent
     Remove remove_;
     Durations durations_;
+    double revealShare_;
     Phase phase_ = Phase::idle;
     int row_ = -1;
     double offset_ = 0;

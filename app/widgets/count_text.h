@@ -1,6 +1,6 @@
 #pragma once
 
-// The count line above a content list: "1 STYLE", "2 STYLES".
+// The count line above a content list: "1 STYLE", "2 STYLES" (or "1 STYLES").
 
 #include <QString>
 #include <cstddef>
@@ -11,9 +11,14 @@
 
 namespace app::widgets {
 
-// The count, a blank and the kind: its plural text, its singular one for exactly one. A pack is
+// How the kind is named after a count of exactly one.
+enum class CountForm { singularForOne, alwaysPlural };
+
+// The count, a blank and the kind: its plural text, its singular one for exactly one unless
+// `form` says always plural (the compact pages' "1 SONGS"). A pack is
 // std::invalid_argument("invalid type").
-inline QString contentCountText(std::size_t count, model::ContentType type, const l10n::L10n& texts) {
+inline QString contentCountText(std::size_t count, model::ContentType type, const l10n::L10n& texts,
+                                CountForm form = CountForm::singularForOne) {
     using l10n::Key;
     struct Texts {
         Key singular;
@@ -34,7 +39,7 @@ inline QString contentCountText(std::size_t count, model::ContentType type, cons
         }
         throw std::invalid_argument("invalid type");
     }();
-    return QString::number(count) + " " + texts.text(count == 1 ? kind.singular : kind.plural);
+    return QString::number(count) + " " + texts.text(count == 1 && form == CountForm::singularForOne ? kind.singular : kind.plural);
 }
 
 }  // namespace app::widgets

@@ -66,19 +66,26 @@ TEST(CompactUnitsTest, LengthsFollowTheWidthSpacingsTheHeightRadiiTheSmallerFact
 class CompactStandInTest : public CompactTest {};
 
 TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) {
+    // The screens built so far are their own pages, named after the screen.
+    const std::set<Screen> built{Screen::favorites, Screen::installQueue};
     std::set<std::string_view> names;
     for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
         const ScreenArgs args{{"searchText", "jazz"}, {"initialTabIndex", i}};
         std::unique_ptr<QWidget> made(makeScreen(screen, container, args));
+        EXPECT_TRUE(names.insert(screenName(screen)).second)
+            << "two screens named " << screenName(screen);
+        if (built.contains(screen)) {
+            EXPECT_EQ(dynamic_cast<StandInScreen*>(made.get()), nullptr) << screenName(screen);
+            EXPECT_EQ(made->objectName().toStdString(), "compact." + std::string(screenName(screen)));
+            continue;
+        }
         auto* standIn = dynamic_cast<StandInScreen*>(made.get());
         ASSERT_NE(standIn, nullptr) << screenName(screen);
         EXPECT_EQ(standIn->objectName().toStdString(),
                   "compact.standIn." + std::string(screenName(screen)));
         EXPECT_EQ(standIn->screen(), screen);
         EXPECT_EQ(standIn->args(), args);
-        EXPECT_TRUE(names.insert(screenName(screen)).second)
-            << "two screens named " << screenName(screen);
     }
     EXPECT_EQ(names.count("unknown"), 0u);
 }

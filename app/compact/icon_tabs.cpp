@@ -1,0 +1,114 @@
+#include "app/compact/icon_tabs.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "app/compact/units.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/popups.h"
+
+namespace app::compact {
+
+namespace {
+
+QFont tabFont(const Units& units, const IconTabMetrics& metrics) {
+    return widgets::appFont(widgets::FontFace::regular, units.font(metrics.fontSize), 1.0);
+}
+
+}  // namespace
+
+IconTabButton::IconTabButton(IconTab tab, const IconTabMetrics& metrics, QWidget* parent)
+    : QAbstractButton(parent), tab_(std::move(tab)), metrics_(metrics) {
+    setObjectName(tab_.objectName);
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QString IconTabButton::label() const {
+    return tab_.label(widgets::textsOf(this));
+}
+
+QSize IconTabButton::sizeHint() const {
+    const Units units = Units::of(this);
+    const int text = QFontMetrics(tabFont(units, metrics_)).horizontalAdvance(label());
+    return {units.px(2 * metrics_.inset + metrics_.iconSize + metrics_.iconToLabel) + text,
+            units.px(metrics_.height)};
+}
+
+void IconTabButton::paintEvent(QPaintEvent*) {
+    const Units units = Units::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ink = widgets::drovikColors().tabLabelColor();
+    if (!isChecked()) ink.setAlphaF(ink.alphaF() * 0.5);
+    const double icon = units.length(metrics_.iconSize);
+    const double left = units.length(metrics_.inset);
+    widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, tab_.glyph,
+                        QRectF(left, (height() - icon) / 2, icon, icon), ink);
+    painter.setFont(tabFont(units, metrics_));
+    painter.setPen(ink);
+    painter.drawText(QRectF(left + icon + units.length(metrics_.iconToLabel), 0, width(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, label());
+    if (isChecked()) {
+        const double line = units.length(2);
+        painter.fillRect(QRectF(0, height() - line, width(), line),
+                         widgets::drovikColors().tabLabelColor());
+    }
+}
+
+IconTabRow::IconTabRow(const QString& name, std::vector<IconTab> tabs,
+                       std::function<void(int)> onTapped, IconTabMetrics metrics, QWidget* parent)
+    : QScrollArea(parent), metrics_(metrics), onTapped_(std::move(onTapped)) {
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    viewport()->setAutoFillBackground(false);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    for (auto& tab : tabs) {
+        auto* button = new IconTabButton(std::move(tab), metrics_, row);
+        const int index = static_cast<int>(buttons_.size());
+        connect(button, &QAbstractButton::clicked, this, [this, index] {
+            // A checkable button unchecks itself on a second tap: the row says what is chosen.
+            setCurrent(index);
+            if (onTapped_) onTapped_(index);
+        });
+        rowLayout->addWidget(button);
+        buttons_.push_back(button);
+    }
+    setWidget(row);
+    row->setAutoFillBackground(false);  // the owner's fill shows through
+    setCurrent(0);
+}
+
+void IconTabRow::setCurrent(int index) {
+    if (index < 0 || index >= count()) return;
+    current_ = index;
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setChecked(static_cast<int>(i) == index);
+    ensureWidgetVisible(buttons_[static_cast<std::size_t>(index)], 0, 0);
+}
+
+void IconTabRow::layOut() {
+    QWidget* row = widget();
+    const Units units = Units::of(this);
+    row->layout()->setContentsMargins(units.px(metrics_.start), 0, 0, 0);
+    for (auto* button : buttons_) button->updateGeometry();
+    row->layout()->invalidate();
+    row->resize(row->layout()->sizeHint().width(), units.px(metrics_.height));
+    ensureWidgetVisible(buttons_[static_cast<std::size_t>(current_)], 0, 0);
+}
+
+void IconTabRow::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    layOut();
+}
+
+}  // namespace app::compact

@@ -1,0 +1,70 @@
+#pragma once
+
+// The compact tab rows: tabs of an icon and a label, the chosen one in full with an indicator
+// line under it, the others at half opacity, in a row that scrolls sideways when it does not fit.
+// Every tap is reported, also on the tab already chosen: the pages stop the preview either way.
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <functional>
+#include <vector>
+
+#include "app/l10n/l10n.h"
+
+namespace app::compact {
+
+struct IconTab {
+    QString objectName;
+    char32_t glyph;
+    std::function<QString(const l10n::L10n&)> label;
+};
+
+// Lengths in design units.
+struct IconTabMetrics {
+    double height = 50;
+    double start = 0;   // before the first tab
+    double inset = 16;  // inside a tab at either side
+    double iconSize = 18;
+    double iconToLabel = 8;
+    double fontSize = 16;
+};
+
+class IconTabButton : public QAbstractButton {
+public:
+    IconTabButton(IconTab tab, const IconTabMetrics& metrics, QWidget* parent = nullptr);
+
+    QString label() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    IconTab tab_;
+    const IconTabMetrics& metrics_;  // the row's
+};
+
+class IconTabRow : public QScrollArea {
+public:
+    IconTabRow(const QString& name, std::vector<IconTab> tabs, std::function<void(int)> onTapped,
+               IconTabMetrics metrics = {}, QWidget* parent = nullptr);
+
+    int current() const { return current_; }
+    // Marks the tab chosen and scrolls it into view; reports nothing.
+    void setCurrent(int index);
+    int count() const { return static_cast<int>(buttons_.size()); }
+    IconTabButton* button(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
+    // Sizes the tabs for the units of the window; the owner calls it when the window changes.
+    void layOut();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    IconTabMetrics metrics_;
+    std::function<void(int)> onTapped_;
+    std::vector<IconTabButton*> buttons_;
+    int current_ = 0;
+};
+
+}  // namespace app::compact
