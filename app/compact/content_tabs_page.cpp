@@ -259,6 +259,8 @@ protected:
         const int strip = units.px(kCountStripHeight);
         count_->setFixedHeight(strip);
         count_->layout()->setContentsMargins(units.px(4), 0, units.px(kCountRight), 0);
+        if (auto* text = count_->findChild<QWidget*>(count_->objectName() + ".text"))
+            text->setFont(widgets::appFont(widgets::FontFace::regular, units.font(10), 1.2));
         count_->setGeometry(0, 0, width(), strip);
         list_->setGeometry(0, strip, width(), height() - strip);
         placeBar();
@@ -503,6 +505,19 @@ bool ContentTabsPage::eventFilter(QObject* watched, QEvent* event) {
     swipeToTab(next);
     // The list's swipe watcher ends its own drag with this release; a drag is never a row tap.
     return target != shown.list->viewport();
+}
+
+void ContentTabsPage::relabel() {
+    header_->setTitle(widgets::textsOf(this).text(
+        kind_ == ContentTabsKind::favorites ? l10n::Key::favorites : l10n::Key::installQueue));
+    tabRow_->layOut();
+}
+
+void ContentTabsPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    relabel();
+    for (const ContentType type : kContentTabs) refresh(type);
 }
 
 void ContentTabsPage::resizeEvent(QResizeEvent* event) {

@@ -83,6 +83,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -103,6 +104,7 @@ private:
     void closeSwipes();
     void showTab();
     void placePages();
+    void relabel();
     QString name(const QString& part) const;
 
     services::ProviderContainer& container_;

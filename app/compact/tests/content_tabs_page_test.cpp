@@ -183,6 +183,11 @@ TEST_F(CompactContentTabsTest, BothPagesCountInThePluralAndKeepAnOrderPerTab) {
                                                               {ContentType::song, "G1"}}) {
             mark(which.kind, type, id);
         }
+        // The other page's mark shows on the row (queued on the favourites page, favourite on
+        // the queue page).
+        mark(which.kind == ContentTabsKind::favorites ? ContentTabsKind::installQueue
+                                                      : ContentTabsKind::favorites,
+             ContentType::style, "S103");
         showTabsPage(which);
         EXPECT_EQ(countText(ContentType::style), "2 STYLES");
         EXPECT_EQ(countText(ContentType::multipad), "0 MULTI PADS");
@@ -211,6 +216,21 @@ TEST_F(CompactContentTabsTest, BothPagesCountInThePluralAndKeepAnOrderPerTab) {
     }
     EXPECT_THROW(pageShown->state().setOrder(ContentType::pack, SortOrder::az),
                  std::invalid_argument);
+
+    // German, and a window twice the design frame: the texts and lengths follow.
+    scope->setLocale(l10n::Locale("de"));
+    engine::testing::drainEvents();
+    const auto& texts = widgets::textsOf(pageShown);
+    EXPECT_EQ(pageShown->tabRow()->button(1)->label(), texts.voice());
+    EXPECT_EQ(countText(ContentType::voice), "3 " + texts.voices());
+    screenshots("installQueue_styles_de");
+    showTabsPage(kPages[0]);
+    screenshots("favorites_styles_de");
+    page->resize(780, 1688);
+    engine::testing::drainEvents();
+    EXPECT_NEAR(pageShown->header()->height(), Units(QSize(780, 1688)).length(156), 3);
+    EXPECT_EQ(pageShown->countStrip(ContentType::style)->height(), 80);
+    screenshots("favorites_styles_780");
 }
 
 TEST_F(CompactContentTabsTest, NamesSortByCodeUnitAndTheDemoStripGrowsTheHeader) {

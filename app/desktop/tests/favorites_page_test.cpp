@@ -38,6 +38,11 @@ TEST(SwipeRest, FollowsTheDragAgainstTheRowWidth) {
     };
     for (const auto& c : cases) EXPECT_EQ(swipeRest(c.dragged, 1000), c.rest) << c.dragged;
     EXPECT_EQ(swipeRevealWidth(1000), 200);
+    // Another share of the row: open from half of it on.
+    EXPECT_EQ(swipeRevealWidth(1000, 0.33), 330);
+    EXPECT_EQ(swipeRest(164, 1000, 0.33), SwipeRest::closed);
+    EXPECT_EQ(swipeRest(165, 1000, 0.33), SwipeRest::open);
+    EXPECT_EQ(swipeRest(751, 1000, 0.33), SwipeRest::removing);
 }
 
 // --- view model ------------------------------------------------------------------------------
@@ -158,6 +163,12 @@ TEST_F(FavoritesTest, ChangingTheTabHidesTheDetailCardAndStopsThePreview) {
     loadAll();
     FavoritesViewModel model(container);
     container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
+    // A swipe only chooses the tab; one out of range changes nothing.
+    model.swipeToTab(1);
+    EXPECT_EQ(model.type(), ContentType::voice);
+    EXPECT_TRUE(detailShown());
+    model.swipeToTab(4);
+    EXPECT_EQ(model.tab(), 1);
     model.chooseTab(3);
     EXPECT_EQ(model.type(), ContentType::song);
     EXPECT_FALSE(detailShown());
