@@ -316,6 +316,47 @@ INSTANTIATE_TEST_SUITE_P(
                                  {780, 1688}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
+// The compact shell's favourites and install queue tabs as the program starts them under the
+// override: the catalogue the start loads, a favourite and a queued style marked as the bars
+// mark them, each listed on its page; a row tap brings the style's contents bar.
+TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    storePreferences("en");
+    open("compact.mobileScreen");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                          std::chrono::seconds(20)));
+    auto styles = container.notifier(services::allStyleListProvider);
+    styles->setFavorite("S101", true);
+    styles->setInstallQueue("S103", true);
+    drainEvents();
+    struct Case {
+        const char* tab;
+        const char* page;
+        const char* listed;
+    };
+    for (const Case& c : {Case{"compact.tab.favorites", "compact.favorites", "Big Band Swing"},
+                          Case{"compact.tab.installQueue", "compact.installQueue", "Samba Street"}}) {
+        SCOPED_TRACE(c.page);
+        click(c.tab);
+        ASSERT_NE(shown(c.page), nullptr);
+        auto* list = shown<QListView>(QString(c.page) + ".list.style");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        EXPECT_EQ(list->model()->index(0, 0).data().toString(), c.listed);
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 40, row.center().y()));
+        drainEvents();
+        QWidget* bar = shown(QString(c.page) + ".bar.style");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NE(bar->findChild<QWidget*>("compact.contentsBar"), nullptr);
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(),
+                                                           QString("app_start_") + c.page));
+    }
+}
+
 // Scrolls `bar` the least that shows [low, high] in a page of `page`, if a person could: the bar
 // is shown.
 void scrollToShow(QScrollBar* bar, int low, int high, int page) {
