@@ -33,15 +33,6 @@ protected:
         std::filesystem::remove_all(midiFolder);
     }
 
-    // The ZRD-QT52 A100 selected, or none.
-    void selectKeyboard(bool selected) {
-        container.notifier(services::selectedInstrumentProvider)
-            ->setValue(selected ? std::optional(
-                                      model::SelectedInstrument{model::Instruments::qt52, "A100"})
-                                : std::nullopt,
-                       false);
-        engine::testing::drainEvents();
-    }
 
     // The simulated ZRD-QT52 A100 on the network, connected and selected.
     void connectKeyboard() {

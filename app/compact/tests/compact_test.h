@@ -43,6 +43,16 @@ protected:
         showPage();
     }
 
+    // The ZRD-QT52 A100 selected, or none.
+    void selectKeyboard(bool selected) {
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(selected ? std::optional(
+                                      model::SelectedInstrument{model::Instruments::qt52, "A100"})
+                                : std::nullopt,
+                       false);
+        engine::testing::drainEvents();
+    }
+
     PageStack* rootStack() const { return static_cast<PageStack*>(root.data()); }
     MobileScreen* mobileScreen() const {
         return page->findChild<MobileScreen*>("compact.mobileScreen");

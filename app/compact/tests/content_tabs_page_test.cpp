@@ -17,6 +17,7 @@
 #include "app/compact/tests/compact_test.h"
 #include "app/compact/units.h"
 #include "app/desktop/favorites_page.h"
+#include "app/desktop/tests/swipe_gestures.h"
 #include "app/desktop/swipe_row.h"
 #include "app/services/preferences.h"
 #include "app/widgets/popups.h"
@@ -49,14 +50,6 @@ protected:
 
     void loadAll() {
         for (const services::ItemType type : services::kItemTypes) loadCatalogue(type);
-    }
-    void selectKeyboard(bool selected) {
-        container.notifier(services::selectedInstrumentProvider)
-            ->setValue(selected ? std::optional(
-                                      model::SelectedInstrument{model::Instruments::qt52, "A100"})
-                                : std::nullopt,
-                       false);
-        engine::testing::drainEvents();
     }
     // Marks an item as the page lists it: a favourite, or queued.
     void mark(ContentTabsKind kind, ContentType type, const std::string& id, bool value = true) {
@@ -115,16 +108,8 @@ protected:
         QTest::mouseRelease(strip, Qt::LeftButton, {}, start + QPoint(distance, 0));
         engine::testing::drainEvents();
     }
-    // A drag of a row towards its start by `distance` pixels, in steps.
     void dragRow(ContentType type, int row, int distance) {
-        PreviewListView* view = pageShown->list(type);
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
-        const QPoint start(rect.right() - 10, rect.center().y());
-        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(view->viewport(), start - QPoint(distance * step / 4, 0));
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start - QPoint(distance, 0));
-        engine::testing::drainEvents();
+        desktop::testing::dragRowTowardsStart(pageShown->list(type), row, distance);
     }
     void passTime(std::chrono::milliseconds by, SwipeToRemove* swipe) {
         clockTime += by;

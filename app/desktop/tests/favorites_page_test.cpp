@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/desktop/tests/desktop_test.h"
+#include "app/desktop/tests/swipe_gestures.h"
 #include "app/widgets/count_text.h"
 #include "app/widgets/popups.h"
 #include "app/services/preferences.h"
@@ -211,16 +212,8 @@ protected:
     }
     std::vector<std::string> shown(ContentType type) { return ids(favorites->list(type)->contentModel().rows()); }
 
-    // A drag of the row's body towards its start by `distance` pixels, in steps.
     void drag(ContentListView* view, int row, int distance) {
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
-        const QPoint start(rect.right() - 10, rect.center().y());
-        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 4; ++step) {
-            QTest::mouseMove(view->viewport(), start - QPoint(distance * step / 4, 0));
-        }
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start - QPoint(distance, 0));
-        engine::testing::drainEvents();
+        testing::dragRowTowardsStart(view, row, distance);
     }
     void passTime(std::chrono::milliseconds by, SwipeToRemove* swipe) {
         clockTime += by;

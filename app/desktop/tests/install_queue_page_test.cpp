@@ -11,6 +11,7 @@
 
 #include "app/desktop/selected_menu.h"
 #include "app/desktop/tests/desktop_test.h"
+#include "app/desktop/tests/swipe_gestures.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
 #include "app/widgets/install_name_popup.h"
@@ -128,17 +129,8 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->buttonRect(row).center());
         engine::testing::drainEvents();
     }
-    // A drag of the row's body towards its start by `distance` pixels, in steps.
     void dragRow(ContentType type, int row, int distance) {
-        auto* view = queuePage->list(type);
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
-        const QPoint start(rect.right() - 10, rect.center().y());
-        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 4; ++step) {
-            QTest::mouseMove(view->viewport(), start - QPoint(distance * step / 4, 0));
-        }
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start - QPoint(distance, 0));
-        engine::testing::drainEvents();
+        testing::dragRowTowardsStart(queuePage->list(type), row, distance);
     }
     // REMOVE: the row dragged open, then its action pressed.
     void clickRemove(ContentType type, int row) {
