@@ -314,9 +314,10 @@ TEST_F(CompactQueueBlocksTest, TheNamePopUpStandsInsideTheCompactFrame) {
 
 TEST_F(CompactQueueBlocksTest, TheFiguresRoundEachPartDownOnItsOwn) {
     // One style of 0.9 MiB, rounded down to whole bytes.
-    auto styles = services::tools::sampleStyles({"Point Nine", "Another Point Nine"});
+    auto styles = services::tools::sampleStyles({"Point Nine", "Another Point Nine", "Large"});
     styles[0]["filesize"] = std::to_string(9 * kMiB / 10);
     styles[1]["filesize"] = std::to_string(9 * kMiB / 10);
+    styles[2]["filesize"] = std::to_string(400 * kMiB);
     server.setCatalogue("style", styles);
     loadCatalogue(services::ItemType::style);
     struct Case {
@@ -363,10 +364,12 @@ TEST_F(CompactQueueBlocksTest, TheFiguresRoundEachPartDownOnItsOwn) {
         EXPECT_NEAR(bar->painter().queued,
                     double(widgets::getQueueInstallSize(container)) / capacity, 1e-12);
     }
+    // A queue large enough to see on the bar.
     clearQueue();
-    queue(services::allStyleListProvider, {"S0"});
-    setInstalled(19 * kMiB / 10);
+    queue(services::allStyleListProvider, {"S2"});
+    setInstalled(900 * kMiB);
     connect(Instruments::qt52);
+    EXPECT_EQ(text("compact.queue.totalMB"), " 1300 / 2018MB");
     blockScreenshots("memory_with_queue");
     page->resize(780, 1688);
     drainEvents();
