@@ -252,10 +252,10 @@ services::Task<widgets::DeleteOutcome> showDeleteContentPopup(
                                   std::move(name), std::move(installedPaths), std::move(modelName));
 }
 
-widgets::DialogHandle showConnectionSheet(QWidget* context,
-                                          services::ProviderContainer& container) {
+widgets::DialogHandle showConnectionSheet(QWidget* context, services::ProviderContainer& container,
+                                          double height) {
     SheetOptions options;
-    options.height = kConnectionSheetHeight;
+    options.height = height;
     options.barrierDismissible = false;
     options.objectName = QStringLiteral("dialog.connection");
     return showSheet(context, makeScreen(Screen::connectionSheet, container), options);

@@ -98,9 +98,10 @@ services::Task<widgets::DeleteOutcome> showDeleteContentPopup(
     QWidget* context, services::ProviderContainer& container, model::ContentType type,
     std::string name, std::vector<std::string> installedPaths);
 
-// The compact connection page in a 495-unit bottom sheet ("dialog.connection") that a tap outside
-// keeps open.
+// The compact connection page in a bottom sheet ("dialog.connection") that a tap outside keeps
+// open: 495 units high from a content bar, `height` units where an opener asks for another.
 inline constexpr double kConnectionSheetHeight = 495;
-widgets::DialogHandle showConnectionSheet(QWidget* context, services::ProviderContainer& container);
+widgets::DialogHandle showConnectionSheet(QWidget* context, services::ProviderContainer& container,
+                                          double height = kConnectionSheetHeight);
 
 }  // namespace app::compact

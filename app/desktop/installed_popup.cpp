@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/services/preferences.h"
 #include "app/widgets/drovik_colors.h"
@@ -12,13 +13,20 @@ namespace app::desktop {
 
 using namespace widgets;
 
-InstalledPopup::InstalledPopup(bool install, QWidget* parent) : ModalCard(800, 160, true, parent) {
+int InstalledPopup::cardWidth(QSize window) {
+    if (!window.isValid()) return kWidth;
+    return std::clamp(window.width() - 2 * kWindowMargin, 100, kWidth);
+}
+
+InstalledPopup::InstalledPopup(bool install, QSize window, QWidget* parent)
+    : ModalCard(cardWidth(window), 160, true, parent) {
     setObjectName("popup.installed");
     column()->addWidget(picture("assets/images/installed_complete.svg"), 0, Qt::AlignHCenter);
     column()->addSpacing(23);
-    auto* word = new ParagraphText(keyText(install ? l10n::Key::installed : l10n::Key::complete),
-                                   appFont(FontFace::regular, 21, 2.52),
-                                   [] { return drovikColors().tabLabelColor(); }, 800 - 48);
+    auto* word = new ParagraphText(
+        keyText(install ? l10n::Key::installed : l10n::Key::complete),
+        appFont(FontFace::regular, 21, 2.52), [] { return drovikColors().tabLabelColor(); },
+        cardWidth(window) - 48);
     word->setObjectName("popup.message");
     column()->addWidget(word, 0, Qt::AlignHCenter);
 }
@@ -26,7 +34,7 @@ InstalledPopup::InstalledPopup(bool install, QWidget* parent) : ModalCard(800, 1
 services::Task<> desktopInstalledPopup(QWidget* context, services::ProviderContainer& container,
                                        bool install) {
     const QPointer<QWidget> guard = context;
-    auto* popup = new InstalledPopup(install);
+    auto* popup = new InstalledPopup(install, context ? context->window()->size() : QSize());
     DialogOptions options;
     options.objectName = "dialog.installed";
     const DialogHandle handle = showDialog(context, popup, options);

@@ -12,10 +12,17 @@
 
 namespace app::desktop {
 
-// The pop-up's card: 800 x 160, the picture, a gap of 23 and the word.
+// The pop-up's card: 800 x 160, the picture, a gap of 23 and the word. In a window narrower
+// than the card with 45 to spare on each side (the compact layout's), the card narrows to fit.
 class InstalledPopup : public widgets::ModalCard {
 public:
-    explicit InstalledPopup(bool install, QWidget* parent = nullptr);
+    static constexpr int kWidth = 800;
+    static constexpr int kWindowMargin = 45;
+
+    explicit InstalledPopup(bool install, QSize window = {}, QWidget* parent = nullptr);
+
+    // The card's width in a window of that size (none: the full width).
+    static int cardWidth(QSize window);
 };
 
 // Shows the pop-up until a click outside it or Escape closes it. After an installation

@@ -97,12 +97,19 @@ DriveFigures driveFigures(std::int64_t usedBytes, std::int64_t totalBytes) {
             static_cast<double>(totalBytes) / 1024 / 1024};
 }
 
-QString driveSizeText(const DriveFigures& figures, std::optional<double> queuedMB) {
+WholeDriveFigures wholeDriveFigures(const DriveFigures& figures, double queuedMB) {
     const auto used = static_cast<long long>(std::floor(figures.usedMB));
-    const auto total = static_cast<long long>(std::floor(figures.totalMB));
-    if (!queuedMB) return QStringLiteral("%1 / %2 MB").arg(used).arg(total);
-    const auto queued = static_cast<long long>(std::floor(*queuedMB));
-    return QStringLiteral("%1 \u2192 %2 / %3 MB").arg(used).arg(used + queued).arg(total);
+    return {used, used + static_cast<long long>(std::floor(queuedMB)),
+            static_cast<long long>(std::floor(figures.totalMB))};
+}
+
+QString driveSizeText(const DriveFigures& figures, std::optional<double> queuedMB) {
+    const WholeDriveFigures whole = wholeDriveFigures(figures, queuedMB.value_or(0));
+    if (!queuedMB) return QStringLiteral("%1 / %2 MB").arg(whole.used).arg(whole.total);
+    return QStringLiteral("%1 \u2192 %2 / %3 MB")
+        .arg(whole.used)
+        .arg(whole.afterInstall)
+        .arg(whole.total);
 }
 
 QString keyboardName(const std::optional<model::SelectedInstrument>& selected,

@@ -60,6 +60,14 @@ struct DriveFigures {
     double totalMB = 0;
 };
 DriveFigures driveFigures(std::int64_t usedBytes, std::int64_t totalBytes);
+// The whole megabytes a drive text shows, each figure rounded down on its own: after the install
+// is the used figure plus the queued one, not their sum rounded down (1.9 + 0.9 gives 1 and 1).
+struct WholeDriveFigures {
+    long long used = 0;
+    long long afterInstall = 0;
+    long long total = 0;
+};
+WholeDriveFigures wholeDriveFigures(const DriveFigures& figures, double queuedMB = 0);
 // "U / T MB", or on the install queue page "U → U+Q / T MB", each figure rounded down on its
 // own.
 QString driveSizeText(const DriveFigures& figures, std::optional<double> queuedMB);

@@ -103,5 +103,16 @@ TEST_F(DesktopInstalledPopupTest, AClickOnTheCardDoesNotCloseIt) {
     EXPECT_EQ(layerNames(), QStringList{"dialog.instruction"});
 }
 
+TEST(DesktopInstalledPopupWidth, TheCardNarrowsOnlyInAWindowTooNarrowForIt) {
+    struct Case {
+        QSize window;
+        int width;
+    };
+    for (const Case& c : {Case{{}, 800}, Case{{1280, 683}, 800}, Case{{890, 600}, 800},
+                          Case{{889, 600}, 799}, Case{{390, 844}, 300}, Case{{120, 200}, 100}}) {
+        EXPECT_EQ(InstalledPopup::cardWidth(c.window), c.width) << c.window.width();
+    }
+}
+
 }  // namespace
 }  // namespace app::desktop
