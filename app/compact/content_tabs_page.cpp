@@ -12,6 +12,7 @@
 #include "app/compact/contents_bar_switcher.h"
 #include "app/compact/icon_tabs.h"
 #include "app/compact/preview_rows.h"
+#include "app/compact/queue_blocks.h"
 #include "app/compact/units.h"
 #include "app/desktop/favorites_page.h"
 #include "app/desktop/install_queue_page.h"
@@ -161,8 +162,10 @@ public:
         page_->sort_->setGeometry(sortBox_);
         if (install_) {
             const int left = sortBox_.right() + 1 + units.px(kSortGap);
-            install_->setGeometry(left, sortBox_.top(), width() - left - sortLeft,
-                                  sortBox_.height());
+            // The block keeps its own height and draws its control at its right end.
+            const int height = install_->sizeHint().height();
+            install_->setGeometry(left, top + (sortRow_.height() - height) / 2, width() - left,
+                                  height);
         }
         top += sortRow_.height();
         if (height() != top) {
@@ -309,6 +312,10 @@ ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind k
     header_ = new Header(container, this);
     tabRow_->setParent(header_);
     sort_->setParent(header_);
+    if (kind == ContentTabsKind::installQueue) {
+        header_->addBlock(new QueueMemoryBlock(container));
+        header_->setInstallBlock(new QueueInstallBlock(container));
+    }
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(name("pages"));
@@ -390,7 +397,9 @@ const ContentTabsPage::Tab& ContentTabsPage::tab(ContentType type) const {
     return tabs_[static_cast<std::size_t>(type)];
 }
 
-QWidget* ContentTabsPage::header() const { return header_; }
+QWidget* ContentTabsPage::header() const {
+    return header_;
+}
 
 PreviewListView* ContentTabsPage::list(ContentType type) const {
     return tab(type).list;

@@ -7,6 +7,7 @@
 
 #include "app/compact/content_tabs_page.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QScrollBar>
 
@@ -17,8 +18,8 @@
 #include "app/compact/tests/compact_test.h"
 #include "app/compact/units.h"
 #include "app/desktop/favorites_page.h"
-#include "app/desktop/tests/swipe_gestures.h"
 #include "app/desktop/swipe_row.h"
+#include "app/desktop/tests/swipe_gestures.h"
 #include "app/services/preferences.h"
 #include "app/widgets/popups.h"
 #include "app/widgets/sort_popup.h"
@@ -398,6 +399,42 @@ TEST_F(CompactContentTabsTest, ATabTapStopsThePreviewAndASwipeChoosesTheTabAndLe
     EXPECT_NE(player()->state(), AudioState::playing);
     EXPECT_EQ(pageShown->tabRow()->current(), 0);
     EXPECT_TRUE(pageShown->tabRow()->button(0)->isChecked());
+}
+
+// The queue page's header with the memory block while a keyboard is connected, the install
+// block in the sort row, and the keyboard button opening the drive pop-up.
+TEST_F(CompactContentTabsTest, TheQueueHeaderGrowsByTheMemoryBlockWhileAKeyboardIsConnected) {
+    loadAll();
+    selectKeyboard(true);
+    mark(ContentTabsKind::installQueue, ContentType::style, "S101");
+    showTabsPage(kPages[1]);
+    const Units units = Units::of(pageShown);
+    QWidget* header = pageShown->header();
+    const int unconnected = header->height();
+    auto* memory = header->findChild<QWidget*>("compact.queue.memory");
+    auto* install = header->findChild<QWidget*>("compact.queue.installBlock");
+    ASSERT_TRUE(memory && install);
+    EXPECT_EQ(memory->height(), 0);
+    EXPECT_TRUE(shown("compact.queue.connect"));
+    const QRect sortBox = pageShown->sortPopup()->geometry();
+    EXPECT_GT(install->geometry().left(), sortBox.right());
+    EXPECT_EQ(install->geometry().right(), header->width() - 1);
+    tap(shown<QAbstractButton>("compact.keyboardButton"));
+    EXPECT_FALSE(shown("compact.driveInfo"));
+    screenshots("installQueue_unconnected");
+
+    container.notifier(services::connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A100",
+                                              model::ConnectType::network});
+    engine::testing::drainEvents();
+    EXPECT_EQ(memory->height(), units.px(44));
+    EXPECT_EQ(header->height(), unconnected + units.px(44));
+    EXPECT_EQ(pageShown->findChild<QWidget*>("compact.installQueue.pages")->geometry().top(),
+              header->height());
+    EXPECT_TRUE(shown("compact.queue.installAll"));
+    screenshots("installQueue_connected");
+    tap(shown<QAbstractButton>("compact.keyboardButton"));
+    EXPECT_TRUE(shown("compact.driveInfo"));
 }
 
 }  // namespace
