@@ -7,6 +7,7 @@
 
 #include "app/compact/drive_info.h"
 #include "app/compact/units.h"
+#include "app/desktop/favorites_page.h"
 #include "app/services/keyboard_selection.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
@@ -222,6 +223,21 @@ QWidget* CommonMobileWidgets::headline(const QString& title, QWidget* button) {
         if (text) text->setFont(widgets::appFont(widgets::FontFace::light, units.font(20), 2.4));
     });
     return bar;
+}
+
+desktop::InformationStrip* CommonMobileWidgets::informationStrip(const QString& name,
+                                                                 double textSize,
+                                                                 double rightInset) {
+    auto* strip = new desktop::InformationStrip(name);
+    auto* text = strip->findChild<QWidget*>(name + ".text");
+    new UnitsFollower(strip, [strip, text, textSize, rightInset](const Units& units) {
+        const int height = units.px(kInformationStripHeight);
+        if (strip->height() != height) strip->setFixedHeight(height);
+        strip->layout()->setContentsMargins(units.px(4), 0, units.px(rightInset), 0);
+        strip->backButton()->setFixedSize(units.px(32), units.px(32));
+        if (text) text->setFont(widgets::appFont(widgets::FontFace::regular, units.font(textSize), 1.2));
+    });
+    return strip;
 }
 
 }  // namespace app::compact

@@ -12,6 +12,10 @@
 
 #include "app/services/state.h"
 
+namespace app::desktop {
+class InformationStrip;
+}
+
 namespace app::compact {
 
 // The height of the DEMO strip's slot, whether or not a page shows it.
@@ -26,6 +30,7 @@ public:
     // The app bar without the strip: a gap of 10, the row of 50, the bottom border of 1.
     static constexpr double kAppBarHeight = 61;
     static constexpr double kHeadlineHeight = 64;
+    static constexpr double kInformationStripHeight = 40;
     // The keyboard button's opacity in the app bars.
     static constexpr double kAppBarKeyboardOpacity = 0.7;
 
@@ -43,6 +48,12 @@ public:
     // "compact.headline": the desktop heading bar in design units, 64 high, without an icon;
     // `button` (owned from now on) at the right.
     static QWidget* headline(const QString& title, QWidget* button = nullptr);
+
+    // The desktop's information strip (`name`, its back control "<name>.back", its text
+    // "<name>.text") in design units: 40 high, the back control 32 x 32 at 4 from the left, the
+    // text `textSize` high at half opacity, ending `rightInset` before the right edge.
+    static desktop::InformationStrip* informationStrip(const QString& name, double textSize,
+                                                       double rightInset);
 };
 
 }  // namespace app::compact
