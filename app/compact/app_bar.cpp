@@ -225,6 +225,30 @@ QWidget* CommonMobileWidgets::headline(const QString& title, QWidget* button) {
     return bar;
 }
 
+namespace {
+constexpr double kTitleRowEnd = 56;
+constexpr double kTitleRowButtonBox = 44;
+}  // namespace
+
+void CommonMobileWidgets::placeTitleRowButton(QAbstractButton* button, const QRect& row,
+                                              const Units& units) {
+    const QRect box(row.right() + 1 - units.px(kTitleRowEnd),
+                    row.top() + (row.height() - units.px(kTitleRowButtonBox)) / 2,
+                    units.px(kTitleRowEnd), units.px(kTitleRowButtonBox));
+    const QSize size = button->sizeHint();
+    button->setGeometry(QRect(
+        QPoint(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2), size));
+}
+
+void CommonMobileWidgets::paintTitleRowText(QPainter& painter, const QRect& row,
+                                            const QString& title, const Units& units) {
+    painter.setPen(drovikColors().tabLabelColor());
+    painter.setFont(
+        widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
+    painter.drawText(row.adjusted(units.px(kTitleRowEnd), 0, -units.px(kTitleRowEnd), 0),
+                     Qt::AlignCenter, title);
+}
+
 desktop::InformationStrip* CommonMobileWidgets::informationStrip(const QString& name,
                                                                  double textSize,
                                                                  double rightInset) {

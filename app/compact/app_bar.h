@@ -6,17 +6,22 @@
 // lay themselves out again when the window's size changes.
 
 #include <QAbstractButton>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 #include "app/services/state.h"
 
+class QPainter;
+
 namespace app::desktop {
 class InformationStrip;
 }
 
 namespace app::compact {
+
+class Units;
 
 // The height of the DEMO strip's slot, whether or not a page shows it.
 inline constexpr double mobileDemoAreaHeight = 48;
@@ -52,6 +57,12 @@ public:
     // The desktop's information strip (`name`, its back control "<name>.back", its text
     // "<name>.text") in design units: 40 high, the back control 32 x 32 at 4 from the left, the
     // text `textSize` high at half opacity, ending `rightInset` before the right edge.
+    // The title row of the content pages' headers: the keyboard button centred in a box 56 x 44
+    // at the right end of `row`, and the title centred between two ends 56 wide.
+    static void placeTitleRowButton(QAbstractButton* button, const QRect& row, const Units& units);
+    static void paintTitleRowText(QPainter& painter, const QRect& row, const QString& title,
+                                  const Units& units);
+
     static desktop::InformationStrip* informationStrip(const QString& name, double textSize,
                                                        double rightInset);
 };

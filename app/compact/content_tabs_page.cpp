@@ -36,8 +36,6 @@ using widgets::drovikColors;
 namespace {
 
 constexpr double kTopGap = 10;
-constexpr double kTitleSide = 56;
-constexpr double kKeyboardBoxHeight = 44;
 constexpr double kSortStart = 16;
 constexpr double kSortBoxWidth = 127;
 constexpr double kSortGap = 16;
@@ -90,13 +88,7 @@ public:
             top += units.px(mobileDemoAreaHeight);
         }
         titleRow_ = QRect(0, top, width(), units.px(kTitleRowHeight));
-        const QRect keyboardBox(width() - units.px(kTitleSide),
-                                top + (titleRow_.height() - units.px(kKeyboardBoxHeight)) / 2,
-                                units.px(kTitleSide), units.px(kKeyboardBoxHeight));
-        const QSize button = keyboard_->sizeHint();
-        keyboard_->setGeometry(QRect(QPoint(keyboardBox.center().x() - button.width() / 2,
-                                            keyboardBox.center().y() - button.height() / 2),
-                                     button));
+        CommonMobileWidgets::placeTitleRowButton(keyboard_, titleRow_, units);
         top = titleRow_.bottom() + 1;
         for (QWidget* block : blocks_) {
             const int height = block->sizeHint().height();
@@ -158,11 +150,7 @@ protected:
         const int line = std::max(1, units.px(1));
         for (const int y : lines_)
             painter.fillRect(QRect(0, y, width(), line), colors.dividerColor());
-        painter.setPen(colors.tabLabelColor());
-        painter.setFont(
-            widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
-        painter.drawText(titleRow_.adjusted(units.px(kTitleSide), 0, -units.px(kTitleSide), 0),
-                         Qt::AlignCenter, title_);
+        CommonMobileWidgets::paintTitleRowText(painter, titleRow_, title_, units);
         if (page_->kind_ == ContentTabsKind::installQueue &&
             container_.read(services::connectedInstrumentProvider)) {
             const QRect button = keyboard_->geometry();

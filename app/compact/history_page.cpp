@@ -32,8 +32,6 @@ using widgets::drovikColors;
 
 namespace {
 
-constexpr double kTitleRowSide = 56;
-constexpr double kKeyboardSlotHeight = 44;
 constexpr double kHeadlineTextSize = 12;
 constexpr double kHeadlineRight = 16;
 
@@ -130,13 +128,7 @@ public:
             top += units.px(mobileDemoAreaHeight);
         }
         titleRow_ = QRect(0, top, width(), units.px(kTitleRowHeight));
-        const QSize button = keyboard_->sizeHint();
-        const QRect keyboardBox(width() - units.px(kTitleRowSide),
-                                top + (titleRow_.height() - units.px(kKeyboardSlotHeight)) / 2,
-                                units.px(kTitleRowSide), units.px(kKeyboardSlotHeight));
-        keyboard_->setGeometry(QRect(QPoint(keyboardBox.center().x() - button.width() / 2,
-                                            keyboardBox.center().y() - button.height() / 2),
-                                     button));
+        CommonMobileWidgets::placeTitleRowButton(keyboard_, titleRow_, units);
         top = titleRow_.bottom() + 1;
         lines_[0] = top;
         top += line;
@@ -175,12 +167,7 @@ protected:
         const int line = std::max(1, units.px(1));
         for (const int y : lines_)
             painter.fillRect(QRect(0, y, width(), line), colors.dividerColor());
-        painter.setPen(colors.tabLabelColor());
-        painter.setFont(
-            widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
-        painter.drawText(
-            titleRow_.adjusted(units.px(kTitleRowSide), 0, -units.px(kTitleRowSide), 0),
-            Qt::AlignCenter, title_);
+        CommonMobileWidgets::paintTitleRowText(painter, titleRow_, title_, units);
     }
 
 private:
