@@ -8,6 +8,7 @@
 #include "app/compact/history_page.h"
 
 #include <QListView>
+#include <QScrollBar>
 
 #include "app/compact/backdrop_blur.h"
 #include "app/compact/contents_bar.h"
@@ -294,6 +295,43 @@ TEST_F(CompactHistoryPageTest, TheAppBarIsTallerByTheDemoStripAndFollowsTheWindo
     tapFolder(0);
     EXPECT_EQ(rowIds(), Ids{"S101"});
     screenshots("history_installed_open_780");
+}
+
+TEST_F(CompactHistoryPageTest, OnlyTheInstalledFoldersAndTheRecordsEndWithSpaceToScrollClear) {
+    constexpr int kDays = 16;
+    std::vector<std::string> names;
+    services::StringList styles;
+    for (int i = 1; i <= kDays; ++i) {
+        names.push_back("Style " + std::to_string(i));
+        styles.push_back("S" + std::to_string(i));
+    }
+    serveStyles(names);
+    loadAll();
+    for (int day = 1; day <= kDays; ++day) {
+        const std::string when = QString::asprintf("2024-05-%02dT10:00:00Z", day).toStdString();
+        record.installNow(when.c_str(), ContentType::style, "S1");
+        record.preview(when.c_str(), ContentType::style, "S1");
+    }
+    record.installQueue("2024-05-20T10:00:00Z", "Long Set", styles, {});
+    showHistory();
+    const auto scrollEnd = [](QAbstractScrollArea* area, int rows, int rowHeight) {
+        return std::max(0, rows * rowHeight - area->viewport()->height());
+    };
+    struct Case {
+        Side side;
+        std::size_t folders;
+        int endSpace;
+    };
+    for (const Case& c : {Case{Side::installed, kDays + 1, 100}, Case{Side::previewed, kDays, 0}}) {
+        if (side() != c.side) tapTypeTab(c.side);
+        ASSERT_EQ(labels().size(), c.folders);
+        EXPECT_EQ(folders()->verticalScrollBar()->maximum(),
+                  scrollEnd(folders(), int(c.folders), 50) + c.endSpace);
+    }
+    tapTypeTab(Side::installed);
+    tapFolder(0);
+    ASSERT_EQ(rowIds().size(), std::size_t(kDays));
+    EXPECT_EQ(rowsView()->verticalScrollBar()->maximum(), scrollEnd(rowsView(), kDays, 48) + 100);
 }
 
 // --- tabs --------------------------------------------------------------------------------------
