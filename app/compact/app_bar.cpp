@@ -7,6 +7,7 @@
 
 #include "app/compact/drive_info.h"
 #include "app/compact/units.h"
+#include "app/desktop/favorites_page.h"
 #include "app/services/keyboard_selection.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
@@ -222,6 +223,45 @@ QWidget* CommonMobileWidgets::headline(const QString& title, QWidget* button) {
         if (text) text->setFont(widgets::appFont(widgets::FontFace::light, units.font(20), 2.4));
     });
     return bar;
+}
+
+namespace {
+constexpr double kTitleRowEnd = 56;
+constexpr double kTitleRowButtonBox = 44;
+}  // namespace
+
+void CommonMobileWidgets::placeTitleRowButton(QAbstractButton* button, const QRect& row,
+                                              const Units& units) {
+    const QRect box(row.right() + 1 - units.px(kTitleRowEnd),
+                    row.top() + (row.height() - units.px(kTitleRowButtonBox)) / 2,
+                    units.px(kTitleRowEnd), units.px(kTitleRowButtonBox));
+    const QSize size = button->sizeHint();
+    button->setGeometry(QRect(
+        QPoint(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2), size));
+}
+
+void CommonMobileWidgets::paintTitleRowText(QPainter& painter, const QRect& row,
+                                            const QString& title, const Units& units) {
+    painter.setPen(drovikColors().tabLabelColor());
+    painter.setFont(
+        widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
+    painter.drawText(row.adjusted(units.px(kTitleRowEnd), 0, -units.px(kTitleRowEnd), 0),
+                     Qt::AlignCenter, title);
+}
+
+desktop::InformationStrip* CommonMobileWidgets::informationStrip(const QString& name,
+                                                                 double textSize,
+                                                                 double rightInset) {
+    auto* strip = new desktop::InformationStrip(name);
+    auto* text = strip->findChild<QWidget*>(name + ".text");
+    new UnitsFollower(strip, [strip, text, textSize, rightInset](const Units& units) {
+        const int height = units.px(kInformationStripHeight);
+        if (strip->height() != height) strip->setFixedHeight(height);
+        strip->layout()->setContentsMargins(units.px(4), 0, units.px(rightInset), 0);
+        strip->backButton()->setFixedSize(units.px(32), units.px(32));
+        if (text) text->setFont(widgets::appFont(widgets::FontFace::regular, units.font(textSize), 1.2));
+    });
+    return strip;
 }
 
 }  // namespace app::compact

@@ -6,13 +6,22 @@
 // lay themselves out again when the window's size changes.
 
 #include <QAbstractButton>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 #include "app/services/state.h"
 
+class QPainter;
+
+namespace app::desktop {
+class InformationStrip;
+}
+
 namespace app::compact {
+
+class Units;
 
 // The height of the DEMO strip's slot, whether or not a page shows it.
 inline constexpr double mobileDemoAreaHeight = 48;
@@ -26,6 +35,7 @@ public:
     // The app bar without the strip: a gap of 10, the row of 50, the bottom border of 1.
     static constexpr double kAppBarHeight = 61;
     static constexpr double kHeadlineHeight = 64;
+    static constexpr double kInformationStripHeight = 40;
     // The keyboard button's opacity in the app bars.
     static constexpr double kAppBarKeyboardOpacity = 0.7;
 
@@ -43,6 +53,18 @@ public:
     // "compact.headline": the desktop heading bar in design units, 64 high, without an icon;
     // `button` (owned from now on) at the right.
     static QWidget* headline(const QString& title, QWidget* button = nullptr);
+
+    // The desktop's information strip (`name`, its back control "<name>.back", its text
+    // "<name>.text") in design units: 40 high, the back control 32 x 32 at 4 from the left, the
+    // text `textSize` high at half opacity, ending `rightInset` before the right edge.
+    // The title row of the content pages' headers: the keyboard button centred in a box 56 x 44
+    // at the right end of `row`, and the title centred between two ends 56 wide.
+    static void placeTitleRowButton(QAbstractButton* button, const QRect& row, const Units& units);
+    static void paintTitleRowText(QPainter& painter, const QRect& row, const QString& title,
+                                  const Units& units);
+
+    static desktop::InformationStrip* informationStrip(const QString& name, double textSize,
+                                                       double rightInset);
 };
 
 }  // namespace app::compact

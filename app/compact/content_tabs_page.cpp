@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "app/compact/app_bar.h"
 #include "app/compact/bar_kinds.h"
@@ -37,38 +36,11 @@ using widgets::drovikColors;
 
 namespace {
 
-constexpr char32_t kStyleTabGlyph = 0xE803;
-constexpr char32_t kVoiceTabGlyph = 0xE804;
-constexpr char32_t kMultiPadTabGlyph = 0xE801;
-constexpr char32_t kSongTabGlyph = 0xE800;
-
 constexpr double kTopGap = 10;
-constexpr double kTitleSide = 56;
-constexpr double kKeyboardBoxHeight = 44;
 constexpr double kSortStart = 16;
 constexpr double kSortBoxWidth = 127;
 constexpr double kSortGap = 16;
 constexpr double kCountRight = 24;
-
-QString typeName(ContentType type) {
-    return QString::fromStdString(model::toString(type)).section('.', 1);
-}
-
-char32_t tabGlyph(ContentType type) {
-    switch (type) {
-        case ContentType::style:
-            return kStyleTabGlyph;
-        case ContentType::voice:
-            return kVoiceTabGlyph;
-        case ContentType::multipad:
-            return kMultiPadTabGlyph;
-        case ContentType::song:
-            return kSongTabGlyph;
-        case ContentType::pack:
-            break;
-    }
-    throw std::invalid_argument("invalid type");
-}
 
 // The favourites page names its song tab with the plural text, the queue page with the singular.
 QString tabLabel(ContentTabsKind kind, ContentType type, const l10n::L10n& texts) {
@@ -78,24 +50,6 @@ QString tabLabel(ContentTabsKind kind, ContentType type, const l10n::L10n& texts
 
 HostingPage hostingPage(ContentTabsKind kind) {
     return kind == ContentTabsKind::favorites ? HostingPage::favorites : HostingPage::installQueue;
-}
-
-// The catalogue's own entries behind the rows, in row order: the bar and the index state compare
-// entries, and the rows hold only references.
-template <class Meta>
-services::ContentsList<Meta> entriesOf(ProviderContainer& container,
-                                       const desktop::ContentRows& rows) {
-    std::unordered_map<const services::ContentsData*,
-                       std::shared_ptr<services::ContentsEntry<Meta>>>
-        byAddress;
-    for (const auto& entry : container.read(services::ContentsKind<Meta>::listProvider()))
-        byAddress.emplace(entry.get(), entry);
-    services::ContentsList<Meta> entries;
-    for (int row = 0; row < rows.size(); ++row) {
-        const auto found = byAddress.find(&rows.at(row));
-        if (found != byAddress.end()) entries.push_back(found->second);
-    }
-    return entries;
 }
 
 QColor faded(QColor color, double opacity) {
@@ -135,13 +89,7 @@ public:
             top += units.px(mobileDemoAreaHeight);
         }
         titleRow_ = QRect(0, top, width(), units.px(kTitleRowHeight));
-        const QRect keyboardBox(width() - units.px(kTitleSide),
-                                top + (titleRow_.height() - units.px(kKeyboardBoxHeight)) / 2,
-                                units.px(kTitleSide), units.px(kKeyboardBoxHeight));
-        const QSize button = keyboard_->sizeHint();
-        keyboard_->setGeometry(QRect(QPoint(keyboardBox.center().x() - button.width() / 2,
-                                            keyboardBox.center().y() - button.height() / 2),
-                                     button));
+        CommonMobileWidgets::placeTitleRowButton(keyboard_, titleRow_, units);
         top = titleRow_.bottom() + 1;
         for (QWidget* block : blocks_) {
             const int height = block->sizeHint().height();
@@ -205,11 +153,7 @@ protected:
         const int line = std::max(1, units.px(1));
         for (const int y : lines_)
             painter.fillRect(QRect(0, y, width(), line), colors.dividerColor());
-        painter.setPen(colors.tabLabelColor());
-        painter.setFont(
-            widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
-        painter.drawText(titleRow_.adjusted(units.px(kTitleSide), 0, -units.px(kTitleSide), 0),
-                         Qt::AlignCenter, title_);
+        CommonMobileWidgets::paintTitleRowText(painter, titleRow_, title_, units);
         if (page_->kind_ == ContentTabsKind::installQueue &&
             container_.read(services::connectedInstrumentProvider)) {
             const QRect button = keyboard_->geometry();
@@ -258,12 +202,7 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const Units units = Units::of(this);
-        const int strip = units.px(kCountStripHeight);
-        count_->setFixedHeight(strip);
-        count_->layout()->setContentsMargins(units.px(4), 0, units.px(kCountRight), 0);
-        if (auto* text = count_->findChild<QWidget*>(count_->objectName() + ".text"))
-            text->setFont(widgets::appFont(widgets::FontFace::regular, units.font(10), 1.2));
+        const int strip = Units::of(this).px(kCountStripHeight);
         count_->setGeometry(0, 0, width(), strip);
         list_->setGeometry(0, strip, width(), height() - strip);
         placeBar();
@@ -296,7 +235,7 @@ ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind k
     std::vector<IconTab> iconTabs;
     for (const ContentType type : kContentTabs) {
         iconTabs.push_back(
-            {name("tab.") + typeName(type), tabGlyph(type),
+            {name("tab.") + contentTypeName(type), contentTabGlyph(type),
              [kind, type](const l10n::L10n& texts) { return tabLabel(kind, type, texts); }});
     }
     IconTabMetrics metrics;
@@ -321,13 +260,14 @@ ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind k
     pages_->setObjectName(name("pages"));
     for (const ContentType type : kContentTabs) {
         Tab& made = tab(type);
-        made.count = new desktop::InformationStrip(name("count.") + typeName(type));
+        made.count = CommonMobileWidgets::informationStrip(name("count.") + contentTypeName(type),
+                                                           10, kCountRight);
         auto previews = withBarKind(type, [&]<class Meta>() {
-            auto entries = entriesOf<Meta>(container, *rows(type));
+            auto entries = catalogueEntries<Meta>(container, *rows(type));
             return previewRows(hostingPage(kind), std::move(entries));
         });
         made.list = new PreviewListView(container, std::move(previews));
-        made.list->setObjectName(name("list.") + typeName(type));
+        made.list->setObjectName(name("list.") + contentTypeName(type));
         made.list->setUniformItemSizes(false);
         made.list->setEndSpace(kEndSpace);
         made.swipe = new desktop::SwipeToRemove(
@@ -338,17 +278,9 @@ ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind k
         // Every row of the queue is queued: its mark's slot stays empty.
         delegate->setQueueMark(kind == ContentTabsKind::favorites);
         made.list->setRowDelegate(delegate);
-        made.list->onRowTapped = [this, type](int row) {
-            const Tab& tapped = tab(type);
-            tapped.list->contentModel().rows().select(row, container_);
-            withBarKind(type, [&]<class Meta>() {
-                container_.notifier(BarKind<Meta>::index())
-                    ->set(tapped.list->previewRows().hostingIndex(row));
-                container_.notifier(BarKind<Meta>::opened())->set(true);
-            });
-        };
+        made.list->onRowTapped = [list = made.list](int row) { list->selectRow(row); };
         made.bar = new ContentsBarSwitcher(container, type, BarRule::content);
-        made.bar->setObjectName(name("bar.") + typeName(type));
+        made.bar->setObjectName(name("bar.") + contentTypeName(type));
         made.page = new TabPage(made.count, made.list, made.bar);
         pages_->addWidget(made.page);
         refresh(type);
@@ -424,7 +356,7 @@ void ContentTabsPage::refresh(ContentType type) {
     Tab& shown = tab(type);
     shown.swipe->close();
     withBarKind(type, [&]<class Meta>() {
-        auto entries = entriesOf<Meta>(container_, *rows(type));
+        auto entries = catalogueEntries<Meta>(container_, *rows(type));
         shown.count->setText(widgets::contentCountText(entries.size(), type, widgets::textsOf(this),
                                                        widgets::CountForm::alwaysPlural));
         shown.bar->setList(ContentsRecords(entries.begin(), entries.end()));

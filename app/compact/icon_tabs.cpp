@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <stdexcept>
 
 #include "app/compact/units.h"
 #include "app/widgets/drovik_colors.h"
@@ -14,10 +15,30 @@ namespace app::compact {
 namespace {
 
 QFont tabFont(const Units& units, const IconTabMetrics& metrics) {
-    return widgets::appFont(widgets::FontFace::regular, units.font(metrics.fontSize), 1.0);
+    return widgets::appFont(metrics.face, units.font(metrics.fontSize), 1.0);
 }
 
 }  // namespace
+
+char32_t contentTabGlyph(model::ContentType type) {
+    switch (type) {
+        case model::ContentType::style:
+            return 0xE803;
+        case model::ContentType::voice:
+            return 0xE804;
+        case model::ContentType::multipad:
+            return 0xE801;
+        case model::ContentType::song:
+            return 0xE800;
+        case model::ContentType::pack:
+            break;
+    }
+    throw std::invalid_argument("invalid type");
+}
+
+QString contentTypeName(model::ContentType type) {
+    return QString::fromStdString(model::toString(type)).section('.', 1);
+}
 
 IconTabButton::IconTabButton(IconTab tab, const IconTabMetrics& metrics, QWidget* parent)
     : QAbstractButton(parent), tab_(std::move(tab)), metrics_(metrics) {
@@ -34,8 +55,8 @@ QString IconTabButton::label() const {
 QSize IconTabButton::sizeHint() const {
     const Units units = Units::of(this);
     const int text = QFontMetrics(tabFont(units, metrics_)).horizontalAdvance(label());
-    return {units.px(2 * metrics_.inset + metrics_.iconSize + metrics_.iconToLabel) + text,
-            units.px(metrics_.height)};
+    const double icon = tab_.glyph ? metrics_.iconSize + metrics_.iconToLabel : 0;
+    return {units.px(2 * metrics_.inset + icon) + text, units.px(metrics_.height)};
 }
 
 void IconTabButton::paintEvent(QPaintEvent*) {
@@ -44,14 +65,16 @@ void IconTabButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ink = widgets::drovikColors().tabLabelColor();
     if (!isChecked()) ink.setAlphaF(ink.alphaF() * 0.5);
-    const double icon = units.length(metrics_.iconSize);
-    const double left = units.length(metrics_.inset);
-    widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, tab_.glyph,
-                        QRectF(left, (height() - icon) / 2, icon, icon), ink);
+    double left = units.length(metrics_.inset);
+    if (tab_.glyph) {
+        const double icon = units.length(metrics_.iconSize);
+        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, tab_.glyph,
+                            QRectF(left, (height() - icon) / 2, icon, icon), ink);
+        left += icon + units.length(metrics_.iconToLabel);
+    }
     painter.setFont(tabFont(units, metrics_));
     painter.setPen(ink);
-    painter.drawText(QRectF(left + icon + units.length(metrics_.iconToLabel), 0, width(), height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, label());
+    painter.drawText(QRectF(left, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, label());
     if (isChecked()) {
         const double line = units.length(2);
         painter.fillRect(QRectF(0, height() - line, width(), line),

@@ -10,12 +10,20 @@
 #include <vector>
 
 #include "app/l10n/l10n.h"
+#include "app/model/content_type.h"
+#include "app/widgets/fonts.h"
 
 namespace app::compact {
 
+// The glyph of DrovikAppIcons before a content type's tab label; a pack has none
+// (std::invalid_argument).
+char32_t contentTabGlyph(model::ContentType type);
+// "style", "voice", "multipad", "song", "pack": the type in object names.
+QString contentTypeName(model::ContentType type);
+
 struct IconTab {
     QString objectName;
-    char32_t glyph;
+    char32_t glyph;  // 0: a label alone
     std::function<QString(const l10n::L10n&)> label;
 };
 
@@ -27,6 +35,7 @@ struct IconTabMetrics {
     double iconSize = 18;
     double iconToLabel = 8;
     double fontSize = 16;
+    widgets::FontFace face = widgets::FontFace::regular;
 };
 
 class IconTabButton : public QAbstractButton {

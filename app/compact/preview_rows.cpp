@@ -91,6 +91,12 @@ void PreviewListView::tapRow(int row) {
     if (onRowTapped && row >= 0 && row < contentModel().rows().size()) onRowTapped(row);
 }
 
+void PreviewListView::selectRow(int row) {
+    if (row < 0 || row >= contentModel().rows().size()) return;
+    contentModel().rows().select(row, container_);
+    previewStarted(row);
+}
+
 void PreviewListView::previewStarted(int row) {
     withBarKind(rows_.type(), [&]<class Meta>() {
         container_.notifier(BarKind<Meta>::index())->set(rows_.hostingIndex(row));
@@ -116,6 +122,11 @@ void PreviewListView::setEndSpace(int pixels) {
     updateGeometries();
 }
 
+void PreviewListView::setRowMetrics(std::function<widgets::ListCellMetrics(const Units&)> metrics) {
+    metrics_ = std::move(metrics);
+    fitRows(true);
+}
+
 void PreviewListView::updateGeometries() {
     ContentListView::updateGeometries();
     if (endSpace_ <= 0) return;
@@ -129,7 +140,8 @@ void PreviewListView::fitRows(bool force) {
     if (frame == frame_ && !force) return;
     frame_ = frame;
     auto* delegate = static_cast<widgets::ListCellDelegate*>(itemDelegate());
-    delegate->setMetrics(listCellMetrics(Units(frame)));
+    const Units units(frame);
+    delegate->setMetrics(metrics_ ? metrics_(units) : listCellMetrics(units));
     scheduleDelayedItemsLayout();
 }
 

@@ -6,7 +6,9 @@
 // the kind's contents bar; the ring's stroke is the hosting page's. Rows stay painted, never
 // widgets of their own.
 
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "app/desktop/content_list.h"
@@ -15,6 +17,8 @@
 #include "app/widgets/common_widgets.h"
 
 namespace app::compact {
+
+class Units;
 
 // The lists that host compact rows.
 enum class HostingPage { favorites, installQueue, history, results };
@@ -69,6 +73,24 @@ template <class Meta>
 PreviewRows previewRows(HostingPage page, services::ContentsList<Meta> rows,
                         const services::ContentsList<Meta>& hosting);
 
+// The catalogue's own entries behind the rows, in row order: the bar and the index state compare
+// entries, and the rows hold only references.
+template <class Meta>
+services::ContentsList<Meta> catalogueEntries(services::ProviderContainer& container,
+                                              const desktop::ContentRows& rows) {
+    std::unordered_map<const services::ContentsData*,
+                       std::shared_ptr<services::ContentsEntry<Meta>>>
+        byAddress;
+    for (const auto& entry : container.read(services::ContentsKind<Meta>::listProvider()))
+        byAddress.emplace(entry.get(), entry);
+    services::ContentsList<Meta> entries;
+    for (int row = 0; row < rows.size(); ++row) {
+        const auto found = byAddress.find(&rows.at(row));
+        if (found != byAddress.end()) entries.push_back(found->second);
+    }
+    return entries;
+}
+
 // A compact list of content rows: the desktop list view with the compact row metrics of its
 // window, the page's ring stroke, and a start or replay that writes the index state and opens
 // the bar instead of the desktop's detail panel. A tap on a row (outside its button) is the
@@ -84,11 +106,16 @@ public:
 
     std::function<void(int row)> onRowTapped;
     void tapRow(int row) override;
+    // What the compact lists do with a row tap: select the row's content, write its position in
+    // the hosting list to the kind's index state and open the kind's bar; the preview plays on.
+    void selectRow(int row);
 
     // Paints the rows with `delegate` (owned by the view from now on), given the compact metrics.
     void setRowDelegate(widgets::ListCellDelegate* delegate);
     // Free space below the last row, in pixels, that scrolls with the rows.
     void setEndSpace(int pixels);
+    // The row metrics for the units of the window; listCellMetrics unless set.
+    void setRowMetrics(std::function<widgets::ListCellMetrics(const Units&)> metrics);
 
 protected:
     void previewStarted(int row) override;
@@ -100,6 +127,7 @@ private:
 
     services::ProviderContainer& container_;
     PreviewRows rows_;
+    std::function<widgets::ListCellMetrics(const Units&)> metrics_;
     QSize frame_;
     int endSpace_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/compact/content_tabs_page.h"
+#include "app/compact/history_page.h"
 #include "app/compact/installing_dialog.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -58,6 +59,8 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new ContentTabsPage(container, ContentTabsKind::favorites);
         case Screen::installQueue:
             return new ContentTabsPage(container, ContentTabsKind::installQueue);
+        case Screen::history:
+            return new HistoryPage(container);
         default:
             return new StandInScreen(screen, args);
     }

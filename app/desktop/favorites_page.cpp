@@ -152,7 +152,8 @@ InformationStrip::InformationStrip(const QString& name, QWidget* parent) : QWidg
     back_->setFixedSize(32, 32);
     back_->hide();
     connect(back_, &QAbstractButton::clicked, this, [this] {
-        if (onBack_) onBack_();
+        // The callback may set another one while it runs: call a copy.
+        if (auto onBack = onBack_) onBack();
     });
     text_ = new widgets::PaletteText({}, widgets::appFont(widgets::FontFace::regular, 10, 1.2),
                                      [] { return drovikColors().tabLabelColor(); }, 0.5);

@@ -57,9 +57,16 @@ void HistoryViewModel::chooseContentTab(int index) {
     closeFolders();
 }
 
+void HistoryViewModel::swipeToTypeTab(int index) {
+    typeTab_ = index == 1 ? 1 : 0;
+}
+
+void HistoryViewModel::swipeToContentTab(int index) {
+    contentTab_ = index >= 0 && index < int(kContentTabs.size()) ? index : 0;
+}
+
 void HistoryViewModel::renewTabs() {
-    // A folder is read with its tab's type: it cannot stay open under another tab.
-    if (typeTab_ != 0 || contentTab_ != 0) closeFolders();
+    // An open folder keeps its type: under another tab it waits until that type is shown again.
     typeTab_ = 0;
     contentTab_ = 0;
 }
@@ -96,15 +103,24 @@ void HistoryViewModel::openFolder(int index) {
     if (index < 0) return;
     if (side() == Side::installed) {
         auto folders = installedFolders();
-        if (index < int(folders.size())) openInstalled_ = std::move(folders[std::size_t(index)].items);
+        if (index >= int(folders.size())) return;
+        openInstalled_ = std::move(folders[std::size_t(index)].items);
+        installedType_ = type();
     } else {
         auto folders = previewedFolders();
-        if (index < int(folders.size())) openPreviewed_ = std::move(folders[std::size_t(index)].items);
+        if (index >= int(folders.size())) return;
+        openPreviewed_ = std::move(folders[std::size_t(index)].items);
+        previewedType_ = type();
     }
 }
 
+std::optional<ContentType> HistoryViewModel::openFolderType(Side of) const {
+    if (of == Side::installed) return openInstalled_ ? std::optional(installedType_) : std::nullopt;
+    return openPreviewed_ ? std::optional(previewedType_) : std::nullopt;
+}
+
 bool HistoryViewModel::folderOpen() const {
-    return side() == Side::installed ? openInstalled_.has_value() : openPreviewed_.has_value();
+    return openFolderType(side()) == type();
 }
 
 void HistoryViewModel::back() {
@@ -120,18 +136,18 @@ std::unique_ptr<ContentRows> HistoryViewModel::rows() const {
     return withContentType(shown, [&]<class Meta>() {
         services::ContentsList<Meta> entries;
         const auto& catalogue = *container_.notifier(services::ContentsKind<Meta>::listProvider());
-        if (side() == Side::installed && openInstalled_) {
+        if (folderOpen() && side() == Side::installed) {
             entries = InstalledHistoryListNotifier::itemToContentsData<Meta>(shown, *openInstalled_, catalogue);
-        } else if (side() == Side::previewed && openPreviewed_) {
+        } else if (folderOpen()) {
             entries = PreviewedHistoryListNotifier::itemToContentsData<Meta>(*openPreviewed_, catalogue);
         }
         return withoutHistory(contentRows(std::move(entries)));
     });
 }
 
-QString HistoryViewModel::headline(const l10n::L10n& texts) const {
+QString HistoryViewModel::headline(const l10n::L10n& texts, widgets::CountForm form) const {
     if (!folderOpen()) return {};
-    return widgets::contentCountText(rows()->size(), type(), texts);
+    return widgets::contentCountText(rows()->size(), type(), texts, form);
 }
 
 // --- folder list ---------------------------------------------------------------------------
@@ -154,22 +170,26 @@ QVariant HistoryFolderModel::data(const QModelIndex& index, int role) const {
 void HistoryFolderDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     const auto& colours = drovikColors();
+    const auto& m = metrics_;
     const QRect row = option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     widgets::paintAsset(*painter, "assets/images/folder_icon.svg",
-                        QRectF(row.left() + 16, row.center().y() - 12, 24, 24), colours.tabLabelColor());
-    painter->setFont(widgets::appFont(widgets::FontFace::regular, 16, 1.2));
+                        QRectF(row.left() + m.iconLeft, row.center().y() - m.iconSize / 2.0,
+                               m.iconSize, m.iconSize),
+                        colours.tabLabelColor());
+    painter->setFont(widgets::appFont(widgets::FontFace::regular, m.fontSize, m.letterSpacing));
     painter->setPen(colours.tabLabelColor());
-    painter->drawText(row.adjusted(56, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(row.adjusted(m.labelLeft, 0, -m.labelRight, 0), Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                                        row.width() - 72));
-    painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), colours.listBorderColor());
+                                                        row.width() - m.labelLeft - m.labelRight));
+    if (m.lineAfterLast || index.row() + 1 < index.model()->rowCount())
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), colours.listBorderColor());
     painter->restore();
 }
 
 QSize HistoryFolderDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    return {option.rect.width(), metrics_.rowHeight};
 }
 
 // --- page ----------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "app/desktop/favorites_page.h"
 #include "app/model/history_records.h"
 #include "app/services/history_lists.h"
+#include "app/widgets/count_text.h"
 
 namespace app::desktop {
 
@@ -46,23 +47,31 @@ public:
     // The user chose a tab: the detail card hides, the preview stops and both folders close.
     void chooseTypeTab(int index);
     void chooseContentTab(int index);
-    // New tabs after a change of language or window: the first tabs.
+    // A swipe settled on a tab: it is shown, the preview plays on and the folders stay open.
+    void swipeToTypeTab(int index);
+    void swipeToContentTab(int index);
+    // New tabs after a change of language or window: the first tabs; open folders stay open.
     void renewTabs();
 
     // The folder labels of the shown side and type, newest first.
     std::vector<QString> folderLabels(const l10n::L10n& texts) const;
+    // Opens a folder of the shown side and type. A folder belongs to the type it was opened on:
+    // the side's other types show their folder lists meanwhile.
     void openFolder(int index);
-    // Whether the shown side has an open folder; back closes it.
+    // Whether the shown side has a folder open on the shown type; back closes the side's folder.
     bool folderOpen() const;
     void back();
     const std::optional<InstalledFolder>& openInstalledFolder() const { return openInstalled_; }
     const std::optional<PreviewedFolder>& openPreviewedFolder() const { return openPreviewed_; }
+    // The type the side's open folder was opened on, if one is open.
+    std::optional<model::ContentType> openFolderType(Side side) const;
 
     // The rows of the open folder of the shown side (none while no folder is open): the
     // catalogue entries of its products, each once, as rows whose buttons write no history.
     std::unique_ptr<ContentRows> rows() const;
     // The headline over the list: "" over the folders, the count line over an open folder.
-    QString headline(const l10n::L10n& texts) const;
+    QString headline(const l10n::L10n& texts,
+                     widgets::CountForm form = widgets::CountForm::singularForOne) const;
 
 private:
     std::vector<services::InstalledHistoryRow> installedFolders() const;
@@ -75,6 +84,8 @@ private:
     int contentTab_ = 0;
     std::optional<InstalledFolder> openInstalled_;
     std::optional<PreviewedFolder> openPreviewed_;
+    model::ContentType installedType_ = model::ContentType::style;
+    model::ContentType previewedType_ = model::ContentType::style;
     services::Subscription installs_;
 };
 
@@ -91,13 +102,32 @@ private:
     std::vector<QString> labels_;
 };
 
+// Where a folder row puts its parts, in pixels; the defaults are the desktop's.
+struct HistoryFolderMetrics {
+    int rowHeight = 50;
+    int iconLeft = 16;
+    int iconSize = 24;
+    int labelLeft = 56;
+    int labelRight = 16;
+    double fontSize = 16;
+    double letterSpacing = 1.2;
+    // Whether the last row has its line too, or lines stand only between rows.
+    bool lineAfterLast = true;
+};
+
 class HistoryFolderDelegate : public QStyledItemDelegate {
 public:
     static constexpr int kRowHeight = 50;
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit HistoryFolderDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    HistoryFolderDelegate(HistoryFolderMetrics metrics, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), metrics_(metrics) {}
+    const HistoryFolderMetrics& metrics() const { return metrics_; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    HistoryFolderMetrics metrics_;
 };
 
 class DesktopHistoryPage : public TabbedPage {

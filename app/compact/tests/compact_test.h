@@ -5,8 +5,11 @@
 // set in this test's own settings, the compact root made on the window as the program makes it,
 // and screenshots widgets_compact_<name>_<mode>.png.
 
+#include <QFile>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "app/compact/compact_root.h"
 #include "app/compact/layout.h"
@@ -81,6 +84,30 @@ protected:
             engine::testing::drainEvents();
             screenshot(page.get(), "compact_" + name, mode);
         }
+    }
+
+    std::shared_ptr<services::JustAudioState> player() {
+        return container.notifier(services::justAudioStateProvider);
+    }
+    bool waitFor(services::AudioState state) {
+        using namespace std::chrono_literals;
+        return engine::testing::waitUntil([&] { return player()->state() == state; }, 20s);
+    }
+    // Styles S1, S2, ... named as given, whose previews the server serves.
+    void serveStyles(const std::vector<std::string>& names) {
+        QFile file(QString::fromStdString(services::tools::defaultContentFixtures()) +
+                   "/catalogue/style.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto fixture = nlohmann::json::parse(file.readAll().toStdString());
+        nlohmann::json styles = nlohmann::json::array();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto style = fixture.at(0);
+            style["productid"] = "S" + std::to_string(i + 1);
+            style["productname"] = names[i];
+            style["preview_c"] = servedWav(style["productid"], 4000);
+            styles.push_back(style);
+        }
+        server.setCatalogue("style", styles);
     }
 
     QPointer<QWidget> root;

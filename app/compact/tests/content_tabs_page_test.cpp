@@ -8,7 +8,6 @@
 #include "app/compact/content_tabs_page.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QScrollBar>
 
 #include "app/compact/contents_bar.h"
@@ -126,28 +125,6 @@ protected:
         tap(view->viewport(), view->buttonRect(row).center());
     }
 
-    std::shared_ptr<services::JustAudioState> player() {
-        return container.notifier(services::justAudioStateProvider);
-    }
-    bool waitFor(AudioState state) {
-        return engine::testing::waitUntil([&] { return player()->state() == state; }, 20s);
-    }
-    // Styles whose previews the server serves, named as given.
-    void serveStyles(const std::vector<std::string>& names) {
-        QFile file(QString::fromStdString(services::tools::defaultContentFixtures()) +
-                   "/catalogue/style.json");
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const auto fixture = nlohmann::json::parse(file.readAll().toStdString());
-        nlohmann::json styles = nlohmann::json::array();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            auto style = fixture.at(0);
-            style["productid"] = "S" + std::to_string(i + 1);
-            style["productname"] = names[i];
-            style["preview_c"] = servedWav(style["productid"], 4000);
-            styles.push_back(style);
-        }
-        server.setCatalogue("style", styles);
-    }
     std::shared_ptr<services::ContentsData> selectedStyle() {
         return container.read(services::selectedStyleProvider);
     }

@@ -30,7 +30,7 @@ TEST_F(CompactRootTest, TheShellShowsTheHomeTabAndEachTabKeepsItsOwnStack) {
     // A page pushed on the history tab stays with it while another tab shows.
     tap(shown("compact.tab.history"));
     EXPECT_EQ(shell->currentTab(), 3);
-    EXPECT_TRUE(shown("compact.standIn.history"));
+    EXPECT_TRUE(shown("compact.history"));
     EXPECT_FALSE(shown("compact.standIn.home"));
     shell->tabStack(3)->push(named("historyGroup"));
     drainEvents();

@@ -8,12 +8,11 @@
 #include "app/desktop/history_page.h"
 
 #include <QVBoxLayout>
-#include <cstdlib>
-#include <ctime>
 
 #include "app/desktop/selected_menu.h"
 #include "app/desktop/pack_detail_widget.h"
 #include "app/desktop/tests/desktop_test.h"
+#include "app/desktop/tests/history_recorder.h"
 #include "app/widgets/popups.h"
 
 namespace app::desktop {
@@ -23,38 +22,26 @@ using model::ContentType;
 using services::ItemType;
 using widgets::DrovikAppMenu;
 
-model::DateTime at(const char* iso) { return *model::DateTime::parse(iso); }
+using testing::at;
 
 class HistoryTest : public testing::DesktopTest {
 protected:
     HistoryTest() {
-        // Two hours ahead of UTC in May: 21:59Z and 22:01Z fall on two local days.
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-        const auto clock = [this] { return now; };
-        installs()->setWallClock(clock);
-        styles()->setWallClock(clock);
         for (const ItemType type : services::kItemTypes) loadCatalogue(type);
     }
 
     std::shared_ptr<services::InstalledHistoryListNotifier> installs() {
         return container.notifier(services::installedHistoryListProvider);
     }
-    std::shared_ptr<services::PreviewedHistoryListNotifier> styles() {
-        return container.notifier(services::stylePreviewHistoryListProvider);
-    }
     void installNow(const char* when, ContentType type, const std::string& id) {
-        now = at(when);
-        installs()->addHistoryFromInstallNow(type, id);
+        record.installNow(when, type, id);
     }
     void installQueue(const char* when, const std::string& name, services::StringList styleIds,
                       services::StringList voiceIds) {
-        now = at(when);
-        installs()->addHistoryFromInstallQueue(name, std::move(styleIds), std::move(voiceIds), {}, {});
+        record.installQueue(when, name, std::move(styleIds), std::move(voiceIds));
     }
     void preview(const char* when, const std::string& id) {
-        now = at(when);
-        styles()->addHistory(id);
+        record.preview(when, ContentType::style, id);
     }
     // The install history of the edge cases: two install-now days and two queue installs.
     void installSome() {
@@ -79,7 +66,8 @@ protected:
     }
     l10n::L10n texts() { return widgets::textsOf(page.get()); }
 
-    model::DateTime now = at("2024-05-01T00:00:00Z");
+    // Two hours ahead of UTC in May: 21:59Z and 22:01Z fall on two local days.
+    testing::HistoryRecorder record{container, "Europe/Berlin"};
 };
 
 TEST_F(HistoryTest, InstalledFoldersAreOneInstallNowFolderPerDayAndOnePerQueueInstall) {
@@ -177,6 +165,33 @@ TEST_F(HistoryTest, ATabChangeHidesTheDetailCardAndShowsTheFolderListsAgain) {
         EXPECT_FALSE(model.openPreviewedFolder());
         EXPECT_FALSE(container.read(services::contentsDetailedProvider));
     }
+}
+
+TEST_F(HistoryTest, ASwipeKeepsTheFoldersAndAFolderIsOpenOnlyUnderItsOwnType) {
+    installSome();
+    previewSome();
+    HistoryViewModel model(container);
+    model.openFolder(0);  // INSTALLED, STYLE
+    model.swipeToTypeTab(1);
+    model.openFolder(1);  // PREVIEWED, STYLE
+    container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
+    model.swipeToContentTab(1);
+    // The other type shows its folders; both folders wait under STYLE, the detail card stays.
+    EXPECT_FALSE(model.folderOpen());
+    EXPECT_EQ(model.headline(texts()), "");
+    EXPECT_EQ(model.rows()->size(), 0);
+    EXPECT_EQ(model.openFolderType(HistoryViewModel::Side::installed), ContentType::style);
+    EXPECT_EQ(model.openFolderType(HistoryViewModel::Side::previewed), ContentType::style);
+    EXPECT_TRUE(container.read(services::contentsDetailedProvider));
+    model.swipeToContentTab(0);
+    EXPECT_EQ(ids(*model.rows()), std::vector<std::string>{"S101"});
+    // New tabs after a change of language: INSTALLED and STYLE, the folders still open.
+    model.swipeToContentTab(2);
+    model.renewTabs();
+    EXPECT_EQ(model.typeTab(), 0);
+    EXPECT_EQ(model.contentTab(), 0);
+    EXPECT_EQ(model.headline(texts(), widgets::CountForm::alwaysPlural), "2 STYLES");
+    EXPECT_TRUE(model.openPreviewedFolder());
 }
 
 // --- the page --------------------------------------------------------------------------------
