@@ -12,6 +12,7 @@
 #include "app/compact/icon_tabs.h"
 #include "app/compact/preview_rows.h"
 #include "app/compact/queue_blocks.h"
+#include "app/compact/side_swipe.h"
 #include "app/compact/units.h"
 #include "app/desktop/favorites_page.h"
 #include "app/desktop/install_queue_page.h"
@@ -307,12 +308,31 @@ ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind k
     header_->setTitle(widgets::textsOf(this).text(
         kind == ContentTabsKind::favorites ? l10n::Key::favorites : l10n::Key::installQueue));
     showTab();
-    // The tab pages' own widgets take the presses, so the swipe is watched on the way to them.
-    qApp->installEventFilter(this);
+    new SideSwipe(
+        pages_,
+        [this](bool towardsNext, QWidget* target) {
+            const Tab& shown = tab(state_->type());
+            const bool rowBusy = shown.swipe->phase() != desktop::SwipeToRemove::Phase::idle;
+            if (swipeOnRow_ && (towardsNext || rowBusy)) return SideSwipe::Taken::no;
+            const int next = state_->tab() + (towardsNext ? 1 : -1);
+            if (next < 0 || next >= static_cast<int>(kContentTabs.size()))
+                return SideSwipe::Taken::no;
+            swipeToTab(next);
+            // The list's own swipe watcher ends its drag with this release; it is never a row tap.
+            return target == shown.list->viewport() ? SideSwipe::Taken::yesAndPassOn
+                                                    : SideSwipe::Taken::yes;
+        },
+        [this](QWidget* target, QPoint at) {
+            // A row's drag towards its start is its REMOVE pane's, and so is an open pane's.
+            const Tab& shown = tab(state_->type());
+            swipeOnRow_ =
+                shown.swipe->phase() != desktop::SwipeToRemove::Phase::idle ||
+                (target == shown.list->viewport() &&
+                 shown.list->indexAt(shown.list->viewport()->mapFromGlobal(at)).isValid());
+        });
 }
 
 ContentTabsPage::~ContentTabsPage() {
-    qApp->removeEventFilter(this);
     subscriptions_.clear();
 }
 
@@ -408,44 +428,6 @@ void ContentTabsPage::showTab() {
     tabRow_->setCurrent(state_->tab());
     pages_->setCurrentIndex(state_->tab());
     sort_->setContentType(state_->type());
-}
-
-bool ContentTabsPage::eventFilter(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || !pages_->isAncestorOf(target)) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    const Tab& shown = tab(state_->type());
-    if (type == QEvent::MouseButtonPress) {
-        // A row's own drag towards its start is its REMOVE pane's, and an open pane's drag too.
-        const bool onList = target == shown.list->viewport();
-        swipeOnRow_ =
-            shown.swipe->phase() != desktop::SwipeToRemove::Phase::idle ||
-            (onList &&
-             shown.list
-                 ->indexAt(shown.list->viewport()->mapFromGlobal(mouse->globalPosition().toPoint()))
-                 .isValid());
-        swipeFrom_ = mouse->globalPosition();
-        return false;
-    }
-    if (!swipeFrom_) return false;
-    const QPointF moved = mouse->globalPosition() - *swipeFrom_;
-    swipeFrom_.reset();
-    if (std::abs(moved.x()) < pages_->width() * kSwipeShare ||
-        std::abs(moved.x()) < 2 * std::abs(moved.y()))
-        return false;
-    const bool towardsNext = moved.x() < 0;
-    if (swipeOnRow_ && (towardsNext || shown.swipe->phase() != desktop::SwipeToRemove::Phase::idle))
-        return false;
-    const int next = state_->tab() + (towardsNext ? 1 : -1);
-    if (next < 0 || next >= static_cast<int>(kContentTabs.size())) return false;
-    // A swipe is no tap: the release stops here.
-    if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setDown(false);
-    swipeToTab(next);
-    // The list's swipe watcher ends its own drag with this release; a drag is never a row tap.
-    return target != shown.list->viewport();
 }
 
 void ContentTabsPage::relabel() {

@@ -49,8 +49,6 @@ public:
     static constexpr double kCountStripHeight = 40;
     // The share of a row its REMOVE action takes.
     static constexpr double kRevealShare = 0.33;
-    // A sideways swipe over the tab pages farther than this share of the width changes the tab.
-    static constexpr double kSwipeShare = 0.25;
     // Free space under the last row, in pixels, so the contents bar does not cover it.
     static constexpr int kEndSpace = 100;
 
@@ -82,7 +80,6 @@ public:
     void removeRow(model::ContentType type, int row);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -115,7 +112,6 @@ private:
     widgets::SortPopup* sort_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     std::array<Tab, 4> tabs_{};
-    std::optional<QPointF> swipeFrom_;
     bool swipeOnRow_ = false;
     std::vector<services::Subscription> subscriptions_;
 };

@@ -14,6 +14,7 @@
 #include "app/compact/contents_bar.h"
 #include "app/compact/list_cell.h"
 #include "app/compact/page_stack.h"
+#include "app/compact/side_swipe.h"
 #include "app/compact/units.h"
 #include "app/desktop/install_now_road.h"
 #include "app/services/preview_player.h"
@@ -31,7 +32,7 @@ using widgets::IconFont;
 
 namespace {
 
-constexpr double kSide = 20;      // the header's inset at either side
+constexpr double kSide = 20;  // the header's inset at either side
 
 QString tabName(DesktopDetailTab tab) {
     return desktop::toString(tab).section('.', 1);
@@ -74,7 +75,6 @@ QColor faded(QColor color, double opacity) {
     color.setAlphaF(color.alphaF() * opacity);
     return color;
 }
-
 
 }  // namespace
 
@@ -145,44 +145,25 @@ DetailWidget::DetailWidget(services::ProviderContainer& container, model::Conten
 
     std::vector<IconTab> iconTabs;
     for (const DesktopDetailTab tab : tabs_) {
-        iconTabs.push_back({"compact.detail.tab." + tabName(tab), desktop::tabIcon(tab),
-                            [tab](const l10n::L10n& texts) { return desktop::tabLabel(tab, texts); }});
+        iconTabs.push_back(
+            {"compact.detail.tab." + tabName(tab), desktop::tabIcon(tab),
+             [tab](const l10n::L10n& texts) { return desktop::tabLabel(tab, texts); }});
     }
     IconTabMetrics metrics;
     metrics.height = kDetailTabBarHeight;
     metrics.iconToLabel = 6;
-    tabRow_ = new IconTabRow("compact.detail.tabBar", std::move(iconTabs),
-                             [this](int index) { tapTab(index); }, metrics, this);
+    tabRow_ = new IconTabRow(
+        "compact.detail.tabBar", std::move(iconTabs), [this](int index) { tapTab(index); }, metrics,
+        this);
 
     body_ = new QStackedWidget(this);
     body_->setObjectName("compact.detail.body");
     for (QWidget* view : tabViews) body_->addWidget(view);
     showTab(0);
-    // The bodies' own widgets take the presses, so the swipe is watched on the way to them.
-    qApp->installEventFilter(this);
-}
-
-bool DetailWidget::eventFilter(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || (target != body_ && !body_->isAncestorOf(target))) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    if (type == QEvent::MouseButtonPress) {
-        swipeFrom_ = mouse->globalPosition();
-        return false;
-    }
-    if (!swipeFrom_) return false;
-    const QPointF moved = mouse->globalPosition() - *swipeFrom_;
-    swipeFrom_.reset();
-    if (std::abs(moved.x()) < width() * kSwipeShare ||
-        std::abs(moved.x()) < 2 * std::abs(moved.y()))
-        return false;
-    // A swipe is no tap: the release stops here, and a button pressed on the way lets go.
-    if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setDown(false);
-    showTab(currentIndex() + (moved.x() < 0 ? 1 : -1));
-    return true;
+    new SideSwipe(body_, [this](bool towardsNext, QWidget*) {
+        showTab(currentIndex() + (towardsNext ? 1 : -1));
+        return SideSwipe::Taken::yes;
+    });
 }
 
 int DetailWidget::currentIndex() const {

@@ -50,14 +50,12 @@ public:
     QWidget* view(int index) const;
     // A tap on a tab, also the one shown: the preview stops, then the tab shows.
     void tapTab(int index);
-    // A sideways swipe over the bodies, farther than this share of the width, shows the next or
-    // the previous tab; the preview plays on.
-    static constexpr double kSwipeShare = 0.25;
+    // A sideways swipe over the bodies (SideSwipe) shows the next or the previous tab; the
+    // preview plays on.
     // A tap on the close control.
     void tapClose();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -73,7 +71,6 @@ private:
     Header* header_;
     IconTabRow* tabRow_;
     QStackedWidget* body_;
-    std::optional<QPointF> swipeFrom_;
 };
 
 // A pack's detail page: its card under INFO, then its styles, voices, multi pads and songs, each

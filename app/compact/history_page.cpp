@@ -1,5 +1,7 @@
 #include "app/compact/history_page.h"
 
+#include "app/compact/side_swipe.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListView>
@@ -287,12 +289,13 @@ HistoryPage::HistoryPage(ProviderContainer& container, QWidget* parent)
     subscriptions_.push_back(container.listen(services::allSongListProvider, changed));
 
     initializeTabs();
-    // The pages' own widgets take the presses, so the swipe is watched on the way to them.
-    qApp->installEventFilter(this);
+    new SideSwipe(pages_, [this](bool towardsNext, QWidget*) {
+        swipe(towardsNext);
+        return SideSwipe::Taken::yes;
+    });
 }
 
 HistoryPage::~HistoryPage() {
-    qApp->removeEventFilter(this);
     subscriptions_.clear();
 }
 
@@ -382,29 +385,6 @@ void HistoryPage::refresh() {
         shown.folderModel->setLabels(model_.folderLabels(texts));
         shown.body->setCurrentWidget(shown.folders);
     }
-}
-
-bool HistoryPage::eventFilter(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || !pages_->isAncestorOf(target)) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    if (type == QEvent::MouseButtonPress) {
-        swipeFrom_ = mouse->globalPosition();
-        return false;
-    }
-    if (!swipeFrom_) return false;
-    const QPointF moved = mouse->globalPosition() - *swipeFrom_;
-    swipeFrom_.reset();
-    if (std::abs(moved.x()) < pages_->width() * kSwipeShare ||
-        std::abs(moved.x()) < 2 * std::abs(moved.y()))
-        return false;
-    // A swipe is no tap: the release stops here, and a pressed button lets go.
-    if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setDown(false);
-    swipe(moved.x() < 0);
-    return true;
 }
 
 void HistoryPage::changeEvent(QEvent* event) {

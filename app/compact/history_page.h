@@ -66,8 +66,6 @@ public:
     static constexpr double kBlurSigma = 5;
     // In logical pixels: the space under the last INSTALLED folder (the PREVIEWED list has none).
     static constexpr int kInstalledEndSpace = 100;
-    // A sideways swipe over the pages farther than this share of the width changes the tab.
-    static constexpr double kSwipeShare = 0.25;
 
     // Object names: "compact.history", its parts "compact.history.header", ".title",
     // ".typeTabs" (tabs ".typeTab.installed", ".typeTab.previewed"), ".contentTabs" (tabs
@@ -92,7 +90,6 @@ public:
     void swipe(bool towardsNext);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -128,7 +125,6 @@ private:
     QStackedWidget* pages_ = nullptr;
     std::array<QStackedWidget*, 2> sides_{};
     std::array<std::array<Tab, 4>, 2> tabs_{};
-    std::optional<QPointF> swipeFrom_;
     std::vector<services::Subscription> subscriptions_;
 };
 
