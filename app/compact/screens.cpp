@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/compact/content_tabs_page.h"
+#include "app/compact/result_lists.h"
 #include "app/compact/installing_dialog.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -58,6 +59,17 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new ContentTabsPage(container, ContentTabsKind::favorites);
         case Screen::installQueue:
             return new ContentTabsPage(container, ContentTabsKind::installQueue);
+        case Screen::styleResultList: {
+            // The catalogue's styles of the given ids, in that order; an id it lacks is left out.
+            services::ContentsList<model::StyleMetaData> styles;
+            auto catalogue = container.notifier(services::allStyleListProvider);
+            for (const QString& id : args.value("productIds").toStringList()) {
+                if (auto entry = catalogue->getData(id.toStdString())) styles.push_back(entry);
+            }
+            auto* list = new ResultList(container, std::move(styles));
+            list->setObjectName("compact.styleResultList");
+            return list;
+        }
         default:
             return new StandInScreen(screen, args);
     }

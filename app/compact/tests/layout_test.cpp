@@ -67,7 +67,8 @@ class CompactStandInTest : public CompactTest {};
 
 TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) {
     // The screens built so far are their own pages, named after the screen.
-    const std::set<Screen> built{Screen::favorites, Screen::installQueue};
+    const std::set<Screen> built{Screen::favorites, Screen::installQueue,
+                                 Screen::styleResultList};
     std::set<std::string_view> names;
     for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
