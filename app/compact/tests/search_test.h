@@ -71,7 +71,8 @@ protected:
     // Waits until the progress spinner of a search has gone.
     void waitForSearch() {
         EXPECT_TRUE(engine::testing::waitUntil(
-            [&] { return widgets::openDialogLayers(page.get()).empty(); }, std::chrono::seconds(20)));
+            [&] { return widgets::openDialogLayers(page.get()).empty(); },
+            std::chrono::seconds(20)));
         engine::testing::drainEvents();
     }
 
