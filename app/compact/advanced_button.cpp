@@ -18,6 +18,11 @@ constexpr double kChipMarkerInset = 6;
 constexpr double kChipMarkerGap = 8;
 constexpr double kChipEndPadding = 12;
 
+// The run's width with the font's letter spacing, which the metrics leave out.
+double runWidth(const QFont& font, const QString& text) {
+    return QFontMetricsF(font).horizontalAdvance(text) + font.letterSpacing() * text.size();
+}
+
 }  // namespace
 
 AdvancedButton::AdvancedButton(QString label, bool isSelected, std::function<void()> onTap,
@@ -44,9 +49,7 @@ QFont AdvancedButton::labelFont() const {
 
 QSize AdvancedButton::sizeHint() const {
     const Units units = Units::of(this);
-    const QFontMetricsF metrics(labelFont());
-    // A pixel of slack: the painted run can come out a little wider than the measured one.
-    const double label = std::min<double>(kMaxLabelWidth, metrics.horizontalAdvance(text()) + 2);
+    const double label = std::min<double>(kMaxLabelWidth, runWidth(labelFont(), text()) + 1);
     const double width = units.length(kChipMarkerInset + kMarkerWidth + kChipMarkerGap) + label +
                          units.length(kChipEndPadding);
     return {static_cast<int>(std::ceil(width)), units.px(kHeight)};
@@ -80,7 +83,7 @@ void AdvancedButton::paintEvent(QPaintEvent*) {
     const QRectF textBox(left, 0, width() - left - units.length(kChipEndPadding), height());
     const QFontMetricsF metrics(font);
     const double room = std::min<double>(kMaxLabelWidth, textBox.width());
-    const QString shown = metrics.horizontalAdvance(text()) <= room + 2
+    const QString shown = runWidth(font, text()) <= room + 1
                               ? text()
                               : metrics.elidedText(text(), Qt::ElideRight, room);
     painter.drawText(textBox, Qt::AlignCenter, shown);

@@ -59,10 +59,12 @@ QAbstractButton* clearLink(const QString& name, std::function<void()> onClear) {
         const Units units = Units::of(dynamic_cast<QWidget*>(painter.device()));
         painter.setPen(QColor::fromRgba(kPanelClearRed));
         painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(14), 1));
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, *label);
+        // On the title's line, which the headline sets at its foot.
+        painter.drawText(box.adjusted(0, 0, 0, -units.px(6)), Qt::AlignRight | Qt::AlignBottom,
+                         *label);
     });
     button->setObjectName(name);
-    button->setFixedSize(72, 40);
+    button->setFixedSize(72, static_cast<int>(CommonMobileWidgets::kHeadlineHeight));
     QObject::connect(button, &QAbstractButton::clicked, button, std::move(onClear));
     desktop::followTexts(button, [button, label](const l10n::L10n& texts) {
         *label = texts.clear();
