@@ -108,6 +108,10 @@ TEST_F(CompactAdvancedSearchTest, TheTypedKeywordSearchesFromTheTabWhoseSearchIs
     engine::testing::drainEvents();
     EXPECT_EQ(searchRequests("song"), 0u);
     EXPECT_FALSE(advanced->keywordField()->hasFocus());
+    // A tap that no control takes ends the typing too.
+    advanced->keywordField()->setFocus();
+    tap(advanced->header(), QPoint(advanced->width() / 2, 5));
+    EXPECT_FALSE(advanced->keywordField()->hasFocus());
     tap(advanced->tabRow()->button(3));
     chip("song", "areas", 0)->click();
     // A voice chosen on the voice tab takes part in the search from the song tab.
@@ -169,6 +173,10 @@ TEST_F(CompactAdvancedSearchTest, TheHeaderFollowsTheSelectionAtOnce) {
     screenshots("advancedSearch_song_de");
     EXPECT_EQ(button("compact.filterPanel.song.settings")->text(),
               widgets::textsOf(advanced).openAdvanced());
+    tap(button("compact.filterPanel.song.settings"));
+    EXPECT_EQ(button("compact.filterPanel.song.settings")->text(),
+              widgets::textsOf(advanced).closeAdvanced());
+    screenshots("advancedSearch_song_settings_de");
 }
 
 TEST_F(CompactAdvancedSearchTest, ChipsToggleAloneAndClearLeavesOtherGroupsAndTheSwitches) {

@@ -92,7 +92,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
 }
 
 TEST_F(CompactStandInTest, TheStandInIsThePlainNameOfItsScreen) {
-    page->layout()->addWidget(makeScreen(Screen::recommendationStart, container, {{"autofocus", true}}));
+    page->layout()->addWidget(
+        makeScreen(Screen::recommendationStart, container, {{"autofocus", true}}));
     showPage();
     screenshots("stand_in");
 }

@@ -176,6 +176,11 @@ TEST_F(CompactSearchResultTest, TheAppBarHasItsFourHeights) {
     show(keysOf(ContentType::voice));
     selectKeyboard(false);
     EXPECT_EQ(shownPage->appBar()->height(), Units::of(shownPage).px(209) + 1);
+
+    scope->setLocale(l10n::Locale("de"));
+    show(filteredKeys());
+    EXPECT_EQ(shownPage->tabRow()->button(1)->label(), widgets::textsOf(shownPage).voice());
+    screenshots("searchResult_chips_demo_de");
 }
 
 TEST_F(CompactSearchResultTest, ATabTapStopsThePreviewOnceAndASwipeNeitherStopsNorRebuilds) {
