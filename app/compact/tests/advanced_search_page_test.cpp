@@ -16,6 +16,7 @@
 #include "app/compact/tests/search_test.h"
 #include "app/compact/units.h"
 #include "app/desktop/home_parts.h"
+#include "app/services/preferences.h"
 
 namespace app::compact {
 namespace {
@@ -299,6 +300,22 @@ TEST_F(CompactAdvancedSearchTest, APanelGoneWhileItsSearchRunsClosesNothing) {
     EXPECT_EQ(rootStack()->depth(), depth);
     // The lists are refilled all the same.
     EXPECT_EQ(container.read(services::songSearchListProvider).size(), 1u);
+}
+
+TEST_F(CompactAdvancedSearchTest, AFailedSearchLeavesThePageOpenWithItsChoicesAndSaysNothing) {
+    loadAll();
+    settleVocabularies();
+    open({"warm", 3, false});
+    chip("song", "areas", 0)->click();
+    // The stored marks cannot be read: converting the style results fails the run.
+    services::PreferenceStore::instance()->set<std::string>("style_queue_list_", "S101");
+    tap(button("compact.filterPanel.song.search"));
+    waitForSearch();
+    EXPECT_EQ(rootStack()->top(), advanced);
+    EXPECT_FALSE(advancedTask->isDone());
+    EXPECT_TRUE(widgets::openDialogLayers(page.get()).empty());
+    EXPECT_EQ(advanced->keywordField()->text(), "warm");
+    EXPECT_TRUE(chip("song", "areas", 0)->isSelected());
 }
 
 }  // namespace
