@@ -282,6 +282,29 @@ TEST_F(CompactSearchResultTest, ACancelledRefinementOpensNothing) {
     EXPECT_EQ(searchRequests("song"), 0u);
 }
 
+TEST_F(CompactSearchResultTest, APageGoneWhileTheAdvancedPageIsOpenDropsItsKeys) {
+    loadAll();
+    settleVocabularies();
+    showCompactRoot();
+    // Opened from a page of the home tab: the result page is on that tab's stack.
+    PageStack* tabStack = mobileScreen()->tabStack(0);
+    resultTask = openSearchResult(tabStack->top(), container, keysOf(ContentType::voice, "pad"));
+    engine::testing::drainEvents();
+    auto* beneath = dynamic_cast<SearchResultPage*>(tabStack->top());
+    ASSERT_TRUE(beneath);
+    tap(beneath->findChild<QWidget*>("compact.searchResult.searchBar"));
+    auto* advanced = dynamic_cast<AdvancedSearchPage*>(rootStack()->top());
+    ASSERT_TRUE(advanced);
+    EXPECT_EQ(advanced->currentTab(), 1);
+    tabStack->popToFirst();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tap(advanced->findChild<QWidget*>("compact.filterPanel.voice.search"));
+    waitForSearch();
+    EXPECT_EQ(rootStack()->depth(), 1u);
+    EXPECT_EQ(tabStack->depth(), 1u);
+    EXPECT_TRUE(resultTask->isDone());
+}
+
 // ---- flags and chips
 
 TEST_F(CompactSearchResultTest, KeysWithoutFiltersHaveNoChipRowAndSendAStarEverywhere) {
