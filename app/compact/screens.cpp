@@ -4,8 +4,11 @@
 #include <array>
 #include <utility>
 
+#include "app/compact/advanced_search_page.h"
 #include "app/compact/content_tabs_page.h"
 #include "app/compact/history_page.h"
+#include "app/compact/result_lists.h"
+#include "app/compact/search_result_page.h"
 #include "app/compact/installing_dialog.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -61,6 +64,25 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new ContentTabsPage(container, ContentTabsKind::installQueue);
         case Screen::history:
             return new HistoryPage(container);
+        case Screen::advancedSearch:
+            return new AdvancedSearchPage(container, {args.value("searchText").toString(),
+                                                      args.value("initialTabIndex").toInt(),
+                                                      args.value("autofocus").toBool()});
+        case Screen::searchResult: {
+            const QVariant keys = args.value(kSearchContentsKeysArg);
+            return new SearchResultPage(container, keys.value<model::SearchContentsKeys>());
+        }
+        case Screen::styleResultList: {
+            // The catalogue's styles of the given ids, in that order; an id it lacks is left out.
+            services::ContentsList<model::StyleMetaData> styles;
+            auto catalogue = container.notifier(services::allStyleListProvider);
+            for (const QString& id : args.value("productIds").toStringList()) {
+                if (auto entry = catalogue->getData(id.toStdString())) styles.push_back(entry);
+            }
+            auto* list = new ResultList(container, std::move(styles));
+            list->setObjectName("compact.styleResultList");
+            return list;
+        }
         default:
             return new StandInScreen(screen, args);
     }

@@ -43,18 +43,12 @@ constexpr GroupText kGroupTexts[] = {
     {FilterGroup::subcategories, "subcategories", l10n::Key::subCategory},
     {FilterGroup::beats, "beats", l10n::Key::beats},
 };
+
 const GroupText& groupText(FilterGroup group) {
     for (const auto& text : kGroupTexts) {
         if (text.group == group) return text;
     }
     throw std::invalid_argument("unknown filter group");
-}
-
-const services::ChipGroup& chipGroup(ContentType type, FilterGroup group) {
-    for (const auto& chips : services::chipGroups) {
-        if (chips.type == type && chips.group == group) return chips;
-    }
-    throw std::invalid_argument("no such chip group");
 }
 
 const services::Provider<services::TempoNotifier>& tempoProvider(ContentType type) {
@@ -101,6 +95,16 @@ QAbstractButton* clearButton(const QString& name, std::function<void()> onClear)
 }
 
 }  // namespace
+
+const services::ChipGroup& chipGroupOf(ContentType type, FilterGroup group) {
+    for (const auto& chips : services::chipGroups) {
+        if (chips.type == type && chips.group == group) return chips;
+    }
+    throw std::invalid_argument("no such chip group");
+}
+
+const char* filterGroupName(FilterGroup group) { return groupText(group).name; }
+l10n::Key filterGroupTitle(FilterGroup group) { return groupText(group).title; }
 
 // ---- tempo text
 
@@ -236,7 +240,7 @@ DesktopAdvancedTypePanel::~DesktopAdvancedTypePanel() {
 }
 
 QWidget* DesktopAdvancedTypePanel::chipSection(FilterGroup group) {
-    const auto& chips = chipGroup(type_, group);
+    const auto& chips = chipGroupOf(type_, group);
     const QString name = QString("advanced.%1").arg(groupText(group).name);
     auto* section = new QWidget;
     section->setObjectName(name);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/l10n/l10n.h"
 #include "app/model/content_type.h"
 #include "app/services/advanced_search_filters.h"
 #include "app/services/state.h"
@@ -36,6 +37,12 @@ struct AdvancedSection {
 };
 // std::invalid_argument for a pack.
 const std::vector<AdvancedSection>& advancedSections(model::ContentType type);
+
+// The chip group of a type's section (std::invalid_argument when the type has none), the
+// group's name in object names ("areas", "subcategories", ...) and its section title.
+const services::ChipGroup& chipGroupOf(model::ContentType type, services::FilterGroup group);
+const char* filterGroupName(services::FilterGroup group);
+l10n::Key filterGroupTitle(services::FilterGroup group);
 
 // One typed tempo bound, kept for the run: the field of the panel shown at the time follows it
 // and sets the bound from it. Emptying it (CLEAR, a reset of the tempo) empties that field.

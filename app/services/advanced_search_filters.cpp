@@ -37,36 +37,6 @@ std::shared_ptr<TempoNotifier> makeTempo(Ref) {
     return std::make_shared<TempoNotifier>();
 }
 
-// Where a group's values go in the searcher's filters and in the kept record.
-struct GroupFields {
-    StringList SearchFilters::*request;
-    StringList model::SearchFilters::*kept;
-};
-
-GroupFields fieldsOf(FilterGroup group) {
-    switch (group) {
-        case FilterGroup::areas:
-            return {&SearchFilters::areas, &model::SearchFilters::areas};
-        case FilterGroup::categories:
-            return {&SearchFilters::categories, &model::SearchFilters::categories};
-        case FilterGroup::tags:
-            return {&SearchFilters::tags, &model::SearchFilters::tags};
-        case FilterGroup::types:
-            return {&SearchFilters::types, &model::SearchFilters::types};
-        case FilterGroup::subcategories:
-            return {&SearchFilters::subCategories, &model::SearchFilters::subcategories};
-        case FilterGroup::beats:
-            return {&SearchFilters::beats, &model::SearchFilters::beats};
-    }
-    throw std::logic_error("unknown filter group");
-}
-
-// A beat travels as one path segment of the request: "4/4" is sent as "4-4".
-std::string beatForRequest(std::string beat) {
-    std::replace(beat.begin(), beat.end(), '/', '-');
-    return beat;
-}
-
 const Provider<TempoNotifier>* tempoProviderOf(model::ContentType type) {
     if (type == model::ContentType::style) return &styleTempoProvider;
     if (type == model::ContentType::multipad) return &multipadTempoProvider;
@@ -168,6 +138,29 @@ IncludeSwitches includeSwitchesOf(model::ContentType type) {
             break;
     }
     throw std::invalid_argument("invalid type");
+}
+
+GroupFields fieldsOf(FilterGroup group) {
+    switch (group) {
+        case FilterGroup::areas:
+            return {&SearchFilters::areas, &model::SearchFilters::areas};
+        case FilterGroup::categories:
+            return {&SearchFilters::categories, &model::SearchFilters::categories};
+        case FilterGroup::tags:
+            return {&SearchFilters::tags, &model::SearchFilters::tags};
+        case FilterGroup::types:
+            return {&SearchFilters::types, &model::SearchFilters::types};
+        case FilterGroup::subcategories:
+            return {&SearchFilters::subCategories, &model::SearchFilters::subcategories};
+        case FilterGroup::beats:
+            return {&SearchFilters::beats, &model::SearchFilters::beats};
+    }
+    throw std::logic_error("unknown filter group");
+}
+
+std::string beatForRequest(std::string beat) {
+    std::replace(beat.begin(), beat.end(), '/', '-');
+    return beat;
 }
 
 std::string toString(SearchAttribute attribute) {

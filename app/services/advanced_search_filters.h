@@ -169,6 +169,16 @@ struct TypeSearchFilters {
     model::SearchFilters kept;
 };
 
+// Where a group's values go in the searcher's filters and in the kept record.
+struct GroupFields {
+    StringList SearchFilters::*request;
+    StringList model::SearchFilters::*kept;
+};
+GroupFields fieldsOf(FilterGroup group);
+
+// A beat travels as one path segment of the request: "4/4" is sent as "4-4".
+std::string beatForRequest(std::string beat);
+
 // How a failed beat vocabulary is read: rethrowing its fetch's error, or as no values like
 // every other failed vocabulary.
 enum class FailedBeats : std::uint8_t { rethrow, empty };

@@ -67,7 +67,9 @@ class CompactStandInTest : public CompactTest {};
 
 TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) {
     // The screens built so far are their own pages, named after the screen.
-    const std::set<Screen> built{Screen::favorites, Screen::installQueue, Screen::history};
+    const std::set<Screen> built{Screen::favorites,      Screen::installQueue,
+                                 Screen::history,        Screen::advancedSearch,
+                                 Screen::searchResult,   Screen::styleResultList};
     std::set<std::string_view> names;
     for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
@@ -91,7 +93,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
 }
 
 TEST_F(CompactStandInTest, TheStandInIsThePlainNameOfItsScreen) {
-    page->layout()->addWidget(makeScreen(Screen::advancedSearch, container, {{"autofocus", true}}));
+    page->layout()->addWidget(
+        makeScreen(Screen::recommendationStart, container, {{"autofocus", true}}));
     showPage();
     screenshots("stand_in");
 }

@@ -46,7 +46,7 @@ TEST_F(CompactRootTest, TheShellShowsTheHomeTabAndEachTabKeepsItsOwnStack) {
     ASSERT_EQ(root, rootStack());
     root->push(makeScreen(Screen::advancedSearch, container), RouteKind::fullScreen);
     drainEvents();
-    EXPECT_TRUE(shown("compact.standIn.advancedSearch"));
+    EXPECT_TRUE(shown("compact.advancedSearch"));
     EXPECT_FALSE(shown("compact.tabBar"));
     root->pop();
     drainEvents();

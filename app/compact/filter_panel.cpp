@@ -1,0 +1,326 @@
+#include "app/compact/filter_panel.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/compact/advanced_button.h"
+#include "app/compact/advanced_search_page.h"
+#include "app/compact/app_bar.h"
+#include "app/compact/async_grid_view.h"
+#include "app/compact/units.h"
+#include "app/desktop/advanced_search_panel.h"
+#include "app/desktop/home_parts.h"
+#include "app/desktop/home_state.h"
+#include "app/services/keyboard_selection.h"
+#include "app/widgets/advanced_search_run.h"
+#include "app/widgets/common_widgets.h"
+#include "app/widgets/dialog_layer.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/popups.h"
+
+namespace app::compact {
+
+using desktop::AdvancedSection;
+using model::ContentType;
+using services::FilterGroup;
+using widgets::drovikColors;
+
+namespace {
+
+constexpr QRgb kPanelClearRed = 0xFFFC4A4A;
+constexpr double kPanelGridInset = 16;
+constexpr double kSearchIcon = 32;
+constexpr double kSearchIconGap = 8;
+
+QString panelTypeName(ContentType type) {
+    return QString::fromStdString(model::toString(type)).section('.', 1);
+}
+
+// A headline whose title follows the language.
+QWidget* panelHeadline(l10n::Key title, QWidget* button) {
+    QWidget* bar = CommonMobileWidgets::headline(QString(), button);
+    bar->layout()->setContentsMargins(kPanelGridInset, 0, kPanelGridInset, 0);
+    auto* text = bar->findChild<widgets::PaletteText*>("headline.title");
+    desktop::followTexts(bar, [text, title](const l10n::L10n& texts) {
+        if (text) text->setText(texts.text(title));
+    });
+    return bar;
+}
+
+// CLEAR, the red text link at the headline's right end.
+QAbstractButton* clearLink(const QString& name, std::function<void()> onClear) {
+    auto label = std::make_shared<QString>();
+    auto* button = new widgets::PaintedButton([label](QPainter& painter, const QRect& box, bool) {
+        const Units units = Units::of(dynamic_cast<QWidget*>(painter.device()));
+        painter.setPen(QColor::fromRgba(kPanelClearRed));
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(14), 1));
+        // On the title's line, which the headline sets at its foot.
+        painter.drawText(box.adjusted(0, 0, 0, -units.px(6)), Qt::AlignRight | Qt::AlignBottom,
+                         *label);
+    });
+    button->setObjectName(name);
+    button->setFixedSize(72, static_cast<int>(CommonMobileWidgets::kHeadlineHeight));
+    QObject::connect(button, &QAbstractButton::clicked, button, std::move(onClear));
+    desktop::followTexts(button, [button, label](const l10n::L10n& texts) {
+        *label = texts.clear();
+        button->update();
+    });
+    return button;
+}
+
+std::vector<QString> qTexts(const services::StringList& list) {
+    std::vector<QString> texts;
+    texts.reserve(list.size());
+    for (const auto& entry : list) texts.push_back(QString::fromStdString(entry));
+    return texts;
+}
+
+}  // namespace
+
+FilterPanel::FilterPanel(services::ProviderContainer& container, ContentType type,
+                         QLineEdit* searchController, QWidget* parent)
+    : QScrollArea(parent), container_(container), type_(type), searchController_(searchController) {
+    setObjectName("compact.filterPanel." + panelTypeName(type));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desktop::thinScrollBars(this);
+    viewport()->setAutoFillBackground(false);
+    column_ = new desktop::FilledBox([] { return drovikColors().contentsModal(); });
+    column_->setObjectName(name("column"));
+    auto* layout = new QVBoxLayout(column_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const AdvancedSection& section : desktop::advancedSections(type)) {
+        switch (section.kind) {
+            case AdvancedSection::Kind::chips:
+                layout->addWidget(chipSection(desktop::chipGroupOf(type, section.group)));
+                break;
+            case AdvancedSection::Kind::tempo:
+                // Comes with the style and multi-pad panels.
+                break;
+            case AdvancedSection::Kind::included: {
+                auto* divider =
+                    new desktop::FilledBox([] { return drovikColors().switchTrackColor(); });
+                divider->setFixedHeight(1);
+                layout->addWidget(divider);
+                auto* band = new QWidget;
+                band->setObjectName(name("settingsBand"));
+                auto* bandLayout = new QHBoxLayout(band);
+                bandLayout->setContentsMargins(0, 0, 0, 0);
+                settings_ = new widgets::PaintedButton([this](QPainter& painter, const QRect& box,
+                                                              bool) {
+                    const Units units = Units::of(this);
+                    const auto& colors = drovikColors();
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.setPen(QPen(colors.cancelButtonBorderColor(), 0.5));
+                    painter.setBrush(colors.listBorderColor());
+                    painter.drawRoundedRect(QRectF(box).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+                    painter.setPen(colors.tabLabelColor());
+                    painter.setFont(
+                        widgets::appFont(widgets::FontFace::regular, units.font(14), 1));
+                    painter.drawText(box, Qt::AlignCenter, settings_->text());
+                });
+                settings_->setObjectName(name("settings"));
+                connect(settings_, &QAbstractButton::clicked, this,
+                        [this] { toggleAdvancedSettings(); });
+                bandLayout->addWidget(settings_, 0, Qt::AlignCenter);
+                layout->addWidget(band);
+                included_ = includedSection();
+                included_->setVisible(false);
+                layout->addWidget(included_);
+                break;
+            }
+        }
+    }
+    auto* searchBand = new QWidget;
+    searchBand->setObjectName(name("searchBand"));
+    auto* searchLayout = new QHBoxLayout(searchBand);
+    auto* searchButton =
+        new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
+            const Units units = Units::of(this);
+            const auto& colors = drovikColors();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.okButtonColor());
+            painter.drawRoundedRect(QRectF(box), 8, 8);
+            const QString label = widgets::textsOf(this).search();
+            const QFont font = widgets::appFont(widgets::FontFace::bold, units.font(16), 1);
+            const double icon = units.length(kSearchIcon);
+            const double gap = units.length(kSearchIconGap);
+            const double text = QFontMetricsF(font).horizontalAdvance(label);
+            const double left = box.center().x() - (icon + gap + text) / 2;
+            widgets::paintAsset(painter, "assets/images/search.svg",
+                                QRectF(left, box.center().y() - icon / 2, icon, icon),
+                                colors.okButtonTextColor());
+            painter.setPen(colors.okButtonTextColor());
+            painter.setFont(font);
+            painter.drawText(QRectF(left + icon + gap, box.top(), text + 2, box.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, label);
+        });
+    searchButton->setObjectName(name("search"));
+    connect(searchButton, &QAbstractButton::clicked, this, [this] { services::detach(search()); });
+    searchLayout->addWidget(searchButton);
+    layout->addWidget(searchBand);
+    layout->addSpacing(kEndSpace);
+    layout->addStretch();
+    setWidget(column_);
+    relabelSettings();
+    desktop::followTexts(this, [this](const l10n::L10n&) { relabelSettings(); });
+}
+
+FilterPanel::~FilterPanel() = default;
+
+QString FilterPanel::name(const QString& part) const {
+    return objectName() + "." + part;
+}
+
+QWidget* FilterPanel::chipSection(const services::ChipGroup& chips) {
+    const QString section = name(desktop::filterGroupName(chips.group));
+    auto* box = new QWidget;
+    box->setObjectName(section);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto& container = container_;
+    const auto& selection = chips.selection;
+    layout->addWidget(panelHeadline(desktop::filterGroupTitle(chips.group),
+                                    clearLink(section + ".clear", [&container, &selection] {
+                                        container.notifier(selection)->multipadAreaResetSelection();
+                                    })));
+    // The vocabulary as it stands, or its fetch while it loads: a late list shows its chips,
+    // unchosen, a failed one an empty strip.
+    auto vocabulary = container.notifier(chips.vocabulary)->task();
+    auto labels = services::launch([vocabulary]() -> services::Task<std::vector<QString>> {
+        co_return qTexts(co_await vocabulary);
+    });
+    auto* grid = new AsyncGridView(
+        std::move(labels), kGridRows, kGridHeight,
+        [&container, &selection, section](int index,
+                                          const std::vector<QString>& items) -> QWidget* {
+            const auto& chosen = container.read(selection);
+            const bool selected = index < static_cast<int>(chosen.size()) && chosen[index];
+            auto* chip =
+                new AdvancedButton(items[index], selected, [&container, &selection, index] {
+                    container.notifier(selection)->multipadAreaToggleSelection(index);
+                });
+            chip->setObjectName(QString("%1.chip.%2").arg(section).arg(index));
+            return chip;
+        });
+    grid->setObjectName(section + ".grid");
+    auto* inset = new QWidget;
+    auto* insetLayout = new QHBoxLayout(inset);
+    insetLayout->setContentsMargins(kPanelGridInset, 0, kPanelGridInset, 0);
+    insetLayout->addWidget(grid);
+    layout->addWidget(inset);
+    grids_.emplace_back(chips.group, grid);
+    // The chips follow the selection in place; a chip is never deleted inside its own tap.
+    subscriptions_.push_back(
+        container.listen(selection, [grid, section](const std::vector<bool>& flags) {
+            for (auto* chip : grid->findChildren<AdvancedButton*>()) {
+                const int index = chip->objectName().section('.', -1).toInt();
+                chip->setSelected(index < static_cast<int>(flags.size()) && flags[index]);
+            }
+        }));
+    return box;
+}
+
+QWidget* FilterPanel::includedSection() {
+    auto* box = new QWidget;
+    box->setObjectName(name("included"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panelHeadline(l10n::Key::included, nullptr));
+    const auto switches = services::includeSwitchesOf(type_);
+    struct Row {
+        l10n::Key label;
+        const services::Provider<services::IncludeNotifier>& provider;
+        const char* part;
+    };
+    for (const Row& entry : {Row{l10n::Key::favorites, switches.favorite, "included.favorites"},
+                             Row{l10n::Key::installed, switches.installed, "included.installed"}}) {
+        auto* row = new QWidget;
+        row->setFixedHeight(static_cast<int>(kSwitchRowHeight));
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(kSideInset, 0, kSideInset, 0);
+        auto* label = new widgets::PaletteText(
+            QString(), widgets::appFont(widgets::FontFace::regular, 16, 1.6),
+            [] { return drovikColors().tabLabelColor(); }, 0.7);
+        desktop::followTexts(label, [label, key = entry.label](const l10n::L10n& texts) {
+            label->setText(texts.text(key));
+        });
+        rowLayout->addWidget(label, 1);
+        // Read as the panel is drawn: while it is open only this switch moves it.
+        auto* onOff = new desktop::ToggleSwitch(container_.read(entry.provider));
+        onOff->setObjectName(name(entry.part));
+        auto include = container_.notifier(entry.provider);
+        connect(onOff, &QAbstractButton::toggled, onOff, [include](bool on) { include->set(on); });
+        rowLayout->addWidget(onOff);
+        layout->addWidget(row);
+    }
+    return box;
+}
+
+AsyncGridView* FilterPanel::chipGrid(FilterGroup group) const {
+    for (const auto& [each, grid] : grids_) {
+        if (each == group) return grid;
+    }
+    return nullptr;
+}
+
+void FilterPanel::toggleAdvancedSettings() {
+    settingsOpen_ = !settingsOpen_;
+    if (included_) included_->setVisible(settingsOpen_);
+    relabelSettings();
+}
+
+void FilterPanel::relabelSettings() {
+    if (!settings_) return;
+    const auto texts = widgets::textsOf(this);
+    settings_->setText(settingsOpen_ ? texts.closeAdvanced() : texts.openAdvanced());
+    settings_->update();
+}
+
+services::Task<> FilterPanel::search() {
+    QPointer<FilterPanel> self(this);
+    auto& container = container_;
+    const ContentType type = type_;
+    auto models = desktop::searchModels(container.read(services::selectedInstrumentProvider));
+    std::string text = searchController_ ? searchController_->text().toStdString() : std::string();
+    std::optional<model::SearchContentsKeys> keys;
+    try {
+        keys = co_await widgets::showProgress(this, [&] {
+            return widgets::advancedSearchAll(type, container, std::move(models), std::move(text));
+        });
+    } catch (const std::exception& error) {
+        // The page stays open with every choice as it was; nothing is shown.
+        qWarning("advanced search failed: %s", error.what());
+        co_return;
+    }
+    // A panel gone or hidden meanwhile closes nothing; the lists are refilled all the same.
+    if (!self || !self->isVisible()) co_return;
+    finishAdvancedSearch(self, *keys);
+}
+
+void FilterPanel::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    const Units units = Units::of(this);
+    if (settings_) {
+        settings_->setFixedSize(units.px(kSettingsWidth), units.px(kSettingsHeight));
+        settings_->parentWidget()->setFixedHeight(units.px(kSettingsBand));
+    }
+    if (auto* band = column_->findChild<QWidget*>(name("searchBand"))) {
+        band->setFixedHeight(units.px(kSearchBand));
+        band->layout()->setContentsMargins(units.px(kSideInset), 0, units.px(kSideInset), 0);
+        if (auto* button = band->findChild<QWidget*>(name("search")))
+            button->setFixedHeight(units.px(kSearchHeight));
+    }
+}
+
+}  // namespace app::compact
