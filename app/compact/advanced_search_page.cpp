@@ -11,9 +11,9 @@
 #include "app/compact/filter_panel.h"
 #include "app/compact/icon_tabs.h"
 #include "app/compact/page_stack.h"
-#include "app/compact/page_swipe.h"
 #include "app/compact/screens.h"
 #include "app/compact/search_result_page.h"
+#include "app/compact/side_swipe.h"
 #include "app/compact/units.h"
 #include "app/desktop/home_parts.h"
 #include "app/services/keyboard_selection.h"
@@ -211,11 +211,11 @@ AdvancedSearchPage::AdvancedSearchPage(ProviderContainer& container, AdvancedSea
                new FilterPanel(container, ContentType::song, keyword_)};
     for (QWidget* panel : panels_) pages_->addWidget(panel);
     showTab(current_);
-    new PageSwipe(pages_, [this](int step) {
-        const int next = current_ + step;
-        if (next < 0 || next > 3) return false;
+    new SideSwipe(pages_, [this](bool towardsNext, QWidget*) {
+        const int next = current_ + (towardsNext ? 1 : -1);
+        if (next < 0 || next > 3) return SideSwipe::Taken::no;
         swipeToTab(next);
-        return true;
+        return SideSwipe::Taken::yes;
     });
 }
 

@@ -14,9 +14,9 @@
 #include "app/compact/bar_kinds.h"
 #include "app/compact/icon_tabs.h"
 #include "app/compact/page_stack.h"
-#include "app/compact/page_swipe.h"
 #include "app/compact/result_lists.h"
 #include "app/compact/screens.h"
+#include "app/compact/side_swipe.h"
 #include "app/compact/units.h"
 #include "app/desktop/favorites_page.h"
 #include "app/desktop/home_state.h"
@@ -442,11 +442,12 @@ SearchResultPage::SearchResultPage(ProviderContainer& container, model::SearchCo
     subscriptions_.push_back(container.listen(services::songRegionsListProvider, chips));
     showTab(current_);
     rebuild();
-    new PageSwipe(pages_, [this](int step) {
-        const int next = current_ + step;
-        if (next < 0 || next >= static_cast<int>(std::size(kResultTabs))) return false;
+    new SideSwipe(pages_, [this](bool towardsNext, QWidget*) {
+        const int next = current_ + (towardsNext ? 1 : -1);
+        if (next < 0 || next >= static_cast<int>(std::size(kResultTabs)))
+            return SideSwipe::Taken::no;
         swipeToTab(next);
-        return true;
+        return SideSwipe::Taken::yes;
     });
 }
 
