@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/compact/app_bar.h"
+#include "app/compact/detail_sheets.h"
 #include "app/compact/detail_widget.h"
 #include "app/compact/page_stack.h"
 #include "app/compact/sheets.h"
@@ -31,6 +32,8 @@ widgets::DialogHandle showPackSheet(QWidget* context, ProviderContainer& contain
         handle->close();
     });
     SheetOptions options;
+    // As tall as the detail sheets, which show the same pages.
+    options.height = kDetailSheetHeight;
     options.grabHandle = true;
     options.objectName = QStringLiteral("compact.packSheet");
     *handle = showSheet(context, detail, options);

@@ -134,6 +134,21 @@ TEST_F(CompactHomeTest, FieldAndTilesSearchAllFourKindsAndOpenTheResultsOnTheHom
     }
 }
 
+TEST_F(CompactHomeTest, AFailedSearchKeepsTheTextAndOpensNothing) {
+    loadAll();
+    showHome();
+    select(model::SelectedInstrument{Instruments::qt52, "A100"});
+    // The stored marks cannot be read: converting the style results fails the run.
+    services::PreferenceStore::instance()->set<std::string>("style_queue_list_", "S101");
+    auto* field = shown<QLineEdit>("compact.home.search");
+    field->setText("warm");
+    QTest::keyClick(field, Qt::Key_Return);
+    waitForSearch();
+    EXPECT_TRUE(widgets::openDialogLayers(page.get()).empty());
+    EXPECT_EQ(field->text(), "warm");
+    EXPECT_EQ(homeStack()->depth(), 1u);
+}
+
 TEST_F(CompactHomeTest, AdvancedResetsTheFiltersAndOnlyItsKeysOpenAResultPage) {
     loadAll();
     HomePage* home = showHome();

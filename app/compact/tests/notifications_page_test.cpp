@@ -98,6 +98,8 @@ TEST_F(CompactNotificationsTest, ThePackSheetsCloseStopsThePreviewAndAnOutsideTa
     selectKeyboard(true);
     NotificationsPage* notifications = openFromBell();
     ASSERT_TRUE(notifications);
+    scope->setLocale(l10n::Locale("de"));
+    engine::testing::drainEvents();
     tapRow(notifications->list(), rowOf12(notifications->list()));
     auto* article = homeStack()->top();
     for (const bool closeControl : {false, true}) {
@@ -109,7 +111,7 @@ TEST_F(CompactNotificationsTest, ThePackSheetsCloseStopsThePreviewAndAnOutsideTa
         ASSERT_TRUE(sheet);
         ASSERT_TRUE(sheet->findChild<QWidget*>("compact.pack"));
         EXPECT_TRUE(sheet->findChild<QWidget*>("compact.sheet.handle"));
-        if (closeControl) screenshots("notifications_pack_sheet");
+        if (closeControl) screenshots("notifications_pack_sheet_de");
         player()->play("S1", servedWav("S1", 8000));
         ASSERT_TRUE(waitFor(services::AudioState::playing));
         if (closeControl) {
