@@ -210,6 +210,22 @@ TEST_F(CompactHomeTest, TheBellIsInertUntilACheckHasStoredTheTitlesAndCountsTheM
                    home->unreadDot() == c.dot;
         }));
     }
+    // Two checks at once: only the latest started (demo mode) stores its titles, whichever
+    // finishes last.
+    auto selection = container.notifier(services::selectedInstrumentProvider);
+    selection->setValue(model::SelectedInstrument{Instruments::qt52, "A100"}, false);
+    selection->setValue(std::nullopt, false);
+    const auto latest = home->viewModel().unread().latest();
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return home->viewModel().articleTitles()->size() == 1u; }));
+    engine::testing::drainEvents();
+    EXPECT_EQ(home->viewModel().unread().latest(), latest);
+    EXPECT_EQ(home->viewModel().articleTitles()->size(), 1u);
+    EXPECT_FALSE(home->unreadDot());
+
+    select(model::SelectedInstrument{Instruments::qt52, "A100"});
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return home->viewModel().articleTitles()->size() == 2u; }));
     QTest::mouseClick(home->findChild<QAbstractButton*>("compact.home.bell"), Qt::LeftButton);
     engine::testing::drainEvents();
     auto* notifications = dynamic_cast<NotificationsPage*>(stack.top());
