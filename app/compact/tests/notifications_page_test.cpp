@@ -102,8 +102,9 @@ TEST_F(CompactNotificationsTest, ThePackSheetsCloseStopsThePreviewAndAnOutsideTa
     engine::testing::drainEvents();
     tapRow(notifications->list(), rowOf12(notifications->list()));
     auto* article = homeStack()->top();
-    for (const bool closeControl : {false, true}) {
-        SCOPED_TRACE(closeControl ? "close control" : "outside tap");
+    enum class Way { outsideTap, dragDown, closeControl };
+    for (const Way way : {Way::outsideTap, Way::dragDown, Way::closeControl}) {
+        SCOPED_TRACE(int(way));
         ASSERT_TRUE(engine::testing::waitUntil(
             [&] { return article->findChild<QWidget*>("articles.pack.0.open") != nullptr; }));
         tap(article->findChild<QWidget*>("articles.pack.0.open"));
@@ -111,15 +112,31 @@ TEST_F(CompactNotificationsTest, ThePackSheetsCloseStopsThePreviewAndAnOutsideTa
         ASSERT_TRUE(sheet);
         ASSERT_TRUE(sheet->findChild<QWidget*>("compact.pack"));
         EXPECT_TRUE(sheet->findChild<QWidget*>("compact.sheet.handle"));
-        if (closeControl) screenshots("notifications_pack_sheet_de");
+        if (way == Way::closeControl) screenshots("notifications_pack_sheet_de");
         player()->play("S1", servedWav("S1", 8000));
         ASSERT_TRUE(waitFor(services::AudioState::playing));
-        if (closeControl) {
+        if (way == Way::closeControl) {
             tap(sheet->findChild<QWidget*>("compact.detail.close"));
             EXPECT_TRUE(engine::testing::waitUntil(
                 [&] { return player()->state() != services::AudioState::playing; }));
         } else {
-            tap(sheet, {100, 20});
+            if (way == Way::outsideTap) {
+                tap(sheet, {100, 20});
+            } else {
+                // From the handle down past half the sheet's height.
+                QWidget* frame = sheet->findChild<QWidget*>("compact.packSheet.sheet");
+                ASSERT_TRUE(frame);
+                const QPoint start = frame->mapTo(page.get(), QPoint(frame->width() / 2, 30));
+                QWidget* pressed = page->childAt(start);
+                ASSERT_TRUE(pressed);
+                const auto at = [&](int dy) {
+                    return pressed->mapFrom(page.get(), start + QPoint(0, dy));
+                };
+                QTest::mousePress(pressed, Qt::LeftButton, {}, at(0));
+                for (int step = 1; step <= 4; ++step) QTest::mouseMove(pressed, at(400 * step / 4));
+                QTest::mouseRelease(pressed, Qt::LeftButton, {}, at(400));
+                engine::testing::drainEvents();
+            }
             EXPECT_EQ(player()->state(), services::AudioState::playing);
             player()->stop();
         }
