@@ -256,6 +256,23 @@ TEST_F(CompactHomeTest, TheKeyboardAreaShowsTheSavedSelectedKeyboardElseTheConne
         EXPECT_EQ(shown("compact.home.keyboardTile") != nullptr, c.tile);
         EXPECT_EQ(shown("compact.home.connectKeyboard") != nullptr, !c.tile);
     }
+    // The connection frame shows for the saved keyboard itself, not another of its model.
+    const auto tileWith = [&](std::optional<std::string> serial) {
+        auto connected = container.notifier(services::connectedInstrumentProvider);
+        if (serial) {
+            connected->setValue(model::ConnectedInstrument{Instruments::qt52, "1.10", *serial,
+                                                           model::ConnectType::network});
+        } else {
+            connected->setValue(std::nullopt);
+        }
+        engine::testing::drainEvents();
+        return shown("compact.home.keyboardTile")->grab().toImage();
+    };
+    const QImage unframed = tileWith(std::nullopt);
+    EXPECT_EQ(tileWith("B200"), unframed);
+    EXPECT_NE(tileWith("A100"), unframed);
+    screenshots("home_saved_keyboard_connected");
+    tileWith(std::nullopt);
     scope->setLocale(l10n::Locale("de"));
     engine::testing::drainEvents();
     screenshots("home_saved_keyboard_de");
