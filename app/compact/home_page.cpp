@@ -499,7 +499,8 @@ services::Task<> HomePage::search(std::string keyword, std::vector<std::string> 
         // The spinner has closed; the field keeps its text and nothing opens.
         co_return;
     }
-    if (!self || !self->isVisible()) co_return;
+    // Gone, or taken off its stack: nothing opens. Another tab shown meanwhile still counts.
+    if (!self || !PageStack::nearest(self)) co_return;
     self->appBar_->field()->clear();
     auto opening = openSearchResult(self, container, homeSearchKeys(keyword, areas, categories));
     co_await opening;

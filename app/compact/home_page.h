@@ -74,7 +74,7 @@ public:
     bool unreadDot() const { return unread_; }
 
     // Resets every filter, searches the four types under the progress spinner and opens the
-    // result page on the home tab's stack (the field cleared first) if the page still shows.
+    // result page on the home tab's stack (the field cleared first) while the page lives on its stack.
     services::Task<> search(std::string keyword, std::vector<std::string> areas,
                             std::vector<std::string> categories);
     // Resets every filter and opens the advanced search; keys it closes with open the results.
