@@ -74,7 +74,8 @@ public:
     bool unreadDot() const { return unread_; }
 
     // Resets every filter, searches the four types under the progress spinner and opens the
-    // result page on the home tab's stack (the field cleared first) while the page lives on its stack.
+    // result page on the home tab's stack (the field cleared first) while the page lives on its
+    // stack.
     services::Task<> search(std::string keyword, std::vector<std::string> areas,
                             std::vector<std::string> categories);
     // Resets every filter and opens the advanced search; keys it closes with open the results.
