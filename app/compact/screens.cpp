@@ -7,6 +7,7 @@
 #include "app/compact/advanced_search_page.h"
 #include "app/compact/content_tabs_page.h"
 #include "app/compact/history_page.h"
+#include "app/compact/home_page.h"
 #include "app/compact/result_lists.h"
 #include "app/compact/search_result_page.h"
 #include "app/compact/installing_dialog.h"
@@ -58,6 +59,8 @@ QString qName(Screen screen) {
 
 QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const ScreenArgs& args) {
     switch (screen) {
+        case Screen::home:
+            return new HomePage(container);
         case Screen::favorites:
             return new ContentTabsPage(container, ContentTabsKind::favorites);
         case Screen::installQueue:

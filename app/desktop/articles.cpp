@@ -384,85 +384,28 @@ QSize ArticleRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return {option.rect.width(), kRowHeight};
 }
 
-// ---- panel
+// ---- list widget
 
-DesktopArticlesWidget::DesktopArticlesWidget(services::ProviderContainer& container,
-                                             std::vector<model::ArticleTitleData> articles,
-                                             QWidget* parent)
-    : QWidget(parent), container_(container), articles_(std::move(articles)) {
-    setObjectName(QStringLiteral("desktopArticles"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, drovikColors().mainBackgroundColor());
-    background.setColor(QPalette::Base, drovikColors().mainBackgroundColor());
-    setPalette(background);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    model_ = new ArticleListModel(articles_, languageOf(this), this);
-    list_ = new QListView;
-    list_->setObjectName(QStringLiteral("articles.list"));
-    list_->setModel(model_);
-    list_->setItemDelegate(new ArticleRowDelegate(list_));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setUniformItemSizes(true);
-    list_->setPalette(background);
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+ArticleListWidget::ArticleListWidget(std::vector<model::ArticleTitleData> articles,
+                                     OnArticle onArticle, QWidget* parent)
+    : QListView(parent), onArticle_(std::move(onArticle)) {
+    setObjectName(QStringLiteral("articles.list"));
+    model_ = new ArticleListModel(std::move(articles), languageOf(this), this);
+    setModel(model_);
+    setItemDelegate(new ArticleRowDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(true);
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
         services::analytics().log("showArticle",
                                   {{"articleName", index.data().toString().toStdString()}});
-        selectArticle(index.data(ArticleListModel::SeqRole).toLongLong());
+        if (onArticle_) onArticle_(index.data(ArticleListModel::SeqRole).toLongLong());
     });
-    row->addWidget(list_, 1);
-    auto* divider = new QWidget;
-    divider->setFixedWidth(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, drovikColors().listBorderColor());
-    divider->setPalette(line);
-    row->addWidget(divider);
-
-    auto* scroller = new QScrollArea;
-    scroller->viewport()->setAutoFillBackground(false);
-    scroller->setObjectName(QStringLiteral("articles.detailScroller"));
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setPalette(background);
-    detail_ = new QWidget;
-    detail_->setAutoFillBackground(true);
-    detail_->setObjectName(QStringLiteral("articles.detail"));
-    detailLayout_ = new QVBoxLayout(detail_);
-    detailLayout_->setContentsMargins(0, 0, 0, 80);
-    detailLayout_->setSpacing(0);
-    detailLayout_->addStretch();
-    scroller->setWidget(detail_);
-    row->addWidget(scroller, 1);
-    packSlide_ = new PackSlide(container_, this,
-                               packTopOffset(PackHost::articles, services::isDemoMode(container_)));
     refreshRead();
-    colourWatch_ = container_.watch(widgets::colorModeNotifierProvider,
-                                    [this](const auto&) { applyColours(); });
 }
 
-void DesktopArticlesWidget::applyColours() {
-    const auto& colours = drovikColors();
-    QPalette background = palette();
-    background.setColor(QPalette::Window, colours.mainBackgroundColor());
-    background.setColor(QPalette::Base, colours.mainBackgroundColor());
-    for (QWidget* widget : std::initializer_list<QWidget*>{this, list_, detail_}) {
-        widget->setPalette(background);
-    }
-    for (QLabel* label : findChildren<QLabel*>()) {
-        QPalette text = label->palette();
-        text.setColor(QPalette::WindowText, colours.textColor());
-        label->setPalette(text);
-    }
-    update();
-}
+ArticleListWidget::~ArticleListWidget() { *alive_ = false; }
 
-DesktopArticlesWidget::~DesktopArticlesWidget() { *alive_ = false; }
-
-void DesktopArticlesWidget::refreshRead() {
+void ArticleListWidget::refreshRead() {
     services::detach(services::launch([alive = alive_, this]() -> services::Task<> {
         auto reading = services::getStringList(readListKey());
         services::StringList read;
@@ -475,17 +418,34 @@ void DesktopArticlesWidget::refreshRead() {
     }));
 }
 
-void DesktopArticlesWidget::selectArticle(std::int64_t seq) {
-    if (seq == selectedArticle_) return;
-    selectedArticle_ = seq;
+// ---- article view
+
+ArticleView::ArticleView(services::ProviderContainer& container, std::int64_t seq,
+                         widgets::PackCallback onPack, std::function<void()> onRead,
+                         QWidget* parent)
+    : QScrollArea(parent), seq_(seq), onPack_(std::move(onPack)), onRead_(std::move(onRead)) {
+    setObjectName(QStringLiteral("articles.detailScroller"));
+    viewport()->setAutoFillBackground(false);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    detail_ = new QWidget;
+    detail_->setAutoFillBackground(true);
+    detail_->setObjectName(QStringLiteral("articles.detail"));
+    detailLayout_ = new QVBoxLayout(detail_);
+    detailLayout_->setContentsMargins(0, 0, 0, 80);
+    detailLayout_->setSpacing(0);
+    setWidget(detail_);
     auto* spinner = new widgets::Spinner(36, 4);
     spinner->setObjectName(QStringLiteral("articles.loading"));
     showCentred(spinner);
+    applyColours();
+    colourWatch_ =
+        container.watch(widgets::colorModeNotifierProvider, [this](const auto&) { applyColours(); });
     services::detach(services::launch([alive = alive_, this, seq]() -> services::Task<> {
         const services::ContentsSearcher searcher;
         auto fetching = searcher.fetchArticleDetail(std::to_string(seq));
         const auto response = co_await fetching;
-        if (!*alive || selectedArticle_ != seq) co_return;
+        if (!*alive) co_return;
         if (!response || response->results.empty()) {
             showMessage(QStringLiteral("Exception: Data could not be retrieved."));
             co_return;
@@ -497,31 +457,48 @@ void DesktopArticlesWidget::selectArticle(std::int64_t seq) {
         } catch (const std::exception&) {
             // The article stays unread; nothing else depends on it.
         }
-        if (*alive) refreshRead();
+        if (*alive && onRead_) onRead_();
     }));
 }
 
-void DesktopArticlesWidget::clearDetail() {
+ArticleView::~ArticleView() { *alive_ = false; }
+
+void ArticleView::applyColours() {
+    const auto& colours = drovikColors();
+    QPalette background = palette();
+    background.setColor(QPalette::Window, colours.mainBackgroundColor());
+    background.setColor(QPalette::Base, colours.mainBackgroundColor());
+    setPalette(background);
+    detail_->setPalette(background);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QPalette text = label->palette();
+        text.setColor(QPalette::WindowText, colours.textColor());
+        label->setPalette(text);
+    }
+    update();
+}
+
+void ArticleView::clearDetail() {
     while (QLayoutItem* item = detailLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
 }
 
-void DesktopArticlesWidget::showCentred(QWidget* shown) {
+void ArticleView::showCentred(QWidget* shown) {
     clearDetail();
     detailLayout_->addStretch();
     detailLayout_->addWidget(shown, 0, Qt::AlignHCenter);
     detailLayout_->addStretch();
 }
 
-void DesktopArticlesWidget::showMessage(const QString& text) {
+void ArticleView::showMessage(const QString& text) {
     auto* message = textLabel(text, 16, 0, QStringLiteral("articles.message"));
     message->setAlignment(Qt::AlignCenter);
     showCentred(message);
 }
 
-void DesktopArticlesWidget::showDetail(const model::ArticleDetailData& detail) {
+void ArticleView::showDetail(const model::ArticleDetailData& detail) {
     clearDetail();
     const std::string language = languageOf(this);
     QWidget* date = widgets::CommonDesktopWidgets::headline(articleDate(detail.startDate));
@@ -555,15 +532,69 @@ void DesktopArticlesWidget::showDetail(const model::ArticleDetailData& detail) {
     if (detail.packId) {
         index = 0;
         for (const QString& id : QString::fromStdString(*detail.packId).split('|')) {
-            detailLayout_->addWidget(new PackRow(
-                id.toStdString(), index++,
-                [this](const model::PackDetailMetaData& pack,
-                       const std::vector<model::PackItem>& items) { showPackDetail(pack, items); }));
+            detailLayout_->addWidget(new PackRow(id.toStdString(), index++, onPack_));
             detailLayout_->addWidget(new Rule);
         }
     }
     detailLayout_->addStretch();
     applyColours();
+}
+
+// ---- panel
+
+DesktopArticlesWidget::DesktopArticlesWidget(services::ProviderContainer& container,
+                                             std::vector<model::ArticleTitleData> articles,
+                                             QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("desktopArticles"));
+    setAutoFillBackground(true);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+
+    list_ = new ArticleListWidget(std::move(articles),
+                                  [this](std::int64_t seq) { selectArticle(seq); });
+    row_->addWidget(list_, 1);
+    auto* divider = new QWidget;
+    divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, drovikColors().listBorderColor());
+    divider->setPalette(line);
+    row_->addWidget(divider);
+    view_ = new QWidget;
+    row_->addWidget(view_, 1);
+    packSlide_ = new PackSlide(container_, this,
+                               packTopOffset(PackHost::articles, services::isDemoMode(container_)));
+    applyColours();
+    colourWatch_ = container_.watch(widgets::colorModeNotifierProvider,
+                                    [this](const auto&) { applyColours(); });
+}
+
+void DesktopArticlesWidget::applyColours() {
+    const auto& colours = drovikColors();
+    QPalette background = palette();
+    background.setColor(QPalette::Window, colours.mainBackgroundColor());
+    background.setColor(QPalette::Base, colours.mainBackgroundColor());
+    setPalette(background);
+    list_->setPalette(background);
+    update();
+}
+
+DesktopArticlesWidget::~DesktopArticlesWidget() = default;
+
+void DesktopArticlesWidget::selectArticle(std::int64_t seq) {
+    if (seq == selectedArticle_) return;
+    selectedArticle_ = seq;
+    auto* view = new ArticleView(
+        container_, seq,
+        [this](const model::PackDetailMetaData& pack, const std::vector<model::PackItem>& items) {
+            showPackDetail(pack, items);
+        },
+        [this] { list_->refreshRead(); });
+    delete row_->replaceWidget(view_, view);
+    delete view_;
+    view_ = view;
 }
 
 void DesktopArticlesWidget::showPackDetail(const model::PackDetailMetaData& pack,

@@ -6,9 +6,13 @@
 // the pack panel, which slides in over the whole panel and goes on BACK or on a page change.
 
 #include <QAbstractListModel>
+#include <QListView>
+#include <QScrollArea>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +21,9 @@
 #include "app/model/article_records.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
+#include "app/widgets/common_widgets.h"
 
-class QListView;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace app::desktop {
@@ -60,6 +65,55 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// The article rows ("articles.list") over `articles` in their order, with the unread dots of
+// the stored read list. A tap selects the row (it stays highlighted), logs "showArticle" and
+// hands the article's `seq` on.
+class ArticleListWidget : public QListView {
+public:
+    using OnArticle = std::function<void(std::int64_t seq)>;
+    ArticleListWidget(std::vector<model::ArticleTitleData> articles, OnArticle onArticle,
+                      QWidget* parent = nullptr);
+    ~ArticleListWidget() override;
+
+    ArticleListModel* listModel() const { return model_; }
+    // Reads the read list again, for the dots.
+    void refreshRead();
+
+private:
+    ArticleListModel* model_ = nullptr;
+    OnArticle onArticle_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// One article ("articles.detailScroller"): a spinner while it loads, the error's text when it
+// cannot, else its date, picture, title, models, body, links and packs. Once shown it is marked
+// read and `onRead` runs. A pack row that is tapped hands the pack and its items to `onPack`.
+class ArticleView : public QScrollArea {
+public:
+    ArticleView(services::ProviderContainer& container, std::int64_t seq,
+                widgets::PackCallback onPack, std::function<void()> onRead = {},
+                QWidget* parent = nullptr);
+    ~ArticleView() override;
+
+    std::int64_t seq() const { return seq_; }
+
+private:
+    void showDetail(const model::ArticleDetailData& detail);
+    void clearDetail();
+    // Alone in the middle: a message, or the spinner while the article loads.
+    void showCentred(QWidget* shown);
+    void showMessage(const QString& text);
+    void applyColours();
+
+    std::int64_t seq_;
+    widgets::PackCallback onPack_;
+    std::function<void()> onRead_;
+    QWidget* detail_ = nullptr;
+    QVBoxLayout* detailLayout_ = nullptr;
+    services::Subscription colourWatch_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
 class DesktopArticlesWidget : public QWidget {
 public:
     DesktopArticlesWidget(services::ProviderContainer& container,
@@ -67,7 +121,7 @@ public:
     ~DesktopArticlesWidget() override;
 
     std::int64_t selectedArticle() const { return selectedArticle_; }
-    ArticleListModel* listModel() const { return model_; }
+    ArticleListModel* listModel() const { return list_->listModel(); }
     // Shows the article (nothing for the one already shown) and marks it read.
     void selectArticle(std::int64_t seq);
     // A pack picked in the article: the pack panel slides in over the panel.
@@ -76,24 +130,16 @@ public:
     PackSlide* packSlide() const { return packSlide_; }
 
 private:
-    void showDetail(const model::ArticleDetailData& detail);
-    void clearDetail();
-    // Alone in the middle of the right half: a message, or the spinner while the article loads.
-    void showCentred(QWidget* shown);
-    void showMessage(const QString& text);
-    void refreshRead();
     void applyColours();
 
     services::ProviderContainer& container_;
-    std::vector<model::ArticleTitleData> articles_;
-    ArticleListModel* model_ = nullptr;
-    QListView* list_ = nullptr;
-    QWidget* detail_ = nullptr;
-    QVBoxLayout* detailLayout_ = nullptr;
+    ArticleListWidget* list_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    // An empty right half until an article is chosen.
+    QWidget* view_ = nullptr;
     std::int64_t selectedArticle_ = -1;
     PackSlide* packSlide_ = nullptr;
     services::Subscription colourWatch_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace app::desktop

@@ -139,6 +139,23 @@ bool hasUnreadArticle(const std::vector<model::ArticleTitleData>& articles,
 
 // ---- unread checks
 
+std::unique_ptr<UnreadArticles> makeUnreadArticles(UnreadArticles::Listener listener) {
+    return std::make_unique<UnreadArticles>(
+        []() -> services::Task<std::vector<model::ArticleTitleData>> {
+            const services::ContentsSearcher searcher;
+            auto fetch = searcher.fetchArticleTitleList();
+            const auto response = co_await fetch;
+            co_return response ? response->results : std::vector<model::ArticleTitleData>{};
+        },
+        []() -> services::Task<std::vector<std::string>> {
+            auto list = services::getStringList(
+                std::string(services::preference_keys::alreadyReadArticles));
+            auto read = co_await list;
+            co_return std::vector<std::string>(read.begin(), read.end());
+        },
+        std::move(listener));
+}
+
 UnreadArticles::UnreadArticles(Fetch fetch, ReadList readList, Listener listener)
     : fetch_(std::move(fetch)), readList_(std::move(readList)), listener_(std::move(listener)) {}
 
@@ -443,20 +460,7 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
 
     body_ = body;
 
-    unread_ = std::make_unique<UnreadArticles>(
-        []() -> services::Task<std::vector<model::ArticleTitleData>> {
-            const services::ContentsSearcher searcher;
-            auto fetch = searcher.fetchArticleTitleList();
-            const auto response = co_await fetch;
-            co_return response ? response->results : std::vector<model::ArticleTitleData>{};
-        },
-        []() -> services::Task<std::vector<std::string>> {
-            auto list = services::getStringList(
-                std::string(services::preference_keys::alreadyReadArticles));
-            auto read = co_await list;
-            co_return std::vector<std::string>(read.begin(), read.end());
-        },
-        [this](bool unread) { topBar_->setUnread(unread); });
+    unread_ = makeUnreadArticles([this](bool unread) { topBar_->setUnread(unread); });
 
     watches_.push_back(container_.watch(selectedMenuProvider, [this](DrovikAppMenu page) {
         stack_->setCurrentIndex(static_cast<int>(page));

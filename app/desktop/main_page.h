@@ -118,6 +118,10 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// The unread checks over the content server's title list (no response: no articles) and the
+// stored "already_read_articles" (unreadable: nothing read).
+std::unique_ptr<UnreadArticles> makeUnreadArticles(UnreadArticles::Listener listener);
+
 // The bar at the top of the main page.
 class DesktopTopBar : public QWidget {
 public:

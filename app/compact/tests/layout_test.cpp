@@ -67,9 +67,9 @@ class CompactStandInTest : public CompactTest {};
 
 TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) {
     // The screens built so far are their own pages, named after the screen.
-    const std::set<Screen> built{Screen::favorites,      Screen::installQueue,
-                                 Screen::history,        Screen::advancedSearch,
-                                 Screen::searchResult,   Screen::styleResultList};
+    const std::set<Screen> built{
+        Screen::home,           Screen::favorites,    Screen::installQueue,   Screen::history,
+        Screen::advancedSearch, Screen::searchResult, Screen::styleResultList};
     std::set<std::string_view> names;
     for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
@@ -79,7 +79,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
             << "two screens named " << screenName(screen);
         if (built.contains(screen)) {
             EXPECT_EQ(dynamic_cast<StandInScreen*>(made.get()), nullptr) << screenName(screen);
-            EXPECT_EQ(made->objectName().toStdString(), "compact." + std::string(screenName(screen)));
+            EXPECT_EQ(made->objectName().toStdString(),
+                      "compact." + std::string(screenName(screen)));
             continue;
         }
         auto* standIn = dynamic_cast<StandInScreen*>(made.get());

@@ -23,7 +23,7 @@ TEST_F(CompactRootTest, TheShellShowsTheHomeTabAndEachTabKeepsItsOwnStack) {
     MobileScreen* shell = mobileScreen();
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(rootStack()->top(), shell);
-    EXPECT_TRUE(shown("compact.standIn.home"));
+    EXPECT_TRUE(shown("compact.home"));
     EXPECT_TRUE(shown("compact.tabBar"));
     screenshots("mobile_screen");
 
@@ -31,7 +31,7 @@ TEST_F(CompactRootTest, TheShellShowsTheHomeTabAndEachTabKeepsItsOwnStack) {
     tap(shown("compact.tab.history"));
     EXPECT_EQ(shell->currentTab(), 3);
     EXPECT_TRUE(shown("compact.history"));
-    EXPECT_FALSE(shown("compact.standIn.home"));
+    EXPECT_FALSE(shown("compact.home"));
     shell->tabStack(3)->push(named("historyGroup"));
     drainEvents();
     EXPECT_TRUE(shown("historyGroup"));
