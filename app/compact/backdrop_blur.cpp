@@ -1,9 +1,12 @@
 #include "app/compact/backdrop_blur.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "app/widgets/drovik_colors.h"
 
 namespace app::compact {
 
@@ -62,6 +65,19 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     blurPass(across, blurred, kernel, true);
     blurred.setDevicePixelRatio(image.devicePixelRatio());
     return blurred;
+}
+
+const QImage& BlurredBackdrop::under(const QWidget* bar) {
+    const QColor background = widgets::drovikColors().mainBackgroundColor();
+    const qreal ratio = bar->devicePixelRatioF();
+    if (image_.size() != bar->size() * ratio || colour_ != background) {
+        QImage plain(bar->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        plain.fill(background);
+        image_ = gaussianBlur(plain, sigma_ * ratio);
+        image_.setDevicePixelRatio(ratio);
+        colour_ = background;
+    }
+    return image_;
 }
 
 }  // namespace app::compact

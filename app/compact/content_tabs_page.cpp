@@ -287,24 +287,17 @@ ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind k
         refresh(type);
     }
 
-    const auto watch = [this](ContentType type) {
-        return [this, type](const auto&) { refresh(type); };
-    };
-    subscriptions_.push_back(
-        container.listen(services::allStyleListProvider, watch(ContentType::style)));
-    subscriptions_.push_back(
-        container.listen(services::allVoiceListProvider, watch(ContentType::voice)));
-    subscriptions_.push_back(
-        container.listen(services::allMultiPadListProvider, watch(ContentType::multipad)));
-    subscriptions_.push_back(
-        container.listen(services::allSongListProvider, watch(ContentType::song)));
     // The lists are drawn anew when the player or a selection changes: no pane stays open.
     const auto close = [this](const auto&) { closeSwipes(); };
     subscriptions_.push_back(container.listen(services::justAudioStateProvider, close));
-    subscriptions_.push_back(container.listen(services::selectedStyleProvider, close));
-    subscriptions_.push_back(container.listen(services::selectedVoiceProvider, close));
-    subscriptions_.push_back(container.listen(services::selectedMultiPadProvider, close));
-    subscriptions_.push_back(container.listen(services::selectedSongProvider, close));
+    for (const ContentType type : kContentTabs) {
+        withBarKind(type, [&]<class Meta>() {
+            subscriptions_.push_back(
+                container.listen(services::ContentsKind<Meta>::listProvider(),
+                                 [this, type](const auto&) { refresh(type); }));
+            subscriptions_.push_back(container.listen(BarKind<Meta>::selected(), close));
+        });
+    }
     header_->setTitle(widgets::textsOf(this).text(
         kind == ContentTabsKind::favorites ? l10n::Key::favorites : l10n::Key::installQueue));
     showTab();

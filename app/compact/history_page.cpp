@@ -164,7 +164,7 @@ protected:
         const auto& colors = drovikColors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawImage(QPoint(0, 0), backdrop());
+        painter.drawImage(QPoint(0, 0), backdrop_.under(this));
         widgets::paintAppBarBackground(painter, rect(), false, false);
         const int line = std::max(1, units.px(1));
         for (const int y : lines_)
@@ -173,20 +173,6 @@ protected:
     }
 
 private:
-    // What lies under the bar, the page's background, blurred; made again when either changes.
-    const QImage& backdrop() {
-        const QColor under = drovikColors().mainBackgroundColor();
-        const qreal ratio = devicePixelRatioF();
-        if (backdrop_.size() != size() * ratio || backdropColor_ != under) {
-            QImage plain(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            plain.fill(under);
-            backdrop_ = gaussianBlur(plain, kBlurSigma * ratio);
-            backdrop_.setDevicePixelRatio(ratio);
-            backdropColor_ = under;
-        }
-        return backdrop_;
-    }
-
     ProviderContainer& container_;
     HistoryPage* page_;
     QWidget* demo_;
@@ -194,8 +180,7 @@ private:
     QString title_;
     QRect titleRow_;
     std::array<int, 3> lines_{};
-    QImage backdrop_;
-    QColor backdropColor_;
+    BlurredBackdrop backdrop_{kBlurSigma};
     std::vector<services::Subscription> subscriptions_;
 };
 

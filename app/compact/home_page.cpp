@@ -217,7 +217,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), backdrop());
+        painter.drawImage(QPoint(0, 0), backdrop_.under(this));
         widgets::paintAppBarBackground(painter, rect(), false, false);
         const int line = std::max(1, Units::of(this).px(1));
         painter.fillRect(QRect(0, height() - line, width(), line), drovikColors().dividerColor());
@@ -235,20 +235,6 @@ private:
         update();
     }
 
-    // The page's background blurred, as what scrolls under the bar; made again on a change.
-    const QImage& backdrop() {
-        const QColor under = drovikColors().mainBackgroundColor();
-        const qreal ratio = devicePixelRatioF();
-        if (backdrop_.size() != size() * ratio || backdropColor_ != under) {
-            QImage plain(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            plain.fill(under);
-            backdrop_ = gaussianBlur(plain, kBlurSigma * ratio);
-            backdrop_.setDevicePixelRatio(ratio);
-            backdropColor_ = under;
-        }
-        return backdrop_;
-    }
-
     ProviderContainer& container_;
     QWidget* demo_;
     widgets::PaintedButton* bell_;
@@ -256,8 +242,7 @@ private:
     QLineEdit* field_;
     widgets::PaintedButton* advanced_;
     widgets::PaintedButton* recommended_;
-    QImage backdrop_;
-    QColor backdropColor_;
+    BlurredBackdrop backdrop_{kBlurSigma};
     services::Subscription colourWatch_;
 };
 
