@@ -179,8 +179,10 @@ public:
                 stack->push(makeScreen(Screen::recommendationStart, container));
             }
         });
-        colourWatch_ = container.watch(widgets::colorModeNotifierProvider,
-                                       [this](const auto&) { applyColours(); });
+        // A style sheet of its own: the window's sheet would otherwise paint the field's base.
+        desktop::followColours(container, field_, false);
+        colourWatch_ =
+            container.watch(widgets::colorModeNotifierProvider, [this](const auto&) { update(); });
     }
 
     QLineEdit* field() const { return field_; }
@@ -224,17 +226,6 @@ protected:
     }
 
 private:
-    void applyColours() {
-        QPalette palette = field_->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, drovikColors().textColor());
-        QColor hint = drovikColors().textColor();
-        hint.setAlphaF(0.5f);
-        palette.setColor(QPalette::PlaceholderText, hint);
-        field_->setPalette(palette);
-        update();
-    }
-
     ProviderContainer& container_;
     QWidget* demo_;
     widgets::PaintedButton* bell_;

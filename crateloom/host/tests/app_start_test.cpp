@@ -328,6 +328,15 @@ TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
                           std::chrono::seconds(20)));
+    // The home page's search field shows the bar through it under the window's style sheet.
+    QWidget* field = shown("compact.home.search");
+    ASSERT_NE(field, nullptr);
+    const QImage bar = field->parentWidget()->grab().toImage();
+    const QPoint inField = field->geometry().topRight() + QPoint(-4, field->height() / 2);
+    const QPoint aboveField = field->geometry().topRight() + QPoint(-4, -2);
+    EXPECT_LT(std::abs(qGray(bar.pixel(inField * bar.devicePixelRatio())) -
+                       qGray(bar.pixel(aboveField * bar.devicePixelRatio()))),
+              40);
     auto styles = container.notifier(services::allStyleListProvider);
     styles->setFavorite("S101", true);
     styles->setInstallQueue("S103", true);
