@@ -6,8 +6,10 @@
 
 #include "app/compact/advanced_search_page.h"
 #include "app/compact/content_tabs_page.h"
+#include "app/compact/drive_page.h"
 #include "app/compact/history_page.h"
 #include "app/compact/home_page.h"
+#include "app/compact/my_keyboards_page.h"
 #include "app/compact/result_lists.h"
 #include "app/compact/search_result_page.h"
 #include "app/compact/installing_dialog.h"
@@ -67,6 +69,10 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new ContentTabsPage(container, ContentTabsKind::installQueue);
         case Screen::history:
             return new HistoryPage(container);
+        case Screen::userDrive:
+            return new ExpansionDriveTop(container);
+        case Screen::myKeyboards:
+            return new MyKeyboardsPage(container);
         case Screen::advancedSearch:
             return new AdvancedSearchPage(container, {args.value("searchText").toString(),
                                                       args.value("initialTabIndex").toInt(),

@@ -50,28 +50,24 @@ QString driveMemoryText(const DriveMemory& memory) {
 // --- view model ----------------------------------------------------------------------------
 
 DriveViewModel::DriveViewModel(ProviderContainer& container, Ui ui)
-    : container_(container), ui_(std::make_shared<Ui>(std::move(ui))) {
-    shown_ = container.read(selectedMenuProvider) == DrovikAppMenu::expansionDrive;
-    menu_ = container.listen(selectedMenuProvider, [this](DrovikAppMenu page) {
-        const bool entering = page == DrovikAppMenu::expansionDrive && !shown_;
-        shown_ = page == DrovikAppMenu::expansionDrive;
-        if (!entering) return;
-        if (ui_->entered) ui_->entered();
-        // A new estimate of what a clean-up keeps; without a keyboard it stays as it was.
-        estimate_ = services::launch([ui = ui_, &container = container_]() -> Task<> {
-            Ui::Work work = [&container] { return services::estimateFreeSpaceAfterDefrag(container); };
-            try {
-                if (ui->underProgress) {
-                    auto running = ui->underProgress(std::move(work));
-                    co_await running;
-                } else {
-                    auto running = work();
-                    co_await running;
-                }
-            } catch (const std::exception&) {
-                // The keyboard did not answer: the last estimate stays.
+    : container_(container), ui_(std::make_shared<Ui>(std::move(ui))) {}
+
+void DriveViewModel::enter() {
+    if (ui_->entered) ui_->entered();
+    // A new estimate of what a clean-up keeps; without a keyboard it stays as it was.
+    estimate_ = services::launch([ui = ui_, &container = container_]() -> Task<> {
+        Ui::Work work = [&container] { return services::estimateFreeSpaceAfterDefrag(container); };
+        try {
+            if (ui->underProgress) {
+                auto running = ui->underProgress(std::move(work));
+                co_await running;
+            } else {
+                auto running = work();
+                co_await running;
             }
-        });
+        } catch (const std::exception&) {
+            // The keyboard did not answer: the last estimate stays.
+        }
     });
 }
 
@@ -111,6 +107,35 @@ void DriveViewModel::back() {
 
 // --- page ----------------------------------------------------------------------------------
 
+DriveViewModel::Ui pageDriveUi(QWidget* page) {
+    QPointer<QWidget> self(page);
+    DriveViewModel::Ui ui;
+    ui.underProgress = [self](DriveViewModel::Ui::Work work) -> Task<> {
+        if (!self) {
+            auto bare = work();
+            co_await bare;
+            co_return;
+        }
+        auto running = widgets::showProgress(self.data(), std::move(work));
+        co_await running;
+    };
+    ui.confirmCleanUp = [self]() -> Task<bool> {
+        if (!self) co_return false;
+        const auto texts = widgets::textsOf(self.data());
+        widgets::InformationPopupOptions options;
+        options.subMessage = texts.cleanUpSub();
+        options.okText = texts.cleanUp();
+        options.okBackgroundColor = QColor::fromRgba(0xFFF30E0E);
+        options.okTextColor = Qt::white;
+        auto asking = widgets::showInformationPopup(self.data(), texts.cleanUpAlert(), options);
+        co_return co_await asking;
+    };
+    ui.roadPage = [self]() -> std::shared_ptr<services::RoadPage> {
+        return std::make_shared<WidgetRoadPage>(self.data());
+    };
+    return ui;
+}
+
 namespace {
 
 constexpr QRgb kTopBarColor = 0xFF00A3FF;
@@ -137,31 +162,7 @@ protected:
 DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& container, QWidget* parent)
     : TabbedPage(parent), container_(container), connectKeyboard_(connectKeyboardAction(container)) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::expansionDrive));
-    QPointer<QWidget> self(this);
-    DriveViewModel::Ui ui;
-    ui.underProgress = [self](DriveViewModel::Ui::Work work) -> Task<> {
-        if (!self) {
-            auto bare = work();
-            co_await bare;
-            co_return;
-        }
-        auto running = widgets::showProgress(self.data(), std::move(work));
-        co_await running;
-    };
-    ui.confirmCleanUp = [self]() -> Task<bool> {
-        if (!self) co_return false;
-        const auto texts = widgets::textsOf(self.data());
-        widgets::InformationPopupOptions options;
-        options.subMessage = texts.cleanUpSub();
-        options.okText = texts.cleanUp();
-        options.okBackgroundColor = QColor::fromRgba(0xFFF30E0E);
-        options.okTextColor = Qt::white;
-        auto asking = widgets::showInformationPopup(self.data(), texts.cleanUpAlert(), options);
-        co_return co_await asking;
-    };
-    ui.roadPage = [self]() -> std::shared_ptr<services::RoadPage> {
-        return std::make_shared<WidgetRoadPage>(self.data());
-    };
+    DriveViewModel::Ui ui = pageDriveUi(this);
     ui.entered = [this] { showTab(); };
     model_ = std::make_unique<DriveViewModel>(container, std::move(ui));
 
@@ -293,6 +294,12 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
     bodyRow->addWidget(right);
     column->addWidget(body, 1);
 
+    shown_ = container.read(selectedMenuProvider) == DrovikAppMenu::expansionDrive;
+    subscriptions_.push_back(container.listen(selectedMenuProvider, [this](DrovikAppMenu menu) {
+        const bool entering = menu == DrovikAppMenu::expansionDrive && !shown_;
+        shown_ = menu == DrovikAppMenu::expansionDrive;
+        if (entering) model_->enter();
+    }));
     const auto changed = [this](const auto&) { showMemory(); };
     subscriptions_.push_back(container.listen(services::connectedInstrumentProvider, changed));
     subscriptions_.push_back(container.listen(services::installedWaveSizeProvider, changed));

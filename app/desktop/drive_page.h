@@ -50,7 +50,7 @@ public:
         std::function<services::Task<bool>()> confirmCleanUp;
         // The page the clean-up road shows its pop-ups over.
         std::function<std::shared_ptr<services::RoadPage>()> roadPage;
-        // The page was entered.
+        // The page was entered, before the estimate starts.
         std::function<void()> entered;
     };
 
@@ -71,7 +71,10 @@ public:
     const services::Task<>& cleanUpRun() const { return cleanUpRun_; }
     // The estimate started at the last entry.
     const services::Task<>& estimate() const { return estimate_; }
-    // BACK: to the page shown before this one.
+    // The page was entered (the desktop's page becoming the shown one, the compact page after
+    // its first paint): a new estimate of what a clean-up keeps, under the progress overlay.
+    void enter();
+    // BACK on the desktop: to the page shown before this one.
     void back();
 
 private:
@@ -80,9 +83,11 @@ private:
     int tab_ = 0;
     services::Task<> cleanUpRun_;
     services::Task<> estimate_;
-    services::Subscription menu_;
-    bool shown_ = false;
 };
+
+// The seams over a page widget: the common progress overlay, the CLEAN UP confirmation ("CLEAN UP"
+// on red) and the page as the clean-up road's page; none of them acts once the page has gone.
+DriveViewModel::Ui pageDriveUi(QWidget* page);
 
 class DesktopExpansionDrivePage : public TabbedPage {
 public:
@@ -125,6 +130,7 @@ private:
     widgets::PaletteText* title_ = nullptr;
     services::Task<> lastCleanUp_;
     std::function<void(QWidget*)> connectKeyboard_;
+    bool shown_ = false;
     std::vector<services::Subscription> subscriptions_;
 };
 

@@ -256,14 +256,20 @@ void DesktopMykeyboardsListPage::build() {
         const bool isSelected = selected && selected->compare(instrument, serial);
         KeyboardViewOptions options;
         options.editMode = editMode_;
-        options.onTapDelete = [this, instrument, serial] { remove(instrument, serial); };
+        options.onTapDelete = [this, instrument, serial] {
+            services::detach(removeKeyboard(this, container_, instrument, serial));
+        };
         options.onSubmitName = [this](const QString&) { setEditMode(false); };
         options.onRemoveFocus = [this, instrument, serial](const QString& text) {
             services::detach(container_.notifier(services::myKeyboardsListProvider)
                                  ->changeName(instrument, serial, text.toStdString()));
         };
         std::function<void()> onTap;
-        if (!editMode_) onTap = [this, instrument, serial] { switchTo(instrument, serial); };
+        if (!editMode_) {
+            onTap = [this, instrument, serial] {
+                services::detach(switchToKeyboard(this, container_, service_, instrument, serial));
+            };
+        }
         auto* cell = new QWidget;
         cell->setObjectName("myKeyboards.tile." + QString::number(index));
         cell->setFixedSize(cellWidth, cellHeight);
@@ -278,31 +284,31 @@ void DesktopMykeyboardsListPage::build() {
     grid_->setColumnStretch(shape.columns, 1);
 }
 
-void DesktopMykeyboardsListPage::switchTo(model::Instruments instrument, std::string serialNumber) {
-    auto& container = container_;
-    auto& service = service_;
-    services::detach(showSwitchKeyboardDialog(this, [&container, &service, instrument, serialNumber] {
+services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContainer& container,
+                                      services::ConnectingService& service, model::Instruments instrument,
+                                      std::string serialNumber) {
+    auto asking = showSwitchKeyboardDialog(context, [&container, &service, instrument, serialNumber] {
         // The keyboard picked here wins over one remembered from before demo mode.
         services::ConnectingService::demoKeptInstrument.reset();
         container.notifier(services::selectedInstrumentProvider)
             ->setValue(model::SelectedInstrument{instrument, serialNumber});
         services::detach(service.autoConnectInstrument());
-    }));
+    });
+    co_return co_await asking;
 }
 
-void DesktopMykeyboardsListPage::remove(model::Instruments instrument, std::string serialNumber) {
-    services::detach(services::launch([page = QPointer<DesktopMykeyboardsListPage>(this), instrument,
-                                       serialNumber]() -> services::Task<> {
-        if (!page) co_return;
-        const auto texts = textsOf(page);
-        auto asking = showInformationPopup(page, texts.deleteKeyboard(),
-                                           destructiveOptions(texts, texts.deleteKeyboardAlert()));
-        const bool confirmed = co_await asking;
-        if (!confirmed || !page) co_return;
-        auto removing =
-            page->container_.notifier(services::myKeyboardsListProvider)->removeValue(instrument, serialNumber);
-        co_await removing;
-    }));
+services::Task<bool> removeKeyboard(QWidget* context, services::ProviderContainer& container,
+                                    model::Instruments instrument, std::string serialNumber) {
+    const QPointer<QWidget> page(context);
+    if (!page) co_return false;
+    const auto texts = textsOf(page);
+    auto asking =
+        showInformationPopup(page, texts.deleteKeyboard(), destructiveOptions(texts, texts.deleteKeyboardAlert()));
+    const bool confirmed = co_await asking;
+    if (!confirmed || !page) co_return false;
+    auto removing = container.notifier(services::myKeyboardsListProvider)->removeValue(instrument, serialNumber);
+    co_await removing;
+    co_return true;
 }
 
 }  // namespace app::desktop

@@ -9,14 +9,28 @@
 // cell named "myKeyboards.tile.<n>".
 
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "app/services/connecting_service.h"
 #include "app/services/state.h"
+#include "app/services/task.h"
 
 class QGridLayout;
 
 namespace app::desktop {
+
+// A tap on a keyboard tile: asks over `context` to switch to that keyboard; on OK the keyboard
+// picked wins over one kept from before demo mode, is saved as the selection and the automatic
+// connection starts, not awaited. Completes with whether the switch was confirmed.
+services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContainer& container,
+                                      services::ConnectingService& service, model::Instruments instrument,
+                                      std::string serialNumber);
+
+// A tile's delete button: asks over `context` and on DELETE takes that entry out of the saved
+// keyboards. Completes with whether it was removed; nothing is asked once `context` has gone.
+services::Task<bool> removeKeyboard(QWidget* context, services::ProviderContainer& container,
+                                    model::Instruments instrument, std::string serialNumber);
 
 class DesktopMykeyboardsListPage : public QWidget {
 public:
@@ -44,8 +58,6 @@ private:
     void scheduleBuild();
     void build();
     QString signature() const;
-    void switchTo(model::Instruments instrument, std::string serialNumber);
-    void remove(model::Instruments instrument, std::string serialNumber);
 
     services::ProviderContainer& container_;
     services::ConnectingService& service_;

@@ -213,7 +213,7 @@ TEST_F(CompactDriveInfoKeyboardTest, UserDriveSendsMsdModeOffOnceAfterTheDrivePa
     tap(shown("compact.driveInfo.userDrive"));
     EXPECT_TRUE(waitUntil([&] { return player->state() == services::AudioState::paused; }));
     ASSERT_EQ(rootStack()->depth(), 2u);
-    EXPECT_TRUE(shown("compact.standIn.userDrive"));
+    EXPECT_TRUE(shown("compact.userDrive"));
     EXPECT_FALSE(shown("compact.driveInfo"));
     EXPECT_TRUE(handle.isOpen());
     settle();

@@ -280,7 +280,7 @@ TEST_F(CompactHomeTest, TheKeyboardAreaShowsTheSavedSelectedKeyboardElseTheConne
     // The tile opens the saved keyboards on the home tab.
     tap(shown("compact.home.keyboardTile")->findChild<QWidget*>("keyboardView.picture"));
     EXPECT_EQ(homeStack()->depth(), 2u);
-    EXPECT_TRUE(shown("compact.standIn.myKeyboards"));
+    EXPECT_TRUE(shown("compact.myKeyboards"));
     homeStack()->popToFirst();
 
     // The invitation opens the connection sheet, 515 units high, which an outside tap keeps.

@@ -489,7 +489,7 @@ TEST_F(CompactQueueBlocksKeyboardTest, UserDriveStopsThePreviewAndSendsMsdModeOf
     tap(shown("compact.queue.userDrive"));
     EXPECT_TRUE(waitUntil([&] { return player->state() == services::AudioState::paused; }));
     ASSERT_EQ(rootStack()->depth(), 2u);
-    EXPECT_TRUE(shown("compact.standIn.userDrive"));
+    EXPECT_TRUE(shown("compact.userDrive"));
     EXPECT_FALSE(shown("compact.queue.memory"));
     settle();
     EXPECT_EQ(count(Operation::MsdModeOff), before);

@@ -1,0 +1,333 @@
+#include "app/compact/my_keyboards_page.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <array>
+
+#include "app/compact/app_bar.h"
+#include "app/compact/contents_bar.h"
+#include "app/compact/page_stack.h"
+#include "app/compact/units.h"
+#include "app/desktop/my_keyboards_page.h"
+#include "app/widgets/common_widgets.h"
+#include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
+
+namespace app::compact {
+
+using services::ProviderContainer;
+using widgets::drovikColors;
+
+namespace {
+
+constexpr double kBackLeft = 11;  // logical pixels
+constexpr QSizeF kBackBox{56, 44};
+constexpr double kToolInsetX = 4;
+constexpr double kToolInsetY = 8;
+constexpr double kAddBoxWidth = 142;
+constexpr double kPlusSize = 14;
+constexpr QSizeF kCancelBox{79, 33};
+
+QFont toolFont(const Units& units) {
+    return widgets::appFont(widgets::FontFace::regular, units.font(12), units.length(1.44));
+}
+
+// A text control of the tool row, its label read when it paints; with `plus` the plus picture
+// stands before the text.
+QAbstractButton* toolButton(l10n::Key key, const QString& name, bool plus) {
+    auto* button = new widgets::PaintedButton([key, plus](QPainter& painter, const QRect& box, bool) {
+        const QWidget* self = dynamic_cast<QWidget*>(painter.device());
+        const Units units = Units::of(self);
+        const QColor colour = drovikColors().textColor();
+        QRect text = box;
+        if (plus) {
+            const double size = units.length(kPlusSize);
+            widgets::paintAsset(painter, "assets/images/plus.svg",
+                                QRectF(box.left(), box.center().y() - size / 2 + 1, size, size), colour);
+            text.setLeft(box.left() + units.px(kPlusSize + 6));
+        }
+        painter.setFont(toolFont(units));
+        painter.setPen(colour);
+        painter.drawText(text, (plus ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
+                         widgets::textsOf(self).text(key));
+    });
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+// The two-row app bar: back, title; ADD KEYBOARD and EDIT, or CANCEL in edit mode. The DEMO strip
+// stands above the rows while no keyboard is selected.
+class MyKeyboardsPage::Bar : public QWidget {
+public:
+    Bar(ProviderContainer& container, MyKeyboardsPage* page) : QWidget(page), container_(container) {
+        setObjectName("compact.myKeyboards.appBar");
+        back_ = new widgets::PaintedButton(
+            [](QPainter& painter, const QRect& box, bool) {
+                const double side = std::min(box.width(), box.height()) * 0.6;
+                widgets::paintAsset(painter, "assets/images/back.svg",
+                                    QRectF(box.center().x() - side / 2 + 0.5, box.center().y() - side / 2 + 0.5,
+                                           side, side),
+                                    drovikColors().tabLabelColor());
+            },
+            this);
+        back_->setObjectName("compact.myKeyboards.back");
+        back_->setCursor(Qt::PointingHandCursor);
+        add_ = toolButton(l10n::Key::addKeyboard, "compact.myKeyboards.addKeyboard", true);
+        edit_ = toolButton(l10n::Key::edit, "compact.myKeyboards.edit", false);
+        cancel_ = toolButton(l10n::Key::cansel, "compact.myKeyboards.cancel", false);
+        for (QWidget* control : {static_cast<QWidget*>(add_), static_cast<QWidget*>(edit_),
+                                 static_cast<QWidget*>(cancel_)}) {
+            control->setParent(this);
+        }
+        connect(back_, &QAbstractButton::clicked, page, [page] { page->popPage(); });
+        connect(edit_, &QAbstractButton::clicked, page, [page] { page->setEditMode(true); });
+        connect(cancel_, &QAbstractButton::clicked, page, [page] { page->setEditMode(false); });
+        connect(add_, &QAbstractButton::clicked, page, [page, &container] {
+            // Left open on its own: the page does not wait for it.
+            showConnectionSheet(page, container, kConnectionSheetHeight);
+        });
+        subscription_ = container.listen(services::selectedInstrumentProvider, [this](const auto&) { layOut(); });
+    }
+
+    int barHeight(const Units& units) const {
+        return units.px(kBarHeight) + (demo_ ? units.px(mobileDemoAreaHeight) : 0);
+    }
+
+    void showEditMode(bool editMode) {
+        editMode_ = editMode;
+        layOut();
+    }
+
+    void layOut() {
+        const bool demo = !container_.read(services::selectedInstrumentProvider).has_value();
+        if (demo && !demo_) {
+            demo_ = mobileDemoArea(this);
+            demo_->show();
+        } else if (!demo && demo_) {
+            delete demo_;
+            demo_ = nullptr;
+        }
+        const Units units = Units::of(this);
+        if (height() != barHeight(units)) setFixedHeight(barHeight(units));
+        // From the bottom up: the line, the tool row, a line, the title row, the strip.
+        const int line = std::max(1, units.px(1));
+        const int toolTop = height() - line - units.px(kRowHeight);
+        const int titleTop = toolTop - line - units.px(kRowHeight);
+        lines_ = {toolTop - line, height() - line};
+        if (demo_) {
+            const int stripHeight = units.px(mobileDemoAreaHeight);
+            demo_->setGeometry(0, titleTop - stripHeight, width(), stripHeight);
+        }
+        const QRect titleRow(0, titleTop, width(), units.px(kRowHeight));
+        const QSize backBox(units.px(kBackBox.width()), units.px(kBackBox.height()));
+        back_->setGeometry(QRect(QPoint(static_cast<int>(kBackLeft),
+                                        titleRow.top() + (titleRow.height() - backBox.height()) / 2),
+                                 backBox));
+        titleRow_ = titleRow;
+        const QRect tools = QRect(0, toolTop, width(), units.px(kRowHeight))
+                                .adjusted(units.px(kToolInsetX), units.px(kToolInsetY), -units.px(kToolInsetX),
+                                          -units.px(kToolInsetY));
+        add_->setGeometry(tools.left(), tools.top(), units.px(kAddBoxWidth), tools.height());
+        const int editWidth =
+            QFontMetrics(toolFont(units)).horizontalAdvance(widgets::textsOf(this).edit()) + units.px(24);
+        edit_->setGeometry(tools.right() + 1 - editWidth, tools.top(), editWidth, tools.height());
+        cancel_->setGeometry(tools.left(), tools.top() + (tools.height() - units.px(kCancelBox.height())) / 2,
+                             units.px(kCancelBox.width()), units.px(kCancelBox.height()));
+        back_->setVisible(!editMode_);
+        add_->setVisible(!editMode_);
+        edit_->setVisible(!editMode_);
+        cancel_->setVisible(editMode_);
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        layOut();
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) layOut();
+    }
+    void paintEvent(QPaintEvent*) override {
+        const auto& colors = drovikColors();
+        const Units units = Units::of(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), colors.contentsModal());
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, colors.appBarGradationTopColor());
+        gradient.setColorAt(1, colors.appBarGradationEndColor());
+        painter.fillRect(rect(), gradient);
+        const int line = std::max(1, units.px(1));
+        for (const int y : lines_) painter.fillRect(QRect(0, y, width(), line), colors.dividerColor());
+        painter.setPen(colors.textColor());
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(21), units.length(2.52)));
+        const int side = units.px(kBackBox.width()) + static_cast<int>(kBackLeft);
+        painter.drawText(titleRow_.adjusted(side, 0, -side, 0), Qt::AlignCenter, widgets::textsOf(this).myKeyboards());
+    }
+
+private:
+    ProviderContainer& container_;
+    bool editMode_ = false;
+    QWidget* demo_ = nullptr;
+    QAbstractButton* back_;
+    QAbstractButton* add_;
+    QAbstractButton* edit_;
+    QAbstractButton* cancel_;
+    QRect titleRow_;
+    std::array<int, 2> lines_{};
+    services::Subscription subscription_;
+};
+
+MyKeyboardsPage::MyKeyboardsPage(ProviderContainer& container, services::ConnectingService& service,
+                                 QWidget* parent)
+    : QWidget(parent), container_(container), service_(service) {
+    setObjectName("compact.myKeyboards");
+    bar_ = new Bar(container, this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("compact.myKeyboards.list");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    tiles_ = new QWidget;
+    tiles_->setAutoFillBackground(false);
+    column_ = new QVBoxLayout(tiles_);
+    column_->setSpacing(0);
+    scroll_->setWidget(tiles_);
+    tiles_->setAutoFillBackground(false);
+
+    const auto rebuild = [this](const auto&) { scheduleBuild(); };
+    subscriptions_.push_back(container_.listen(services::myKeyboardsListProvider, rebuild));
+    subscriptions_.push_back(container_.listen(services::selectedInstrumentProvider, rebuild));
+    subscriptions_.push_back(container_.listen(services::connectedInstrumentProvider, rebuild));
+    build();
+}
+
+MyKeyboardsPage::~MyKeyboardsPage() { subscriptions_.clear(); }
+
+void MyKeyboardsPage::setEditMode(bool editMode) {
+    if (editMode_ == editMode) return;
+    editMode_ = editMode;
+    bar_->showEditMode(editMode);
+    scheduleBuild();
+}
+
+void MyKeyboardsPage::popPage() {
+    if (PageStack* stack = PageStack::nearest(this)) stack->pop();
+}
+
+void MyKeyboardsPage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
+}
+
+void MyKeyboardsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    bar_->setGeometry(0, 0, width(), bar_->barHeight(Units::of(this)));
+    bar_->layOut();
+    scroll_->setGeometry(0, bar_->height(), width(), std::max(0, height() - bar_->height()));
+    scheduleBuild();  // the spacing follows the window's units
+}
+
+// Built on the event loop: a rename reported from a name field's focus loss must not delete that
+// field inside its own event.
+void MyKeyboardsPage::scheduleBuild() {
+    if (buildPending_) return;
+    buildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        buildPending_ = false;
+        build();
+    });
+}
+
+// What the tiles show. In edit mode the names are in the fields, so a rename alone does not make
+// them again while the user edits another one.
+QString MyKeyboardsPage::signature() const {
+    QString text = editMode_ ? "edit|" : "view|";
+    text += QString::number(Units::of(this).px(kTileGap));
+    if (const auto& selected = container_.read(services::selectedInstrumentProvider))
+        text += QString("|s:%1:%2").arg(int(selected->instrument)).arg(selected->serialNumber.c_str());
+    if (const auto& connected = container_.read(services::connectedInstrumentProvider))
+        text += QString("|c:%1:%2:%3")
+                    .arg(int(connected->instrument))
+                    .arg(connected->serialNumber.c_str())
+                    .arg(int(connected->connectType));
+    for (const auto& entry : container_.read(services::myKeyboardsListProvider)) {
+        text += QString("|%1:%2").arg(int(entry->instrument)).arg(entry->serialNumber.c_str());
+        if (!editMode_) text += ":" + QString::fromStdString(entry->userDefinedName);
+    }
+    return text;
+}
+
+void MyKeyboardsPage::build() {
+    // The bar's height follows the selection even when the tiles stay.
+    if (bar_->height() != bar_->barHeight(Units::of(this))) {
+        bar_->layOut();
+        scroll_->setGeometry(0, bar_->height(), width(), std::max(0, height() - bar_->height()));
+    }
+    const QString now = signature();
+    if (now == built_) return;
+    built_ = now;
+
+    // A name being typed is saved by its field's focus loss, which must come before the field goes.
+    if (QWidget* focused = QApplication::focusWidget(); focused && tiles_->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    while (auto* item = column_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Units units = Units::of(this);
+    // Each tile has its gap above it, where its delete button reaches out.
+    column_->setContentsMargins(0, units.px(kListEnds) - units.px(kTileGap), 0, units.px(kListEnds));
+    const auto& entries = container_.read(services::myKeyboardsListProvider);
+    const auto& selected = container_.read(services::selectedInstrumentProvider);
+    const auto& connected = container_.read(services::connectedInstrumentProvider);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const services::MyKeyboardEntry entry = entries[index];
+        const auto instrument = entry->instrument;
+        const std::string serial = entry->serialNumber;
+        // Framed only for the keyboard itself: another of the same model does not count.
+        std::optional<model::ConnectType> type;
+        if (connected && connected->instrument == instrument && connected->serialNumber == serial)
+            type = connected->connectType;
+        const bool isSelected = selected && selected->compare(instrument, serial);
+        widgets::KeyboardViewOptions options;
+        options.editMode = editMode_;
+        options.onTapDelete = [this, instrument, serial] {
+            lastRemove_ = desktop::removeKeyboard(this, container_, instrument, serial);
+        };
+        options.onSubmitName = [this](const QString&) { setEditMode(false); };
+        options.onRemoveFocus = [this, instrument, serial](const QString& text) {
+            services::detach(container_.notifier(services::myKeyboardsListProvider)
+                                 ->changeName(instrument, serial, text.toStdString()));
+        };
+        std::function<void()> onTap;
+        if (!editMode_) {
+            onTap = [this, instrument, serial] {
+                lastSwitch_ = desktop::switchToKeyboard(this, container_, service_, instrument, serial);
+            };
+        }
+        auto* tile = widgets::CommonDesktopWidgets::keyboardView(
+            type, QString::fromStdString(entry->userDefinedName), *entry, std::move(onTap), isSelected, options);
+        auto* cell = new QWidget;
+        cell->setObjectName("compact.myKeyboards.tile." + QString::number(index));
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, units.px(kTileGap), 0, 0);
+        row->addWidget(tile, 0, Qt::AlignHCenter | Qt::AlignBottom);
+        column_->addWidget(cell);
+    }
+    column_->addStretch(1);
+}
+
+}  // namespace app::compact
