@@ -31,25 +31,25 @@ namespace {
 
 constexpr std::array<ContentType, 4> kDriveTabs{ContentType::style, ContentType::voice,
                                                 ContentType::multipad, ContentType::song};
-constexpr QRgb kTitleBarColour = 0xFF00A3FF;
-constexpr double kTopSpace = 6;
-constexpr double kGap = 5;
-constexpr double kTitleBarHeight = 37;
-constexpr int kBackLeft = 12;  // logical pixels
-constexpr double kBackSize = 32;
-constexpr QSizeF kKeyboardBox{56, 44};
-constexpr QSizeF kKeyboardIcon{42, 24};
-constexpr double kBlockInset = 16;
-constexpr int kMinimumBarHeight = 6;  // logical pixels
-constexpr double kBarHeight = 8;
-constexpr double kCleanUpHeight = 24;
-constexpr double kBlurSigma = 5;
+constexpr QRgb kDriveTitleBarColour = 0xFF00A3FF;
+constexpr double kDriveTopSpace = 6;
+constexpr double kDriveGap = 5;
+constexpr double kDriveTitleBarHeight = 37;
+constexpr int kDriveBackLeft = 12;  // logical pixels
+constexpr double kDriveBackSize = 32;
+constexpr QSizeF kDriveKeyboardBox{56, 44};
+constexpr QSizeF kDriveKeyboardIcon{42, 24};
+constexpr double kDriveBlockInset = 16;
+constexpr int kDriveMinimumBarHeight = 6;  // logical pixels
+constexpr double kDriveBarHeight = 8;
+constexpr double kDriveCleanUpHeight = 24;
+constexpr double kDriveBlurSigma = 5;
 
-QFont memoryFont(const Units& units) {
+QFont driveMemoryFont(const Units& units) {
     return widgets::appFont(widgets::FontFace::regular, units.font(12), units.length(1.2));
 }
 
-QString cleanUpLabel(const QWidget* widget) { return widgets::textsOf(widget).cleanUp() + "..."; }
+QString driveCleanUpLabel(const QWidget* widget) { return widgets::textsOf(widget).cleanUp() + "..."; }
 
 }  // namespace
 
@@ -68,8 +68,8 @@ public:
         // A button whose tap does nothing: the picture says whether a keyboard is connected.
         keyboard_ = new widgets::PaintedButton(
             [&container](QPainter& painter, const QRect& box, bool) {
-                const QSizeF icon(box.width() * kKeyboardIcon.width() / kKeyboardBox.width(),
-                                  box.height() * kKeyboardIcon.height() / kKeyboardBox.height());
+                const QSizeF icon(box.width() * kDriveKeyboardIcon.width() / kDriveKeyboardBox.width(),
+                                  box.height() * kDriveKeyboardIcon.height() / kDriveKeyboardBox.height());
                 const QRectF place(QPointF(box.center().x() + 0.5 - icon.width() / 2,
                                            box.center().y() + 0.5 - icon.height() / 2),
                                    icon);
@@ -94,9 +94,9 @@ public:
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colors.okButtonColor());
                 painter.drawRoundedRect(QRectF(box), units.radius(4), units.radius(4));
-                painter.setFont(memoryFont(units));
+                painter.setFont(driveMemoryFont(units));
                 painter.setPen(colors.okButtonTextColor());
-                painter.drawText(box, Qt::AlignCenter, cleanUpLabel(this));
+                painter.drawText(box, Qt::AlignCenter, driveCleanUpLabel(this));
             },
             this);
         cleanUp_->setObjectName("compact.userDrive.cleanUp");
@@ -116,24 +116,24 @@ public:
 
     void layOut() {
         const Units units = Units::of(this);
-        const int titleTop = units.px(kTopSpace + kGap);
-        titleBar_ = QRect(0, titleTop, width(), units.px(kTitleBarHeight));
-        const int back = units.px(kBackSize);
-        back_->setGeometry(kBackLeft, titleBar_.top() + (titleBar_.height() - back) / 2, back, back);
-        const QSize box(units.px(kKeyboardBox.width()), units.px(kKeyboardBox.height()));
+        const int titleTop = units.px(kDriveTopSpace + kDriveGap);
+        titleBar_ = QRect(0, titleTop, width(), units.px(kDriveTitleBarHeight));
+        const int back = units.px(kDriveBackSize);
+        back_->setGeometry(kDriveBackLeft, titleBar_.top() + (titleBar_.height() - back) / 2, back, back);
+        const QSize box(units.px(kDriveKeyboardBox.width()), units.px(kDriveKeyboardBox.height()));
         keyboard_->setGeometry(width() - box.width(), titleBar_.center().y() + 1 - box.height() / 2, box.width(),
                                box.height());
-        const int inset = units.px(kBlockInset);
-        const int blockTop = titleBar_.bottom() + 1 + units.px(kGap);
-        const int barHeight = std::max(kMinimumBarHeight, units.px(kBarHeight));
+        const int inset = units.px(kDriveBlockInset);
+        const int blockTop = titleBar_.bottom() + 1 + units.px(kDriveGap);
+        const int barHeight = std::max(kDriveMinimumBarHeight, units.px(kDriveBarHeight));
         bar_->setGeometry(inset, blockTop + units.px(4), width() - 2 * inset, barHeight);
-        const QFont font = memoryFont(units);
+        const QFont font = driveMemoryFont(units);
         const int rowTop = bar_->geometry().bottom() + 1 + units.px(6);
-        const int cleanUpWidth = QFontMetrics(font).horizontalAdvance(cleanUpLabel(this)) + units.px(16);
-        cleanUp_->setGeometry(inset, rowTop, cleanUpWidth, units.px(kCleanUpHeight));
+        const int cleanUpWidth = QFontMetrics(font).horizontalAdvance(driveCleanUpLabel(this)) + units.px(16);
+        cleanUp_->setGeometry(inset, rowTop, cleanUpWidth, units.px(kDriveCleanUpHeight));
         text_->setFont(font);
         text_->setGeometry(cleanUp_->geometry().right() + 1, rowTop, width() - inset - cleanUp_->geometry().right() - 1,
-                           units.px(kCleanUpHeight));
+                           units.px(kDriveCleanUpHeight));
         update();
     }
 
@@ -151,10 +151,10 @@ protected:
         QPainter painter(this);
         painter.drawImage(QPoint(0, 0), backdrop_.under(this));
         widgets::paintAppBarBackground(painter, rect(), false, false);
-        painter.fillRect(titleBar_, QColor::fromRgba(kTitleBarColour));
+        painter.fillRect(titleBar_, QColor::fromRgba(kDriveTitleBarColour));
         painter.setPen(Qt::white);
         painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
-        const int side = units.px(kKeyboardBox.width());
+        const int side = units.px(kDriveKeyboardBox.width());
         painter.drawText(titleBar_.adjusted(side, 0, -side, 0), Qt::AlignCenter, widgets::textsOf(this).userDrive());
     }
 
@@ -165,7 +165,7 @@ private:
     widgets::PaletteText* text_;
     QAbstractButton* cleanUp_;
     QRect titleBar_;
-    BlurredBackdrop backdrop_{kBlurSigma};
+    BlurredBackdrop backdrop_{kDriveBlurSigma};
 };
 
 ExpansionDriveTop::ExpansionDriveTop(ProviderContainer& container, QWidget* parent)

@@ -27,33 +27,33 @@ using widgets::drovikColors;
 
 namespace {
 
-constexpr double kBackLeft = 11;  // logical pixels
-constexpr QSizeF kBackBox{56, 44};
-constexpr double kToolInsetX = 4;
-constexpr double kToolInsetY = 8;
-constexpr double kAddBoxWidth = 142;
-constexpr double kPlusSize = 14;
-constexpr QSizeF kCancelBox{79, 33};
+constexpr double kKeyboardsBackLeft = 11;  // logical pixels
+constexpr QSizeF kKeyboardsBackBox{56, 44};
+constexpr double kKeyboardsToolInsetX = 4;
+constexpr double kKeyboardsToolInsetY = 8;
+constexpr double kKeyboardsAddBoxWidth = 142;
+constexpr double kKeyboardsPlusSize = 14;
+constexpr QSizeF kKeyboardsCancelBox{79, 33};
 
-QFont toolFont(const Units& units) {
+QFont keyboardsToolFont(const Units& units) {
     return widgets::appFont(widgets::FontFace::regular, units.font(12), units.length(1.44));
 }
 
 // A text control of the tool row, its label read when it paints; with `plus` the plus picture
 // stands before the text.
-QAbstractButton* toolButton(l10n::Key key, const QString& name, bool plus) {
+QAbstractButton* keyboardsToolButton(l10n::Key key, const QString& name, bool plus) {
     auto* button = new widgets::PaintedButton([key, plus](QPainter& painter, const QRect& box, bool) {
         const QWidget* self = dynamic_cast<QWidget*>(painter.device());
         const Units units = Units::of(self);
         const QColor colour = drovikColors().textColor();
         QRect text = box;
         if (plus) {
-            const double size = units.length(kPlusSize);
+            const double size = units.length(kKeyboardsPlusSize);
             widgets::paintAsset(painter, "assets/images/plus.svg",
                                 QRectF(box.left(), box.center().y() - size / 2 + 1, size, size), colour);
-            text.setLeft(box.left() + units.px(kPlusSize + 6));
+            text.setLeft(box.left() + units.px(kKeyboardsPlusSize + 6));
         }
-        painter.setFont(toolFont(units));
+        painter.setFont(keyboardsToolFont(units));
         painter.setPen(colour);
         painter.drawText(text, (plus ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
                          widgets::textsOf(self).text(key));
@@ -82,9 +82,9 @@ public:
             this);
         back_->setObjectName("compact.myKeyboards.back");
         back_->setCursor(Qt::PointingHandCursor);
-        add_ = toolButton(l10n::Key::addKeyboard, "compact.myKeyboards.addKeyboard", true);
-        edit_ = toolButton(l10n::Key::edit, "compact.myKeyboards.edit", false);
-        cancel_ = toolButton(l10n::Key::cansel, "compact.myKeyboards.cancel", false);
+        add_ = keyboardsToolButton(l10n::Key::addKeyboard, "compact.myKeyboards.addKeyboard", true);
+        edit_ = keyboardsToolButton(l10n::Key::edit, "compact.myKeyboards.edit", false);
+        cancel_ = keyboardsToolButton(l10n::Key::cansel, "compact.myKeyboards.cancel", false);
         for (QWidget* control : {static_cast<QWidget*>(add_), static_cast<QWidget*>(edit_),
                                  static_cast<QWidget*>(cancel_)}) {
             control->setParent(this);
@@ -129,20 +129,20 @@ public:
             demo_->setGeometry(0, titleTop - stripHeight, width(), stripHeight);
         }
         const QRect titleRow(0, titleTop, width(), units.px(kRowHeight));
-        const QSize backBox(units.px(kBackBox.width()), units.px(kBackBox.height()));
-        back_->setGeometry(QRect(QPoint(static_cast<int>(kBackLeft),
+        const QSize backBox(units.px(kKeyboardsBackBox.width()), units.px(kKeyboardsBackBox.height()));
+        back_->setGeometry(QRect(QPoint(static_cast<int>(kKeyboardsBackLeft),
                                         titleRow.top() + (titleRow.height() - backBox.height()) / 2),
                                  backBox));
         titleRow_ = titleRow;
         const QRect tools = QRect(0, toolTop, width(), units.px(kRowHeight))
-                                .adjusted(units.px(kToolInsetX), units.px(kToolInsetY), -units.px(kToolInsetX),
-                                          -units.px(kToolInsetY));
-        add_->setGeometry(tools.left(), tools.top(), units.px(kAddBoxWidth), tools.height());
+                                .adjusted(units.px(kKeyboardsToolInsetX), units.px(kKeyboardsToolInsetY), -units.px(kKeyboardsToolInsetX),
+                                          -units.px(kKeyboardsToolInsetY));
+        add_->setGeometry(tools.left(), tools.top(), units.px(kKeyboardsAddBoxWidth), tools.height());
         const int editWidth =
-            QFontMetrics(toolFont(units)).horizontalAdvance(widgets::textsOf(this).edit()) + units.px(24);
+            QFontMetrics(keyboardsToolFont(units)).horizontalAdvance(widgets::textsOf(this).edit()) + units.px(24);
         edit_->setGeometry(tools.right() + 1 - editWidth, tools.top(), editWidth, tools.height());
-        cancel_->setGeometry(tools.left(), tools.top() + (tools.height() - units.px(kCancelBox.height())) / 2,
-                             units.px(kCancelBox.width()), units.px(kCancelBox.height()));
+        cancel_->setGeometry(tools.left(), tools.top() + (tools.height() - units.px(kKeyboardsCancelBox.height())) / 2,
+                             units.px(kKeyboardsCancelBox.width()), units.px(kKeyboardsCancelBox.height()));
         back_->setVisible(!editMode_);
         add_->setVisible(!editMode_);
         edit_->setVisible(!editMode_);
@@ -172,7 +172,7 @@ protected:
         for (const int y : lines_) painter.fillRect(QRect(0, y, width(), line), colors.dividerColor());
         painter.setPen(colors.textColor());
         painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(21), units.length(2.52)));
-        const int side = units.px(kBackBox.width()) + static_cast<int>(kBackLeft);
+        const int side = units.px(kKeyboardsBackBox.width()) + static_cast<int>(kKeyboardsBackLeft);
         painter.drawText(titleRow_.adjusted(side, 0, -side, 0), Qt::AlignCenter, widgets::textsOf(this).myKeyboards());
     }
 
