@@ -11,6 +11,7 @@
 #include "app/compact/icon_tabs.h"
 #include "app/compact/screens.h"
 #include "app/compact/tests/compact_keyboard_test.h"
+#include "app/widgets/dialog_layer.h"
 #include "app/compact/user_drive.h"
 #include "app/services/defrag_estimate.h"
 #include "app/services/installed_lists.h"
@@ -53,6 +54,20 @@ TEST(CompactDriveFigures, UsedEstimateAndCapacityEachRoundedDown) {
 
 class CompactDrivePageTest : public testing::CompactKeyboardTest {
 protected:
+    QWidget* layer(const QString& name) const {
+        for (QWidget* open : widgets::openDialogLayers(page.get())) {
+            if (open->objectName() == name) return open;
+        }
+        return nullptr;
+    }
+    QStringList layerNames() const {
+        QStringList names;
+        for (QWidget* open : widgets::openDialogLayers(page.get())) names << open->objectName();
+        return names;
+    }
+    static QWidget* part(QWidget* layer, const QString& name) {
+        return layer ? layer->findChild<QWidget*>(name) : nullptr;
+    }
     void settle() {
         for (int i = 0; i < 5; ++i) {
             advance(milliseconds(400));
@@ -89,8 +104,8 @@ TEST_F(CompactDrivePageTest, TheEstimateIsReadAfterTheFirstPaintAndTheFiguresFol
     EXPECT_GT(count(Operation::Listing), listings);
     runUntil([&] { return drive->driveView(0) && drive->driveView(0)->lastAction().isDone(); });
 
+    // Without a keyboard: the demo mode case below.
     struct Case {
-        bool connected;
         double used;  // MB
         double after;
         QString text;
@@ -99,18 +114,13 @@ TEST_F(CompactDrivePageTest, TheEstimateIsReadAfterTheFirstPaintAndTheFiguresFol
     };
     const double total = static_cast<double>(kQt52Bytes) / kDriveMiB;
     const Case cases[] = {
-        {true, 1234.7, 1100.2, "1234 \u2192 1100 / 2018 MB", 1100.2 / total, (1234.7 - 1100.2) / total},
-        {true, 500, 700, "500 \u2192 500 / 2018 MB", 500 / total, 0},
-        {true, 600, 0, "600 \u2192 0 / 2018 MB", 0, 600 / total},
-        {true, 0, 0, "0 \u2192 0 / 2018 MB", 0, 0},
-        {false, 1234.7, 1100.2, "0 \u2192 0 / 0 MB", 0, 0},
+        {1234.7, 1100.2, "1234 \u2192 1100 / 2018 MB", 1100.2 / total, (1234.7 - 1100.2) / total},
+        {500, 700, "500 \u2192 500 / 2018 MB", 500 / total, 0},
+        {600, 0, "600 \u2192 0 / 2018 MB", 0, 600 / total},
+        {0, 0, "0 \u2192 0 / 2018 MB", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        container.notifier(services::connectedInstrumentProvider)
-            ->setValue(c.connected ? std::optional(model::ConnectedInstrument{model::Instruments::qt52, "1.10",
-                                                                              "A100", model::ConnectType::network})
-                                   : std::nullopt);
         container.notifier(services::installedWaveSizeProvider)->set(static_cast<std::int64_t>(c.used * kDriveMiB));
         container.notifier(services::defragAfterSizeProvider)->set(c.after * kDriveMiB);
         drainEvents();
@@ -118,8 +128,6 @@ TEST_F(CompactDrivePageTest, TheEstimateIsReadAfterTheFirstPaintAndTheFiguresFol
         EXPECT_NEAR(bar().first, c.kept, 1e-6);
         EXPECT_NEAR(bar().second, c.freed, 1e-6);
     }
-    container.notifier(services::connectedInstrumentProvider)
-        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A100", model::ConnectType::network});
     container.notifier(services::installedWaveSizeProvider)->set(1234 * kDriveMiB);
     container.notifier(services::defragAfterSizeProvider)->set(1100.0 * kDriveMiB);
     drainEvents();

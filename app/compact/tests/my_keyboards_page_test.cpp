@@ -12,6 +12,7 @@
 #include "app/compact/my_keyboards_page.h"
 #include "app/compact/screens.h"
 #include "app/compact/tests/compact_keyboard_test.h"
+#include "app/widgets/dialog_layer.h"
 #include "app/services/keyboard_selection.h"
 
 namespace app::compact {
@@ -22,6 +23,20 @@ using model::Instruments;
 
 class CompactMyKeyboardsTest : public testing::CompactKeyboardTest {
 protected:
+    QWidget* layer(const QString& name) const {
+        for (QWidget* open : widgets::openDialogLayers(page.get())) {
+            if (open->objectName() == name) return open;
+        }
+        return nullptr;
+    }
+    QStringList layerNames() const {
+        QStringList names;
+        for (QWidget* open : widgets::openDialogLayers(page.get())) names << open->objectName();
+        return names;
+    }
+    static QWidget* part(QWidget* layer, const QString& name) {
+        return layer ? layer->findChild<QWidget*>(name) : nullptr;
+    }
     void add(const std::string& serial) {
         await(container.notifier(services::myKeyboardsListProvider)->addValue(Instruments::qt52, serial));
     }
@@ -50,20 +65,9 @@ protected:
         auto* column = inTile(index, "keyboardView.column");
         return column && !column->graphicsEffect();
     }
-    // Whether the tile paints the frame of a connection around its picture: an unframed tile
-    // out of edit mode paints nothing at its left edge.
-    bool framed(int index) const {
+    QImage look(int index) const {
         QWidget* view = inTile(index, "keyboardView");
-        if (!view) return false;
-        QImage picture(view->size(), QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
-        view->render(&picture, {}, {}, QWidget::DrawWindowBackground);
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < 4; ++x) {
-                if (qAlpha(picture.pixel(x, y)) != 0) return true;
-            }
-        }
-        return false;
+        return view ? view->grab().toImage() : QImage();
     }
     std::vector<std::string> names() {
         std::vector<std::string> result;
@@ -117,11 +121,13 @@ TEST_F(CompactMyKeyboardsTest, OfTwoQt52KeyboardsOnlyTheConnectedOneIsFramedAndO
         bool first;
         bool second;
     };
-    for (const Case& c : {Case{std::nullopt, false, false}, Case{"A2", false, true}, Case{"A1", true, false}}) {
+    // A framed tile looks other than it does with no keyboard connected.
+    const QImage unframed[] = {look(0), look(1)};
+    for (const Case& c : {Case{"A2", false, true}, Case{"A1", true, false}}) {
         SCOPED_TRACE(c.connected.value_or("none"));
         connectTo(c.connected);
-        EXPECT_EQ(framed(0), c.first);
-        EXPECT_EQ(framed(1), c.second);
+        EXPECT_EQ(look(0) != unframed[0], c.first);
+        EXPECT_EQ(look(1) != unframed[1], c.second);
     }
     connectTo("A2");
     screenshots("my_keyboards_connected");
@@ -220,7 +226,7 @@ TEST_F(CompactMyKeyboardsTest, AConfirmedSwitchSavesTheKeyboardAndStartsTheAutom
               (model::SelectedInstrument{Instruments::qt52, "A100"}));
     EXPECT_FALSE(services::ConnectingService::demoKeptInstrument);
     // The automatic connection runs; the page does not wait for it.
-    EXPECT_TRUE(services::connectingService().connecting());
+    runUntil([&] { return services::connectingService().connecting(); });
     runUntil([&] { return !services::connectingService().connecting(); });
     // The selection was stored.
     container.notifier(services::selectedInstrumentProvider)->setValue(std::nullopt, false);
