@@ -173,7 +173,8 @@ public:
             keyboard_ = CommonMobileWidgets::keyboardIconButton(
                 container,
                 form_.contentPage ? CommonMobileWidgets::kAppBarKeyboardOpacity : 1.0);
-            keyboard_->setParent(right_);
+            // The content pages' bar places the button in its own right seventh.
+            keyboard_->setParent(form_.contentPage ? static_cast<QWidget*>(this) : right_);
         } else if (options.right == AppBarRight::stepLabel) {
             step_ = new widgets::PaletteText(
                 options.stepLabel, QFont(),
@@ -300,7 +301,10 @@ private:
             }
         }
         right_->setGeometry(right);
-        if (keyboard_) keyboard_->setGeometry(centred(right_->rect(), keyboard_->sizeHint()));
+        if (keyboard_) {
+            keyboard_->setGeometry(
+                centred(form_.contentPage ? right : right_->rect(), keyboard_->sizeHint()));
+        }
         if (step_) step_->setGeometry(right_->rect());
         title_->setGeometry(left.right() + 1, row.top(), right.left() - left.right() - 1,
                             row.height());

@@ -110,7 +110,7 @@ protected:
     void storeLaterStart() { await(services::saveFirstLaunch()); }
     std::vector<QString> alert() const {
         std::vector<QString> texts;
-        auto* popup = page->findChild<QWidget*>("popup.alert");
+        auto* popup = shown("popup.alert");
         if (!popup) return texts;
         for (const char* name : {"popup.message", "popup.subMessage"}) {
             if (auto* text = popup->findChild<widgets::ParagraphText*>(name))
@@ -170,14 +170,17 @@ TEST_F(CompactShellStartTest, AFailedCheckShowsItsAlertOverTheShell) {
                           services::tools::Calls::Every);
         }
         showCompactRoot();
+        // The first start checks at once, the second (stored false) after the reconnection.
+        advance(std::chrono::seconds(1));
+        drainEvents();
+        advance(std::chrono::milliseconds(1200));
         ASSERT_TRUE(engine::testing::waitUntil([&] { return !alert().empty(); }));
         EXPECT_EQ(alert(), c.texts);
         screenshots(c.screenshot);
-        delete root.data();
-        drainEvents();
         for (QWidget* layer : widgets::openDialogLayers(page.get())) {
             widgets::dialogHolding(layer).close();
         }
+        delete root.data();
         drainEvents();
     }
 }
