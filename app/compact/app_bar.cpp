@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <utility>
 
+#include "app/compact/backdrop_blur.h"
 #include "app/compact/drive_info.h"
+#include "app/compact/page_stack.h"
 #include "app/compact/units.h"
 #include "app/desktop/favorites_page.h"
 #include "app/services/keyboard_selection.h"
@@ -97,83 +99,230 @@ private:
     services::Subscription watch_;
 };
 
-class AppBar : public QWidget {
+// Every bar's parts and metrics: the content pages' bar (a row of 50, the arrow 32 x 32, the
+// title over the middle five sevenths, the button at 70 %) and the titled pages' shapes.
+struct BarForm {
+    AppBarOptions options;
+    bool contentPage = false;
+};
+
+constexpr double kTopGap = 10;
+constexpr double kSlotWidth = 56;
+constexpr double kSlotHeight = 44;
+constexpr QRgb kFirstLaunchBackground = 0xFF131418;
+
+double lowerRowsHeight(AppBarRows rows) {
+    switch (rows) {
+        case AppBarRows::tabRow:
+            return 48;
+        case AppBarRows::captionAndTabRow:
+            return 97;
+        case AppBarRows::dividerAndToolRow:
+            return 49;
+        case AppBarRows::none:
+            break;
+    }
+    return 0;
+}
+
+QColor white(double alpha) {
+    QColor color(Qt::white);
+    color.setAlphaF(alpha);
+    return color;
+}
+QColor plainWhite() { return Qt::white; }
+
+class AppBar : public CompactAppBar {
 public:
-    AppBar(services::ProviderContainer& container, const QString& title, bool demoMode,
-           std::function<void()> onBack)
-        : demoMode_(demoMode) {
+    AppBar(services::ProviderContainer& container, BarForm form) : form_(std::move(form)) {
+        const AppBarOptions& options = form_.options;
         setObjectName("compact.appBar");
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (demoMode_) demo_ = mobileDemoArea(this);
-        back_ = new widgets::PaintedButton(
-            [](QPainter& painter, const QRect& box, bool) {
-                widgets::paintAsset(painter, "assets/images/back.svg", box,
-                                    drovikColors().textColor());
-            },
-            this);
-        back_->setObjectName("compact.appBar.back");
-        connect(back_, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] {
-            if (onBack) onBack();
-        });
-        title_ = new widgets::PaletteText(title, QFont(), &textColor, 1.0, this);
+        demo_ = mobileDemoArea(this);
+        if (options.back != AppBarBack::none || form_.contentPage) {
+            const bool chevron = options.back == AppBarBack::chevron;
+            const bool tinted = options.look == AppBarLook::standard;
+            back_ = new widgets::PaintedButton(
+                [chevron, tinted](QPainter& painter, const QRect& box, bool) {
+                    const auto tint = tinted ? std::optional(drovikColors().textColor())
+                                             : std::nullopt;
+                    widgets::paintAsset(painter,
+                                        chevron ? "assets/images/chevron_backward.svg"
+                                                : "assets/images/back.svg",
+                                        box, tint);
+                },
+                this);
+            back_->setObjectName("compact.appBar.back");
+            back_->setCursor(Qt::PointingHandCursor);
+            connect(back_, &QAbstractButton::clicked, this, [this] {
+                if (form_.options.onBack) {
+                    form_.options.onBack();
+                } else if (PageStack* stack = PageStack::nearest(this)) {
+                    stack->pop();
+                }
+            });
+        }
+        title_ = new widgets::PaletteText(
+            options.title, QFont(),
+            options.look == AppBarLook::firstLaunch ? &plainWhite : &titleColor, 1.0, this);
         title_->setObjectName("compact.appBar.title");
         title_->setAlignment(Qt::AlignCenter);
-        keyboard_ = CommonMobileWidgets::keyboardIconButton(
-            container, CommonMobileWidgets::kAppBarKeyboardOpacity);
-        keyboard_->setParent(this);
-        setFixedHeight(barHeight(Units::of(this)));
+        right_ = new QWidget(this);
+        right_->setObjectName("compact.appBar.right");
+        if (options.right == AppBarRight::keyboardButton && options.look == AppBarLook::standard) {
+            keyboard_ = CommonMobileWidgets::keyboardIconButton(
+                container,
+                form_.contentPage ? CommonMobileWidgets::kAppBarKeyboardOpacity : 1.0);
+            // The content pages' bar places the button in its own right seventh.
+            keyboard_->setParent(form_.contentPage ? static_cast<QWidget*>(this) : right_);
+        } else if (options.right == AppBarRight::stepLabel) {
+            step_ = new widgets::PaletteText(
+                options.stepLabel, QFont(),
+                options.look == AppBarLook::firstLaunch ? &plainWhite : &titleColor, 0.5, right_);
+            step_->setObjectName("compact.appBar.step");
+            step_->setAlignment(Qt::AlignCenter);
+        }
+        if (options.lowerRows) {
+            form_.options.lowerRows->setParent(this);
+            form_.options.lowerRows->setObjectName(form_.options.lowerRows->objectName().isEmpty()
+                                                       ? QStringLiteral("compact.appBar.rows")
+                                                       : form_.options.lowerRows->objectName());
+        }
+        applyDemoMode();
+    }
+
+    void setDemoMode(bool demoMode) override {
+        if (form_.options.demoMode == demoMode) return;
+        form_.options.demoMode = demoMode;
+        applyDemoMode();
+        placeParts();
+    }
+
+    void setBackVisible(bool visible) override {
+        if (back_) back_->setVisible(visible);
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const Units units = Units::of(this);
-        if (height() != barHeight(units)) setFixedHeight(barHeight(units));
-        int top = units.px(10);
-        if (demo_) {
-            demo_->setGeometry(0, top, width(), units.px(mobileDemoAreaHeight));
-            top += units.px(mobileDemoAreaHeight);
-        }
-        // The title takes five times the width of each side.
-        const QRect row(0, top, width(), units.px(50));
-        const int side = row.width() / 7;
-        const QRect left(row.left(), row.top(), side, row.height());
-        const QRect right(row.right() + 1 - side, row.top(), side, row.height());
-        back_->setGeometry(centred(left, QSize(units.px(32), units.px(32))));
-        keyboard_->setGeometry(centred(right, keyboard_->sizeHint()));
-        title_->setGeometry(left.right() + 1, row.top(), right.left() - left.right() - 1,
-                            row.height());
-        title_->setFont(
-            widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
+        placeParts();
     }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const auto& colors = drovikColors();
+        const Units units = Units::of(this);
+        const int border = units.px(1);
+        const bool firstLaunch = form_.options.look == AppBarLook::firstLaunch;
+        if (!form_.contentPage) {
+            // What lies under the bar is the page's plain background, which a blur keeps as
+            // it is.
+            if (firstLaunch) {
+                painter.fillRect(rect(), QColor::fromRgba(kFirstLaunchBackground));
+            } else {
+                painter.drawImage(QPoint(0, 0), backdrop_.under(this));
+            }
+            painter.fillRect(rect(), firstLaunch ? white(0.09) : colors.mainBackgroundColor2());
+        }
         QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, colors.appBarGradationTopColor());
-        gradient.setColorAt(1, colors.appBarGradationEndColor());
+        gradient.setColorAt(0, firstLaunch ? white(0.12) : colors.appBarGradationTopColor());
+        gradient.setColorAt(1, firstLaunch ? white(0) : colors.appBarGradationEndColor());
         painter.fillRect(rect(), gradient);
-        const int border = Units::of(this).px(1);
-        painter.fillRect(QRect(0, height() - border, width(), border), colors.dividerColor());
+        const QColor line = firstLaunch ? white(0.16) : colors.dividerColor();
+        if (firstLaunch) painter.fillRect(QRect(0, 0, width(), border), line);
+        painter.fillRect(QRect(0, height() - border, width(), border), line);
     }
 
 private:
-    static QColor textColor() { return drovikColors().textColor(); }
+    static QColor titleColor() { return drovikColors().tabLabelColor(); }
     static QRect centred(const QRect& slot, QSize size) {
-        return QRect(slot.center().x() - size.width() / 2 + 1,
-                     slot.center().y() - size.height() / 2 + 1, size.width(), size.height());
-    }
-    int barHeight(const Units& units) const {
-        return units.px(CommonMobileWidgets::kAppBarHeight) +
-               (demoMode_ ? units.px(mobileDemoAreaHeight) : 0);
+        return QRect(slot.left() + (slot.width() - size.width()) / 2,
+                     slot.top() + (slot.height() - size.height()) / 2, size.width(),
+                     size.height());
     }
 
-    bool demoMode_;
+    bool showsStrip() const {
+        return form_.options.demoMode && form_.options.look == AppBarLook::standard;
+    }
+
+    int barHeight(const Units& units) const {
+        if (form_.contentPage) {
+            return units.px(CommonMobileWidgets::kAppBarHeight) +
+                   (showsStrip() ? units.px(mobileDemoAreaHeight) : 0);
+        }
+        return statusBarInset() +
+               units.px(heightOf(form_.options.rows, form_.options.look, form_.options.demoMode));
+    }
+
+    double titleRowHeight() const {
+        if (form_.contentPage) return 50;
+        const bool roomy = form_.options.rows != AppBarRows::none ||
+                           form_.options.look == AppBarLook::firstLaunch;
+        return roomy ? 48 : 47;
+    }
+
+    void applyDemoMode() {
+        demo_->setVisible(showsStrip());
+        // The right slot stays empty while no keyboard is selected, connected or not.
+        if (keyboard_) keyboard_->setVisible(!form_.options.demoMode || form_.contentPage);
+        setFixedHeight(barHeight(Units::of(this)));
+    }
+
+    void placeParts() {
+        const Units units = Units::of(this);
+        if (height() != barHeight(units)) setFixedHeight(barHeight(units));
+        int top = (form_.contentPage ? 0 : statusBarInset()) + units.px(kTopGap);
+        if (showsStrip()) {
+            demo_->setGeometry(0, top, width(), units.px(mobileDemoAreaHeight));
+            top += units.px(mobileDemoAreaHeight);
+        }
+        const QRect row(0, top, width(), units.px(titleRowHeight()));
+        QRect left;
+        QRect right;
+        if (form_.contentPage) {
+            // The title takes five times the width of each side.
+            const int side = row.width() / 7;
+            left = QRect(row.left(), row.top(), side, row.height());
+            right = QRect(row.right() + 1 - side, row.top(), side, row.height());
+            if (back_) back_->setGeometry(centred(left, QSize(units.px(32), units.px(32))));
+            title_->setFont(
+                widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
+        } else {
+            const QSize slot(units.px(kSlotWidth), units.px(kSlotHeight));
+            left = centred(QRect(row.left(), row.top(), slot.width(), row.height()), slot);
+            right = centred(QRect(row.right() + 1 - slot.width(), row.top(), slot.width(),
+                                  row.height()),
+                            slot);
+            if (back_) back_->setGeometry(centred(left, QSize(units.px(24), units.px(24))));
+            title_->setFont(
+                widgets::appFont(widgets::FontFace::regular, units.font(21), units.length(2.52)));
+            if (step_) {
+                step_->setFont(widgets::appFont(widgets::FontFace::regular, units.font(16)));
+            }
+        }
+        right_->setGeometry(right);
+        if (keyboard_) {
+            keyboard_->setGeometry(
+                centred(form_.contentPage ? right : right_->rect(), keyboard_->sizeHint()));
+        }
+        if (step_) step_->setGeometry(right_->rect());
+        title_->setGeometry(left.right() + 1, row.top(), right.left() - left.right() - 1,
+                            row.height());
+        if (form_.options.lowerRows) {
+            const int rowsTop = row.bottom() + 1;
+            form_.options.lowerRows->setGeometry(
+                0, rowsTop, width(), std::max(0, height() - units.px(1) - rowsTop));
+        }
+    }
+
+    BarForm form_;
     QWidget* demo_ = nullptr;
-    QAbstractButton* back_;
+    QAbstractButton* back_ = nullptr;
     widgets::PaletteText* title_;
-    QAbstractButton* keyboard_;
+    QWidget* right_;
+    QAbstractButton* keyboard_ = nullptr;
+    widgets::PaletteText* step_ = nullptr;
+    BlurredBackdrop backdrop_{5};
 };
 
 // Lays a desktop bar out again in design units whenever its width changes with the window.
@@ -205,8 +354,33 @@ QWidget* mobileDemoArea(QWidget* parent) {
 QWidget* CommonMobileWidgets::commonAppBar(services::ProviderContainer& container,
                                            const QString& title, bool demoMode,
                                            std::function<void()> onBack) {
-    return new AppBar(container, title, demoMode, std::move(onBack));
+    AppBarOptions options;
+    options.title = title;
+    options.back = AppBarBack::arrow;
+    options.onBack = [onBack = std::move(onBack)] {
+        if (onBack) onBack();
+    };
+    options.demoMode = demoMode;
+    return new AppBar(container, {std::move(options), true});
 }
+
+CompactAppBar* CommonMobileWidgets::commonAppBar(services::ProviderContainer& container,
+                                                 AppBarOptions options) {
+    return new AppBar(container, {std::move(options), false});
+}
+
+double CompactAppBar::heightOf(AppBarRows rows, AppBarLook look, bool demoMode) {
+    if (look == AppBarLook::firstLaunch) return 60;
+    return kTopGap + (rows == AppBarRows::none ? 47 : 48) + lowerRowsHeight(rows) +
+           (rows == AppBarRows::none ? 1 : 0) + 1 + (demoMode ? mobileDemoAreaHeight : 0);
+}
+
+namespace {
+int statusBarInsetPixels = 0;
+}  // namespace
+
+int statusBarInset() { return statusBarInsetPixels; }
+void setStatusBarInset(int pixels) { statusBarInsetPixels = pixels; }
 
 QAbstractButton* CommonMobileWidgets::keyboardIconButton(services::ProviderContainer& container,
                                                          double opacity) {

@@ -26,6 +26,61 @@ class Units;
 // The height of the DEMO strip's slot, whether or not a page shows it.
 inline constexpr double mobileDemoAreaHeight = 48;
 
+// The status bar's height above a compact page in logical pixels: 0 where the window has none
+// (Linux, tests); tests may set another.
+int statusBarInset();
+void setStatusBarInset(int pixels);
+
+// The title bar of the titled compact pages, its parts chosen by the page.
+enum class AppBarBack {
+    none,
+    // "chevron_backward", tinted in the standard look.
+    chevron,
+    // "back", which a page may hide (`CompactAppBar::setBackVisible`).
+    arrow,
+};
+enum class AppBarRight { keyboardButton, stepLabel, empty };
+// The page's rows under the title row, which say the bar's height.
+enum class AppBarRows { none, tabRow, captionAndTabRow, dividerAndToolRow };
+enum class AppBarLook {
+    // The palette's colours, the DEMO strip in demo mode.
+    standard,
+    // Fixed translucent white on the first-launch pages' dark; never the strip or the button.
+    firstLaunch,
+};
+
+struct AppBarOptions {
+    QString title;
+    AppBarBack back = AppBarBack::none;
+    // The back control's action; none pops the stack nearest to the bar.
+    std::function<void()> onBack;
+    AppBarRight right = AppBarRight::keyboardButton;
+    // The right slot's text under `AppBarRight::stepLabel` ("2/4").
+    QString stepLabel;
+    AppBarRows rows = AppBarRows::none;
+    // The page's lower rows (owned from now on), laid across the bar under the title row.
+    QWidget* lowerRows = nullptr;
+    AppBarLook look = AppBarLook::standard;
+    bool demoMode = false;
+};
+
+// The bar of `AppBarOptions` ("compact.appBar"): the status-bar inset and 10 units, the DEMO
+// strip (standard look, demo mode), the title row (".back", ".title", ".right" holding the
+// keyboard button or ".step"), the lower rows (".rows") and the bottom border. It follows a
+// change of its window's size itself; the page tells it the demo mode.
+class CompactAppBar : public QWidget {
+public:
+    // The height in design units, without the status-bar inset: 59, 107, 156 or 108 by the
+    // rows in the standard look, 48 more in demo mode; 60 in the first-launch look.
+    static double heightOf(AppBarRows rows, AppBarLook look, bool demoMode);
+
+    virtual void setDemoMode(bool demoMode) = 0;
+    virtual void setBackVisible(bool visible) = 0;
+
+protected:
+    CompactAppBar() = default;
+};
+
 // The DEMO strip ("compact.demoArea"): a purple band 390 wide and 36 high, centred in a slot
 // `mobileDemoAreaHeight` high, with "DEMO" in it. It has no control.
 QWidget* mobileDemoArea(QWidget* parent = nullptr);
@@ -43,12 +98,16 @@ public:
     // ("compact.appBar.title") and the keyboard button; in demo mode the DEMO strip above them.
     static QWidget* commonAppBar(services::ProviderContainer& container, const QString& title,
                                  bool demoMode, std::function<void()> onBack);
+    // The titled pages' bar, with the keyboard button at full opacity.
+    static CompactAppBar* commonAppBar(services::ProviderContainer& container,
+                                       AppBarOptions options);
 
     // "compact.keyboardButton", 42 x 24: the products picture in the text colour while no
-    // keyboard is connected, the mini keyboard while one is, at `opacity`. It follows the
+    // keyboard is connected, the mini keyboard while one is, at `opacity` (full in the titled
+    // pages' bar, `kAppBarKeyboardOpacity` in the content pages'). It follows the
     // connected keyboard itself; a press opens the drive pop-up only while one is connected.
     static QAbstractButton* keyboardIconButton(services::ProviderContainer& container,
-                                               double opacity);
+                                               double opacity = 1.0);
 
     // "compact.headline": the desktop heading bar in design units, 64 high, without an icon;
     // `button` (owned from now on) at the right.

@@ -7,11 +7,12 @@
 
 namespace app::compact {
 
-QWidget* makeCompactRoot(services::ProviderContainer& container, bool firstLaunch) {
+QWidget* makeCompactRoot(services::ProviderContainer& container, bool firstLaunch,
+                         MobileScreenOptions shell) {
     auto* root = new PageStack;
     root->setObjectName("compact.rootStack");
     root->setRoot(true);
-    root->push(firstLaunch ? makeScreen(Screen::consent, container) : new MobileScreen(container));
+    root->push(firstLaunch ? makeScreen(Screen::consent, container) : new MobileScreen(container, std::move(shell)));
     desktop::setInstallProgressViewFactory(makeInstallProgressView);
     QObject::connect(root, &QObject::destroyed,
                      [] { desktop::setInstallProgressViewFactory(nullptr); });

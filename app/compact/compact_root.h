@@ -6,10 +6,13 @@
 
 #include <QWidget>
 
+#include "app/compact/mobile_screen.h"
 #include "app/services/state.h"
 
 namespace app::compact {
 
-QWidget* makeCompactRoot(services::ProviderContainer& container, bool firstLaunch);
+// `shell` configures the shell's start-up (tests); the program passes none.
+QWidget* makeCompactRoot(services::ProviderContainer& container, bool firstLaunch,
+                         MobileScreenOptions shell = {});
 
 }  // namespace app::compact

@@ -2,10 +2,54 @@
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/widgets/dialog_layer.h"
 
 namespace app::compact {
+
+void RouteObserver::subscribe(RouteAware* subscriber, const QWidget* widget) {
+    PageStack* stack = PageStack::nearest(widget);
+    const QWidget* page = stack ? stack->pageHolding(widget) : nullptr;
+    if (!page) throw std::logic_error("a page outside every route cannot follow its route");
+    std::erase_if(routes_, [](const Route& route) { return !route.page; });
+    auto route = std::find_if(routes_.begin(), routes_.end(),
+                              [page](const Route& each) { return each.page == page; });
+    if (route == routes_.end()) {
+        routes_.push_back({page, {}});
+        route = std::prev(routes_.end());
+    }
+    if (std::find(route->subscribers.begin(), route->subscribers.end(), subscriber) !=
+        route->subscribers.end()) {
+        return;
+    }
+    route->subscribers.push_back(subscriber);
+    subscriber->didPush();
+}
+
+void RouteObserver::unsubscribe(RouteAware* subscriber) {
+    for (auto& route : routes_) std::erase(route.subscribers, subscriber);
+    std::erase_if(routes_, [](const Route& route) { return !route.page || route.subscribers.empty(); });
+}
+
+void RouteObserver::poppedAbove(const QWidget* below) {
+    const auto subscribersOf = [this, below]() -> std::vector<RouteAware*> {
+        for (const auto& route : routes_) {
+            if (route.page == below) return route.subscribers;
+        }
+        return {};
+    };
+    // A subscriber may subscribe or unsubscribe while it hears of the pop.
+    for (RouteAware* subscriber : subscribersOf()) {
+        const auto now = subscribersOf();
+        if (std::find(now.begin(), now.end(), subscriber) != now.end()) subscriber->didPopNext();
+    }
+}
+
+RouteObserver& routeObserver() {
+    static RouteObserver observer;
+    return observer;
+}
 
 // The strip along the left edge that takes a drag back of a slide-in page.
 class PageStack::BackEdge : public QWidget {
@@ -79,6 +123,7 @@ bool PageStack::pop(QVariant result) {
         if (layer) layer->show();
     }
     below.coveredDialogs.clear();
+    if (root_) routeObserver().poppedAbove(below.page);
     return true;
 }
 
@@ -140,6 +185,17 @@ std::optional<RouteKind> PageStack::kindOf(const QWidget* page) const {
 PageStack* PageStack::nearest(const QWidget* widget) {
     for (QWidget* at = widget ? widget->parentWidget() : nullptr; at; at = at->parentWidget()) {
         if (auto* stack = dynamic_cast<PageStack*>(at)) return stack;
+    }
+    return nullptr;
+}
+
+QWidget* PageStack::pageHolding(const QWidget* widget) const {
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        if (at->parentWidget() != this) continue;
+        for (const auto& route : routes_) {
+            if (route.page == at) return route.page;
+        }
+        return nullptr;
     }
     return nullptr;
 }

@@ -19,6 +19,41 @@
 
 namespace app::compact {
 
+// A page that hears what happens to its route on the root stack.
+class RouteAware {
+public:
+    virtual ~RouteAware() = default;
+    // Reported once, at the first subscription for a route.
+    virtual void didPush() {}
+    // The page pushed right above its route has been popped: its route is the top again.
+    virtual void didPopNext() {}
+};
+
+// The one route observer, over the pages of the root stack only: a stack nested inside a page
+// (a tab's, a sheet's) reports nothing to it. Each route (a page of a stack) keeps its own set of
+// subscribers. UI thread only.
+class RouteObserver {
+public:
+    // Adds `subscriber` to the set of the route holding `widget` (the page of the nearest stack
+    // that is, or holds, `widget`); std::logic_error when no stack holds it. The first
+    // subscription for that route reports didPush at once; a repeated one changes nothing.
+    void subscribe(RouteAware* subscriber, const QWidget* widget);
+    // Removes `subscriber` from every set.
+    void unsubscribe(RouteAware* subscriber);
+
+    // The root stack popped the page above `below`.
+    void poppedAbove(const QWidget* below);
+
+private:
+    struct Route {
+        QPointer<const QWidget> page;
+        std::vector<RouteAware*> subscribers;
+    };
+    std::vector<Route> routes_;
+};
+
+RouteObserver& routeObserver();
+
 enum class RouteKind {
     plain,
     // Comes in from the right and can be dragged back from the left edge.
@@ -58,6 +93,8 @@ public:
 
     // The stack that holds `widget` most closely: a back control pops this one.
     static PageStack* nearest(const QWidget* widget);
+    // The page of this stack that is, or holds, `widget`; null when none does.
+    QWidget* pageHolding(const QWidget* widget) const;
 
     // The root stack, which covers the shell's tab bar; the window's when `widget` is in a dialog.
     void setRoot(bool root) { root_ = root; }

@@ -232,9 +232,8 @@ DesktopHomePage::~DesktopHomePage() {
     packSlide_.reset();
 }
 
-void DesktopHomePage::startUp() {
-    QPointer<DesktopHomePage> self(this);
-    auto start = start_ ? *start_ : HomeState::appStart([self] {
+std::function<void()> networkCheckOver(QWidget* page) {
+    return [self = QPointer<QWidget>(page)] {
         services::NetworkConnectingCheck().showDialogIfNetworkError(
             [self](const services::NetworkAlert& alert) {
                 if (!self) return;
@@ -242,7 +241,11 @@ void DesktopHomePage::startUp() {
                 services::detach(widgets::showAlertPopup(
                     self, {texts.text(alert.mainMessage), texts.text(alert.subMessage)}));
             });
-    });
+    };
+}
+
+void DesktopHomePage::startUp() {
+    auto start = start_ ? *start_ : HomeState::appStart(networkCheckOver(this));
     services::detach(HomeState::start(std::move(start)));
 }
 

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,10 @@ struct HomePageOptions {
     // Binds the connection service's dialogs to this page.
     bool bindConnecting = true;
 };
+
+// The App's network check with its alert over `page`; a check that ends after the page has gone
+// shows nothing. Both layouts' start-ups run it.
+std::function<void()> networkCheckOver(QWidget* page);
 
 // The page starts (first-launch check, reconnection, network check) when it is first shown.
 class DesktopHomePage : public QWidget {

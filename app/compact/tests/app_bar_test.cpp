@@ -207,5 +207,159 @@ TEST_F(CompactAppBarTest, ThePopUpStandsUnderTheKeyboardButtonAtAnyFrame) {
     }
 }
 
+// The titled pages' bar: its height per shape, look and demo mode at both frames, and what its
+// slots hold.
+class CompactTitledAppBarTest : public CompactAppBarTest {
+protected:
+    CompactAppBar* showTitledBar(AppBarOptions options, QSize frame = kDesignFrame) {
+        showCompactRoot(false, frame);
+        auto* titled = new QWidget;
+        titled->setObjectName("titledPage");
+        auto* column = new QVBoxLayout(titled);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        CompactAppBar* bar = CommonMobileWidgets::commonAppBar(container, std::move(options));
+        column->addWidget(bar);
+        column->addStretch();
+        mobileScreen()->tabStack(0)->push(titled);
+        drainEvents();
+        return bar;
+    }
+};
+
+TEST_F(CompactTitledAppBarTest, EachShapeTakesItsHeightTheStripOnlyInTheStandardLooksDemoMode) {
+    struct Case {
+        AppBarRows rows;
+        AppBarLook look;
+        bool demoMode;
+        double height;
+        const char* screenshot;  // null: none
+    };
+    const Case cases[] = {
+        {AppBarRows::none, AppBarLook::standard, false, 59, "titled_bar"},
+        {AppBarRows::none, AppBarLook::standard, true, 107, "titled_bar_demo"},
+        {AppBarRows::tabRow, AppBarLook::standard, false, 107, nullptr},
+        {AppBarRows::tabRow, AppBarLook::standard, true, 155, nullptr},
+        {AppBarRows::captionAndTabRow, AppBarLook::standard, false, 156, nullptr},
+        {AppBarRows::captionAndTabRow, AppBarLook::standard, true, 204, nullptr},
+        {AppBarRows::dividerAndToolRow, AppBarLook::standard, false, 108, nullptr},
+        {AppBarRows::dividerAndToolRow, AppBarLook::standard, true, 156, nullptr},
+        {AppBarRows::none, AppBarLook::firstLaunch, false, 60, "titled_bar_first_launch"},
+        {AppBarRows::none, AppBarLook::firstLaunch, true, 60, nullptr},
+    };
+    selectKeyboard();
+    connectKeyboard();
+    for (const QSize frame : {QSize(390, 844), QSize(780, 1688)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << frame.width() << " " << int(c.rows) << " "
+                                              << int(c.look) << " " << c.demoMode);
+            EXPECT_EQ(CompactAppBar::heightOf(c.rows, c.look, c.demoMode), c.height);
+            AppBarOptions options;
+            options.title = "RECOMMENDED STYLE";
+            options.back = AppBarBack::chevron;
+            options.rows = c.rows;
+            if (c.rows != AppBarRows::none) options.lowerRows = named("rows");
+            options.look = c.look;
+            options.demoMode = c.demoMode;
+            CompactAppBar* bar = showTitledBar(options, frame);
+            const Units units(frame);
+            EXPECT_EQ(bar->height(), units.px(c.height));
+            const bool strip = c.demoMode && c.look == AppBarLook::standard;
+            EXPECT_EQ(shown("compact.demoArea") != nullptr, strip);
+            // The button only in the standard look with a keyboard selected.
+            EXPECT_EQ(shown("compact.keyboardButton") != nullptr,
+                      !c.demoMode && c.look == AppBarLook::standard);
+            QWidget* title = shown("compact.appBar.title");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->y(), units.px(10) + (strip ? units.px(48) : 0));
+            EXPECT_EQ(shown("compact.appBar.back")->size(), QSize(units.px(24), units.px(24)));
+            if (c.rows != AppBarRows::none) {
+                QWidget* rows = shown("rows");
+                ASSERT_NE(rows, nullptr);
+                EXPECT_EQ(rows->geometry().bottom(), bar->height() - units.px(1) - 1);
+            }
+            if (c.screenshot) {
+                screenshots(QString(c.screenshot) +
+                            (frame.width() == 390 ? QString() : QString("_780x1688")));
+            }
+            delete root.data();
+            drainEvents();
+        }
+    }
+}
+
+TEST_F(CompactTitledAppBarTest, TheStatusBarInsetAddsToTheTopAndTheDemoModeFollowsAtOnce) {
+    setStatusBarInset(20);
+    AppBarOptions options;
+    options.title = "MENU";
+    CompactAppBar* bar = showTitledBar(options);
+    EXPECT_EQ(bar->height(), 20 + 59);
+    EXPECT_EQ(shown("compact.appBar.title")->y(), 20 + 10);
+    EXPECT_EQ(shown("compact.appBar.back"), nullptr);  // none: the left slot stays empty
+    EXPECT_EQ(shown("compact.appBar.right")->size(), QSize(56, 44));
+    bar->setDemoMode(true);
+    drainEvents();
+    EXPECT_EQ(bar->height(), 20 + 107);
+    EXPECT_NE(shown("compact.demoArea"), nullptr);
+    EXPECT_EQ(shown("compact.keyboardButton"), nullptr);
+    setStatusBarInset(0);
+}
+
+TEST_F(CompactTitledAppBarTest, TheBackControlPopsItsStackOrRunsThePagesActionAndCanHide) {
+    AppBarOptions options;
+    options.title = "PRIVACY";
+    options.back = AppBarBack::arrow;
+    CompactAppBar* bar = showTitledBar(options);
+    PageStack* stack = mobileScreen()->tabStack(0);
+    ASSERT_EQ(stack->depth(), 2u);
+    bar->setBackVisible(false);
+    EXPECT_EQ(shown("compact.appBar.back"), nullptr);
+    bar->setBackVisible(true);
+    tap(shown("compact.appBar.back"));
+    EXPECT_EQ(stack->depth(), 1u);
+
+    delete root.data();
+    drainEvents();
+    options.back = AppBarBack::chevron;
+    options.onBack = [this] { ++backs; };
+    options.right = AppBarRight::stepLabel;
+    options.stepLabel = "2/4";
+    options.look = AppBarLook::firstLaunch;
+    showTitledBar(options);
+    tap(shown("compact.appBar.back"));
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(mobileScreen()->tabStack(0)->depth(), 2u);
+    auto* step = dynamic_cast<widgets::PaletteText*>(shown("compact.appBar.step"));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->text(), "2/4");
+}
+
+TEST_F(CompactTitledAppBarTest, TheKeyboardButtonFollowsTheConnectionAlone) {
+    selectKeyboard();
+    AppBarOptions options;
+    options.title = "MENU";
+    CompactAppBar* bar = showTitledBar(options);
+    // Selected, not connected: the products picture; a tap does nothing.
+    tap(shown("compact.keyboardButton"));
+    EXPECT_TRUE(widgets::openDialogLayers(page.get()).empty());
+    screenshots("titled_bar_not_connected");
+    const QWidget* title = shown("compact.appBar.title");
+    // Connected: the mini keyboard; the pop-up opens and a tap outside closes it.
+    connectKeyboard();
+    EXPECT_EQ(shown("compact.appBar.title"), title);
+    EXPECT_EQ(bar->height(), 59);
+    tap(shown("compact.keyboardButton"));
+    QWidget* popUp = dialog("dialog.driveInfo");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_NE(shown<InstrumentDriveInfo>("compact.driveInfo"), nullptr);
+    tap(popUp, QPoint(5, 800));
+    EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
+    // Disconnected while shown: a tap opens nothing again.
+    container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+    drainEvents();
+    tap(shown("compact.keyboardButton"));
+    EXPECT_EQ(dialog("dialog.driveInfo"), nullptr);
+}
+
 }  // namespace
 }  // namespace app::compact

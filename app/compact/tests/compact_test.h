@@ -37,10 +37,11 @@ protected:
     // The layout override, in this test's settings.json ("" is the desktop program).
     void setLayoutOverride(const std::string& layout) { setSetting("layout", layout); }
 
-    // Makes the compact root on the window, at `size`, and shows it.
+    // Makes the compact root on the window, at `size`, and shows it, its shell made with
+    // `shellOptions`.
     void showCompactRoot(bool firstLaunch = false, QSize size = kDesignFrame) {
         setLayoutOverride("compact");
-        root = makeCompactRoot(container, firstLaunch);
+        root = makeCompactRoot(container, firstLaunch, shellOptions);
         page->layout()->addWidget(root);
         page->resize(size);
         showPage();
@@ -111,6 +112,13 @@ protected:
     }
 
     QPointer<QWidget> root;
+    // A quiet shell by default: its start-up reads, stores and checks nothing and the connecting
+    // service stays unbound. The start-up tests take the App's (`MobileScreenOptions{}`).
+    MobileScreenOptions shellOptions{
+        desktop::HomeStartServices{[]() -> services::Task<bool> { co_return true; },
+                                   []() -> services::Task<> { co_return; },
+                                   []() -> services::Task<bool> { co_return false; }, [] {}},
+        false};
 };
 
 }  // namespace app::compact::testing

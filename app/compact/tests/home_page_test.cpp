@@ -116,7 +116,7 @@ TEST_F(CompactHomeTest, FieldAndTilesSearchAllFourKindsAndOpenTheResultsOnTheHom
         ASSERT_TRUE(result);
         EXPECT_EQ(result->keys(), homeSearchKeys(c.keyword, c.areas, c.categories));
         EXPECT_EQ(result->keys().contentType, model::ContentType::style);
-        EXPECT_TRUE(shown("compact.tabBar"));
+        EXPECT_TRUE(shown("compact.shell.tabBar"));
         EXPECT_EQ(home->findChild<QLineEdit*>("compact.home.search")->text(), "");
         EXPECT_GT(server.requests().size(), before);
         for (const char* kind : {"style", "voice", "multipad", "song"}) {
@@ -160,7 +160,7 @@ TEST_F(CompactHomeTest, AdvancedResetsTheFiltersAndOnlyItsKeysOpenAResultPage) {
         EXPECT_TRUE(filtersReset());
         auto* advanced = dynamic_cast<AdvancedSearchPage*>(rootStack()->top());
         ASSERT_TRUE(advanced);
-        EXPECT_FALSE(shown("compact.tabBar"));
+        EXPECT_FALSE(shown("compact.shell.tabBar"));
         if (cancel) {
             tap(shown("compact.advancedSearch.cancel"));
             EXPECT_EQ(homeStack()->depth(), 1u);
@@ -172,7 +172,7 @@ TEST_F(CompactHomeTest, AdvancedResetsTheFiltersAndOnlyItsKeysOpenAResultPage) {
         ASSERT_TRUE(engine::testing::waitUntil([&] { return homeStack()->depth() == 2; }));
         EXPECT_EQ(rootStack()->top(), mobileScreen());
         EXPECT_EQ(static_cast<SearchResultPage*>(homeStack()->top())->keys(), keys);
-        EXPECT_TRUE(shown("compact.tabBar"));
+        EXPECT_TRUE(shown("compact.shell.tabBar"));
     }
     (void)home;
 }

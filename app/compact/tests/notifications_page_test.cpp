@@ -57,7 +57,7 @@ TEST_F(CompactNotificationsTest, AnEmptyListShowsTheBarAloneAndTheDemoStripFollo
     EXPECT_TRUE(shown("compact.appBar"));
     EXPECT_EQ(notifications->list()->model()->rowCount(), 0);
     EXPECT_TRUE(shown("compact.demoArea"));
-    EXPECT_TRUE(shown("compact.tabBar"));
+    EXPECT_TRUE(shown("compact.shell.tabBar"));
     selectKeyboard(true);
     EXPECT_FALSE(shown("compact.demoArea"));
     EXPECT_TRUE(shown("compact.appBar"));

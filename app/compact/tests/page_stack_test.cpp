@@ -185,3 +185,57 @@ TEST_F(CompactPageStackTest, ASheetsHeightIsInDesignUnitsOfTheWindowsWidth) {
 
 }  // namespace
 }  // namespace app::compact
+
+namespace app::compact {
+namespace {
+
+struct RouteListener : RouteAware {
+    void didPush() override { ++pushes; }
+    void didPopNext() override { ++popsNext; }
+    int pushes = 0;
+    int popsNext = 0;
+};
+
+TEST_F(CompactPageStackTest, TheRootStackTellsAPageThatThePageAboveItWasPopped) {
+    stack->setRoot(true);
+    QWidget* second = named("second");
+    stack->push(second);
+    auto* inside = new QWidget(second);
+    RouteListener listener;
+    routeObserver().subscribe(&listener, inside);
+    routeObserver().subscribe(&listener, second);  // the same route: nothing more
+    EXPECT_EQ(listener.pushes, 1);
+
+    stack->push(named("third"), RouteKind::slideIn);
+    EXPECT_TRUE(stack->pop());
+    EXPECT_EQ(listener.popsNext, 1);
+    // Only the pop right above its route counts.
+    stack->push(named("third"));
+    stack->push(named("fourth"));
+    stack->pop();
+    EXPECT_EQ(listener.popsNext, 1);
+    stack->pop();
+    EXPECT_EQ(listener.popsNext, 2);
+    // Unsubscribed, it hears nothing more.
+    routeObserver().unsubscribe(&listener);
+    stack->push(named("third"));
+    stack->pop();
+    EXPECT_EQ(listener.popsNext, 2);
+
+    // A stack nested in a page reports nothing; a widget outside every stack has no route.
+    stack->push(named("host"));
+    auto* nested = new PageStack(stack->top());
+    nested->push(named("nestedFirst"));
+    RouteListener inner;
+    routeObserver().subscribe(&inner, nested->top());
+    nested->push(named("nestedSecond"));
+    nested->pop();
+    EXPECT_EQ(inner.pushes, 1);
+    EXPECT_EQ(inner.popsNext, 0);
+    QWidget outside;
+    EXPECT_THROW(routeObserver().subscribe(&inner, &outside), std::logic_error);
+    routeObserver().unsubscribe(&inner);
+}
+
+}  // namespace
+}  // namespace app::compact

@@ -328,6 +328,10 @@ TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
                           std::chrono::seconds(20)));
+    // The shell's start-up reconnects the stored keyboard; its connecting dialog goes again.
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     // The home page's search field shows the bar through it under the window's style sheet.
     QWidget* field = shown("compact.home.search");
     ASSERT_NE(field, nullptr);
@@ -346,8 +350,8 @@ TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
         const char* page;
         const char* listed;
     };
-    for (const Case& c : {Case{"compact.tab.favorites", "compact.favorites", "Big Band Swing"},
-                          Case{"compact.tab.installQueue", "compact.installQueue", "Samba Street"}}) {
+    for (const Case& c : {Case{"compact.shell.tab.favorites", "compact.favorites", "Big Band Swing"},
+                          Case{"compact.shell.tab.installQueue", "compact.installQueue", "Samba Street"}}) {
         SCOPED_TRACE(c.page);
         click(c.tab);
         ASSERT_NE(shown(c.page), nullptr);
@@ -364,6 +368,27 @@ TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
         EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(),
                                                            QString("app_start_") + c.page));
     }
+}
+
+// The compact shell as the program starts it under the override after an earlier run: its
+// start-up binds the connecting service and reconnects the stored keyboard, the simulator, which
+// the keyboard button then shows connected.
+TEST_F(AppStartTest, UnderTheCompactLayoutTheStoredKeyboardConnects) {
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    storePreferences("en");
+    open("compact.mobileScreen");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(20)));
+    const auto connected = *container.read(services::connectedInstrumentProvider);
+    EXPECT_EQ(connected.instrument, app::model::Instruments::qt52);
+    EXPECT_EQ(connected.serialNumber, "A100");
+    // The connecting dialog shows over the shell while the lists load, then goes.
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    EXPECT_EQ(shown("popup.alert"), nullptr);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_connected"));
 }
 
 // Scrolls `bar` the least that shows [low, high] in a page of `page`, if a person could: the bar
