@@ -13,6 +13,7 @@
 #include "app/compact/screens.h"
 #include "app/compact/tests/compact_test.h"
 #include "app/services/testing/tagged_music.h"
+#include "app/widgets/popups.h"
 
 namespace app::compact {
 namespace {
@@ -382,7 +383,9 @@ TEST_F(CompactLocalMusicTest, ASongPageClosedBeforeItsSongsArriveChangesNothing)
     tap(shown("compact.localMusic.artistSongs.bar.back"));
     ASSERT_TRUE(engine::testing::waitUntil([&] { return songs.isNull(); }));
 
-    library->heldSongs->complete({MusicSong{7, "Late"}});
+    MusicSong late;
+    late.title = "Late";
+    library->heldSongs->complete({late});
     library->heldSongs.reset();
     engine::testing::drainEvents();
     EXPECT_EQ(navigator->depth(), 1u);
