@@ -539,7 +539,7 @@ void LibrarySongPage::showSongs(SongList songs, bool loaded) {
     songs_ = std::move(songs);
     QWidget* list = makeScreen(Screen::songList, container_, {{kSongListArg, QVariant::fromValue(songs_)}});
     if (songList_) {
-        layout()->replaceWidget(songList_, list);
+        delete layout()->replaceWidget(songList_, list);
         delete songList_;
     } else {
         layout()->addWidget(list);
@@ -593,6 +593,8 @@ LocalMusicHostPage::LocalMusicHostPage(services::ProviderContainer& container, Q
     }
     tabs_ = new IconTabRow("compact.localMusicPage.tabs", std::move(tabs),
                            [this](int index) { chooseTab(order_.at(static_cast<std::size_t>(index))); });
+    // The row's own height, not a share of the page.
+    tabs_->setFixedHeight(Units::of(this).px(IconTabMetrics{}.height));
     column->addWidget(tabs_);
     column->addWidget(views_, 1);
 }

@@ -381,7 +381,9 @@ TEST_F(CompactLocalMusicTest, ASongPageClosedBeforeItsSongsArriveChangesNothing)
     QPointer<LibrarySongPage> songs = navigator->songPage();
     ASSERT_TRUE(songs);
     tap(shown("compact.localMusic.artistSongs.bar.back"));
-    ASSERT_TRUE(engine::testing::waitUntil([&] { return songs.isNull(); }));
+    EXPECT_EQ(navigator->depth(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(songs.isNull());
 
     MusicSong late;
     late.title = "Late";
