@@ -593,8 +593,6 @@ LocalMusicHostPage::LocalMusicHostPage(services::ProviderContainer& container, Q
     }
     tabs_ = new IconTabRow("compact.localMusicPage.tabs", std::move(tabs),
                            [this](int index) { chooseTab(order_.at(static_cast<std::size_t>(index))); });
-    // The row's own height, not a share of the page.
-    tabs_->setFixedHeight(Units::of(this).px(IconTabMetrics{}.height));
     column->addWidget(tabs_);
     column->addWidget(views_, 1);
 }
@@ -616,6 +614,13 @@ LocalMusicNavigator* LocalMusicHostPage::navigator(LocalMusicTab tab) const {
         if (order_[i] == tab) return static_cast<LocalMusicNavigator*>(views_->widget(static_cast<int>(i)));
     }
     return nullptr;
+}
+
+void LocalMusicHostPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The row's own height in the window's units, not a share of the page.
+    const int height = Units::of(this).px(IconTabMetrics{}.height);
+    if (tabs_->height() != height) tabs_->setFixedHeight(height);
 }
 
 void LocalMusicHostPage::paintEvent(QPaintEvent*) {

@@ -209,6 +209,7 @@ public:
     LocalMusicNavigator* navigator(LocalMusicTab tab) const;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
