@@ -13,6 +13,7 @@
 #include "app/compact/result_lists.h"
 #include "app/compact/search_result_page.h"
 #include "app/compact/installing_dialog.h"
+#include "app/compact/local_music_pages.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 
@@ -92,6 +93,13 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             list->setObjectName("compact.styleResultList");
             return list;
         }
+        case Screen::localMusicNavigator: {
+            // The artist tab when none is named.
+            const QString tab = args.value(kLocalMusicTabArg, localMusicTabName(LocalMusicTab::artist)).toString();
+            return new LocalMusicNavigator(container, localMusicTabNamed(tab));
+        }
+        case Screen::localMusicPage:
+            return new LocalMusicHostPage(container);
         default:
             return new StandInScreen(screen, args);
     }
