@@ -70,7 +70,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
     const std::set<Screen> built{
         Screen::home,           Screen::favorites,    Screen::installQueue,   Screen::history,
         Screen::advancedSearch, Screen::searchResult, Screen::styleResultList,
-        Screen::userDrive,      Screen::myKeyboards,  Screen::localMusicPage, Screen::localMusicNavigator};
+        Screen::userDrive,      Screen::myKeyboards,  Screen::localMusicPage,
+        Screen::localMusicNavigator};
     std::set<std::string_view> names;
     for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
