@@ -251,7 +251,7 @@ TEST_F(CompactLocalMusicTest, AnArtistsSongPageOpensInsideItsTabAndBackReturnsTo
     // Inside the tab: the page's tab row and the shell stay, the home stack holds the host alone.
     EXPECT_TRUE(songs->isVisible());
     EXPECT_TRUE(shown("compact.localMusicPage.tabs"));
-    EXPECT_TRUE(shown("compact.tabBar"));
+    EXPECT_TRUE(shown("compact.shell.tabBar"));
     EXPECT_EQ(homeStack()->top(), host);
     EXPECT_EQ(console.startingWith("artist ID: "), QStringList{"artist ID: Ana"});
     ASSERT_TRUE(engine::testing::waitUntil([&] { return songs->loaded(); }));
