@@ -1,11 +1,13 @@
 #include "app/compact/screens.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <array>
 #include <utility>
 
 #include "app/compact/advanced_search_page.h"
 #include "app/compact/content_tabs_page.h"
+#include "app/compact/filter_panel.h"
 #include "app/compact/history_page.h"
 #include "app/compact/home_page.h"
 #include "app/compact/result_lists.h"
@@ -86,6 +88,13 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             list->setObjectName("compact.styleResultList");
             return list;
         }
+        case Screen::styleFilterPanel:
+        case Screen::multiPadFilterPanel:
+            return new FilterPanel(container,
+                                   screen == Screen::styleFilterPanel ? model::ContentType::style
+                                                                      : model::ContentType::multipad,
+                                   qobject_cast<QLineEdit*>(
+                                       args.value("searchController").value<QObject*>()));
         default:
             return new StandInScreen(screen, args);
     }
