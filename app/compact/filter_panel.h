@@ -20,6 +20,7 @@
 #include "app/services/state.h"
 #include "app/services/task.h"
 
+class QAbstractButton;
 class QLineEdit;
 
 namespace app::desktop {

@@ -267,6 +267,8 @@ TEST_F(CompactFilterPanelTempoTest, APanelGoneAfterANewerOneWasMadeLeavesTheNewe
         services::resetAllSearchFilters(container);
         auto older = std::unique_ptr<QWidget>(makeScreen(c.screen, container, {}));
         auto newer = std::unique_ptr<QWidget>(makeScreen(c.screen, container, {}));
+        older->show();
+        newer->show();
         const auto fieldOf = [&](QWidget* made, const char* part) {
             return made->findChild<QLineEdit*>(
                 QString("compact.filterPanel.%1.tempo.%2").arg(c.kind, part));
