@@ -102,8 +102,14 @@ TEST_F(CompactFilterPanelTempoTest, AFirstOpeningShowsNothingChosenAndTheChoices
         EXPECT_FALSE(panel()->advancedSettingsOpen());
         EXPECT_EQ(button("settings")->text(), "OPEN ADVANCED SETTINGS");
         EXPECT_FALSE(part("advanced")->isVisible());
-        for (auto* each : panel()->findChildren<AdvancedButton*>())
-            EXPECT_FALSE(each->isSelected()) << each->objectName().toStdString();
+        int chips = 0;
+        for (auto* each : panel()->findChildren<QAbstractButton*>()) {
+            auto* chipButton = dynamic_cast<AdvancedButton*>(each);
+            if (!chipButton) continue;
+            ++chips;
+            EXPECT_FALSE(chipButton->isSelected()) << each->objectName().toStdString();
+        }
+        EXPECT_GT(chips, 0);
         screenshots(QString("%1FilterPanel_demo").arg(c.kind));
         selectKeyboard(true);
         screenshots(QString("%1FilterPanel").arg(c.kind));
