@@ -204,12 +204,10 @@ AdvancedSearchPage::AdvancedSearchPage(ProviderContainer& container, AdvancedSea
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(name("pages"));
-    const ScreenArgs panelArgs{{"searchController", QVariant::fromValue<QObject*>(keyword_)}};
-    panels_ = {makeScreen(Screen::styleFilterPanel, container, panelArgs),
-               new FilterPanel(container, ContentType::voice, keyword_),
-               makeScreen(Screen::multiPadFilterPanel, container, panelArgs),
-               new FilterPanel(container, ContentType::song, keyword_)};
-    for (QWidget* panel : panels_) pages_->addWidget(panel);
+    for (int index = 0; index < 4; ++index) {
+        panels_[static_cast<std::size_t>(index)] = makePanel(index);
+        pages_->addWidget(panel(index));
+    }
     showTab(current_);
     new SideSwipe(pages_, [this](bool towardsNext, QWidget*) {
         const int next = current_ + (towardsNext ? 1 : -1);
@@ -233,7 +231,28 @@ QWidget* AdvancedSearchPage::panel(int index) const {
     return panels_.at(static_cast<std::size_t>(index));
 }
 
+QWidget* AdvancedSearchPage::makePanel(int index) {
+    const ScreenArgs panelArgs{{"searchController", QVariant::fromValue<QObject*>(keyword_)}};
+    switch (index) {
+        case 0: return makeScreen(Screen::styleFilterPanel, container_, panelArgs);
+        case 1: return new FilterPanel(container_, ContentType::voice, keyword_);
+        case 2: return makeScreen(Screen::multiPadFilterPanel, container_, panelArgs);
+        default: return new FilterPanel(container_, ContentType::song, keyword_);
+    }
+}
+
 void AdvancedSearchPage::showTab(int index) {
+    if (index != current_) {
+        // The tab view keeps no panel off screen: the one coming into view is made anew.
+        auto& slot = panels_[static_cast<std::size_t>(index)];
+        QWidget* old = slot;
+        slot = makePanel(index);
+        pages_->insertWidget(index, slot);
+        pages_->removeWidget(old);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     current_ = index;
     tabRow_->setCurrent(index);
     pages_->setCurrentIndex(index);

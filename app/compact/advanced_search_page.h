@@ -49,7 +49,8 @@ public:
 
     // Object names "compact.advancedSearch", ".header", ".cancel", ".keyword", ".tabs" (tabs
     // ".tab.<type>"), ".pages"; the panels are the FilterPanels of voice and song and the style and
-    // multi-pad filter panel screens.
+    // multi-pad filter panel screens. A tab shown again after another gets a new panel, as the
+    // first opening does: its advanced settings closed, the choices as they stand.
     AdvancedSearchPage(services::ProviderContainer& container, AdvancedSearchOpening opening,
                        QWidget* parent = nullptr);
     ~AdvancedSearchPage() override;
@@ -75,6 +76,7 @@ protected:
 
 private:
     class Header;
+    QWidget* makePanel(int index);
     void showTab(int index);
     void placePages();
     QString name(const QString& part) const;

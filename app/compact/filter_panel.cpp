@@ -96,46 +96,40 @@ FilterPanel::FilterPanel(services::ProviderContainer& container, ContentType typ
     auto* layout = new QVBoxLayout(column_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The sections from the first tempo or included one on are the advanced ones, under the
+    // divider and the advanced-settings button, shown only while the settings are open.
+    QVBoxLayout* sections = layout;
+    const auto openAdvanced = [&] {
+        if (advanced_) return;
+        auto* divider = new desktop::FilledBox([] { return drovikColors().switchTrackColor(); });
+        divider->setFixedHeight(1);
+        layout->addWidget(divider);
+        layout->addWidget(settingsBand());
+        advanced_ = new QWidget;
+        advanced_->setObjectName(name("advanced"));
+        sections = new QVBoxLayout(advanced_);
+        sections->setContentsMargins(0, 0, 0, 0);
+        sections->setSpacing(0);
+        advanced_->setVisible(false);
+        layout->addWidget(advanced_);
+    };
     for (const AdvancedSection& section : desktop::advancedSections(type)) {
         switch (section.kind) {
-            case AdvancedSection::Kind::chips:
-                layout->addWidget(chipSection(desktop::chipGroupOf(type, section.group)));
-                break;
-            case AdvancedSection::Kind::tempo:
-                // Comes with the style and multi-pad panels.
-                break;
-            case AdvancedSection::Kind::included: {
-                auto* divider =
-                    new desktop::FilledBox([] { return drovikColors().switchTrackColor(); });
-                divider->setFixedHeight(1);
-                layout->addWidget(divider);
-                auto* band = new QWidget;
-                band->setObjectName(name("settingsBand"));
-                auto* bandLayout = new QHBoxLayout(band);
-                bandLayout->setContentsMargins(0, 0, 0, 0);
-                settings_ = new widgets::PaintedButton([this](QPainter& painter, const QRect& box,
-                                                              bool) {
-                    const Units units = Units::of(this);
-                    const auto& colors = drovikColors();
-                    painter.setRenderHint(QPainter::Antialiasing);
-                    painter.setPen(QPen(colors.cancelButtonBorderColor(), 0.5));
-                    painter.setBrush(colors.listBorderColor());
-                    painter.drawRoundedRect(QRectF(box).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
-                    painter.setPen(colors.tabLabelColor());
-                    painter.setFont(
-                        widgets::appFont(widgets::FontFace::regular, units.font(14), 1));
-                    painter.drawText(box, Qt::AlignCenter, settings_->text());
-                });
-                settings_->setObjectName(name("settings"));
-                connect(settings_, &QAbstractButton::clicked, this,
-                        [this] { toggleAdvancedSettings(); });
-                bandLayout->addWidget(settings_, 0, Qt::AlignCenter);
-                layout->addWidget(band);
-                included_ = includedSection();
-                included_->setVisible(false);
-                layout->addWidget(included_);
+            case AdvancedSection::Kind::chips: {
+                const auto& chips = desktop::chipGroupOf(type, section.group);
+                sections->addWidget(advanced_
+                                        ? chipSection(chips, kAdvancedGridRows, kAdvancedGridHeight)
+                                        : chipSection(chips, kGridRows, kGridHeight));
                 break;
             }
+            case AdvancedSection::Kind::tempo:
+                openAdvanced();
+                sections->addWidget(tempoSection());
+                break;
+            case AdvancedSection::Kind::included:
+                openAdvanced();
+                sections->addWidget(includedSection());
+                break;
         }
     }
     auto* searchBand = new QWidget;
@@ -174,13 +168,20 @@ FilterPanel::FilterPanel(services::ProviderContainer& container, ContentType typ
     desktop::followTexts(this, [this](const l10n::L10n&) { relabelSettings(); });
 }
 
-FilterPanel::~FilterPanel() = default;
+FilterPanel::~FilterPanel() {
+    // The fields go with the panel; the typed texts stay for the next one, and a newer panel
+    // that follows them already keeps them.
+    if (tempoTexts_) {
+        tempoTexts_->low->unfollow(lowTurn_);
+        tempoTexts_->high->unfollow(highTurn_);
+    }
+}
 
 QString FilterPanel::name(const QString& part) const {
     return objectName() + "." + part;
 }
 
-QWidget* FilterPanel::chipSection(const services::ChipGroup& chips) {
+QWidget* FilterPanel::chipSection(const services::ChipGroup& chips, int rows, double height) {
     const QString section = name(desktop::filterGroupName(chips.group));
     auto* box = new QWidget;
     box->setObjectName(section);
@@ -200,7 +201,7 @@ QWidget* FilterPanel::chipSection(const services::ChipGroup& chips) {
         co_return qTexts(co_await vocabulary);
     });
     auto* grid = new AsyncGridView(
-        std::move(labels), kGridRows, kGridHeight,
+        std::move(labels), rows, height,
         [&container, &selection, section](int index,
                                           const std::vector<QString>& items) -> QWidget* {
             const auto& chosen = container.read(selection);
@@ -228,6 +229,100 @@ QWidget* FilterPanel::chipSection(const services::ChipGroup& chips) {
             }
         }));
     return box;
+}
+
+QWidget* FilterPanel::settingsBand() {
+    auto* band = new QWidget;
+    band->setObjectName(name("settingsBand"));
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    settings_ = new widgets::PaintedButton([this](QPainter& painter, const QRect& box, bool) {
+        const Units units = Units::of(this);
+        const auto& colors = drovikColors();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.cancelButtonBorderColor(), 0.5));
+        painter.setBrush(colors.listBorderColor());
+        painter.drawRoundedRect(QRectF(box).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+        painter.setPen(colors.tabLabelColor());
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(14), 1));
+        painter.drawText(box, Qt::AlignCenter, settings_->text());
+    });
+    settings_->setObjectName(name("settings"));
+    connect(settings_, &QAbstractButton::clicked, this, [this] { toggleAdvancedSettings(); });
+    bandLayout->addWidget(settings_, 0, Qt::AlignCenter);
+    return band;
+}
+
+QWidget* FilterPanel::tempoSection() {
+    auto tempo = container_.notifier(desktop::tempoProviderOf(type_));
+    tempoTexts_ = container_.read(desktop::tempoTextsProviderOf(type_));
+    // A reset of the filters empties the fields of the panel made last.
+    tempo->setTextController(tempoTexts_->low, tempoTexts_->high);
+
+    auto* box = new QWidget;
+    box->setObjectName(name("tempo"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Only the fields: the switch keeps its state.
+    layout->addWidget(panelHeadline(l10n::Key::tempo,
+                                    clearLink(name("tempo.clear"), [texts = tempoTexts_] {
+                                        texts->low->clear();
+                                        texts->high->clear();
+                                    })));
+    tempoRow_ = new QWidget;
+    tempoRow_->setObjectName(name("tempo.row"));
+    auto* row = new QHBoxLayout(tempoRow_);
+    row->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    row->setSpacing(kPanelGridInset);
+    const auto rowText = [](const QString& text) {
+        return new widgets::PaletteText(text, widgets::appFont(widgets::FontFace::regular, 20, 0),
+                                        [] { return drovikColors().textColor(); });
+    };
+    row->addWidget(tempoField(tempoTexts_->low, "tempo.low", "90", 90, true), 1);
+    row->addWidget(rowText(QString::fromUtf8("\u301C")));
+    row->addWidget(tempoField(tempoTexts_->high, "tempo.high", "120", 120, false), 1);
+    row->addWidget(rowText("BPM"));
+    // Read as the panel is drawn: while it is shown only this switch moves it.
+    auto* onOff = new desktop::ToggleSwitch(container_.read(desktop::tempoProviderOf(type_)).enabled);
+    onOff->setObjectName(name("tempo.switch"));
+    connect(onOff, &QAbstractButton::toggled, onOff, [tempo](bool on) { tempo->setValue(on); });
+    row->addWidget(onOff);
+    layout->addWidget(tempoRow_);
+    return box;
+}
+
+QLineEdit* FilterPanel::tempoField(const std::shared_ptr<desktop::TempoText>& text,
+                                   const char* part, const char* hint, std::int64_t fallback,
+                                   bool low) {
+    auto* edit = new QLineEdit(text->text());
+    edit->setObjectName(name(part));
+    edit->setPlaceholderText(hint);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    desktop::followColours(container_, edit, false);
+    // Typed or pasted text keeps its digits, at most three.
+    connect(edit, &QLineEdit::textChanged, edit, [edit, text](const QString& typed) {
+        const QString kept = desktop::tempoFieldText(typed);
+        if (kept != typed) {
+            edit->setText(kept);
+            return;
+        }
+        text->setText(kept);
+    });
+    auto tempo = container_.notifier(desktop::tempoProviderOf(type_));
+    // Unfollowed when the panel goes, so the text never reaches a field that has gone.
+    const int turn = text->follow([edit, tempo, fallback, low](const QString& now) {
+        if (edit->text() != now) edit->setText(now);
+        if (low) {
+            tempo->setLowValue(desktop::tempoBound(now, fallback));
+        } else {
+            tempo->setHighValue(desktop::tempoBound(now, fallback));
+        }
+    });
+    (low ? lowTurn_ : highTurn_) = turn;
+    return edit;
 }
 
 QWidget* FilterPanel::includedSection() {
@@ -276,7 +371,7 @@ AsyncGridView* FilterPanel::chipGrid(FilterGroup group) const {
 
 void FilterPanel::toggleAdvancedSettings() {
     settingsOpen_ = !settingsOpen_;
-    if (included_) included_->setVisible(settingsOpen_);
+    if (advanced_) advanced_->setVisible(settingsOpen_);
     relabelSettings();
 }
 
@@ -314,6 +409,11 @@ void FilterPanel::resizeEvent(QResizeEvent* event) {
     if (settings_) {
         settings_->setFixedSize(units.px(kSettingsWidth), units.px(kSettingsHeight));
         settings_->parentWidget()->setFixedHeight(units.px(kSettingsBand));
+    }
+    if (tempoRow_) {
+        tempoRow_->setFixedHeight(units.px(kTempoRowHeight));
+        const QFont font = widgets::appFont(widgets::FontFace::regular, units.font(20), 1);
+        for (auto* field : tempoRow_->findChildren<QLineEdit*>()) field->setFont(font);
     }
     if (auto* band = column_->findChild<QWidget*>(name("searchBand"))) {
         band->setFixedHeight(units.px(kSearchBand));

@@ -1,5 +1,6 @@
 #include "app/compact/screens.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <array>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "app/compact/advanced_search_page.h"
 #include "app/compact/content_tabs_page.h"
 #include "app/compact/drive_page.h"
+#include "app/compact/filter_panel.h"
 #include "app/compact/history_page.h"
 #include "app/compact/home_page.h"
 #include "app/compact/my_keyboards_page.h"
@@ -95,11 +97,19 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
         }
         case Screen::localMusicNavigator: {
             // The artist tab when none is named.
-            const QString tab = args.value(kLocalMusicTabArg, localMusicTabName(LocalMusicTab::artist)).toString();
+            const QString tab =
+                args.value(kLocalMusicTabArg, localMusicTabName(LocalMusicTab::artist)).toString();
             return new LocalMusicNavigator(container, localMusicTabNamed(tab));
         }
         case Screen::localMusicPage:
             return new LocalMusicHostPage(container);
+        case Screen::styleFilterPanel:
+        case Screen::multiPadFilterPanel:
+            return new FilterPanel(container,
+                                   screen == Screen::styleFilterPanel ? model::ContentType::style
+                                                                      : model::ContentType::multipad,
+                                   qobject_cast<QLineEdit*>(
+                                       args.value("searchController").value<QObject*>()));
         default:
             return new StandInScreen(screen, args);
     }

@@ -51,13 +51,6 @@ const GroupText& groupText(FilterGroup group) {
     throw std::invalid_argument("unknown filter group");
 }
 
-const services::Provider<services::TempoNotifier>& tempoProvider(ContentType type) {
-    return type == ContentType::style ? services::styleTempoProvider : services::multipadTempoProvider;
-}
-const services::Provider<TempoTextsNotifier>& tempoTextsProvider(ContentType type) {
-    return type == ContentType::style ? styleTempoTextsProvider : multipadTempoTextsProvider;
-}
-
 QColor textColour() { return drovikColors().textColor(); }
 
 // A text from the table, relabelled at each change of language.
@@ -135,6 +128,13 @@ const services::Provider<TempoTextsNotifier> styleTempoTextsProvider([](services
 const services::Provider<TempoTextsNotifier> multipadTempoTextsProvider([](services::Ref) {
     return std::make_shared<TempoTextsNotifier>(std::make_shared<TempoTexts>());
 });
+
+const services::Provider<services::TempoNotifier>& tempoProviderOf(ContentType type) {
+    return type == ContentType::style ? services::styleTempoProvider : services::multipadTempoProvider;
+}
+const services::Provider<TempoTextsNotifier>& tempoTextsProviderOf(ContentType type) {
+    return type == ContentType::style ? styleTempoTextsProvider : multipadTempoTextsProvider;
+}
 
 const std::vector<AdvancedSection>& advancedSections(ContentType type) {
     using K = Section::Kind;
@@ -304,8 +304,8 @@ QWidget* DesktopAdvancedTypePanel::chipSection(FilterGroup group) {
 }
 
 QWidget* DesktopAdvancedTypePanel::tempoSection() {
-    auto tempo = container_.notifier(tempoProvider(type_));
-    tempoTexts_ = container_.read(tempoTextsProvider(type_));
+    auto tempo = container_.notifier(tempoProviderOf(type_));
+    tempoTexts_ = container_.read(tempoTextsProviderOf(type_));
     tempo->setTextController(tempoTexts_->low, tempoTexts_->high);
 
     auto* section = new QWidget;
@@ -363,7 +363,7 @@ QWidget* DesktopAdvancedTypePanel::tempoSection() {
     rowLayout->addWidget(field(tempoTexts_->high, "advanced.tempo.high", "120", 120, false), 1);
     rowLayout->addWidget(new widgets::PaletteText("BPM", widgets::appFont(widgets::FontFace::regular, 16, 1),
                                                   &textColour));
-    auto* onOff = new ToggleSwitch(container_.read(tempoProvider(type_)).enabled);
+    auto* onOff = new ToggleSwitch(container_.read(tempoProviderOf(type_)).enabled);
     onOff->setObjectName("advanced.tempo.switch");
     QObject::connect(onOff, &QAbstractButton::toggled, onOff, [tempo](bool on) { tempo->setValue(on); });
     rowLayout->addWidget(onOff);

@@ -75,6 +75,9 @@ struct TempoTexts {
 using TempoTextsNotifier = services::StateController<std::shared_ptr<TempoTexts>>;
 extern const services::Provider<TempoTextsNotifier> styleTempoTextsProvider;
 extern const services::Provider<TempoTextsNotifier> multipadTempoTextsProvider;
+// The tempo filter and the typed bounds of style or multi pad (the multi pad's for any other).
+const services::Provider<services::TempoNotifier>& tempoProviderOf(model::ContentType type);
+const services::Provider<TempoTextsNotifier>& tempoTextsProviderOf(model::ContentType type);
 
 // One filter chip: a marker bar and the value; a tap reports the opposite of its selection,
 // and its owner sets the new look.

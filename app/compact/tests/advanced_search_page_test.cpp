@@ -93,9 +93,8 @@ TEST_F(CompactAdvancedSearchTest, EachOpenerGetsItsTextTabFocusAndFilters) {
     // The song tab takes the plural, the style and multi-pad tabs hold their panels' screens.
     open();
     EXPECT_EQ(advanced->tabRow()->button(3)->label(), "SONGS");
-    EXPECT_EQ(advanced->panel(0)->objectName(), "compact.standIn.styleFilterPanel");
-    EXPECT_EQ(advanced->panel(2)->objectName(), "compact.standIn.multiPadFilterPanel");
-    EXPECT_EQ(advanced->panel(0)->property("searchController"), QVariant());
+    EXPECT_EQ(advanced->panel(0)->objectName(), "compact.filterPanel.style");
+    EXPECT_EQ(advanced->panel(2)->objectName(), "compact.filterPanel.multipad");
 }
 
 TEST_F(CompactAdvancedSearchTest, TheTypedKeywordSearchesFromTheTabWhoseSearchIsPressed) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "app/compact/layout.h"
@@ -71,7 +72,11 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         Screen::home,           Screen::favorites,    Screen::installQueue,   Screen::history,
         Screen::advancedSearch, Screen::searchResult, Screen::styleResultList,
         Screen::userDrive,      Screen::myKeyboards,  Screen::localMusicPage,
-        Screen::localMusicNavigator};
+        Screen::localMusicNavigator, Screen::styleFilterPanel, Screen::multiPadFilterPanel};
+    // The filter panels take the name of their type, as the voice and song panels do.
+    const std::map<Screen, std::string> ownNames{
+        {Screen::styleFilterPanel, "compact.filterPanel.style"},
+        {Screen::multiPadFilterPanel, "compact.filterPanel.multipad"}};
     std::set<std::string_view> names;
     for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
@@ -82,7 +87,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         if (built.contains(screen)) {
             EXPECT_EQ(dynamic_cast<StandInScreen*>(made.get()), nullptr) << screenName(screen);
             EXPECT_EQ(made->objectName().toStdString(),
-                      "compact." + std::string(screenName(screen)));
+                      ownNames.contains(screen) ? ownNames.at(screen)
+                                                : "compact." + std::string(screenName(screen)));
             continue;
         }
         auto* standIn = dynamic_cast<StandInScreen*>(made.get());
