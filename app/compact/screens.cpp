@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/compact/advanced_search_page.h"
+#include "app/compact/connection_sheet.h"
 #include "app/compact/content_tabs_page.h"
 #include "app/compact/history_page.h"
 #include "app/compact/home_page.h"
@@ -67,6 +68,8 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new ContentTabsPage(container, ContentTabsKind::installQueue);
         case Screen::history:
             return new HistoryPage(container);
+        case Screen::connectionSheet:
+            return new ConnectionEntryPage(container, connectionLookOf(args));
         case Screen::advancedSearch:
             return new AdvancedSearchPage(container, {args.value("searchText").toString(),
                                                       args.value("initialTabIndex").toInt(),
