@@ -535,6 +535,8 @@ ConnectionConnectingPage::ConnectionConnectingPage(services::ProviderContainer& 
 
 ConnectionConnectingPage::~ConnectionConnectingPage() { phases_->close(); }
 
+desktop::PhaseAnimation* ConnectionConnectingPage::animation() const { return animation_.data(); }
+
 void ConnectionConnectingPage::answered(bool connected) {
     connected_ = connected;
     refresh();

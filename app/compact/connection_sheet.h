@@ -210,7 +210,7 @@ public:
 
     const std::shared_ptr<desktop::WifiConnectingPhases>& phases() const { return phases_; }
     // The animation on view, nullptr in the complete phase.
-    desktop::PhaseAnimation* animation() const { return animation_; }
+    desktop::PhaseAnimation* animation() const;
 
 protected:
     void layoutBody(const Units& units, const QRect& body) override;

@@ -55,7 +55,7 @@ protected:
     }
 
     void TearDown() override {
-        while (isOpen()) closeAll();
+        closeAll();
         engine::testing::drainEvents();
         runUntil([&] { return !service().connecting() && clock->pendingTasks() == 0; });
         sockets_.unplugAll(milliseconds(300));

@@ -69,7 +69,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
     // The screens built so far are their own pages, named after the screen.
     const std::set<Screen> built{
         Screen::home,           Screen::favorites,    Screen::installQueue,   Screen::history,
-        Screen::advancedSearch, Screen::searchResult, Screen::styleResultList};
+        Screen::advancedSearch, Screen::searchResult, Screen::styleResultList,
+        Screen::connectionSheet};
     std::set<std::string_view> names;
     for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
         const auto screen = static_cast<Screen>(i);
