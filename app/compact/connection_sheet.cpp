@@ -241,6 +241,11 @@ void ConnectionPage::push(QWidget* page) {
 void ConnectionPage::closeSheet() { widgets::dialogHolding(this).close(); }
 
 QColor ConnectionPage::textColor() const { return colorsOf(look_).text; }
+bool ConnectionPage::onOpenSheet() const {
+    const auto* stack = PageStack::nearest(this);
+    return stack && stack->kindOf(this).has_value() && widgets::dialogHolding(this).isOpen();
+}
+
 bool ConnectionPage::dark() const { return look_ == ConnectionLook::firstLaunch || paletteDark(); }
 
 void ConnectionPage::paintEvent(QPaintEvent*) {
@@ -384,6 +389,7 @@ ConnectionSelectPage::ConnectionSelectPage(services::ProviderContainer& containe
 
 void ConnectionSelectPage::paintEvent(QPaintEvent* event) {
     ConnectionPage::paintEvent(event);
+    styleThumb();
     // The one probe starts once the page has been painted; a result after the page has gone is
     // dropped by the model.
     if (probed_) return;
@@ -410,16 +416,24 @@ void ConnectionSelectPage::refresh() {
     for (qsizetype row = 0; row < rows.size(); ++row)
         rows[row]->setChosen(model_->chosen() == static_cast<std::size_t>(row));
     connect_->setOpacity(model_->canConnect() && !pending_ ? 1.0 : 0.3);
-    const auto thumb = colorsOf(look()).text;
-    const Units units = Units::of(this);
+    styleThumb();
+}
+
+void ConnectionSelectPage::styleThumb() {
+    // The thumb is in the text colour of the mode in force.
+    const QColor thumb = colorsOf(look()).text;
+    const int width = Units::of(this).px(4);
+    if (thumb == thumb_ && width == thumbWidth_) return;
+    thumb_ = thumb;
+    thumbWidth_ = width;
     scroll_->verticalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:vertical{background:transparent;width:%2px;margin:0}"
                        "QScrollBar::handle:vertical{background:%1;border-radius:%3px;min-height:16px}"
                        "QScrollBar::add-line,QScrollBar::sub-line{height:0}"
                        "QScrollBar::add-page,QScrollBar::sub-page{background:transparent}")
             .arg(thumb.name(QColor::HexArgb))
-            .arg(units.px(4))
-            .arg(units.px(4) / 2));
+            .arg(width)
+            .arg(width / 2));
 }
 
 void ConnectionSelectPage::layoutBody(const Units& units, const QRect& body) {
@@ -472,7 +486,7 @@ void ConnectionSelectPage::pressConnect() {
 void ConnectionSelectPage::answered(bool connected) {
     pending_ = false;
     refresh();
-    if (road_ != ConnectionRoad::usb) return;
+    if (road_ != ConnectionRoad::usb || !onOpenSheet()) return;
     if (connected) {
         push(new ConnectionUsbConnectedPage(container(), look()));
     } else {
@@ -539,7 +553,13 @@ desktop::PhaseAnimation* ConnectionConnectingPage::animation() const { return an
 
 void ConnectionConnectingPage::answered(bool connected) {
     connected_ = connected;
-    refresh();
+    if (onOpenSheet()) refresh();
+}
+
+void ConnectionConnectingPage::hideEvent(QHideEvent* event) {
+    // Gone by back or close: the waits still running end without effect.
+    if (!onOpenSheet()) phases_->close();
+    ConnectionPage::hideEvent(event);
 }
 
 void ConnectionConnectingPage::refresh() {

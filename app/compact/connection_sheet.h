@@ -110,6 +110,9 @@ protected:
 
     QColor textColor() const;
     bool dark() const;
+    // Still a page of an open sheet: not popped, and its sheet not closed. A removed page is
+    // deleted later, so an answer or a wait may come in between.
+    bool onOpenSheet() const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -178,6 +181,7 @@ private:
     void pressConnect();
     void answered(bool connected);
     void layoutRows();
+    void styleThumb();
 
     desktop::ConnectionRoad road_;
     std::shared_ptr<desktop::ConnectionSelectModel> model_;
@@ -186,6 +190,8 @@ private:
     ConnectionStripButton* connect_;
     bool probed_ = false;
     bool pending_ = false;
+    QColor thumb_;
+    int thumbWidth_ = 0;
 };
 
 // The USB road's last page: the completion picture (menu) or the installed picture with
@@ -215,6 +221,7 @@ public:
 protected:
     void layoutBody(const Units& units, const QRect& body) override;
     void paintBody(QPainter& painter, const Units& units, const QRect& body) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();

@@ -84,6 +84,7 @@ void PhaseAnimation::paintEvent(QPaintEvent*) {
                 QColor track = ink;
                 track.setAlphaF(0.12);
                 painter.setPen(QPen(track, 8));
+                painter.setBrush(Qt::NoBrush);
                 painter.drawEllipse(box);
             }
             painter.setPen(pen);

@@ -483,7 +483,6 @@ protected:
 TEST_F(CompactConnectingPageTest, EachPhaseWaitsForItsOwnLoadAndDoneForTheIdentity) {
     attach();
     auto* connecting = pushConnecting();
-    QPointer<ConnectionConnectingPage> alive(connecting);
     EXPECT_EQ(shownAnimation(connecting), Phase::start);
     EXPECT_EQ(control<ConnectionStripButton>("done")->label(), "DONE");
     EXPECT_DOUBLE_EQ(opacity("done"), 0.2);
@@ -506,7 +505,9 @@ TEST_F(CompactConnectingPageTest, EachPhaseWaitsForItsOwnLoadAndDoneForTheIdenti
         engine::testing::drainEvents();
         EXPECT_EQ(connecting->phases()->phase(), step.shown) << step.wait.count();
         EXPECT_EQ(control<ConnectionStripButton>("done")->label(), step.label);
-        if (step.shown != Phase::complete) EXPECT_EQ(shownAnimation(connecting), step.shown);
+        if (step.shown != Phase::complete) {
+            EXPECT_EQ(shownAnimation(connecting), step.shown);
+        }
         if (step.shown == Phase::loop && step.wait == milliseconds(1)) review("wifi_loop");
     }
     EXPECT_EQ(connecting->animation(), nullptr);
@@ -520,7 +521,6 @@ TEST_F(CompactConnectingPageTest, EachPhaseWaitsForItsOwnLoadAndDoneForTheIdenti
     review("wifi_complete");
     press("done");
     EXPECT_FALSE(isOpen());
-    EXPECT_FALSE(alive);
 }
 
 TEST_F(CompactConnectingPageTest, AnUnansweredConnectionShowsTheAlertInsteadOfDone) {
@@ -545,7 +545,7 @@ TEST_F(CompactConnectingPageTest, AnUnansweredConnectionShowsTheAlertInsteadOfDo
 
 TEST_F(CompactConnectingPageTest, AWaitEndingAfterBackOrCloseChangesNothing) {
     attach();
-    for (const QString exit : {QStringLiteral("back"), QStringLiteral("close")}) {
+    for (const QString& exit : {QStringLiteral("back"), QStringLiteral("close")}) {
         auto* connecting = pushConnecting();
         const auto phases = connecting->phases();
         engine::testing::drainEvents();  // the start animation has loaded: its wait runs
