@@ -253,12 +253,16 @@ services::Task<widgets::DeleteOutcome> showDeleteContentPopup(
 }
 
 widgets::DialogHandle showConnectionSheet(QWidget* context, services::ProviderContainer& container,
-                                          double height) {
+                                          double height, ConnectionLook look) {
     SheetOptions options;
     options.height = height;
     options.barrierDismissible = false;
+    options.color = connectionSheetColor(look);
     options.objectName = QStringLiteral("dialog.connection");
-    return showSheet(context, makeScreen(Screen::connectionSheet, container), options);
+    return showSheet(context,
+                     makeScreen(Screen::connectionSheet, container,
+                                {{kConnectionLookArg, connectionLookName(look)}}),
+                     options);
 }
 
 }  // namespace app::compact

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compact/connection_sheet.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
 #include "app/widgets/content_card_model.h"
@@ -98,10 +99,13 @@ services::Task<widgets::DeleteOutcome> showDeleteContentPopup(
     QWidget* context, services::ProviderContainer& container, model::ContentType type,
     std::string name, std::vector<std::string> installedPaths);
 
-// The compact connection page in a bottom sheet ("dialog.connection") that a tap outside keeps
-// open: 495 units high from a content bar, `height` units where an opener asks for another.
+// The compact connection sheet ("dialog.connection", `Screen::connectionSheet`) that a tap outside
+// keeps open: 495 units high from a content bar, `height` units where an opener asks for another
+// (515 on the home and install-queue pages); in the menu look unless the opener names the
+// first-launch one.
 inline constexpr double kConnectionSheetHeight = 495;
 widgets::DialogHandle showConnectionSheet(QWidget* context, services::ProviderContainer& container,
-                                          double height = kConnectionSheetHeight);
+                                          double height = kConnectionSheetHeight,
+                                          ConnectionLook look = ConnectionLook::menu);
 
 }  // namespace app::compact

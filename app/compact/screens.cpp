@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/compact/advanced_search_page.h"
+#include "app/compact/connection_sheet.h"
 #include "app/compact/content_tabs_page.h"
 #include "app/compact/drive_page.h"
 #include "app/compact/filter_panel.h"
@@ -76,6 +77,8 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new ExpansionDriveTop(container);
         case Screen::myKeyboards:
             return new MyKeyboardsPage(container);
+        case Screen::connectionSheet:
+            return new ConnectionEntryPage(container, connectionLookOf(args));
         case Screen::advancedSearch:
             return new AdvancedSearchPage(container, {args.value("searchText").toString(),
                                                       args.value("initialTabIndex").toInt(),

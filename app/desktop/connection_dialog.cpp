@@ -10,9 +10,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app/desktop/connection_dialog_model.h"
+#include "app/desktop/phase_animation.h"
 #include "app/services/analytics.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
@@ -509,80 +509,6 @@ public:
         QObject::connect(next, &QAbstractButton::clicked, this,
                          [this] { dialog_->push(selectPage(*dialog_, ConnectionRoad::wifi)); });
     }
-};
-
-// The animation of one connecting phase, drawn with QPainter: waves rising towards the keyboard
-// (start), a turning arc (loop), the arc closing to a ring (end). It reports that it has loaded
-// at the first turn of the event loop after it is first shown, and repeats while it shows.
-class PhaseAnimation : public QWidget {
-public:
-    static constexpr auto kPeriod = std::chrono::milliseconds(1200);
-
-    PhaseAnimation(Phase phase, std::function<void(Phase)> loaded) : phase_(phase), loaded_(std::move(loaded)) {
-        setFixedSize(351, 351);
-    }
-
-protected:
-    void showEvent(QShowEvent*) override {
-        if (!reported_) {
-            reported_ = true;
-            QTimer::singleShot(0, this, [this] {
-                if (loaded_) loaded_(phase_);
-            });
-        }
-        if (!timer_) timer_ = startTimer(40);
-    }
-    void hideEvent(QHideEvent*) override {
-        if (timer_) killTimer(timer_);
-        timer_ = 0;
-    }
-    void timerEvent(QTimerEvent*) override { update(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double t = std::fmod(std::chrono::duration<double>(animationTime()).count() /
-                                       std::chrono::duration<double>(kPeriod).count(),
-                                   1.0);
-        const QColor ink = dark() ? QColor(Qt::white) : QColor::fromRgba(kFixedInk);
-        const QPointF centre(width() / 2.0, height() / 2.0 + 40);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        painter.drawEllipse(centre, 10, 10);
-        QPen pen(ink, 8, Qt::SolidLine, Qt::RoundCap);
-        switch (phase_) {
-            case Phase::start:
-                for (int wave = 0; wave < 3; ++wave) {
-                    QColor color = ink;
-                    color.setAlphaF(std::clamp(t * 3 - wave, 0.0, 1.0));
-                    pen.setColor(color);
-                    painter.setPen(pen);
-                    const double radius = 40 + 36 * wave;
-                    painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
-                                    45 * 16, 90 * 16);
-                }
-                break;
-            case Phase::loop:
-            case Phase::end: {
-                const double radius = 110;
-                const QRectF box(centre.x() - radius, centre.y() - 40 - radius, 2 * radius, 2 * radius);
-                painter.setPen(pen);
-                if (phase_ == Phase::loop) {
-                    painter.drawArc(box, int(-t * 360 * 16), 100 * 16);
-                } else {
-                    painter.drawArc(box, 90 * 16, int(-t * 360 * 16));
-                }
-                break;
-            }
-            case Phase::complete:
-                break;
-        }
-    }
-
-private:
-    Phase phase_;
-    std::function<void(Phase)> loaded_;
-    bool reported_ = false;
-    int timer_ = 0;
 };
 
 class WifiConnectingPage : public DialogPage {

@@ -181,7 +181,7 @@ TEST_F(CompactContentsBarTest,
         QWidget* frame = sheet->findChild<QWidget*>("dialog.connection.sheet");
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->height(), Units::of(page.get()).px(kConnectionSheetHeight));
-        EXPECT_TRUE(sheet->findChild<QWidget*>("compact.standIn.connectionSheet")->isVisible());
+        EXPECT_TRUE(sheet->findChild<QWidget*>("compact.connectionSheet")->isVisible());
         if (!installed) screenshots("contents_bar_connection_sheet");
         tap(sheet, {100, 20});
         EXPECT_EQ(layer("dialog.connection"), sheet);

@@ -260,7 +260,7 @@ TEST_F(CompactQueueBlocksTest, ConnectOpensTheConnectionSheetWhichATapOutsideKee
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->height(), Units::of(page.get()).px(QueueInstallBlock::kConnectionSheetHeight));
     EXPECT_EQ(frame->height(), 515);
-    EXPECT_TRUE(sheet->findChild<QWidget*>("compact.standIn.connectionSheet")->isVisible());
+    EXPECT_TRUE(sheet->findChild<QWidget*>("compact.connectionSheet")->isVisible());
     screenshots("queue_blocks_connection_sheet");
     tap(sheet, {100, 20});
     EXPECT_EQ(layer("dialog.connection"), sheet);
