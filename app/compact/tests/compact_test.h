@@ -16,6 +16,7 @@
 #include "app/compact/mobile_screen.h"
 #include "app/compact/page_stack.h"
 #include "app/desktop/tests/desktop_test.h"
+#include "app/widgets/dialog_layer.h"
 
 namespace app::compact::testing {
 
@@ -109,6 +110,23 @@ protected:
             styles.push_back(style);
         }
         server.setCatalogue("style", styles);
+    }
+
+    // The open dialog layers over the window: the one of that object name, or all their names.
+    QWidget* layer(const QString& name) const {
+        for (QWidget* open : widgets::openDialogLayers(page.get())) {
+            if (open->objectName() == name) return open;
+        }
+        return nullptr;
+    }
+    QStringList layerNames() const {
+        QStringList names;
+        for (QWidget* open : widgets::openDialogLayers(page.get())) names << open->objectName();
+        return names;
+    }
+    template <class W = QWidget>
+    static W* part(QWidget* layer, const QString& name) {
+        return layer ? layer->findChild<W*>(name) : nullptr;
     }
 
     QPointer<QWidget> root;

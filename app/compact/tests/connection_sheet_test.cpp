@@ -92,16 +92,6 @@ protected:
         showConnectionSheet(page.get(), container, height, look);
         engine::testing::drainEvents();
     }
-    QWidget* layer(const QString& name) const {
-        for (QWidget* open : widgets::openDialogLayers(page.get())) {
-            if (open->objectName() == name) return open;
-        }
-        return nullptr;
-    }
-    template <class W = QWidget>
-    static W* part(QWidget* layer, const QString& name) {
-        return layer ? layer->findChild<W*>(name) : nullptr;
-    }
     QWidget* sheet() const { return layer("dialog.connection"); }
     bool isOpen() const { return sheet() != nullptr; }
     void closeAll() {

@@ -70,12 +70,6 @@ protected:
     }
     static uint glyph(QAbstractButton* button) { return button->property("glyph").toUInt(); }
 
-    QWidget* layer(const QString& name) const {
-        for (QWidget* open : widgets::openDialogLayers(page.get())) {
-            if (open->objectName() == name) return open;
-        }
-        return nullptr;
-    }
     std::vector<std::string> eventNames() const {
         std::vector<std::string> names;
         for (const auto& event : recordedEvents()) names.push_back(event.at("name"));

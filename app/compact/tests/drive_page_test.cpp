@@ -54,20 +54,6 @@ TEST(CompactDriveFigures, UsedEstimateAndCapacityEachRoundedDown) {
 
 class CompactDrivePageTest : public testing::CompactKeyboardTest {
 protected:
-    QWidget* layer(const QString& name) const {
-        for (QWidget* open : widgets::openDialogLayers(page.get())) {
-            if (open->objectName() == name) return open;
-        }
-        return nullptr;
-    }
-    QStringList layerNames() const {
-        QStringList names;
-        for (QWidget* open : widgets::openDialogLayers(page.get())) names << open->objectName();
-        return names;
-    }
-    static QWidget* part(QWidget* layer, const QString& name) {
-        return layer ? layer->findChild<QWidget*>(name) : nullptr;
-    }
     void settle() {
         for (int i = 0; i < 5; ++i) {
             advance(milliseconds(400));

@@ -46,17 +46,6 @@ protected:
                                              [finish = finish]() { return finish.task(); });
     }
 
-    QStringList layerNames() const {
-        QStringList names;
-        for (QWidget* open : widgets::openDialogLayers(page.get())) names << open->objectName();
-        return names;
-    }
-    QWidget* layer(const QString& name) const {
-        for (QWidget* open : widgets::openDialogLayers(page.get())) {
-            if (open->objectName() == name) return open;
-        }
-        return nullptr;
-    }
     QWidget* dialog() const {
         QWidget* open = layer("dialog.installing");
         return open ? open->findChild<QWidget*>("compact.installing") : nullptr;

@@ -23,20 +23,6 @@ using model::Instruments;
 
 class CompactMyKeyboardsTest : public testing::CompactKeyboardTest {
 protected:
-    QWidget* layer(const QString& name) const {
-        for (QWidget* open : widgets::openDialogLayers(page.get())) {
-            if (open->objectName() == name) return open;
-        }
-        return nullptr;
-    }
-    QStringList layerNames() const {
-        QStringList names;
-        for (QWidget* open : widgets::openDialogLayers(page.get())) names << open->objectName();
-        return names;
-    }
-    static QWidget* part(QWidget* layer, const QString& name) {
-        return layer ? layer->findChild<QWidget*>(name) : nullptr;
-    }
     void add(const std::string& serial) {
         await(container.notifier(services::myKeyboardsListProvider)->addValue(Instruments::qt52, serial));
     }
