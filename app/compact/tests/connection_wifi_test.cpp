@@ -79,7 +79,7 @@ protected:
 TEST_F(CompactConnectionWifiTest, TheListedKeyboardConnectsAndDoneFollowsThePhasesAndTheIdentity) {
     auto* list = chooseListedKeyboard();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowLabels().size(), 1u);
+    EXPECT_EQ(rowLabels(), std::vector<QString>{"ZRD-QT52"});
     EXPECT_DOUBLE_EQ(opacity("connect"), 1.0);
     screenshots("connection_wifi_network_select");
     auto* connecting = pressConnect();
