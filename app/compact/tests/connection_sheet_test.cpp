@@ -9,6 +9,7 @@
 #include "app/compact/connection_sheet.h"
 #include "app/compact/contents_bar.h"
 #include "app/compact/tests/compact_test.h"
+#include "app/compact/tests/connection_sheet_test.h"
 #include "app/desktop/phase_animation.h"
 #include "app/model/instruments.h"
 #include "app/services/channel_client.h"
@@ -34,7 +35,7 @@ using services::testing::SocketKeyboard;
 using std::chrono::milliseconds;
 using Phase = desktop::WifiConnectingPhases::Phase;
 
-class CompactConnectionSheetTest : public CompactTest, protected crateloom::testing::NativeSide {
+class CompactConnectionSheetTest : public ConnectionSheetTestOn<CompactTest>, protected crateloom::testing::NativeSide {
 protected:
     void SetUp() override {
         client_ = services::testing::startCableSide(*this, container);
@@ -88,40 +89,6 @@ protected:
         engine::testing::drainEvents();
     }
 
-    void open(ConnectionLook look = ConnectionLook::menu, double height = kConnectionSheetHeight) {
-        showConnectionSheet(page.get(), container, height, look);
-        engine::testing::drainEvents();
-    }
-    QWidget* sheet() const { return layer("dialog.connection"); }
-    bool isOpen() const { return sheet() != nullptr; }
-    void closeAll() {
-        for (QWidget* open : widgets::openDialogLayers(page.get())) widgets::dialogHolding(open).close();
-        engine::testing::drainEvents();
-    }
-    PageStack* stack() const {
-        return sheet() ? sheet()->findChild<PageStack*>("dialog.connection.stack") : nullptr;
-    }
-    QWidget* top() const { return stack() ? stack()->top() : nullptr; }
-    QString pageName() const { return top() ? top()->objectName() : QString(); }
-    template <class W = QAbstractButton>
-    W* control(const QString& name) const {
-        return top() ? top()->findChild<W*>("compact.connection." + name) : nullptr;
-    }
-    void press(const QString& name) {
-        auto* button = control(name);
-        ASSERT_NE(button, nullptr) << name.toStdString() << " on " << pageName().toStdString();
-        tap(button);
-    }
-    double opacity(const QString& name) const {
-        auto* strip = control<ConnectionStripButton>(name);
-        return strip ? strip->opacity() : -1;
-    }
-    std::vector<QString> rowLabels() const {
-        std::vector<QString> labels;
-        for (int row = 0; auto* button = control("row." + QString::number(row)); ++row)
-            labels.push_back(button->text());
-        return labels;
-    }
     std::optional<model::ConnectedInstrument> connected() {
         return container.read(services::connectedInstrumentProvider);
     }

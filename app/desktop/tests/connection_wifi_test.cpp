@@ -1,7 +1,6 @@
 // The connection dialog's Wi-Fi road through the native side to the keyboard simulator as a
-// separate program, whose RTP-MIDI session runs in a network namespace of its own. Needs root and
-// network namespaces; skipped otherwise. The keyboard answers in real time, so here the services'
-// clock follows real time in 100 ms steps.
+// separate program, whose RTP-MIDI session runs in a network namespace of its own (the fixture of
+// connection_wifi_test.h). Needs root and network namespaces; skipped otherwise.
 
 #define CRATELOOM_MORE_LSAN_SUPPRESSIONS "leak:libonnxruntime.so\n"
 
@@ -10,14 +9,8 @@
 
 #include "app/desktop/connection_dialog.h"
 #include "app/desktop/connection_dialog_model.h"
-#include "app/services/channel_client.h"
-#include "app/services/connecting_service.h"
-#include "app/services/keyboard_selection.h"
-#include "app/services/native_presenters.h"
-#include "app/services/testing/network_keyboard.h"
-#include "app/services/testing/socket_keyboards.h"
+#include "app/desktop/tests/connection_wifi_test.h"
 #include "app/widgets/tests/popup_test.h"
-#include "crateloom/host/testing/native_side.h"
 
 namespace app::desktop {
 namespace {
@@ -26,72 +19,9 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using Phase = WifiConnectingPhases::Phase;
 
-using services::testing::NoPage;
-
-class ConnectionWifiTest : public widgets::testing::PopupTestOn<services::testing::ServicesTest>,
-                           protected crateloom::testing::NativeSide {
+class ConnectionWifiTest
+    : public testing::ConnectionWifiTestOn<widgets::testing::PopupTestOn<services::testing::ServicesTest>> {
 protected:
-    void SetUp() override {
-        if (!network_.enter()) GTEST_SKIP() << "needs root and network namespaces";
-        ASSERT_TRUE(network_.launch(KEYBOARD_SIMULATOR));
-        start(crateloom::testing::Road::Network);
-        adjustSettings([](crateloom::connection::ConnectionSettings& settings) {
-            settings.identityLeadPause = milliseconds(10);
-        });
-        client_ = std::make_shared<services::ChannelClient>(link.app());
-        services::ChannelClient::bindProcessWide(client_.get());
-        client_->bindModelDataStates(container);
-        client_->setupModelDataPresenter();
-        service_.setupProvidersForBuild(std::make_shared<NoPage>(), container);
-        started_ = true;
-        announceKeyboard();
-    }
-    void TearDown() override {
-        if (!started_) return;
-        scope.reset();
-        page.reset();
-        // The reaction to the connected keyboard (its lists) ends before the sides go.
-        for (int step = 0; step < 60 && (service_.connecting() || clock->pendingTasks() > 0); ++step) this->step();
-        services::ChannelClient::bindProcessWide(nullptr);
-        client_.reset();
-        stop();
-        network_.finish();
-    }
-
-    void announceKeyboard(std::string address = {}) {
-        network_.announce(container, std::move(address));
-    }
-
-    // 100 ms of the services' clock after up to 100 ms of real time.
-    void step(const std::function<bool()>& done = [] { return false; }) {
-        engine::testing::waitUntil(done, milliseconds(100));
-        advance(milliseconds(100));
-        engine::testing::drainEvents();
-    }
-    void stepUntil(const std::function<bool()>& done, int limit = 300) {
-        for (int steps = 0; !done(); ++steps) {
-            if (steps > limit) throw std::runtime_error("never happened");
-            step(done);
-        }
-    }
-    // The services' clock moved on with real time, for waits that race the native side's own
-    // deadlines, which run in real time: a loaded machine then delays both alike.
-    void followRealTimeUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-        auto last = std::chrono::steady_clock::now();
-        const auto end = last + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) throw std::runtime_error("never happened");
-            engine::testing::waitUntil(done, milliseconds(50));
-            const auto now = std::chrono::steady_clock::now();
-            advance(std::chrono::duration_cast<milliseconds>(now - last));
-            last = now;
-            engine::testing::drainEvents();
-        }
-    }
-    std::optional<model::ConnectedInstrument> connected() {
-        return container.read(services::connectedInstrumentProvider);
-    }
-
     QWidget* dialog() const { return layer("dialog.connection"); }
     ConnectionDialog* frame() const { return part<ConnectionDialog>(dialog(), "connection"); }
     template <class W = QAbstractButton>
@@ -135,17 +65,13 @@ protected:
         if (!secondRoot_.empty()) fs::remove_all(secondRoot_);
     }
 
-    services::testing::NetworkKeyboard network_;
     std::string second_;
     fs::path secondRoot_;
     std::unique_ptr<PeerProcess> secondKeyboard_;
-    std::shared_ptr<services::ChannelClient> client_;
-    services::ConnectingService service_;
-    bool started_ = false;
 };
 
 TEST_F(ConnectionWifiTest, ConnectPlaysThePhasesInOrderAndOffersDoneNoSoonerThanTheirSum) {
-    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service_});
+    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service()});
     click(control("byWiFi"));
     click(control("next"));
     // The probe's deadlines race the simulator's answers, which come in real time.
@@ -187,7 +113,7 @@ TEST_F(ConnectionWifiTest, ConnectPlaysThePhasesInOrderAndOffersDoneNoSoonerThan
 }
 
 TEST_F(ConnectionWifiTest, AnIdentityLaterThanTheNetworkLimitConnectsNothing) {
-    const auto list = ConnectionSelectModel::create(ConnectionRoad::wifi, container, service_, [] {});
+    const auto list = ConnectionSelectModel::create(ConnectionRoad::wifi, container, service(), [] {});
     const auto probing = list->probe();
     stepUntil([&] { return probing.isDone(); }, 150);
     ASSERT_EQ(list->found().size(), 1u);
@@ -215,7 +141,7 @@ TEST_F(ConnectionWifiTest, AnIdentityLaterThanTheNetworkLimitConnectsNothing) {
 
 TEST_F(ConnectionWifiTest, ConnectReachesTheChosenKeyboardWhenTheProbeAskedTheOtherLast) {
     announceKeyboard(plugSecondKeyboard("N2"));
-    const auto list = ConnectionSelectModel::create(ConnectionRoad::wifi, container, service_, [] {});
+    const auto list = ConnectionSelectModel::create(ConnectionRoad::wifi, container, service(), [] {});
     const auto probing = list->probe();
     stepUntil([&] { return probing.isDone(); }, 250);
     ASSERT_EQ(list->found().size(), 2u);
