@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 
+#include "app/desktop/bench/bench_application.h"
 #include "app/compact/local_music_pages.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -61,21 +62,7 @@ private:
     qint64 longest_ = 0;
 };
 
-TimedApplication& application() {
-    static int argc = 1;
-    static char name[] = "local-music-bench";
-    static char* argv[] = {name, nullptr};
-    static auto* made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);  // nothing of the user's is read
-        auto* app = new TimedApplication(argc, argv);
-        widgets::registerAppFonts();
-        static widgets::AppearanceService appearance;
-        appearance.createPalette();
-        return app;
-    }();
-    return *made;
-}
+TimedApplication& application() { return desktop::bench::benchApplication<TimedApplication>(); }
 
 QByteArray jpeg(QColor color) {
     QImage image(200, 200, QImage::Format_RGB32);

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <memory>
 
+#include "app/desktop/bench/bench_application.h"
 #include "app/compact/preview_rows.h"
 #include "app/compact/result_lists.h"
 #include "app/services/search_lists.h"
@@ -27,21 +28,7 @@ namespace {
 
 using namespace app;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "result-list-bench";
-    static char* argv[] = {name, nullptr};
-    static auto* made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);  // nothing of the user's is read
-        auto* app = new QApplication(argc, argv);
-        widgets::registerAppFonts();
-        static widgets::AppearanceService appearance;
-        appearance.createPalette();
-        return app;
-    }();
-    return *made;
-}
+QApplication& application() { return desktop::bench::benchApplication(); }
 
 services::ContentsList<model::StyleMetaData> styles(int count) {
     services::ContentsList<model::StyleMetaData> list;

@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <memory>
 
+#include "app/desktop/bench/bench_application.h"
 #include "app/desktop/content_list.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -23,21 +24,7 @@ namespace {
 
 using namespace app;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "content-list-bench";
-    static char* argv[] = {name, nullptr};
-    static auto* made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);  // nothing of the user's is read
-        auto* app = new QApplication(argc, argv);
-        widgets::registerAppFonts();
-        static widgets::AppearanceService appearance;
-        appearance.createPalette();
-        return app;
-    }();
-    return *made;
-}
+QApplication& application() { return desktop::bench::benchApplication(); }
 
 services::ContentsList<model::StyleMetaData> styles(int count) {
     services::ContentsList<model::StyleMetaData> list;

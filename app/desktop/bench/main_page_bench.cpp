@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/desktop/bench/bench_application.h"
 #include "app/desktop/main_page.h"
 #include "app/services/catalogue_services.h"
 #include "app/services/contents_lists.h"
@@ -46,21 +47,7 @@ double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "main-page-bench";
-    static char* argv[] = {name, nullptr};
-    static auto* made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);  // nothing of the user's is read
-        auto* app = new QApplication(argc, argv);
-        widgets::registerAppFonts();
-        static widgets::AppearanceService appearance;
-        appearance.createPalette();
-        return app;
-    }();
-    return *made;
-}
+QApplication& application() { return desktop::bench::benchApplication(); }
 
 // The settings that point a run at the server, as the environment gives them.
 std::vector<std::pair<QString, QString>> serverSettings(const LocalContentServer& server) {
