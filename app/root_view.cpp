@@ -14,6 +14,7 @@
 #include "app/desktop/main_page.h"
 #include "app/desktop/wizard.h"
 #include "app/desktop/menu_page.h"
+#include "app/services/connecting_service.h"
 #include "app/services/preferences.h"
 #include "app/services/rect_ext.h"
 #include "app/widgets/drovik_colors.h"
@@ -91,6 +92,7 @@ RootView::~RootView() {
     // Work still under way (a catalogue load) must not read the selection from the container
     // that goes with this view.
     services::setSelectedKeyboardReader(nullptr);
+    services::connectingService().releaseContainer(*container_);
     // What the pages stored reaches the file before the App goes.
     if (started_) PreferenceStore::closeInstance();
 }

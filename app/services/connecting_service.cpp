@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 #include "app/services/clock.h"
 #include "app/services/controller.h"
@@ -71,6 +72,14 @@ void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> p
                              lostOnNetwork_ = false;
                              detach(onConnected(*instrument));
                          }));
+}
+
+void ConnectingService::releaseContainer(const ProviderContainer& container) {
+    if (container_ != &container) return;
+    subscriptions_.clear();
+    container_ = nullptr;
+    page_.reset();
+    setInstalledWaveSizeNotifier(nullptr);
 }
 
 void ConnectingService::setConnecting(bool connecting) {
@@ -294,24 +303,31 @@ Task<> ConnectingService::onConnected(model::ConnectedInstrument instrument) {
     }
     auto wait = delay(kListsWait);
     co_await wait;
-    auto* container = container_;
+    // Each step loads into the container bound when the lists began; once it has gone the rest
+    // is dropped.
+    auto* const container = container_;
+    const auto bound = [this, container]() -> ProviderContainer& {
+        if (!container || container_ != container) throw std::runtime_error("its view has gone");
+        return *container;
+    };
     try {
-        auto voices =
-            container->notifier(instVoiceNameListProvider)->getInstrumentVoiceNameList(modelName);
+        // Each notifier is held through its own load: the container may go meanwhile.
+        const auto voiceList = bound().notifier(instVoiceNameListProvider);
+        auto voices = voiceList->getInstrumentVoiceNameList(modelName);
         co_await voices;
-        auto styles =
-            container->notifier(instStyleNameListProvider)->getInstrumentStyleNameList(modelName);
+        const auto styleList = bound().notifier(instStyleNameListProvider);
+        auto styles = styleList->getInstrumentStyleNameList(modelName);
         co_await styles;
-        auto pads = container->notifier(instMultiPadNameListProvider)
-                        ->getInstrumentMultiPadNameList(modelName);
+        const auto padList = bound().notifier(instMultiPadNameListProvider);
+        auto pads = padList->getInstrumentMultiPadNameList(modelName);
         co_await pads;
-        auto songs =
-            container->notifier(instSongNameListProvider)->getInstrumentSongNameList(modelName);
+        const auto songList = bound().notifier(instSongNameListProvider);
+        auto songs = songList->getInstrumentSongNameList(modelName);
         co_await songs;
         auto waveSize = controller().getTotalWaveSizeWithMsdModeOff();
         co_await waveSize;
-        auto adding = container->notifier(myKeyboardsListProvider)
-                          ->addValue(instrument.instrument, instrument.serialNumber);
+        const auto mine = bound().notifier(myKeyboardsListProvider);
+        auto adding = mine->addValue(instrument.instrument, instrument.serialNumber);
         co_await adding;
     } catch (const std::exception& error) {
         // The dialog must not stay: the keyboard stays connected without its lists.

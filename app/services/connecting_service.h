@@ -49,6 +49,9 @@ public:
     // Binds the service to `page` and `container` and installs its listeners (again on every
     // build of the page; the listeners of the last binding make way).
     void setupProvidersForBuild(std::shared_ptr<ConnectingPage> page, ProviderContainer& container);
+    // The bound container is going: the binding goes with it, and work still under way (a
+    // reconnection waiting its lead, lists loading) finds no selection and loads nothing.
+    void releaseContainer(const ProviderContainer& container);
 
     Task<bool> autoConnectInstrument();
     Task<std::vector<model::ConnectableDevice>> searchConnectableInstrumentToUSB();

@@ -286,6 +286,41 @@ TEST_F(ConnectingServiceTest, AKeyboardLostInAnInstallIsConnectedAgainWithoutThe
     fs::remove_all(content);
 }
 
+// The view that bound the service goes (the App's root closing, a test's window) while the
+// reconnection waits its lead or the lists wait their turn: neither reads the container it had.
+TEST_F(ConnectingServiceTest, AReleasedContainerEndsTheReconnectionAndTheListsHarmlessly) {
+    auto& keyboard = plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    auto other = std::make_unique<ProviderContainer>();
+    other->notifier(selectedInstrumentProvider)
+        ->setValue(model::SelectedInstrument{model::Instruments::qt52, "A1"}, false);
+    service.setupProvidersForBuild(page, *other);
+    const auto reconnecting = service.autoConnectInstrument();
+    service.releaseContainer(*other);
+    other.reset();
+    EXPECT_FALSE(run(reconnecting));
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 0);
+
+    // Bound again, a keyboard connects; its view goes before the lists are due.
+    service.setupProvidersForBuild(page, container);
+    run(midi_->connectDevice(*access_->listFolder().begin()));
+    ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
+    container.notifier(connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A1",
+                                              model::ConnectType::usb});
+    ASSERT_TRUE(service.connecting());
+    service.releaseContainer(container);
+    runUntil([&] { return !service.connecting(); });
+    EXPECT_EQ(keyboard.requestCount(Operation::Listing), 0);
+    EXPECT_TRUE(container.read(myKeyboardsListProvider).empty());
+    // Another container's release leaves a binding alone.
+    service.setupProvidersForBuild(page, container);
+    const ProviderContainer unrelated;
+    service.releaseContainer(unrelated);
+    select(model::Instruments::qt52, "A1");
+    EXPECT_TRUE(run(service.autoConnectInstrument()));
+}
+
 TEST_F(ConnectingServiceTest, DemoKeptInstrumentComesBack) {
     attach();
     ConnectingService::demoKeptInstrument =

@@ -31,6 +31,7 @@
 #include "app/services/controller.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
+#include "app/services/preferences.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
 #include "app/services/testing/screenshot.h"
@@ -85,6 +86,9 @@ protected:
 
     // What an earlier run left: the introduction seen, the simulated keyboard selected, `language`.
     static void storePreferences(const std::string& language, bool firstLaunch = false) {
+        // Work of an earlier test's App that ended after its window (a catalogue's marks) may
+        // have opened the store again: it would keep that test's values over this file.
+        services::PreferenceStore::closeInstance();
         const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                                  .filePath("preferences.json");
         ASSERT_TRUE(path.startsWith(QDir::tempPath())) << path.toStdString();
