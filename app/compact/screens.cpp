@@ -24,7 +24,7 @@ namespace app::compact {
 
 namespace {
 
-constexpr std::array<std::pair<Screen, std::string_view>, 22> kScreenNames{{
+constexpr std::array<std::pair<Screen, std::string_view>, 33> kScreenNames{{
     {Screen::home, "home"},
     {Screen::favorites, "favorites"},
     {Screen::installQueue, "installQueue"},
@@ -35,6 +35,8 @@ constexpr std::array<std::pair<Screen, std::string_view>, 22> kScreenNames{{
     {Screen::country, "country"},
     {Screen::keyboardStep, "keyboardStep"},
     {Screen::categories, "categories"},
+    {Screen::regions, "regions"},
+    {Screen::setupCompleted, "setupCompleted"},
     {Screen::connectionSheet, "connectionSheet"},
     {Screen::userDrive, "userDrive"},
     {Screen::myKeyboards, "myKeyboards"},
@@ -47,6 +49,15 @@ constexpr std::array<std::pair<Screen, std::string_view>, 22> kScreenNames{{
     {Screen::searchResult, "searchResult"},
     {Screen::styleResultList, "styleResultList"},
     {Screen::localMusicNavigator, "localMusicNavigator"},
+    {Screen::recommendationResult, "recommendationResult"},
+    {Screen::countrySetting, "countrySetting"},
+    {Screen::colourMode, "colourMode"},
+    {Screen::categoriesSetting, "categoriesSetting"},
+    {Screen::regionsSetting, "regionsSetting"},
+    {Screen::menuIntroduction, "menuIntroduction"},
+    {Screen::privacy, "privacy"},
+    {Screen::language, "language"},
+    {Screen::licences, "licences"},
 }};
 
 }  // namespace

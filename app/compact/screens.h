@@ -29,6 +29,8 @@ enum class Screen {
     country,
     keyboardStep,
     categories,
+    regions,
+    setupCompleted,
     // Sheets and pages opened over the shell.
     connectionSheet,
     userDrive,
@@ -42,6 +44,16 @@ enum class Screen {
     searchResult,
     styleResultList,
     localMusicNavigator,
+    recommendationResult,
+    // The menu tab's pages.
+    countrySetting,
+    colourMode,
+    categoriesSetting,
+    regionsSetting,
+    menuIntroduction,
+    privacy,
+    language,
+    licences,
 };
 
 // The screen's name in object names: "home", "installQueue", ...

@@ -79,7 +79,7 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         {Screen::styleFilterPanel, "compact.filterPanel.style"},
         {Screen::multiPadFilterPanel, "compact.filterPanel.multipad"}};
     std::set<std::string_view> names;
-    for (int i = 0; i <= static_cast<int>(Screen::localMusicNavigator); ++i) {
+    for (int i = 0; i <= static_cast<int>(Screen::licences); ++i) {  // the last screen
         const auto screen = static_cast<Screen>(i);
         const ScreenArgs args{{"searchText", "jazz"}, {"initialTabIndex", i}};
         std::unique_ptr<QWidget> made(makeScreen(screen, container, args));
