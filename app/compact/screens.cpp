@@ -12,6 +12,9 @@
 #include "app/compact/filter_panel.h"
 #include "app/compact/history_page.h"
 #include "app/compact/home_page.h"
+#include "app/compact/language_page.h"
+#include "app/compact/licences_page.h"
+#include "app/compact/menu_page.h"
 #include "app/compact/my_keyboards_page.h"
 #include "app/compact/result_lists.h"
 #include "app/compact/search_result_page.h"
@@ -84,6 +87,12 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new ContentTabsPage(container, ContentTabsKind::installQueue);
         case Screen::history:
             return new HistoryPage(container);
+        case Screen::menu:
+            return new MenuPage(container);
+        case Screen::language:
+            return new MenuLanguagePage(container);
+        case Screen::licences:
+            return new MenuOSS(container);
         case Screen::userDrive:
             return new ExpansionDriveTop(container);
         case Screen::myKeyboards:

@@ -32,7 +32,6 @@ constexpr int kCentredSpace = 16;
 constexpr int kEntryGap = 16;
 constexpr int kDividerHeight = 15;
 constexpr int kNoticesMargin = 16;
-constexpr int kNoticesMaxHeight = 1300;
 constexpr int kMaxIndent = 4;
 // The standard toolbar (56) and 24 more.
 constexpr int kHeightBelowWindow = 80;
@@ -197,7 +196,8 @@ QVariant LicenceListModel::data(const QModelIndex& index, int role) const {
 
 // ---------------------------------------------------------------------------------------------
 
-LicenceDelegate::LicenceDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {}
+LicenceDelegate::LicenceDelegate(QListView* view, int noticesMaxHeight)
+    : QStyledItemDelegate(view), view_(view), noticesMaxHeight_(noticesMaxHeight) {}
 
 QRect LicenceDelegate::textRect(const LicenceRow& row, const QRect& rowRect) {
     switch (row.kind) {
@@ -216,7 +216,7 @@ Qt::Alignment LicenceDelegate::textAlignment(const LicenceRow& row) {
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-int LicenceDelegate::rowHeight(const LicenceRow& row, int width) {
+int LicenceDelegate::rowHeight(const LicenceRow& row, int width, int noticesMaxHeight) {
     switch (row.kind) {
     case LicenceRow::Kind::heading:
         return QFontMetrics(headingFont()).height() + kParagraphSpace;
@@ -235,7 +235,7 @@ int LicenceDelegate::rowHeight(const LicenceRow& row, int width) {
         QTextDocument document;
         prepareNotices(document, width);
         const int height = static_cast<int>(std::ceil(document.size().height()));
-        return std::min(height, kNoticesMaxHeight) + 2 * kNoticesMargin;
+        return std::min(height, noticesMaxHeight) + 2 * kNoticesMargin;
     }
     }
     return 0;
@@ -244,7 +244,7 @@ int LicenceDelegate::rowHeight(const LicenceRow& row, int width) {
 QSize LicenceDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const auto* model = static_cast<const LicenceListModel*>(index.model());
     const int width = view_->viewport()->width();
-    return {width, rowHeight(model->row(index.row()), width)};
+    return {width, rowHeight(model->row(index.row()), width, noticesMaxHeight_)};
 }
 
 void LicenceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -275,7 +275,7 @@ void LicenceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         prepareNotices(document, option.rect.width());
         const QRect box = textRect(row, option.rect);
         painter->translate(box.topLeft());
-        painter->setClipRect(QRect(0, 0, box.width(), std::min(box.height(), kNoticesMaxHeight)));
+        painter->setClipRect(QRect(0, 0, box.width(), std::min(box.height(), noticesMaxHeight_)));
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, text);
         context.palette.setColor(QPalette::Link, text);

@@ -84,20 +84,23 @@ private:
 
 // Paints the rows at the view's width: headings at 24, paragraphs bold with 16 per indent step
 // (8 above, 16 above a centred one), 16 after an entry, a 15 high divider, and the notices as
-// markdown with 16 around, at most 1300 high.
+// markdown with 16 around, at most `noticesMaxHeight` high (the compact list's cap is 1500).
 class LicenceDelegate : public QStyledItemDelegate {
 public:
-    explicit LicenceDelegate(QListView* view);
+    static constexpr int kNoticesMaxHeight = 1300;
+
+    explicit LicenceDelegate(QListView* view, int noticesMaxHeight = kNoticesMaxHeight);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Where a row's text is drawn inside a row of `rowRect`, and how it is aligned.
     static QRect textRect(const LicenceRow& row, const QRect& rowRect);
     static Qt::Alignment textAlignment(const LicenceRow& row);
-    static int rowHeight(const LicenceRow& row, int width);
+    static int rowHeight(const LicenceRow& row, int width, int noticesMaxHeight = kNoticesMaxHeight);
 
 private:
     QListView* view_;
+    int noticesMaxHeight_;
 };
 
 // A spinner until the entries are collected (and after a failure), then the licence list.

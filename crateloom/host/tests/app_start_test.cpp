@@ -565,5 +565,46 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
     }
 }
 
+// Compact menu tab: the menu page, its demo switch, the language and licences pages.
+TEST_F(AppStartTest, TheCompactMenuTabShowsTheMenuPageWhoseDemoSwitchDisablesTheKeyboardTabs) {
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    storePreferences("en");
+    open("compact.mobileScreen");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    click("compact.shell.tab.menu");
+    ASSERT_NE(shown("compact.menu"), nullptr);
+    for (const char* row : {"compact.menu.row.introduction", "compact.menu.row.language",
+                            "compact.menu.row.openSourceLicense", "compact.menu.row.appVersion"}) {
+        EXPECT_NE(shown(row), nullptr) << row;
+    }
+    auto* demoSwitch = shown<QAbstractButton>("compact.menu.demoSwitch");
+    ASSERT_NE(demoSwitch, nullptr);
+    EXPECT_FALSE(demoSwitch->isChecked());
+
+    click("compact.menu.demoSwitch");
+    EXPECT_TRUE(demoSwitch->isChecked());
+    EXPECT_FALSE(container.read(services::selectedInstrumentProvider).has_value());
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(20)));
+    // The keyboard's tabs do nothing in demo mode: the menu stays.
+    for (const char* tab : {"compact.shell.tab.favorites", "compact.shell.tab.installQueue",
+                            "compact.shell.tab.history"}) {
+        click(tab);
+        EXPECT_NE(shown("compact.menu"), nullptr) << tab;
+    }
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_menu_demo"));
+
+    click("compact.menu.demoSwitch");
+    EXPECT_FALSE(demoSwitch->isChecked());
+    EXPECT_TRUE(container.read(services::selectedInstrumentProvider).has_value());
+    click("compact.shell.tab.favorites");
+    EXPECT_NE(shown("compact.favorites"), nullptr);
+}
+
 }  // namespace
 }  // namespace crateloom
