@@ -364,7 +364,10 @@ TEST_F(CompactMenuLanguageTest, DeutschThenSwitchTurnsTheInterfaceGermanStoresAn
     EXPECT_EQ(language->selectedLanguageCode(), "de");
     tap(language->switchButton());
     EXPECT_EQ(container.read(services::localeProvider), "de");
-    EXPECT_EQ(storedPreferences().value(std::string(services::preference_keys::languageCode), ""), "de");
+    EXPECT_EQ(services::PreferenceStore::instance()
+                  ->get<std::string>(services::preference_keys::languageCode)
+                  .value_or(""),
+              "de");
     EXPECT_EQ(logged("saveLanguage"), 1);
     EXPECT_EQ(top(), menu());
     EXPECT_EQ(menu()->label(Key::language), l10n::tableFor(l10n::Language::de).language());
