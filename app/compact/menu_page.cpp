@@ -231,7 +231,6 @@ MenuPage::MenuPage(services::ProviderContainer& container, QWidget* parent)
     const auto refresh = [this](const auto&) { refreshRows(); };
     watches_.push_back(container_.listen(services::menuProvider, refresh));
     watches_.push_back(container_.listen(services::deviceModelVersionProvider, refresh));
-    watches_.push_back(container_.listen(services::localeProvider, refresh));
     watches_.push_back(container_.listen(services::selectedInstrumentProvider, [this](const auto&) {
         bar_->setDemoMode(services::isDemoMode(container_));
         if (demoSwitch_) demoSwitch_->setChecked(services::isDemoMode(container_));
@@ -283,6 +282,12 @@ void MenuPage::changeEvent(QEvent* event) {
 }
 
 void MenuPage::fillItems() {
+    // The locale is heard from the first rows on: a page never shown leaves the App's locale
+    // unmade.
+    if (!localeWatched_) {
+        localeWatched_ = true;
+        watches_.push_back(container_.listen(services::localeProvider, [this](const auto&) { refreshRows(); }));
+    }
     const l10n::L10n texts = widgets::textsOf(this);
     const auto& sections = desktop::menuSections();
     for (std::size_t i = 0; i < sections.size(); ++i) {

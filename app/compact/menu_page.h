@@ -85,6 +85,7 @@ private:
     std::string country_;
     services::StringList regions_, categories_;
     bool fillPending_ = true;
+    bool localeWatched_ = false;
     std::vector<services::Subscription> watches_;
 };
 

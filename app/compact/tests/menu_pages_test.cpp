@@ -7,6 +7,7 @@
 #include <QTest>
 #include <atomic>
 #include <set>
+#include <thread>
 
 #include "app/compact/language_page.h"
 #include "app/compact/licences_page.h"
