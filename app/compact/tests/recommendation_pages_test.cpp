@@ -59,12 +59,10 @@ protected:
         EXPECT_NE(local, nullptr);
         return local;
     }
-    // A chord WAV in the music folder, tagged; the path.
+    // A tagged WAV in the music folder, long enough for the model's frames; the path.
     std::string songInFolder(const QString& name, const services::testing::SongTags& tags) {
-        const std::string made = song(name, tags);
-        QDir().mkpath(music);
-        const QString path = music + "/" + name;
-        EXPECT_TRUE(QFile::copy(QString::fromStdString(made), path));
+        const QString path = writeTaggedSong(music, name, tags, 2000);
+        EXPECT_FALSE(path.isEmpty());
         return path.toStdString();
     }
     void tapSongRow(RecommendedSongList* list, const QString& title) {
