@@ -659,6 +659,23 @@ constexpr LocalMusicPageTab kLocalMusicPageTabs[] = {
 
 int indexOf(LocalMusicPage::Tab tab) { return static_cast<int>(tab); }
 
+// The bar's lower rows: a divider line across, then the tab row.
+class DividedRows : public QWidget {
+public:
+    explicit DividedRows(QWidget* row) {
+        setObjectName("compact.localMusicPage.rows");
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 1, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(row);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(0, 0, width(), 1), drovikColors().dividerColor());
+    }
+};
+
 LocalMusicPage::Tab pageTabOf(LocalMusicTab tab) {
     switch (tab) {
         case LocalMusicTab::album:
@@ -697,7 +714,7 @@ LocalMusicPage::LocalMusicPage(services::ProviderContainer& container, QWidget* 
     options.title = widgets::textsOf(this).music().toUpper();
     options.back = AppBarBack::chevron;
     options.rows = AppBarRows::tabRow;
-    options.lowerRows = tabs_;
+    options.lowerRows = new DividedRows(tabs_);
     options.demoMode = services::isDemoMode(container);
     appBar_ = CommonMobileWidgets::commonAppBar(container, std::move(options));
     column->addWidget(appBar_);

@@ -209,6 +209,32 @@ TEST_F(CompactRecommendationTest, AnUnreadableSongShowsTheDecodeAlertAndRunsNoth
     EXPECT_EQ(homeStack()->top(), local);
 }
 
+TEST_F(CompactRecommendationTest, ASongListClosedUnderTheSpinnerShowsNeitherAlertNorDialog) {
+    catalogueOf(2);
+    const std::string path = songInFolder("tune.wav", {"Tune", "", "", "", {}});
+    serveRecommendation(path, {"S1"});
+    LocalMusicPage* local = openLocalMusic();
+    ASSERT_NE(local, nullptr);
+    tap(shown("compact.localMusicPage.tab.song"));
+    ASSERT_TRUE(waitUntil([&] { return local->songsSettled(); }));
+    RecommendedSongList* list = local->songList();
+    ASSERT_TRUE(waitUntil([&] { return list->rowModel().rowCount() == 1; }));
+    // The tap and the page's going in one turn: the conversion is still under way.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowModel().index(0)).center());
+    EXPECT_NE(layer("dialog.progress"), nullptr);
+    QPointer<LocalMusicPage> gone(local);
+    homeStack()->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(gone.isNull());
+    ASSERT_TRUE(waitUntil([&] { return layer("dialog.progress") == nullptr; }));
+    engine::testing::drainEvents();
+    EXPECT_EQ(layer("dialog.alert"), nullptr);
+    EXPECT_EQ(layer("dialog.recommendedStyleAnalyze"), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !tmpWavExists(); }));
+    const auto names = eventNames();
+    EXPECT_EQ(std::find(names.begin(), names.end(), "runRecommendStyleSongListSP"), names.end());
+}
+
 TEST_F(CompactRecommendationTest, WithTheServerDownAndNothingCachedTheResultShowsNoStyles) {
     catalogueOf(2);
     songInFolder("tune.wav", {"Tune", "", "", "", {}});
