@@ -163,6 +163,8 @@ TEST_F(CompactRecommendationTest, AnAlbumsSongShowsItsResultInTheTabWithoutTheBa
                       list->list()->visualRect(list->rowModel().index(0)).center());
     engine::testing::drainEvents();
     ASSERT_NE(albums->songPage(), nullptr);
+    // The page makes its list again once its songs have come.
+    ASSERT_TRUE(waitUntil([&] { return albums->songPage()->loaded(); }));
     auto* songs = dynamic_cast<RecommendedSongList*>(albums->songPage()->songList());
     tapSongRow(songs, "Morning");
     runToResult();
