@@ -15,7 +15,7 @@ namespace app::compact {
 namespace {
 
 QFont tabFont(const Units& units, const IconTabMetrics& metrics) {
-    return widgets::appFont(metrics.face, units.font(metrics.fontSize), 1.0);
+    return widgets::appFont(metrics.face, units.font(metrics.fontSize), metrics.letterSpacing);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void IconTabButton::paintEvent(QPaintEvent*) {
     double left = units.length(metrics_.inset);
     if (tab_.glyph) {
         const double icon = units.length(metrics_.iconSize);
-        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons, tab_.glyph,
+        widgets::paintGlyph(painter, metrics_.iconFont, tab_.glyph,
                             QRectF(left, (height() - icon) / 2, icon, icon), ink);
         left += icon + units.length(metrics_.iconToLabel);
     }

@@ -12,6 +12,7 @@
 #include "app/l10n/l10n.h"
 #include "app/model/content_type.h"
 #include "app/widgets/fonts.h"
+#include "app/widgets/icons.h"
 
 namespace app::compact {
 
@@ -36,6 +37,8 @@ struct IconTabMetrics {
     double iconToLabel = 8;
     double fontSize = 16;
     widgets::FontFace face = widgets::FontFace::regular;
+    double letterSpacing = 1.0;
+    widgets::IconFont iconFont = widgets::IconFont::drovikAppIcons;
 };
 
 class IconTabButton : public QAbstractButton {

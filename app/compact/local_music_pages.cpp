@@ -7,10 +7,16 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/compact/app_bar.h"
 #include "app/compact/screens.h"
+#include "app/compact/side_swipe.h"
+#include "app/desktop/recommend_style_page.h"
+#include "app/services/keyboard_selection.h"
+#include "app/services/recommend_style.h"
 #include "app/compact/units.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
@@ -147,7 +153,8 @@ QPixmap thumbnailOf(const QByteArray& bytes, int side) {
 // chevron at half opacity, a divider below.
 class LibraryRowDelegate : public QStyledItemDelegate {
 public:
-    explicit LibraryRowDelegate(LibraryRowModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    LibraryRowDelegate(LibraryRowModel& model, bool chevron, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), chevron_(chevron) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         const Units units = Units::of(option.widget);
@@ -172,14 +179,16 @@ public:
             widgets::paintGlyph(*painter, widgets::IconFont::recommendedStyleIcons, kLibrarySongGlyph, art,
                                 libraryTextColor());
         }
-        const double chevron = units.length(kLibraryChevronSize);
+        const double chevron = chevron_ ? units.length(kLibraryChevronSize) : 0;
         const QRectF chevronBox(row.right() + 1 - units.length(kLibraryInset) - chevron,
                                 row.center().y() + 0.5 - chevron / 2, chevron, chevron);
-        widgets::paintGlyph(*painter, widgets::IconFont::drovikAppIcons2, kLibraryChevronGlyph, chevronBox,
-                            libraryTextColor(0.5));
+        if (chevron_) {
+            widgets::paintGlyph(*painter, widgets::IconFont::drovikAppIcons2, kLibraryChevronGlyph, chevronBox,
+                                libraryTextColor(0.5));
+        }
 
         const double left = art.right() + units.length(kLibraryInset);
-        const double width = chevronBox.left() - units.length(8) - left;
+        const double width = chevronBox.left() - units.length(chevron_ ? 8 : 0) - left;
         const QFont titleFont = widgets::appFont(widgets::FontFace::regular, units.font(kLibraryTitleSize));
         const QFont lineFont = widgets::appFont(widgets::FontFace::regular, units.font(kLibrarySecondLineSize));
         const double titleHeight = QFontMetricsF(titleFont).height();
@@ -200,7 +209,32 @@ public:
 
 private:
     LibraryRowModel& model_;
+    bool chevron_;
 };
+
+// The list look the list pages and the song lists share.
+void styleLibraryList(QListView* list, LibraryRowModel* model, bool chevron) {
+    list->setModel(model);
+    list->setItemDelegate(new LibraryRowDelegate(*model, chevron, list));
+    list->setUniformItemSizes(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->viewport()->setAutoFillBackground(false);
+    list->setStyleSheet("QListView { background: transparent; }");
+}
+
+std::vector<LibraryRow> songRows(const SongList& songs) {
+    std::vector<LibraryRow> rows;
+    rows.reserve(songs.size());
+    for (const auto& song : songs) {
+        rows.push_back({song.id, libraryText(song.title), song.artist ? libraryText(*song.artist) : QStringLiteral("Unknown Artist"),
+                        {}});
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -409,16 +443,7 @@ LibraryListPage::LibraryListPage(LocalMusicTab tab, std::function<void(const QSt
     model_ = new LibraryRowModel(library_, kind.artwork, this);
     list_ = new QListView;
     list_->setObjectName(name + ".list");
-    list_->setModel(model_);
-    list_->setItemDelegate(new LibraryRowDelegate(*model_, list_));
-    list_->setUniformItemSizes(true);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
-    list_->viewport()->setAutoFillBackground(false);
-    list_->setStyleSheet("QListView { background: transparent; }");
+    styleLibraryList(list_, model_, true);
     QObject::connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < model_->rowCount()) {
             onEntrySelected_(model_->rows()[static_cast<std::size_t>(index.row())].entry);
@@ -571,60 +596,240 @@ void LocalMusicNavigator::pushSongPage(const QString& name) {
     push(new LibrarySongPage(container_, tab_, name), RouteKind::slideIn);
 }
 
-// --- LocalMusicHostPage
+// --- RecommendedSongList
 
-LocalMusicHostPage::LocalMusicHostPage(services::ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), order_{LocalMusicTab::artist, LocalMusicTab::album, LocalMusicTab::genre} {
+RecommendedSongList::RecommendedSongList(services::ProviderContainer& container, SongList songs, QWidget* parent)
+    : QListView(parent), container_(container) {
+    setObjectName("compact.songList");
+    model_ = new LibraryRowModel(services::musicLibrary(), services::ArtworkKind::song, this);
+    styleLibraryList(this, model_, false);
+    QObject::connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { tapSong(index.row()); });
+
+    desktop::RecommendationUi ui = desktop::recommendationUi(this, container);
+    ui.pickFile = []() -> Task<std::optional<std::string>> { co_return std::nullopt; };
+    ui.songEvent = "runRecommendStyleSongListSP";
+    QPointer<QWidget> list(this);
+    ui.handOver = [list, &container] {
+        if (!list) return;
+        container.notifier(services::appBarVisibleProvider)->hideAppBar();
+        PageStack* stack = PageStack::nearest(list);
+        if (!stack) return;
+        // From the SONG view this is the local-music page; from a tab's songs, its song page.
+        const services::RecommendedSongInfo& info = container.read(services::desktopRecommendedSongInfoProvider);
+        ScreenArgs args{{"title", libraryText(info.title.value_or(""))}, {"displayName", libraryText(info.fileName)}};
+        if (info.artist) args.insert("artist", libraryText(*info.artist));
+        stack->replaceTop(makeScreen(Screen::recommendationResult, container, args), RouteKind::slideIn);
+    };
+    road_ = desktop::RecommendationRoad::make(container, std::move(ui));
+    setSongs(std::move(songs));
+}
+
+void RecommendedSongList::setSongs(SongList songs) {
+    songs_ = std::move(songs);
+    model_->setRows(songRows(songs_));
+}
+
+void RecommendedSongList::tapSong(int row) {
+    if (row < 0 || row >= static_cast<int>(songs_.size())) return;
+    // The road keeps itself alive until the run ends; the list going only drops what is left.
+    services::detach(road_->tapSong(songs_[static_cast<std::size_t>(row)]));
+}
+
+// --- LocalMusicPage
+
+namespace {
+
+constexpr char32_t kLocalMusicArtistGlyph = 0xE800;  // RecommendedStyleIcons
+constexpr char32_t kLocalMusicAlbumGlyph = 0xE801;
+constexpr char32_t kLocalMusicGenreGlyph = 0xE802;
+
+struct LocalMusicPageTab {
+    LocalMusicPage::Tab tab;
+    const char* name;
+    char32_t glyph;
+    l10n::Key label;
+};
+
+constexpr LocalMusicPageTab kLocalMusicPageTabs[] = {
+    {LocalMusicPage::Tab::artist, "artist", kLocalMusicArtistGlyph, l10n::Key::artist},
+    {LocalMusicPage::Tab::song, "song", kLibrarySongGlyph, l10n::Key::song},
+    {LocalMusicPage::Tab::album, "album", kLocalMusicAlbumGlyph, l10n::Key::album},
+    {LocalMusicPage::Tab::genre, "genre", kLocalMusicGenreGlyph, l10n::Key::genre},
+};
+
+int indexOf(LocalMusicPage::Tab tab) { return static_cast<int>(tab); }
+
+// The bar's lower rows: a divider line across, then the tab row.
+class DividedRows : public QWidget {
+public:
+    explicit DividedRows(QWidget* row) {
+        setObjectName("compact.localMusicPage.rows");
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 1, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(row);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(0, 0, width(), 1), drovikColors().dividerColor());
+    }
+};
+
+LocalMusicPage::Tab pageTabOf(LocalMusicTab tab) {
+    switch (tab) {
+        case LocalMusicTab::album:
+            return LocalMusicPage::Tab::album;
+        case LocalMusicTab::genre:
+            return LocalMusicPage::Tab::genre;
+        case LocalMusicTab::artist:
+            break;
+    }
+    return LocalMusicPage::Tab::artist;
+}
+
+}  // namespace
+
+LocalMusicPage::LocalMusicPage(services::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
     setObjectName("compact.localMusicPage");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+
     std::vector<IconTab> tabs;
+    for (const auto& each : kLocalMusicPageTabs) {
+        tabs.push_back({"compact.localMusicPage.tab." + QLatin1String(each.name), each.glyph,
+                        [label = each.label](const l10n::L10n& texts) { return texts.text(label); }});
+    }
+    IconTabMetrics metrics;
+    metrics.height = 47;
+    metrics.iconFont = widgets::IconFont::recommendedStyleIcons;
+    metrics.face = widgets::FontFace::light;
+    metrics.letterSpacing = 2.4;
+    tabs_ = new IconTabRow("compact.localMusicPage.tabs", std::move(tabs),
+                           [this](int index) { chooseTab(kLocalMusicPageTabs[index].tab); }, metrics);
+
+    AppBarOptions options;
+    options.title = widgets::textsOf(this).music().toUpper();
+    options.back = AppBarBack::chevron;
+    options.rows = AppBarRows::tabRow;
+    options.lowerRows = new DividedRows(tabs_);
+    options.demoMode = services::isDemoMode(container);
+    appBar_ = CommonMobileWidgets::commonAppBar(container, std::move(options));
+    column->addWidget(appBar_);
+
     views_ = new QStackedWidget;
     views_->setObjectName("compact.localMusicPage.views");
-    for (const LocalMusicTab tab : order_) {
-        const l10n::Key label = tab == LocalMusicTab::artist  ? l10n::Key::artist
-                                : tab == LocalMusicTab::album ? l10n::Key::album
-                                                              : l10n::Key::genre;
-        tabs.push_back({"compact.localMusicPage.tab." + localMusicTabName(tab), 0,
-                        [label](const l10n::L10n& texts) { return texts.text(label); }});
-        views_->addWidget(makeScreen(Screen::localMusicNavigator, container,
-                                     {{kLocalMusicTabArg, localMusicTabName(tab)}}));
+    auto* songView = new QWidget;
+    songView->setObjectName("compact.localMusicPage.songs");
+    auto* songColumn = new QVBoxLayout(songView);
+    songColumn->setContentsMargins(0, 0, 0, 0);
+    songColumn->setSpacing(0);
+    songHeader_ = new LibraryBar("compact.localMusicPage.songs.header");
+    songColumn->addWidget(songHeader_);
+    songArea_ = new QStackedWidget;
+    songMessage_ = new LibraryMessage("compact.localMusicPage.songs.message", Qt::AlignCenter);
+    songArea_->addWidget(songMessage_);
+    songList_ = new RecommendedSongList(container, {});
+    songArea_->addWidget(songList_);
+    songColumn->addWidget(songArea_, 1);
+    for (const auto& each : kLocalMusicPageTabs) {
+        if (each.tab == Tab::song) {
+            views_->addWidget(songView);
+        } else {
+            views_->addWidget(makeScreen(Screen::localMusicNavigator, container, {{kLocalMusicTabArg, QLatin1String(each.name)}}));
+        }
     }
-    tabs_ = new IconTabRow("compact.localMusicPage.tabs", std::move(tabs),
-                           [this](int index) { chooseTab(order_.at(static_cast<std::size_t>(index))); });
-    column->addWidget(tabs_);
     column->addWidget(views_, 1);
+    new SideSwipe(views_, [this](bool towardsNext, QWidget*) {
+        const int next = views_->currentIndex() + (towardsNext ? 1 : -1);
+        if (!swipeable_ || next < 0 || next >= views_->count()) return SideSwipe::Taken::no;
+        chooseTab(kLocalMusicPageTabs[next].tab);
+        return SideSwipe::Taken::yes;
+    });
+
+    // The page shows again whenever one of these changes: the SONG view queries afresh.
+    watches_.push_back(container.listen(services::selectedInstrumentProvider, [this](const auto&) {
+        appBar_->setDemoMode(services::isDemoMode(container_));
+        querySongs();
+    }));
+    watches_.push_back(container.listen(services::appBarVisibleProvider, [this](bool visible) {
+        followBarFlag(visible);
+        querySongs();
+    }));
+    followBarFlag(container.read(services::appBarVisibleProvider));
 }
 
-void LocalMusicHostPage::chooseTab(LocalMusicTab tab) {
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (order_[i] != tab) continue;
-        tabs_->setCurrent(static_cast<int>(i));
-        views_->setCurrentIndex(static_cast<int>(i));
+LocalMusicPage::~LocalMusicPage() { routeObserver().unsubscribe(this); }
+
+void LocalMusicPage::chooseTab(Tab tab) {
+    tabs_->setCurrent(indexOf(tab));
+    views_->setCurrentIndex(indexOf(tab));
+}
+
+void LocalMusicPage::chooseTab(LocalMusicTab tab) { chooseTab(pageTabOf(tab)); }
+
+LocalMusicPage::Tab LocalMusicPage::currentTab() const { return kLocalMusicPageTabs[views_->currentIndex()].tab; }
+
+LocalMusicNavigator* LocalMusicPage::navigator(LocalMusicTab tab) const {
+    return static_cast<LocalMusicNavigator*>(views_->widget(indexOf(pageTabOf(tab))));
+}
+
+std::optional<QString> LocalMusicPage::songMessage() const {
+    if (!songsSettled_ || songArea_->currentWidget() != songMessage_ || songMessage_->text().isEmpty()) return std::nullopt;
+    return songMessage_->text();
+}
+
+void LocalMusicPage::querySongs() {
+    const int generation = ++generation_;
+    songsSettled_ = false;
+    answerTo(
+        this, services::musicLibrary().querySongs(),
+        [this, generation](SongList songs) {
+            if (generation != generation_) return;
+            songsSettled_ = true;
+            songHeader_->setText(QString::number(songs.size()) + " " + widgets::textsOf(this).songs());
+            songMessage_->setText({});
+            songArea_->setCurrentWidget(songList_);
+            songList_->setSongs(std::move(songs));
+        },
+        [this, generation](const QString& error) {
+            if (generation != generation_) return;
+            songsSettled_ = true;
+            songHeader_->setText({});
+            songMessage_->setText(error);
+            songArea_->setCurrentWidget(songMessage_);
+        });
+}
+
+void LocalMusicPage::didPush() { showAppBarLater(); }
+void LocalMusicPage::didPopNext() { showAppBarLater(); }
+
+void LocalMusicPage::showAppBarLater() {
+    QTimer::singleShot(0, this, [this] { container_.notifier(services::appBarVisibleProvider)->showAppBar(); });
+}
+
+void LocalMusicPage::followBarFlag(bool visible) {
+    appBar_->setVisible(visible);
+    swipeable_ = visible;
+}
+
+void LocalMusicPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!subscribed_ && PageStack::nearest(this)) {
+        subscribed_ = true;
+        routeObserver().subscribe(this, this);
     }
+    querySongs();
 }
 
-LocalMusicTab LocalMusicHostPage::currentTab() const {
-    return order_.at(static_cast<std::size_t>(views_->currentIndex()));
-}
-
-LocalMusicNavigator* LocalMusicHostPage::navigator(LocalMusicTab tab) const {
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (order_[i] == tab) return static_cast<LocalMusicNavigator*>(views_->widget(static_cast<int>(i)));
-    }
-    return nullptr;
-}
-
-void LocalMusicHostPage::resizeEvent(QResizeEvent* event) {
+void LocalMusicPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The row's own height in the window's units, not a share of the page.
-    const int height = Units::of(this).px(IconTabMetrics{}.height);
-    if (tabs_->height() != height) tabs_->setFixedHeight(height);
+    tabs_->layOut();
 }
 
-void LocalMusicHostPage::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor());
-}
+void LocalMusicPage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), drovikColors().mainBackgroundColor()); }
 
 }  // namespace app::compact

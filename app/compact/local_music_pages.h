@@ -10,12 +10,15 @@
 #include <QPixmap>
 #include <QStackedWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
 
+#include "app/compact/app_bar.h"
 #include "app/compact/icon_tabs.h"
 #include "app/compact/page_stack.h"
+#include "app/desktop/recommend_style_page_model.h"
 #include "app/l10n/l10n.h"
 #include "app/services/music_library.h"
 #include "app/services/state.h"
@@ -197,25 +200,81 @@ private:
     LocalMusicTab tab_;
 };
 
-// A stand-in host of the three navigators ("compact.localMusicPage"): a tab row
-// (".tabs", ".tab.<tab>") over one navigator per tab, each keeping its stack while another
-// shows.
-class LocalMusicHostPage : public QWidget {
+// RecommendedStyleSongList ("compact.songList", `Screen::songList`): one dense row per song, in
+// the given order (the artwork or the song icon, the title, the artist or "Unknown Artist" at
+// 30 %). A tap runs the desktop's recommendation road with the compact hand-over: the app bar
+// hidden and the page holding the list replaced by the result page on its nearest stack.
+class RecommendedSongList : public QListView {
 public:
-    explicit LocalMusicHostPage(services::ProviderContainer& container, QWidget* parent = nullptr);
+    RecommendedSongList(services::ProviderContainer& container, SongList songs, QWidget* parent = nullptr);
 
+    const SongList& songs() const { return songs_; }
+    // Other songs in the same rows model; a run under way goes on.
+    void setSongs(SongList songs);
+    LibraryRowModel& rowModel() const { return *model_; }
+    desktop::RecommendationRoad& road() const { return *road_; }
+    void tapSong(int row);
+
+private:
+    services::ProviderContainer& container_;
+    SongList songs_;
+    LibraryRowModel* model_;
+    std::shared_ptr<desktop::RecommendationRoad> road_;
+};
+
+// RecommendedStyleLocalMusic ("compact.localMusicPage", `Screen::localMusicPage`): the app bar
+// (".appBar": MUSIC, the back chevron, the keyboard button and the tab row ".tabs" of
+// ".tab.artist", ".tab.song", ".tab.album", ".tab.genre") over the four views (".views"): the
+// three navigators and the SONG view (".songs": the count ".songs.header", the song list or
+// the failure's text ".songs.message"). The bar and the sideways swipe follow the app-wide
+// `appBarVisibleProvider`, which the page sets shown when it first shows in its route and when a
+// page above it closes.
+class LocalMusicPage : public QWidget, public RouteAware {
+public:
+    enum class Tab { artist, song, album, genre };
+
+    explicit LocalMusicPage(services::ProviderContainer& container, QWidget* parent = nullptr);
+    ~LocalMusicPage() override;
+
+    void chooseTab(Tab tab);
     void chooseTab(LocalMusicTab tab);
-    LocalMusicTab currentTab() const;
+    Tab currentTab() const;
     LocalMusicNavigator* navigator(LocalMusicTab tab) const;
+    QWidget* appBar() const { return appBar_; }
+    LibraryBar* songHeader() const { return songHeader_; }
+    RecommendedSongList* songList() const { return songList_; }
+    // The SONG view's failure text; none while it shows the list (or waits).
+    std::optional<QString> songMessage() const;
+    // Whether the SONG view's last query has answered.
+    bool songsSettled() const { return songsSettled_; }
+    // Queries the SONG view's songs again.
+    void querySongs();
+
+    void didPush() override;
+    void didPopNext() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showAppBarLater();
+    void followBarFlag(bool visible);
+
+    services::ProviderContainer& container_;
+    CompactAppBar* appBar_;
     IconTabRow* tabs_;
     QStackedWidget* views_;
-    std::vector<LocalMusicTab> order_;
+    LibraryBar* songHeader_;
+    QStackedWidget* songArea_;
+    class LibraryMessage* songMessage_;
+    RecommendedSongList* songList_;
+    bool songsSettled_ = false;
+    bool subscribed_ = false;
+    bool swipeable_ = true;
+    int generation_ = 0;
+    std::vector<services::Subscription> watches_;
 };
 
 }  // namespace app::compact

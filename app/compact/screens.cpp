@@ -16,6 +16,7 @@
 #include "app/compact/licences_page.h"
 #include "app/compact/menu_page.h"
 #include "app/compact/my_keyboards_page.h"
+#include "app/compact/recommendation_pages.h"
 #include "app/compact/result_lists.h"
 #include "app/compact/search_result_page.h"
 #include "app/compact/installing_dialog.h"
@@ -125,7 +126,13 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new LocalMusicNavigator(container, localMusicTabNamed(tab));
         }
         case Screen::localMusicPage:
-            return new LocalMusicHostPage(container);
+            return new LocalMusicPage(container);
+        case Screen::songList:
+            return new RecommendedSongList(container, args.value(kSongListArg).value<SongList>());
+        case Screen::recommendationStart:
+            return new RecommendationStartPage(container);
+        case Screen::recommendationResult:
+            return new RecommendationResultPage(container, resultSongOf(args));
         case Screen::styleFilterPanel:
         case Screen::multiPadFilterPanel:
             return new FilterPanel(container,

@@ -59,8 +59,8 @@ Task<ConvertedSong> createWavFromSong(services::MusicLibrary& library, services:
 }
 
 Task<> handOverLater(services::ProviderContainer& container, std::function<bool()> alive,
-                     std::function<void()> closeDialog, services::RecommendedSongInfo info,
-                     services::CancellationToken gone) {
+                     std::function<void()> closeDialog, std::function<void()> handOver,
+                     services::RecommendedSongInfo info, services::CancellationToken gone) {
     try {
         auto wait = services::delay(services::kHandOverDelay, gone);
         co_await wait;
@@ -70,7 +70,11 @@ Task<> handOverLater(services::ProviderContainer& container, std::function<bool(
     if (!alive()) co_return;
     closeDialog();
     container.notifier(services::desktopRecommendedSongInfoProvider)->set(std::move(info));
-    container.notifier(selectedMenuProvider)->selectedMenu(widgets::DrovikAppMenu::recommendedStyleResult);
+    if (handOver) {
+        handOver();
+    } else {
+        container.notifier(selectedMenuProvider)->selectedMenu(widgets::DrovikAppMenu::recommendedStyleResult);
+    }
 }
 
 }  // namespace
@@ -147,10 +151,10 @@ Task<> RecommendationRoad::runFromSong(services::MusicSong song) {
     };
     // The event's source path is known once the conversion has ended.
     auto converted = std::make_shared<std::optional<std::string>>();
-    auto withEvent = [describe, converted]() -> Task<Described> {
+    auto withEvent = [describe, converted, name = ui_.songEvent]() -> Task<Described> {
         auto describing = describe();
         Described described = co_await describing;
-        described.event = {"runRecommendStyleSongListTablet",
+        described.event = {name,
                            {{"srcPath", converted->value_or("")}, {"songTitle", described.info.title.value_or("")}}};
         co_return described;
     };
@@ -178,7 +182,7 @@ Task<> RecommendationRoad::afterConversion(Task<ConvertedSong> conversion, Descr
             const Described described = co_await describing;
             auto running = services::analyze(container_, *converted.wavPath, described.event);
             co_await running;
-            handOver_ = handOverLater(container_, ui_.alive, closeDialog, described.info, gone_);
+            handOver_ = handOverLater(container_, ui_.alive, closeDialog, ui_.handOver, described.info, gone_);
         }
     } catch (...) {
         error = std::current_exception();

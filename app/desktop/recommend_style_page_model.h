@@ -36,6 +36,11 @@ struct RecommendationUi {
     std::function<void()> showDecodeError;
     // Opens the analysis dialog; what it returns closes exactly that dialog.
     std::function<std::function<void()>()> openAnalysisDialog;
+    // After the dialog has closed and the song's label is stored, 1800 ms after the run; none
+    // switches the desktop shell to its result page.
+    std::function<void()> handOver;
+    // The event a run from a library song logs before the run's own.
+    std::string songEvent = "runRecommendStyleSongListTablet";
 };
 
 // "<cache>/tmp.wav", or none when the platform gives no cache folder.

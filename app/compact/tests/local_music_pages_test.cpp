@@ -1,4 +1,4 @@
-// The compact local-music navigators inside the stand-in local-music page, opened on the home
+// The compact local-music navigators inside the local-music page, opened on the home
 // tab of MobileScreen: the list pages over a music folder of small tagged files in the test's
 // own user folders, the song pages they push inside their tab, and a scripted library for what
 // a folder cannot hold (an album without a title, a count the library lacks, a failing query, a
@@ -114,19 +114,19 @@ protected:
     }
 
     // The local-music page on the home tab's stack.
-    LocalMusicHostPage* open() {
+    LocalMusicPage* open() {
         showCompactRoot();
         homeStack()->push(makeScreen(Screen::localMusicPage, container), RouteKind::slideIn);
         engine::testing::drainEvents();
-        auto* host = dynamic_cast<LocalMusicHostPage*>(homeStack()->top());
+        auto* host = dynamic_cast<LocalMusicPage*>(homeStack()->top());
         EXPECT_NE(host, nullptr);
         return host;
     }
     PageStack* homeStack() const { return mobileScreen()->tabStack(0); }
 
-    LibraryListPage* shownList(LocalMusicHostPage* host, LocalMusicTab tab) {
+    LibraryListPage* shownList(LocalMusicPage* host, LocalMusicTab tab) {
         tap(shown("compact.localMusicPage.tab." + localMusicTabName(tab)));
-        EXPECT_EQ(host->currentTab(), tab);
+        EXPECT_EQ(host->navigator(tab)->isVisible(), true);
         LibraryListPage* list = host->navigator(tab)->listPage();
         EXPECT_TRUE(engine::testing::waitUntil([&] { return list->settled(); }));
         return list;
@@ -154,14 +154,11 @@ protected:
     }
     // The songs the song page handed its song list.
     static QStringList handedTitles(const LibrarySongPage* page) {
-        auto* standIn = dynamic_cast<StandInScreen*>(page->songList());
-        EXPECT_NE(standIn, nullptr);
+        auto* list = dynamic_cast<RecommendedSongList*>(page->songList());
+        EXPECT_NE(list, nullptr);
         QStringList titles;
-        if (!standIn) return titles;
-        EXPECT_EQ(standIn->screen(), Screen::songList);
-        for (const auto& song : standIn->args().value(kSongListArg).value<SongList>()) {
-            titles.append(QString::fromStdString(song.title));
-        }
+        if (!list) return titles;
+        for (const auto& song : list->songs()) titles.append(QString::fromStdString(song.title));
         return titles;
     }
     QString texts(l10n::Key key) const { return widgets::textsOf(page.get()).text(key); }
@@ -171,7 +168,7 @@ protected:
 
 TEST_F(CompactLocalMusicTest, EachListPageCountsAndListsItsEntriesAndHandsTheChosenOneOn) {
     fillFolder();
-    LocalMusicHostPage* host = open();
+    LocalMusicPage* host = open();
     ASSERT_TRUE(host);
     struct Case {
         LocalMusicTab tab;
@@ -237,7 +234,7 @@ TEST_F(CompactLocalMusicTest, EachListPageCountsAndListsItsEntriesAndHandsTheCho
 TEST_F(CompactLocalMusicTest, AnArtistsSongPageOpensInsideItsTabAndBackReturnsToTheList) {
     fillFolder();
     ConsoleLines console;
-    LocalMusicHostPage* host = open();
+    LocalMusicPage* host = open();
     ASSERT_TRUE(host);
     LibraryListPage* artists = shownList(host, LocalMusicTab::artist);
     auto* navigator = host->navigator(LocalMusicTab::artist);
@@ -279,7 +276,7 @@ TEST_F(CompactLocalMusicTest, AnArtistsSongPageOpensInsideItsTabAndBackReturnsTo
 
 TEST_F(CompactLocalMusicTest, AGenresSongsMatchItsNameExactlyAndSongsWithoutAGenreAreInNone) {
     fillFolder();
-    LocalMusicHostPage* host = open();
+    LocalMusicPage* host = open();
     ASSERT_TRUE(host);
     LibraryListPage* genres = shownList(host, LocalMusicTab::genre);
     tapRow(genres, "Jazz");
@@ -292,7 +289,7 @@ TEST_F(CompactLocalMusicTest, AGenresSongsMatchItsNameExactlyAndSongsWithoutAGen
 
 TEST_F(CompactLocalMusicTest, AnEmptyLibraryShowsZeroCountsAndEmptyLists) {
     QDir().mkpath(music);
-    LocalMusicHostPage* host = open();
+    LocalMusicPage* host = open();
     ASSERT_TRUE(host);
     for (const auto& [tab, word] : {std::pair{LocalMusicTab::album, l10n::Key::albums},
                                     std::pair{LocalMusicTab::artist, l10n::Key::artists},
@@ -315,7 +312,7 @@ TEST_F(CompactLocalMusicTest, RecordsAFolderCannotHoldKeepTheirRules) {
     auto library = script();
     library->albums = {{1, "", std::string("Nobody")}, {2, "Untitled Artist", std::nullopt}, {3, "", std::nullopt}};
     library->artists = {{4, "Counted", 23, 4}, {5, "No Tracks", std::nullopt, 4}, {6, "No Albums", 7, std::nullopt}};
-    LocalMusicHostPage* host = open();
+    LocalMusicPage* host = open();
     ASSERT_TRUE(host);
     // Albums without a title are neither listed nor counted; one without an artist has no second line.
     LibraryListPage* albums = shownList(host, LocalMusicTab::album);
@@ -339,7 +336,7 @@ TEST_F(CompactLocalMusicTest, AFailingLibraryShowsItsErrorAndLeavesTheSongPageEm
     auto library = script();
     library->error = "the library is not available";
     ConsoleLines console;
-    LocalMusicHostPage* host = open();
+    LocalMusicPage* host = open();
     ASSERT_TRUE(host);
     for (const LocalMusicTab tab : {LocalMusicTab::album, LocalMusicTab::artist, LocalMusicTab::genre}) {
         SCOPED_TRACE(localMusicTabName(tab).toStdString());
@@ -373,7 +370,7 @@ TEST_F(CompactLocalMusicTest, ASongPageClosedBeforeItsSongsArriveChangesNothing)
     library->artists = {{1, "Ana", 1, 1}};
     library->heldSongs.emplace();
     ConsoleLines console;
-    LocalMusicHostPage* host = open();
+    LocalMusicPage* host = open();
     ASSERT_TRUE(host);
     LibraryListPage* artists = shownList(host, LocalMusicTab::artist);
     auto* navigator = host->navigator(LocalMusicTab::artist);
@@ -392,7 +389,8 @@ TEST_F(CompactLocalMusicTest, ASongPageClosedBeforeItsSongsArriveChangesNothing)
     engine::testing::drainEvents();
     EXPECT_EQ(navigator->depth(), 1u);
     EXPECT_TRUE(artists->isVisible());
-    EXPECT_TRUE(page->findChildren<StandInScreen*>("compact.standIn.songList").isEmpty());
+    // The SONG view's list alone: the late answer made none.
+    EXPECT_EQ(page->findChildren<RecommendedSongList*>("compact.songList").size(), 1u);
     EXPECT_TRUE(console.startingWith("Error loading songs: ").isEmpty());
 }
 

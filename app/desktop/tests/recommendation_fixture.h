@@ -55,18 +55,20 @@ inline nlohmann::json styleRecord(const std::string& id, const std::string& name
     return record;
 }
 
-class RecommendationTest : public DesktopTest {
+// On the desktop fixture, or on another fixture made from it (the compact one).
+template <class Base = DesktopTest>
+class RecommendationTestOn : public Base {
 protected:
-    RecommendationTest() {
-        setSetting("download_host", server.origin());
+    RecommendationTestOn() {
+        this->setSetting("download_host", this->server.origin());
         analytics().start(false, {});
         plugins = std::make_unique<engine::PluginRegistry>(link.host());
         crateloom::bindNativeChannels(link.host(), *plugins);
         client = std::make_shared<services::ChannelClient>(link.app());
         services::ChannelClient::bindProcessWide(client.get());
-        songs = QDir(folders.root()).filePath("picks");
+        songs = QDir(this->folders.root()).filePath("picks");
     }
-    ~RecommendationTest() override {
+    ~RecommendationTestOn() override {
         engine::testing::drainEvents();
         services::ChannelClient::bindProcessWide(nullptr);
         client.reset();
@@ -92,33 +94,33 @@ protected:
     void catalogueOf(int count) {
         nlohmann::json items = nlohmann::json::array();
         for (int k = 1; k <= count; ++k) items.push_back(styleRecord("S" + std::to_string(k), "Style " + std::to_string(k)));
-        server.setCatalogue("style", items);
-        const auto loading = container.notifier(services::allStyleListProvider)
+        this->server.setCatalogue("style", items);
+        const auto loading = this->container.notifier(services::allStyleListProvider)
                                  ->fetchContentsList(services::RootState::kModelsWithoutKeyboard);
-        await(loading);
+        this->await(loading);
     }
 
     // Serves the test model and a database whose entries `ids` rank in that order for the song
     // as the plug-in converts it, under the database file of `model` (corvane2 by default).
     void serveRecommendation(const std::string& songPath, const std::vector<std::string>& ids,
                              const std::string& databaseFile = "style_embeddings_corvane2.jsonl") {
-        server.script("/harmlet/20240508_vggish.onnx", services::tools::PathBehaviour::withBody(readBytes(kTestModel)),
+        this->server.script("/harmlet/20240508_vggish.onnx", services::tools::PathBehaviour::withBody(readBytes(kTestModel)),
                       services::tools::Calls::Every);
-        server.script("/harmlet/" + databaseFile, services::tools::PathBehaviour::withBody(databaseFor(songPath, ids)),
+        this->server.script("/harmlet/" + databaseFile, services::tools::PathBehaviour::withBody(databaseFor(songPath, ids)),
                       services::tools::Calls::Every);
     }
 
     // The database text: entry k further from the song's embedding than entry k - 1.
     std::string databaseFor(const std::string& songPath, const std::vector<std::string>& ids) {
-        const std::string converted = QDir(folders.root()).filePath("reference.wav").toStdString();
+        const std::string converted = QDir(this->folders.root()).filePath("reference.wav").toStdString();
         const auto converting = services::Wavforge::convert(songPath, converted);
-        EXPECT_TRUE(await(converting));
+        EXPECT_TRUE(this->await(converting));
         const std::vector<float> song = embed(converted);
         harmlet::EmbeddingDatabase styles;
         for (std::size_t k = 0; k < ids.size(); ++k) {
             styles.Push(harmlet::Embedding(awayFrom(song, 1.0f, 0.15f * static_cast<float>(k)), ids[k]));
         }
-        const std::string file = QDir(folders.root()).filePath("styles.jsonl").toStdString();
+        const std::string file = QDir(this->folders.root()).filePath("styles.jsonl").toStdString();
         EXPECT_EQ(styles.Dump(file), harmlet::ErrorCode::Succeeded);
         return readBytes(file);
     }
@@ -126,7 +128,7 @@ protected:
     // The ids of the recommended list.
     std::vector<std::string> recommendedIds() {
         std::vector<std::string> ids;
-        for (const auto& entry : container.read(services::harmletedListProvider)) ids.push_back(entry->id());
+        for (const auto& entry : this->container.read(services::harmletedListProvider)) ids.push_back(entry->id());
         return ids;
     }
 
@@ -137,7 +139,7 @@ protected:
     // The states the dialog was in, in order.
     std::vector<services::AnalyzeState> states;
     services::Subscription recordStates() {
-        return container.listen(services::analyzeProvider, [this](const auto& state) { states.push_back(state); });
+        return this->container.listen(services::analyzeProvider, [this](const auto& state) { states.push_back(state); });
     }
 
     engine::MessengerLink link;
@@ -195,5 +197,7 @@ private:
         return encoder->Encode(samples)->GetData();
     }
 };
+
+using RecommendationTest = RecommendationTestOn<>;
 
 }  // namespace app::desktop::testing

@@ -606,5 +606,33 @@ TEST_F(AppStartTest, TheCompactMenuTabShowsTheMenuPageWhoseDemoSwitchDisablesThe
     EXPECT_NE(shown("compact.favorites"), nullptr);
 }
 
+// Compact recommendation start page and local-music page.
+TEST_F(AppStartTest, TheCompactRecommendationStartPageOpensTheLocalMusicSongs) {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    ASSERT_TRUE(QDir().mkpath(music));
+    {
+        QFile song(music + "/tune.wav");
+        ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+        const std::string wav = app::services::testing::wavOf(300);
+        song.write(wav.data(), static_cast<qint64>(wav.size()));
+    }
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    storePreferences("en");
+    open("compact.mobileScreen");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    click("compact.home.recommendedStyle");
+    ASSERT_NE(shown("compact.recommendationStart"), nullptr);
+    click("compact.recommendationStart.music");
+    ASSERT_NE(shown("compact.localMusicPage"), nullptr);
+    click("compact.localMusicPage.tab.song");
+    auto* songs = shown<QListView>("compact.songList");
+    ASSERT_NE(songs, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return songs->model()->rowCount() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(songs->model()->index(0, 0).data().toString(), "tune");
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_local_music_songs"));
+}
+
 }  // namespace
 }  // namespace crateloom
