@@ -15,6 +15,7 @@
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/popups.h"
 
 namespace app::compact {
 
