@@ -113,10 +113,12 @@ private:
 
 QString objectPrefix(const QWidget* page) { return page->objectName(); }
 
-// Text that wraps at the widget's width, in the text colour at 70 %, read when it paints.
-class FadedParagraph : public QWidget {
+// Text that wraps at the widget's width, in the text colour at an opacity, read when it paints.
+class Paragraph : public QWidget {
 public:
-    FadedParagraph() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
+    explicit Paragraph(double opacity) : opacity_(opacity) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     void setText(QString text) {
         text_ = std::move(text);
         updateGeometry();
@@ -144,13 +146,14 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QColor ink = inkColour();
-        ink.setAlphaF(ink.alphaF() * 0.7);
+        ink.setAlphaF(ink.alphaF() * opacity_);
         painter.setPen(ink);
         painter.drawText(rect().adjusted(0, 0, -rightInset_, 0),
                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
     }
 
 private:
+    double opacity_;
     QString text_;
     int rightInset_ = 0;
 };
@@ -183,6 +186,8 @@ void SettingsPage::followLanguage() {
 }
 
 void SettingsPage::placeBar(const QString& title) {
+    if (bar_ && title == barTitle_) return;
+    barTitle_ = title;
     if (bar_) {
         bar_->hide();
         bar_->deleteLater();
@@ -506,8 +511,12 @@ void InterestsSettingPage::placeChips() {
     auto* grid = static_cast<QGridLayout*>(grid_->widget()->layout());
     grid->setHorizontalSpacing(units.px(kGridGap));
     grid->setVerticalSpacing(units.px(kGridGap));
-    // Two columns across the inset width, each cell 4.2 times as wide as high.
-    const int width = (units.px(390 - 2 * kGridMargin) - units.px(kGridGap)) / 2;
+    // Two columns across the inset width, each cell 4.2 times as wide as high; the regions
+    // page's scroll bar takes its room.
+    int across = units.px(390) - 2 * kGridMargin;
+    if (kind_ == desktop::InterestsKind::regions)
+        across -= grid_->verticalScrollBar()->sizeHint().width();
+    const int width = (across - units.px(kGridGap)) / 2;
     for (auto* chip : chips_) {
         chip->setFixedSize(width, static_cast<int>(width / 4.2));
         chip->setFont(appFont(FontFace::regular, units.font(12), units.length(1.68)));
@@ -568,7 +577,8 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
 
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(0);
-    title_ = new widgets::PaletteText({}, QFont(), &inkColour);
+    // A long title wraps beside the switch.
+    title_ = new Paragraph(1.0);
     title_->setObjectName(name + ".title");
     switchRow->addWidget(title_, 1);
     switch_ = new desktop::MenuSwitch;
@@ -576,12 +586,12 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
     switch_->setChecked(dataSend_);
     QObject::connect(switch_, &QAbstractButton::clicked, this, [this](bool on) { turn(on); });
     switchRow->addSpacing(16);
-    switchRow->addWidget(switch_);
+    switchRow->addWidget(switch_, 0, Qt::AlignVCenter);
     switchRow->addSpacing(16);
     column->addLayout(switchRow);
     column->addSpacing(32);
 
-    message_ = new FadedParagraph;
+    message_ = new Paragraph(0.7);
     message_->setObjectName(name + ".message");
     column->addWidget(message_);
     column->addSpacing(32);
@@ -610,7 +620,16 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
     policyRow->addSpacing(16);
     column->addLayout(policyRow);
     column->addStretch(1);
-    body()->addWidget(column_, 1);
+    // A long message (German) scrolls rather than run under the tab bar.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(name + ".scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(column_);
+    column_->setAutoFillBackground(false);
+    body()->addWidget(scroll, 1);
 
     // On until the stored choice has been read, at the next turn at the soonest.
     QMetaObject::invokeMethod(this, [self = QPointer<PrivacyPage>(this)] {
@@ -636,17 +655,17 @@ void PrivacyPage::place(const Units& units) {
     title_->setFont(appFont(FontFace::regular, units.font(22), units.length(1.32)));
     policy_->setFont(appFont(FontFace::regular, units.font(22), units.length(1.32)));
     message_->setFont(appFont(FontFace::regular, units.font(16), units.length(0.96)));
-    static_cast<FadedParagraph*>(message_)->setRightInset(units.px(32));
+    static_cast<Paragraph*>(message_)->setRightInset(units.px(32));
     link_->setFixedSize(units.px(44), units.px(44));
 }
 
 void PrivacyPage::relabel(const l10n::L10n& texts) {
-    title_->setText(texts.dataSettingTitle());
+    static_cast<Paragraph*>(title_)->setText(texts.dataSettingTitle());
     policy_->setText(texts.privacyPolicy());
     // The paragraphs are parted by LINE SEPARATORs; each line starts at the margin.
     QStringList lines = texts.privacyMessage().toUpper().split(QChar(0x2028));
     for (QString& line : lines) line = line.trimmed();
-    static_cast<FadedParagraph*>(message_)->setText(lines.join('\n'));
+    static_cast<Paragraph*>(message_)->setText(lines.join('\n'));
 }
 
 void PrivacyPage::turn(bool on) {

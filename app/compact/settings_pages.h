@@ -58,6 +58,7 @@ private:
     void placeBar(const QString& title);
 
     l10n::Key title_;
+    QString barTitle_;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     CompactAppBar* bar_ = nullptr;
@@ -163,7 +164,7 @@ private:
     void turn(bool on);
 
     bool dataSend_ = true;
-    widgets::PaletteText* title_ = nullptr;
+    QWidget* title_ = nullptr;
     desktop::MenuSwitch* switch_ = nullptr;
     QWidget* message_ = nullptr;
     widgets::PaletteText* policy_ = nullptr;

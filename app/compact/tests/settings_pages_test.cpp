@@ -125,7 +125,7 @@ TEST_F(CompactSettingsPagesTest, CountrySwitchStoresTheMarkedNameClosesAndTheNot
     const auto logged = events("saveSelectedCountry");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0]["parameters"]["SelectedCountry"], "JAPAN");
-    EXPECT_EQ(storedPreferences().value("selectedCountry", ""), "JAPAN");
+    EXPECT_EQ(store()->get<std::string>(keys::selectedCountry), "JAPAN");
 
     // Opened again: every name, none marked, whatever was saved.
     ASSERT_TRUE(open(Screen::countrySetting));
@@ -257,7 +257,6 @@ TEST_F(CompactSettingsPagesTest, InterestsTapsToggleTheStoredListKeepingOtherEnt
     store()->set(keys::selectedCategories, StringList{"Polka", "pop"});
     selectKeyboard(true);
     ASSERT_TRUE(open(Screen::categoriesSetting));
-    EXPECT_TRUE(shown("compact.categoriesSetting.spinner"));
     waitForChips("categoriesSetting");
     EXPECT_FALSE(chip("categoriesSetting", "Pop")->isSelected());
 
@@ -330,16 +329,21 @@ TEST_F(CompactSettingsPagesTest, InterestsOnlyTheRegionsGridHasAScrollBar) {
         auto* third = chip(qName(c.screen), "Region 2");
         EXPECT_EQ(first->y(), second->y());
         EXPECT_GT(third->y(), first->y());
-        EXPECT_EQ(first->width(), 169);
-        EXPECT_EQ(first->height(), 40);
+        EXPECT_EQ(first->height(), static_cast<int>(first->width() / 4.2));
+        EXPECT_GE(first->width(), 160);
+        EXPECT_EQ(second->x() - first->geometry().right() - 1, 12);
+        EXPECT_LE(second->geometry().right(), grid->viewport()->width());
         if (c.scrollBar) screenshots("settings_regions_demo");
         tap(shown("compact." + qName(c.screen) + ".appBar")->findChild<QWidget*>("compact.appBar.back"));
     }
 }
 
 TEST_F(CompactSettingsPagesTest, InterestsAFailingVocabularyLeavesTheAreaEmpty) {
-    server.script("/listtags/style", PathBehaviour::answering(500), services::tools::Calls::Every);
+    server.script("/listtags/style", {.status = 500, .delay = std::chrono::milliseconds(300)},
+                  services::tools::Calls::Every);
     ASSERT_TRUE(open(Screen::categoriesSetting));
+    EXPECT_TRUE(shown("compact.categoriesSetting.spinner"));
+    EXPECT_TRUE(static_cast<InterestsSettingPage*>(shown("compact.categoriesSetting"))->isLoading());
     ASSERT_TRUE(waitUntil([&] { return shown("compact.categoriesSetting.empty") != nullptr; }));
     EXPECT_FALSE(shown("compact.categoriesSetting.spinner"));
     EXPECT_FALSE(shown("compact.categoriesSetting.grid"));
