@@ -43,12 +43,12 @@ using widgets::FontFace;
 
 namespace {
 
-QColor inkColour() { return drovikColors().tabLabelColor(); }
+QColor settingsInk() { return drovikColors().tabLabelColor(); }
 
 // A rounded button in the OK button's colours, its text centred.
-class OkButton : public QAbstractButton {
+class SettingsOkButton : public QAbstractButton {
 public:
-    explicit OkButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
+    explicit SettingsOkButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -67,7 +67,7 @@ protected:
 };
 
 // The country rows in design units: the marked row on the selection colour, the name inset.
-class CompactCountryDelegate : public QStyledItemDelegate {
+class SettingsCountryDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -78,7 +78,7 @@ public:
         if (index.data(desktop::CountryRows::HighlightedRole).toBool())
             painter->fillRect(option.rect, drovikColors().listSelectedColor());
         painter->setFont(appFont(FontFace::regular, units.font(16)));
-        painter->setPen(inkColour());
+        painter->setPen(settingsInk());
         painter->drawText(option.rect.adjusted(units.px(20), 0, -units.px(20), 0),
                           Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -90,9 +90,9 @@ public:
 };
 
 // A picture of the asset table in a rounded frame, the drawing in the text colour.
-class ModePicture : public QWidget {
+class SettingsModePicture : public QWidget {
 public:
-    ModePicture(const char* asset, QWidget* parent = nullptr) : QWidget(parent), asset_(asset) {}
+    SettingsModePicture(const char* asset, QWidget* parent = nullptr) : QWidget(parent), asset_(asset) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -111,12 +111,12 @@ private:
     const char* asset_;
 };
 
-QString objectPrefix(const QWidget* page) { return page->objectName(); }
+QString settingsPrefix(const QWidget* page) { return page->objectName(); }
 
 // Text that wraps at the widget's width, in the text colour at an opacity, read when it paints.
-class Paragraph : public QWidget {
+class SettingsParagraph : public QWidget {
 public:
-    explicit Paragraph(double opacity) : opacity_(opacity) {
+    explicit SettingsParagraph(double opacity) : opacity_(opacity) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     void setText(QString text) {
@@ -145,7 +145,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QColor ink = inkColour();
+        QColor ink = settingsInk();
         ink.setAlphaF(ink.alphaF() * opacity_);
         painter.setPen(ink);
         painter.drawText(rect().adjusted(0, 0, -rightInset_, 0),
@@ -215,8 +215,8 @@ void SettingsPage::paintEvent(QPaintEvent*) {
 CountrySettingPage::CountrySettingPage(ProviderContainer& container, QWidget* parent)
     : SettingsPage(container, "compact.countrySetting", l10n::Key::country) {
     setParent(parent);
-    const QString name = objectPrefix(this);
-    auto* prompt = new widgets::PaletteText({}, QFont(), &inkColour);
+    const QString name = settingsPrefix(this);
+    auto* prompt = new widgets::PaletteText({}, QFont(), &settingsInk);
     prompt->setObjectName(name + ".prompt");
     prompt->setAlignment(Qt::AlignCenter);
     prompt->setFixedHeight(80);
@@ -227,13 +227,13 @@ CountrySettingPage::CountrySettingPage(ProviderContainer& container, QWidget* pa
     list_ = new QListView;
     list_->setObjectName(name + ".list");
     list_->setModel(rows_);
-    list_->setItemDelegate(new CompactCountryDelegate(list_));
+    list_->setItemDelegate(new SettingsCountryDelegate(list_));
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setFrameShape(QFrame::NoFrame);
-    auto* button = new OkButton;
+    auto* button = new SettingsOkButton;
     button->setObjectName(name + ".switch");
     switch_ = button;
 
@@ -285,7 +285,7 @@ void CountrySettingPage::refresh() {
 
 void CountrySettingPage::restyle() {
     const Units units = Units::of(this);
-    const QColor ink = inkColour();
+    const QColor ink = settingsInk();
     QColor faded = ink;
     faded.setAlphaF(faded.alphaF() * 0.5);
     const QString box = QStringLiteral("background: %1; border: 0.5px solid %2; border-radius: %3px;")
@@ -318,7 +318,7 @@ void CountrySettingPage::switchCountry() {
 ColourModePage::ColourModePage(ProviderContainer& container, QWidget* parent)
     : SettingsPage(container, "compact.colourMode", l10n::Key::colorMode) {
     setParent(parent);
-    const QString name = objectPrefix(this);
+    const QString name = settingsPrefix(this);
     row_ = new QWidget;
     row_->setObjectName(name + ".choices");
     auto* row = new QHBoxLayout(row_);
@@ -332,11 +332,11 @@ ColourModePage::ColourModePage(ProviderContainer& container, QWidget* parent)
                                  Choice{2, "assets/images/light_mode.svg", "light"}}) {
         auto* column = new QVBoxLayout;
         column->setSpacing(12);
-        auto* picture = new ModePicture(choice.picture, row_);
+        auto* picture = new SettingsModePicture(choice.picture, row_);
         picture->setObjectName(QStringLiteral("%1.%2.picture").arg(name, choice.name));
         pictures_.push_back(picture);
         column->addWidget(picture, 0, Qt::AlignHCenter);
-        auto* label = new widgets::PaletteText({}, QFont(), &inkColour, 1.0, row_);
+        auto* label = new widgets::PaletteText({}, QFont(), &settingsInk, 1.0, row_);
         label->setObjectName(QStringLiteral("%1.%2.label").arg(name, choice.name));
         label->setAlignment(Qt::AlignCenter);
         labels_.push_back(label);
@@ -396,8 +396,8 @@ void ColourModePage::choose(int value) {
 namespace {
 
 // Fixed pixels, unlike the gaps.
-constexpr int kGridMargin = 20;
-constexpr double kGridGap = 12;
+constexpr int kSettingsGridMargin = 20;
+constexpr double kSettingsGridGap = 12;
 
 }  // namespace
 
@@ -415,7 +415,7 @@ InterestsSettingPage::InterestsSettingPage(ProviderContainer& container,
         widgets::keyText(kind == desktop::InterestsKind::categories
                              ? l10n::Key::interestsCategoriesSettingMessage
                              : l10n::Key::interestsAreaSettingMessage),
-        appFont(FontFace::regular, 18), &inkColour, 253);
+        appFont(FontFace::regular, 18), &settingsInk, 253);
     prompt->setObjectName(name_ + ".prompt");
     auto* band = new QWidget;
     band->setObjectName(name_ + ".promptBand");
@@ -456,7 +456,7 @@ void InterestsSettingPage::place(const Units& units) {
     body()->setContentsMargins(0, units.px(20), 0, 0);
     prompt_->setFixedSize(units.px(253), units.px(100));
     body()->setAlignment(prompt_, Qt::AlignHCenter);
-    area_->layout()->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
+    area_->layout()->setContentsMargins(kSettingsGridMargin, kSettingsGridMargin, kSettingsGridMargin, kSettingsGridMargin);
     placeChips();
 }
 
@@ -509,14 +509,14 @@ void InterestsSettingPage::placeChips() {
     if (!grid_) return;
     const Units units = Units::of(this);
     auto* grid = static_cast<QGridLayout*>(grid_->widget()->layout());
-    grid->setHorizontalSpacing(units.px(kGridGap));
-    grid->setVerticalSpacing(units.px(kGridGap));
+    grid->setHorizontalSpacing(units.px(kSettingsGridGap));
+    grid->setVerticalSpacing(units.px(kSettingsGridGap));
     // Two columns across the inset width, each cell 4.2 times as wide as high; the regions
     // page's scroll bar takes its room.
-    int across = units.px(390) - 2 * kGridMargin;
+    int across = units.px(390) - 2 * kSettingsGridMargin;
     if (kind_ == desktop::InterestsKind::regions)
         across -= grid_->verticalScrollBar()->sizeHint().width();
-    const int width = (across - units.px(kGridGap)) / 2;
+    const int width = (across - units.px(kSettingsGridGap)) / 2;
     for (auto* chip : chips_) {
         chip->setFixedSize(width, static_cast<int>(width / 4.2));
         chip->setFont(appFont(FontFace::regular, units.font(12), units.length(1.68)));
@@ -562,14 +562,14 @@ void InterestsSettingPage::tapped(const std::string& text) {
 
 namespace {
 
-constexpr char32_t kExternalLinkGlyph = 0xE804;  // DrovikAppIcons2
+constexpr char32_t kSettingsLinkGlyph = 0xE804;  // DrovikAppIcons2
 
 }  // namespace
 
 PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
     : SettingsPage(container, "compact.privacy", l10n::Key::privacy) {
     setParent(parent);
-    const QString name = objectPrefix(this);
+    const QString name = settingsPrefix(this);
     column_ = new QWidget;
     column_->setObjectName(name + ".column");
     auto* column = new QVBoxLayout(column_);
@@ -578,7 +578,7 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(0);
     // A long title wraps beside the switch.
-    title_ = new Paragraph(1.0);
+    title_ = new SettingsParagraph(1.0);
     title_->setObjectName(name + ".title");
     switchRow->addWidget(title_, 1);
     switch_ = new desktop::MenuSwitch;
@@ -591,14 +591,14 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
     column->addLayout(switchRow);
     column->addSpacing(32);
 
-    message_ = new Paragraph(0.7);
+    message_ = new SettingsParagraph(0.7);
     message_->setObjectName(name + ".message");
     column->addWidget(message_);
     column->addSpacing(32);
 
     auto* policyRow = new QHBoxLayout;
     policyRow->setSpacing(0);
-    policy_ = new widgets::PaletteText({}, QFont(), &inkColour);
+    policy_ = new widgets::PaletteText({}, QFont(), &settingsInk);
     policy_->setObjectName(name + ".policy");
     policyRow->addWidget(policy_, 1);
     link_ = new widgets::PaintedButton([](QPainter& painter, const QRect& box, bool) {
@@ -606,7 +606,7 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
         const double side = box.height() * 18.0 / 44.0;
         QColor ink = drovikColors().textColor();
         ink.setAlphaF(ink.alphaF() * 0.5);
-        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons2, kExternalLinkGlyph,
+        widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons2, kSettingsLinkGlyph,
                             QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side,
                                    side),
                             ink);
@@ -655,17 +655,17 @@ void PrivacyPage::place(const Units& units) {
     title_->setFont(appFont(FontFace::regular, units.font(22), units.length(1.32)));
     policy_->setFont(appFont(FontFace::regular, units.font(22), units.length(1.32)));
     message_->setFont(appFont(FontFace::regular, units.font(16), units.length(0.96)));
-    static_cast<Paragraph*>(message_)->setRightInset(units.px(32));
+    static_cast<SettingsParagraph*>(message_)->setRightInset(units.px(32));
     link_->setFixedSize(units.px(44), units.px(44));
 }
 
 void PrivacyPage::relabel(const l10n::L10n& texts) {
-    static_cast<Paragraph*>(title_)->setText(texts.dataSettingTitle());
+    static_cast<SettingsParagraph*>(title_)->setText(texts.dataSettingTitle());
     policy_->setText(texts.privacyPolicy());
     // The paragraphs are parted by LINE SEPARATORs; each line starts at the margin.
     QStringList lines = texts.privacyMessage().toUpper().split(QChar(0x2028));
     for (QString& line : lines) line = line.trimmed();
-    static_cast<Paragraph*>(message_)->setText(lines.join('\n'));
+    static_cast<SettingsParagraph*>(message_)->setText(lines.join('\n'));
 }
 
 void PrivacyPage::turn(bool on) {

@@ -30,7 +30,7 @@ using services::StringList;
 using services::tools::PathBehaviour;
 namespace keys = services::preference_keys;
 
-constexpr int kMenuTab = 4;
+constexpr int kSettingsMenuTab = 4;
 
 class CompactSettingsPagesTest : public testing::CompactTest {
 protected:
@@ -43,12 +43,12 @@ protected:
     }
     ~CompactSettingsPagesTest() override { desktop::setUrlOpener(nullptr); }
 
-    PageStack* menuStack() { return mobileScreen()->tabStack(kMenuTab); }
+    PageStack* menuStack() { return mobileScreen()->tabStack(kSettingsMenuTab); }
 
     // The page pushed on the menu tab's stack, as the menu page opens it.
     QWidget* open(Screen screen) {
         if (!root) showCompactRoot();
-        mobileScreen()->selectTab(kMenuTab);
+        mobileScreen()->selectTab(kSettingsMenuTab);
         menuStack()->push(makeScreen(screen, container), RouteKind::slideIn);
         drainEvents();
         return shown("compact." + qName(screen));
