@@ -19,6 +19,7 @@
 #include "app/compact/recommendation_pages.h"
 #include "app/compact/result_lists.h"
 #include "app/compact/search_result_page.h"
+#include "app/compact/settings_pages.h"
 #include "app/compact/installing_dialog.h"
 #include "app/compact/local_music_pages.h"
 #include "app/widgets/drovik_colors.h"
@@ -140,6 +141,16 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
                                                                       : model::ContentType::multipad,
                                    qobject_cast<QLineEdit*>(
                                        args.value("searchController").value<QObject*>()));
+        case Screen::countrySetting:
+            return new CountrySettingPage(container);
+        case Screen::colourMode:
+            return new ColourModePage(container);
+        case Screen::categoriesSetting:
+            return new InterestsSettingPage(container, desktop::InterestsKind::categories);
+        case Screen::regionsSetting:
+            return new InterestsSettingPage(container, desktop::InterestsKind::regions);
+        case Screen::privacy:
+            return new PrivacyPage(container);
         default:
             return new StandInScreen(screen, args);
     }

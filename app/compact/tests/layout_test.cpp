@@ -74,7 +74,9 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         Screen::userDrive,      Screen::myKeyboards,  Screen::localMusicPage,
         Screen::localMusicNavigator, Screen::styleFilterPanel, Screen::multiPadFilterPanel,
         Screen::connectionSheet, Screen::menu, Screen::language, Screen::licences,
-        Screen::recommendationStart, Screen::songList, Screen::recommendationResult};
+        Screen::recommendationStart, Screen::songList, Screen::recommendationResult,
+        Screen::countrySetting, Screen::colourMode, Screen::categoriesSetting,
+        Screen::regionsSetting, Screen::privacy};
     // The filter panels take the name of their type, as the voice and song panels do.
     const std::map<Screen, std::string> ownNames{
         {Screen::styleFilterPanel, "compact.filterPanel.style"},

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/compact/page_stack.h"
+#include "app/compact/screens.h"
 #include "app/desktop/main_page.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
@@ -39,6 +41,7 @@
 #include "app/widgets/app_menu.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
+#include "app/widgets/drovik_colors.h"
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/tests/local_peers.h"
 #include "engine/testing/qt_test_support.h"
@@ -632,6 +635,54 @@ TEST_F(AppStartTest, TheCompactRecommendationStartPageOpensTheLocalMusicSongs) {
     ASSERT_TRUE(waitUntil([&] { return songs->model()->rowCount() == 1; }, std::chrono::seconds(10)));
     EXPECT_EQ(songs->model()->index(0, 0).data().toString(), "tune");
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_local_music_songs"));
+}
+
+// The compact settings pages: the colour mode page on the menu tab's stack of the shell.
+TEST_F(AppStartTest, TheCompactColourModePageStoresTheModeAndRepaintsTheShell) {
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    storePreferences("en");
+    open("compact.mobileScreen");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    click("compact.shell.tab.menu");
+    auto* stack = shown<app::compact::PageStack>("compact.shell.tabStack.menu");
+    ASSERT_NE(stack, nullptr);
+    stack->push(app::compact::makeScreen(app::compact::Screen::colourMode, container),
+                app::compact::RouteKind::slideIn);
+    // Nothing stored: dark, once read.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* dark = shown<app::widgets::CustomRadioButton>("radioButton.1");
+        return dark && dark->groupValue() == 1;
+    }));
+    QWidget* page = shown("compact.colourMode");
+    ASSERT_NE(page, nullptr);
+    const auto pageColour = [&] { return page->grab().toImage().pixelColor(5, page->height() - 5); };
+    const QColor dark = pageColour();
+    EXPECT_EQ(dark, app::widgets::drovikColors().mainBackgroundColor());
+
+    click("radioButton.2");
+    EXPECT_EQ(services::PreferenceStore::instance()->get<std::int64_t>(
+                  services::preference_keys::selectedAppearance),
+              1);
+    EXPECT_EQ(app::widgets::drovikColors().brightness(), services::Brightness::light);
+    EXPECT_NE(pageColour(), dark);
+    EXPECT_EQ(pageColour(), app::widgets::drovikColors().mainBackgroundColor());
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_colour_mode_light"));
+
+    click("radioButton.1");
+    EXPECT_EQ(services::PreferenceStore::instance()->get<std::int64_t>(
+                  services::preference_keys::selectedAppearance),
+              0);
+    EXPECT_EQ(pageColour(), dark);
+    // The chevron closes the page; the menu tab shows its first page again.
+    QTest::mouseClick(page->findChild<QWidget*>("compact.appBar.back"), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(shown("compact.colourMode"), nullptr);
+    EXPECT_EQ(stack->depth(), 1u);
 }
 
 }  // namespace
