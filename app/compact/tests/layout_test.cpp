@@ -73,7 +73,9 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         Screen::advancedSearch, Screen::searchResult, Screen::styleResultList,
         Screen::userDrive,      Screen::myKeyboards,  Screen::localMusicPage,
         Screen::localMusicNavigator, Screen::styleFilterPanel, Screen::multiPadFilterPanel,
-        Screen::connectionSheet};
+        Screen::connectionSheet,
+        Screen::consent,        Screen::country,      Screen::categories,     Screen::regions,
+        Screen::setupCompleted};
     // The filter panels take the name of their type, as the voice and song panels do.
     const std::map<Screen, std::string> ownNames{
         {Screen::styleFilterPanel, "compact.filterPanel.style"},
