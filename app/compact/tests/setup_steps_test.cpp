@@ -343,15 +343,20 @@ TEST_F(CompactInterestStepsTest, ASpinnerWhileTheVocabularyComesAndAnEmptyAreaWh
     ASSERT_TRUE(engine::testing::waitUntil([&] { return shown("compact.categories.chips") != nullptr; }));
     EXPECT_EQ(shown("compact.categories.spinner"), nullptr);
 
+    std::size_t asked = 1;
     for (const InterestsCase& c : kInterestsCases) {
         SCOPED_TRACE(c.key);
-        server.script("/listtags/style", services::tools::PathBehaviour::answering(500));
+        // The script takes the next request: every earlier one has been answered.
+        ASSERT_TRUE(engine::testing::waitUntil([&] { return server.answeredCount("/listtags/style") == asked; }));
+        server.script("/listtags/style", services::tools::PathBehaviour::malformed());
         open(c);
+        asked += c.kind == InterestsKind::categories ? 2 : 1;  // this step's, and the regions step's after it
         EXPECT_NE(shown("compact." + qName(c.screen) + ".empty"), nullptr);
         EXPECT_EQ(shown("compact." + qName(c.screen) + ".chips"), nullptr);
         if (c.kind == InterestsKind::regions) screenshots("regions_step_failed");
         tap(footBar("compact." + qName(c.screen) + ".next"));
-        EXPECT_TRUE(onTop(c.next));
+        // Both steps are built here: no page made for its name asks for a vocabulary meanwhile.
+        EXPECT_EQ(rootStack()->top()->objectName(), "compact." + qName(c.next));
         EXPECT_FALSE(services::PreferenceStore::instance()->get<StringList>(c.key));
     }
 }
