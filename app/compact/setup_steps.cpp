@@ -125,9 +125,16 @@ void SetupStepPage::buildBar() {
     appBar_->show();
 }
 
+int SetupStepPage::barHeight(const Units& units) const {
+    // The bar's own height, which it takes only once it lays itself out in this window.
+    return appBar_ ? statusBarInset() + units.px(CompactAppBar::heightOf(AppBarRows::none,
+                                                                         AppBarLook::firstLaunch, false))
+                   : 0;
+}
+
 QRect SetupStepPage::bodyRect() const {
     const Units units = Units::of(this);
-    const int top = appBar_ ? appBar_->height() : 0;
+    const int top = barHeight(units);
     const int bottom = height() - units.px(SetupFootBar::kHeight);
     return QRect(0, top, width(), std::max(0, bottom - top));
 }
@@ -140,7 +147,7 @@ void SetupStepPage::push(Screen next) {
 
 void SetupStepPage::layOut() {
     const Units units = Units::of(this);
-    if (appBar_) appBar_->setGeometry(0, 0, width(), appBar_->height());
+    if (appBar_) appBar_->setGeometry(0, 0, width(), barHeight(units));
     const int foot = units.px(SetupFootBar::kHeight);
     foot_->setGeometry(0, height() - foot, width(), foot);
     foot_->raise();

@@ -87,6 +87,7 @@ protected:
 private:
     void buildBar();
     void layOut();
+    int barHeight(const Units& units) const;
 
     std::optional<Bar> bar_;
     CompactAppBar* appBar_ = nullptr;
