@@ -409,6 +409,12 @@ TEST_F(CompactSetupCompletedTest, ThePageShowsWhatWasStoredAndAKeyboardOnlyWhenI
         ASSERT_TRUE(rootStack()->pop());
         drainEvents();
     }
+    // A store whose keyboard cannot be read at all still leads home.
+    services::PreferenceStore::instance()->set<bool>("selectedInstrument", true);
+    openStep(Screen::setupCompleted);
+    waitForSummary();
+    EXPECT_EQ(shown("compact.setupCompleted.picture"), nullptr);
+    EXPECT_NE(footBar("compact.setupCompleted.goToHome"), nullptr);
 }
 
 TEST_F(CompactSetupCompletedTest, GoToHomeLeavesTheShellTheOnlyPageAndClosesTheSheetBeneath) {
