@@ -15,4 +15,8 @@ namespace app::compact {
 QWidget* makeCompactRoot(services::ProviderContainer& container, bool firstLaunch,
                          MobileScreenOptions shell = {});
 
+// A new shell as the root stack holding `within` makes it (with its start-up options), for the
+// wizard's last step; the App's shell outside every compact root.
+MobileScreen* makeShell(services::ProviderContainer& container, const QWidget* within);
+
 }  // namespace app::compact

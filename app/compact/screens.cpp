@@ -7,6 +7,7 @@
 
 #include "app/compact/advanced_search_page.h"
 #include "app/compact/connection_sheet.h"
+#include "app/compact/consent_page.h"
 #include "app/compact/content_tabs_page.h"
 #include "app/compact/drive_page.h"
 #include "app/compact/filter_panel.h"
@@ -20,6 +21,7 @@
 #include "app/compact/result_lists.h"
 #include "app/compact/search_result_page.h"
 #include "app/compact/settings_pages.h"
+#include "app/compact/setup_steps.h"
 #include "app/compact/installing_dialog.h"
 #include "app/compact/local_music_pages.h"
 #include "app/widgets/drovik_colors.h"
@@ -134,6 +136,16 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new RecommendationStartPage(container);
         case Screen::recommendationResult:
             return new RecommendationResultPage(container, resultSongOf(args));
+        case Screen::consent:
+            return new ConsentPage(container);
+        case Screen::country:
+            return new CountryStepPage(container);
+        case Screen::categories:
+            return new InterestsStepPage(container, desktop::InterestsKind::categories);
+        case Screen::regions:
+            return new InterestsStepPage(container, desktop::InterestsKind::regions);
+        case Screen::setupCompleted:
+            return new SetupCompletedPage(container);
         case Screen::styleFilterPanel:
         case Screen::multiPadFilterPanel:
             return new FilterPanel(container,

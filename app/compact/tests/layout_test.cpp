@@ -76,7 +76,9 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         Screen::connectionSheet, Screen::menu, Screen::language, Screen::licences,
         Screen::recommendationStart, Screen::songList, Screen::recommendationResult,
         Screen::countrySetting, Screen::colourMode, Screen::categoriesSetting,
-        Screen::regionsSetting, Screen::privacy};
+        Screen::regionsSetting, Screen::privacy,
+        Screen::consent,        Screen::country,      Screen::categories,     Screen::regions,
+        Screen::setupCompleted};
     // The filter panels take the name of their type, as the voice and song panels do.
     const std::map<Screen, std::string> ownNames{
         {Screen::styleFilterPanel, "compact.filterPanel.style"},

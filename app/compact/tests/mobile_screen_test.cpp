@@ -247,9 +247,10 @@ TEST_F(CompactRootTest, AtTwiceTheFrameEveryLengthDoubles) {
 
 TEST_F(CompactRootTest, AFirstLaunchStartsAtTheConsentStep) {
     showCompactRoot(true);
-    EXPECT_TRUE(shown("compact.standIn.consent"));
+    const std::unique_ptr<QWidget> consent(makeScreen(Screen::consent, container));
+    EXPECT_TRUE(shown(consent->objectName()));
     EXPECT_EQ(mobileScreen(), nullptr);
-    screenshots("consent_stand_in");
+    screenshots("root_first_launch");
 }
 
 // An installer road's installing dialog: the compact one while the compact root lives, the

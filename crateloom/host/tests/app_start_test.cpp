@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{"desktop", "", "", false, "desktopMainPage", {}},
                       LayoutCase{"desktop_first_launch", "", "", true, "wizardNavigator", {}},
                       LayoutCase{"compact", "compact", "", false, "compact.mobileScreen", {390, 844}},
-                      LayoutCase{"compact_first_launch", "compact", "", true, "compact.standIn.consent",
+                      LayoutCase{"compact_first_launch", "compact", "", true, "compact.consent",
                                  {390, 844}},
                       LayoutCase{"compact_780x1688", "compact", "780x1688", false, "compact.mobileScreen",
                                  {780, 1688}}),
@@ -683,6 +683,77 @@ TEST_F(AppStartTest, TheCompactColourModePageStoresTheModeAndRepaintsTheShell) {
     drainEvents();
     EXPECT_EQ(shown("compact.colourMode"), nullptr);
     EXPECT_EQ(stack->depth(), 1u);
+}
+
+// The compact consent page, country step, interest steps and setup completed, as a first launch
+// under the override starts them: the consent page first, NEXT only with both boxes ticked; the
+// steps the introduction and the keyboard step lead to, taken as they push them, through to GO TO
+// HOME and the shell alone.
+TEST_F(AppStartTest, AFirstCompactLaunchShowsTheConsentPageAndItsStepsLeadToTheShell) {
+    namespace compact = app::compact;
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    storePreferences("en", true);
+    open("compact.consent");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    auto* stack = window->findChild<compact::PageStack*>("compact.rootStack");
+    ASSERT_NE(stack, nullptr);
+    const auto nameOf = [&](compact::Screen screen) {
+        std::unique_ptr<QWidget> made(compact::makeScreen(screen, container));
+        return made->objectName();
+    };
+    const auto onTop = [&](compact::Screen screen) {
+        return waitUntil([&] { return stack->top() && stack->top()->objectName() == nameOf(screen); });
+    };
+    click("compact.consent.licenceBox");
+    click("compact.consent.next");
+    EXPECT_EQ(stack->depth(), 1u);
+    click("compact.consent.privacyBox");
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_consent"));
+    click("compact.consent.next");
+    ASSERT_TRUE(onTop(compact::Screen::introduction));
+
+    // The introduction's button pushes the country step.
+    stack->push(compact::makeScreen(compact::Screen::country, container), compact::RouteKind::slideIn);
+    drainEvents();
+    auto* search = shown<QLineEdit>("compact.country.search");
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, "ger");
+    auto* list = shown<QListView>("compact.country.list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    drainEvents();
+    click("compact.country.next");
+    ASSERT_TRUE(onTop(compact::Screen::keyboardStep));
+    EXPECT_TRUE(waitUntil([] {
+        return services::PreferenceStore::instance()->get<std::string>("selectedCountry") == "GERMANY";
+    }));
+
+    // The keyboard step's NEXT pushes the categories step.
+    stack->push(compact::makeScreen(compact::Screen::categories, container), compact::RouteKind::slideIn);
+    click("compact.categories.chip.Jazz");
+    click("compact.categories.chip.Latin");
+    EXPECT_EQ(services::PreferenceStore::instance()->get<services::StringList>("selectedCategories"),
+              (services::StringList{"Jazz", "Latin"}));
+    click("compact.categories.next");
+    ASSERT_TRUE(onTop(compact::Screen::regions));
+    click("compact.regions.chip.Brazil");
+    click("compact.regions.chooseLater");
+    ASSERT_TRUE(onTop(compact::Screen::setupCompleted));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* areas = shown<QLabel>("compact.setupCompleted.areas");
+        return areas && areas->text() == "BRAZIL";
+    }));
+    EXPECT_EQ(shown<QLabel>("compact.setupCompleted.categories")->text(), "JAZZ, LATIN");
+    // The stored keyboard of the earlier run decodes: its picture shows.
+    EXPECT_NE(shown("compact.setupCompleted.picture"), nullptr);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_setup_completed"));
+    click("compact.setupCompleted.goToHome");
+    ASSERT_TRUE(waitUntil([&] { return shown("compact.mobileScreen") != nullptr; }));
+    EXPECT_EQ(stack->depth(), 1u);
+    EXPECT_EQ(stack->top()->objectName(), "compact.mobileScreen");
 }
 
 }  // namespace
