@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QTest>
 
+#include "app/compact/connection_sheet.h"
 #include "app/compact/consent_page.h"
 #include "app/compact/screens.h"
 #include "app/compact/setup_steps.h"
