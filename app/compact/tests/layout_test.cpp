@@ -73,7 +73,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         Screen::advancedSearch, Screen::searchResult, Screen::styleResultList,
         Screen::userDrive,      Screen::myKeyboards,  Screen::localMusicPage,
         Screen::localMusicNavigator, Screen::styleFilterPanel, Screen::multiPadFilterPanel,
-        Screen::connectionSheet};
+        Screen::connectionSheet,
+        Screen::keyboardStep,   Screen::introduction, Screen::menuIntroduction};
     // The filter panels take the name of their type, as the voice and song panels do.
     const std::map<Screen, std::string> ownNames{
         {Screen::styleFilterPanel, "compact.filterPanel.style"},
