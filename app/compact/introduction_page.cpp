@@ -121,7 +121,8 @@ IntroductionPage::IntroductionPage(services::ProviderContainer& container, Intro
       name_(look == IntroductionLook::firstLaunch ? QStringLiteral("compact.introduction")
                                                   : QStringLiteral("compact.menuIntroduction")) {
     setObjectName(name_);
-    const Units units(frameSize());
+    // The layout's frame, not the widget's own frameSize().
+    const Units units(compact::frameSize());
     if (look == IntroductionLook::menu) demoMode_ = !container_.read(services::selectedInstrumentProvider);
     pager_ = new desktop::TutorialPager(
         look == IntroductionLook::firstLaunch ? TutorialVariant::firstLaunch : TutorialVariant::menu, name_,
@@ -163,7 +164,7 @@ void IntroductionPage::setDemoMode(bool demoMode) {
     if (demoMode == demoMode_) return;
     demoMode_ = demoMode;
     if (bar_) bar_->setDemoMode(demoMode);
-    pager_->setTopGap(compactTutorialSizes(look_, Units(frameSize()), demoMode).topGap);
+    pager_->setTopGap(compactTutorialSizes(look_, Units(compact::frameSize()), demoMode).topGap);
     layoutParts();
 }
 

@@ -388,8 +388,7 @@ TEST_F(CompactMenuIntroductionTest, SwipesOnlyThePaletteAndTheDemoGap) {
     auto* intro = static_cast<IntroductionPage*>(push(Screen::menuIntroduction));
     EXPECT_FALSE(intro->skipButton());
     EXPECT_FALSE(intro->demoMode());
-    EXPECT_EQ(intro->pager()->topGap(), 54) << frameSize().width() << " " << statusBarInset() << " "
-                                            << compactTutorialSizes(IntroductionLook::menu, Units(frameSize())).topGap;
+    EXPECT_EQ(intro->pager()->topGap(), 54);
     ASSERT_TRUE(intro->findChild<QWidget*>("compact.appBar.title"));
     screenshots("menu_introduction_1");
 
