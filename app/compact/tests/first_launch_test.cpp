@@ -430,7 +430,7 @@ TEST_F(CompactMenuIntroductionTest, SwipesOnlyThePaletteAndTheDemoGap) {
     screenshots("menu_introduction_demo");
     scope->setLocale(l10n::Locale("vi"));
     engine::testing::drainEvents();
-    screenshot(page.get(), "compact_menu_introduction_demo_vi", services::Brightness::light);
+    screenshot(page.get(), "compact_menu_introduction_demo_vi", services::Brightness::dark);
     scope->setLocale(l10n::Locale("en"));
     engine::testing::drainEvents();
 
