@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "app/compact/page_stack.h"
 #include "app/compact/units.h"
 #include "app/desktop/phase_animation.h"
+#include "app/services/analytics.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
@@ -162,6 +164,11 @@ void ConnectionStripButton::setOpacity(double opacity) {
     update();
 }
 
+void ConnectionStripButton::setOutlined(bool outlined) {
+    outlined_ = outlined;
+    update();
+}
+
 void ConnectionStripButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -173,11 +180,19 @@ void ConnectionStripButton::paintEvent(QPaintEvent*) {
     const QRectF button = strip ? QRectF(rect()).adjusted(units.length(F::kInset), units.length(F::kInset),
                                                           -units.length(F::kInset), -units.length(F::kInset))
                                 : QRectF(rect());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.fill);
-    painter.drawRoundedRect(button, units.radius(8), units.radius(8));
-    painter.setPen(colors.label);
-    painter.setFont(widgets::appFont(widgets::FontFace::bold, units.font(16), 1.92));
+    if (outlined_) {
+        painter.setPen(QPen(whiteAt(0.24), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(button.adjusted(0.5, 0.5, -0.5, -0.5), units.radius(8), units.radius(8));
+        painter.setPen(colors.text);
+        painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(16), 1.92));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.fill);
+        painter.drawRoundedRect(button, units.radius(8), units.radius(8));
+        painter.setPen(colors.label);
+        painter.setFont(widgets::appFont(widgets::FontFace::bold, units.font(16), 1.92));
+    }
     painter.drawText(button, Qt::AlignCenter, label());
 }
 
@@ -189,7 +204,7 @@ void ConnectionStripButton::changeEvent(QEvent* event) {
 // --- the page frame ------------------------------------------------------------------------------
 
 ConnectionPage::ConnectionPage(services::ProviderContainer& container, ConnectionLook look,
-                               const QString& name, l10n::Key title, bool back)
+                               const QString& name, l10n::Key title, bool back, bool firstLaunchClose)
     : container_(container), look_(look), title_(title) {
     setObjectName(name);
     const auto icon = [this](const char* asset, const char* control, bool tinted) {
@@ -211,8 +226,8 @@ ConnectionPage::ConnectionPage(services::ProviderContainer& container, Connectio
             if (auto* stack = PageStack::nearest(this)) stack->pop();
         });
     }
-    if (look == ConnectionLook::menu) {
-        close_ = icon("assets/images/instrument_connect_modal_close.svg", "close", true);
+    if (look == ConnectionLook::menu || firstLaunchClose) {
+        close_ = icon("assets/images/instrument_connect_modal_close.svg", "close", look == ConnectionLook::menu);
         connect(close_, &QAbstractButton::clicked, this, [this] { closeSheet(); });
     }
 }
@@ -287,7 +302,11 @@ void ConnectionPage::resizeEvent(QResizeEvent*) {
 }
 
 void ConnectionPage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) update();
+    // A text of another length may move what stands under it.
+    if (event->type() == QEvent::LanguageChange) {
+        layoutBody(Units::of(this), bodyRect(Units::of(this)));
+        update();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -304,17 +323,86 @@ ConnectionEntryPage::ConnectionEntryPage(services::ProviderContainer& container,
             [this] { push(new ConnectionUsbPage(this->container(), this->look())); });
     connect(wifi_, &QAbstractButton::clicked, this,
             [this] { push(new ConnectionClientPage(this->container(), this->look())); });
+    if (look != ConnectionLook::firstLaunch) return;
+    skip_ = addStrip(l10n::Key::skipSetup);
+    skip_->setOutlined(true);
+    skip_->setObjectName(controlName("skipSetup"));
+    connect(skip_, &QAbstractButton::clicked, this, [this] {
+        services::analytics().log("setDemoModeFirstLaunchSP_noParam");
+        push(new ConnectionDemoNoticePage(this->container()));
+    });
 }
 
 void ConnectionEntryPage::layoutBody(const Units& units, const QRect& body) {
-    // Both buttons centred in the rest of the page, 40 apart.
+    // Both buttons centred, 40 apart: in the body above SKIP SETUP, else in the rest of the page.
     const int button = units.px(F::kButton);
     const int gap = units.px(40);
-    const int free = height() - body.top();
+    const int free = skip_ ? body.height() : height() - body.top();
     const int top = body.top() + (free - 2 * button - gap) / 2;
     const int inset = units.px(F::kInset);
     usb_->setGeometry(inset, top, width() - 2 * inset, button);
     wifi_->setGeometry(inset, top + button + gap, width() - 2 * inset, button);
+}
+
+// --- the demo-mode notice ------------------------------------------------------------------------
+
+namespace {
+constexpr double kNoticeBlock = 420;
+constexpr double kNoticeGap = 16;
+constexpr double kNoticeButtonGap = 40;
+
+QFont noticeFont(const Units& units) {
+    return widgets::appFont(widgets::FontFace::regular, units.font(16), 0.96);
+}
+}  // namespace
+
+ConnectionDemoNoticePage::ConnectionDemoNoticePage(services::ProviderContainer& container)
+    : ConnectionPage(container, ConnectionLook::firstLaunch, QStringLiteral("compact.connection.demoNotice"),
+                     l10n::Key::enterDemoMode, true),
+      ok_(new ConnectionStripButton(ConnectionLook::firstLaunch, l10n::Key::ok, this)),
+      connectMyKeyboard_(new ConnectionStripButton(ConnectionLook::firstLaunch, l10n::Key::connectMyKeyboard, this)) {
+    ok_->setObjectName(controlName("ok"));
+    connectMyKeyboard_->setObjectName(controlName("connectMyKeyboard"));
+    connectMyKeyboard_->setOutlined(true);
+    connect(connectMyKeyboard_, &QAbstractButton::clicked, this, [this] {
+        if (auto* stack = PageStack::nearest(this)) stack->pop();
+    });
+    // The categories step comes above the sheet, which stays beneath it with this notice on top.
+    connect(ok_, &QAbstractButton::clicked, this, [this] {
+        if (auto* root = PageStack::root(this))
+            root->push(makeScreen(Screen::categories, this->container()), RouteKind::slideIn);
+    });
+}
+
+QString ConnectionDemoNoticePage::message() const {
+    QString text = widgets::textsOf(this).demoModeMessage().toUpper();
+    text.replace(QChar(0x2028), QLatin1Char('\n'));
+    return text;
+}
+
+QRect ConnectionDemoNoticePage::messageRect(const Units& units, const QRect& body) const {
+    const int inset = units.px(F::kInset);
+    const int width = this->width() - 2 * inset;
+    const int textHeight = QFontMetrics(noticeFont(units))
+                               .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, message())
+                               .height();
+    const int block = textHeight + units.px(kNoticeGap + F::kButton + kNoticeButtonGap + F::kButton);
+    const int top = body.top() + (units.px(kNoticeBlock) - block) / 2;
+    return QRect(inset, top, width, textHeight);
+}
+
+void ConnectionDemoNoticePage::layoutBody(const Units& units, const QRect& body) {
+    const QRect text = messageRect(units, body);
+    const int button = units.px(F::kButton);
+    ok_->setGeometry(text.left(), text.bottom() + 1 + units.px(kNoticeGap), text.width(), button);
+    connectMyKeyboard_->setGeometry(text.left(), ok_->geometry().bottom() + 1 + units.px(kNoticeButtonGap),
+                                    text.width(), button);
+}
+
+void ConnectionDemoNoticePage::paintBody(QPainter& painter, const Units& units, const QRect& body) {
+    painter.setPen(textColor());
+    painter.setFont(noticeFont(units));
+    painter.drawText(messageRect(units, body), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, message());
 }
 
 // --- USB picture page ----------------------------------------------------------------------------
@@ -530,7 +618,7 @@ void ConnectionUsbConnectedPage::paintBody(QPainter& painter, const Units& units
 ConnectionConnectingPage::ConnectionConnectingPage(services::ProviderContainer& container,
                                                    ConnectionLook look, Task<bool> connecting)
     : ConnectionPage(container, look, QStringLiteral("compact.connection.wifiConnecting"),
-                     l10n::Key::connectWiFi, true),
+                     l10n::Key::connectWiFi, true, true),
       area_(new QWidget(this)) {
     area_->setObjectName(controlName("animationArea"));
     area_->setAttribute(Qt::WA_TransparentForMouseEvents);

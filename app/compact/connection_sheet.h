@@ -7,12 +7,14 @@
 //
 // Two looks: the menu look follows the palette and has a close control on every page and a scroll
 // bar on the lists; the first-launch look is fixed dark, without close or scroll bar, and its USB
-// confirmation shows the installed picture with CONNECTED.
+// confirmation shows the installed picture with CONNECTED. Its entry page adds SKIP SETUP, the way
+// into demo mode through the demo-mode notice, and only its connecting page has a close control.
 //
 // Object names: the first page "compact.connectionSheet", the later ones
 // "compact.connection.<page>" (usb, usbSelect, connected, client, clientSelect, wifiConnecting);
 // their controls "compact.connection.<control>" (back, close, byUsb, byWiFi, next, connect, done,
-// list, row.<n>, picture, caption, complete, animation.<phase>).
+// list, row.<n>, picture, caption, complete, animation.<phase>, skipSetup, ok, connectMyKeyboard);
+// the notice is "compact.connection.demoNotice".
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -71,6 +73,9 @@ public:
     QString label() const;
     void setOpacity(double opacity);
     double opacity() const { return opacity_; }
+    // No fill, a border of white at 24 %, the label in the text colour.
+    void setOutlined(bool outlined);
+    bool outlined() const { return outlined_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,14 +85,16 @@ private:
     ConnectionLook look_;
     l10n::Key label_;
     double opacity_ = 1.0;
+    bool outlined_ = false;
 };
 
 // The frame of every page: the grab handle, the header (back, the title at half opacity, close in
 // the menu look), a divider, then what the page puts below.
 class ConnectionPage : public QWidget {
 public:
+    // The menu look has a close control on every page, the first-launch look only where asked.
     ConnectionPage(services::ProviderContainer& container, ConnectionLook look, const QString& name,
-                   l10n::Key title, bool back);
+                   l10n::Key title, bool back, bool firstLaunchClose = false);
 
     ConnectionLook look() const { return look_; }
     services::ProviderContainer& container() const { return container_; }
@@ -127,10 +134,14 @@ private:
     ConnectionStripButton* strip_ = nullptr;
 };
 
-// The first page: CONNECT YOUR KEYBOARD, BY USB and BY Wi-Fi.
+// The first page: CONNECT YOUR KEYBOARD, BY USB and BY Wi-Fi; in the first-launch look SKIP
+// SETUP under them, which logs the demo-mode choice and shows the demo-mode notice.
 class ConnectionEntryPage : public ConnectionPage {
 public:
     ConnectionEntryPage(services::ProviderContainer& container, ConnectionLook look);
+
+    // SKIP SETUP, nullptr in the menu look.
+    QAbstractButton* skipSetup() const { return skip_; }
 
 protected:
     void layoutBody(const Units& units, const QRect& body) override;
@@ -138,6 +149,28 @@ protected:
 private:
     ConnectionStripButton* usb_;
     ConnectionStripButton* wifi_;
+    ConnectionStripButton* skip_ = nullptr;
+};
+
+// What demo mode means, in the first-launch sheet: back and CONNECT MY KEYBOARD return to the
+// entry page; OK leads on to the categories step on the root stack, above the sheet, and leaves
+// the selection as it is (demo mode is no keyboard selected).
+class ConnectionDemoNoticePage : public ConnectionPage {
+public:
+    explicit ConnectionDemoNoticePage(services::ProviderContainer& container);
+
+    // The message as it shows: upper case, each line separator a line break.
+    QString message() const;
+
+protected:
+    void layoutBody(const Units& units, const QRect& body) override;
+    void paintBody(QPainter& painter, const Units& units, const QRect& body) override;
+
+private:
+    QRect messageRect(const Units& units, const QRect& body) const;
+
+    ConnectionStripButton* ok_;
+    ConnectionStripButton* connectMyKeyboard_;
 };
 
 // The USB picture page: how to attach the keyboard, and NEXT to its list.

@@ -206,8 +206,10 @@ PageStack* PageStack::root(const QWidget* widget) {
         auto* stack = dynamic_cast<PageStack*>(at);
         if (stack && stack->isRoot()) return stack;
     }
-    for (auto* stack : widget->window()->findChildren<PageStack*>()) {
-        if (stack->isRoot()) return stack;
+    // PageStack has no meta-object of its own, so findChildren<PageStack*> would give every widget.
+    for (auto* child : widget->window()->findChildren<QWidget*>()) {
+        auto* stack = dynamic_cast<PageStack*>(child);
+        if (stack && stack->isRoot()) return stack;
     }
     return nullptr;
 }

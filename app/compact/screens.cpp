@@ -23,6 +23,8 @@
 #include "app/compact/settings_pages.h"
 #include "app/compact/setup_steps.h"
 #include "app/compact/installing_dialog.h"
+#include "app/compact/introduction_page.h"
+#include "app/compact/keyboard_step.h"
 #include "app/compact/local_music_pages.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -103,6 +105,12 @@ QWidget* makeScreen(Screen screen, services::ProviderContainer& container, const
             return new MyKeyboardsPage(container);
         case Screen::connectionSheet:
             return new ConnectionEntryPage(container, connectionLookOf(args));
+        case Screen::keyboardStep:
+            return new KeyboardStepPage(container);
+        case Screen::introduction:
+            return new IntroductionPage(container, IntroductionLook::firstLaunch);
+        case Screen::menuIntroduction:
+            return new IntroductionPage(container, IntroductionLook::menu);
         case Screen::advancedSearch:
             return new AdvancedSearchPage(container, {args.value("searchText").toString(),
                                                       args.value("initialTabIndex").toInt(),

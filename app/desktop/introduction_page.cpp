@@ -100,58 +100,41 @@ widgets::ParagraphText* text(TutorialVariant variant, widgets::TextSource source
 }
 
 // The page's message in upper case, in its box.
-QWidget* message(TutorialVariant variant, Key key, int height) {
+QWidget* message(TutorialVariant variant, const TutorialSizes& sizes, Key key, int index) {
     auto* box = new QWidget;
     box->setObjectName("message");
-    box->setFixedSize(512, height);
+    box->setFixedSize(sizes.messageWidths[index], sizes.textHeights[index]);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(text(variant, [key](const l10n::L10n& t) { return t.text(key).toUpper(); }, 14, 512),
+    layout->addWidget(text(variant, [key](const l10n::L10n& t) { return t.text(key).toUpper(); },
+                           sizes.messageFont, sizes.messageWidths[index]),
                       0, Qt::AlignTop | Qt::AlignHCenter);
     return box;
 }
 
-QWidget* label(TutorialVariant variant, Key key, int width, Qt::Alignment alignment) {
-    auto* widget = text(variant, widgets::keyText(key), 18, width, alignment);
+QWidget* label(TutorialVariant variant, const TutorialSizes& sizes, Key key, int width,
+               Qt::Alignment alignment) {
+    auto* widget = text(variant, widgets::keyText(key), sizes.labelFont, width, alignment);
     widget->setObjectName(QString::fromStdString(std::string(l10n::keyName(key))));
     return widget;
 }
 
-// The sizes in which the two tutorials differ.
-struct Metrics {
-    QSize start1;
-    QSize start3;
-    QSize preview;
-    int rowGap;
-    int textHeights[kTutorialPages];
-    int gaps[kTutorialPages];
-    bool halves;  // page 2: picture and label share each row half and half
-};
-
-const Metrics& metricsOf(TutorialVariant variant) {
-    static const Metrics firstLaunch{{390, 502}, {390, 502}, {160, 164}, 40,
-                                     {145, 145, 145, 145, 145}, {23, 23, 23, 23, 23}, false};
-    static const Metrics menu{{390, 500}, {390, 411}, {160, 160}, 20,
-                              {80, 80, 60, 60, 60}, {23, 0, 15, 15, 15}, true};
-    return variant == TutorialVariant::firstLaunch ? firstLaunch : menu;
-}
-
-// Page 2: three rows 310 wide, picture and label at the two ends.
-QWidget* searchRows(TutorialVariant variant) {
-    const Metrics& m = metricsOf(variant);
+// Page 2: three rows, picture and label at the two ends.
+QWidget* searchRows(TutorialVariant variant, const TutorialSizes& m) {
     auto* area = new QWidget;
     area->setObjectName("searchRows");
-    area->setFixedWidth(390);
+    area->setFixedWidth(m.panelWidth);
     auto* column = new QVBoxLayout(area);
-    column->setContentsMargins(40, 0, 40, 0);
+    const int margin = (m.panelWidth - m.rowWidth) / 2;
+    column->setContentsMargins(margin, 0, margin, 0);
     column->setSpacing(0);
     column->addStretch(1);
-    const int half = 155;
+    const int half = m.rowWidth / 2;
     auto row = [&](QWidget* left, QWidget* right, int height) {
         // The gap between rows gives way first when the window is short.
         if (column->count() > 1) column->addSpacerItem(new QSpacerItem(0, m.rowGap, QSizePolicy::Minimum, QSizePolicy::Preferred));
         auto* widget = new QWidget;
-        widget->setFixedSize(310, height);
+        widget->setFixedSize(m.rowWidth, height);
         auto* layout = new QHBoxLayout(widget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(left, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -159,26 +142,25 @@ QWidget* searchRows(TutorialVariant variant) {
         layout->addWidget(right, 0, Qt::AlignRight | Qt::AlignVCenter);
         column->addWidget(widget);
     };
-    const int pictureWidth = m.halves ? half : 170;
+    const int labelWidth = m.halves ? half : m.labelWidth;
     const Qt::Alignment centredInHalf = m.halves ? Qt::AlignHCenter : Qt::AlignLeft;
-    row(new Picture(variant, "start2_text_search", {pictureWidth, 44}, false, false),
-        label(variant, Key::textSearch, m.halves ? half : 130, centredInHalf), 44);
-    row(label(variant, Key::variousFilters, m.halves ? half : 130, Qt::AlignLeft),
-        new Picture(variant, "start2_advanced", {pictureWidth, 200}, false, false), 200);
+    row(new Picture(variant, "start2_text_search", m.textSearch, false, false),
+        label(variant, m, Key::textSearch, labelWidth, centredInHalf), m.rowHeights[0]);
+    row(label(variant, m, Key::variousFilters, labelWidth, Qt::AlignLeft),
+        new Picture(variant, "start2_advanced", m.advanced, false, false), m.rowHeights[1]);
     row(new Picture(variant, "start2_preview", m.preview, false, true),
-        label(variant, Key::preview, m.halves ? half : 130, centredInHalf), m.preview.height());
+        label(variant, m, Key::preview, labelWidth, centredInHalf), m.rowHeights[2]);
     column->addStretch(1);
     return area;
 }
 
-QWidget* tutorialPage(TutorialVariant variant, int index) {
-    const Metrics& m = metricsOf(variant);
+QWidget* tutorialPage(TutorialVariant variant, const TutorialSizes& m, int index) {
     static constexpr Key messages[kTutorialPages] = {Key::tutorialMessage6, Key::tutorialMessage7,
                                                      Key::tutorialMessage5, Key::tutorialMessage4,
                                                      Key::settingCompleteMessage};
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 8, 0, 0);
+    column->setContentsMargins(0, m.topGap, 0, 0);
     column->setSpacing(0);
     column->addStretch(0);
     switch (index) {
@@ -186,22 +168,23 @@ QWidget* tutorialPage(TutorialVariant variant, int index) {
         column->addWidget(new Picture(variant, "start1", m.start1, true, false), 1, Qt::AlignHCenter);
         break;
     case 1:
-        column->addWidget(searchRows(variant), 1, Qt::AlignHCenter);
+        column->addWidget(searchRows(variant, m), 1, Qt::AlignHCenter);
         break;
     case 2:
-        column->addWidget(new Picture(variant, "start3_audio", {90, 72}, false, true), 0, Qt::AlignHCenter);
-        column->addWidget(label(variant, Key::audioAnalysis, 390, Qt::AlignHCenter), 0, Qt::AlignHCenter);
+        column->addWidget(new Picture(variant, "start3_audio", m.audio, false, true), 0, Qt::AlignHCenter);
+        column->addWidget(label(variant, m, Key::audioAnalysis, m.panelWidth, Qt::AlignHCenter), 0,
+                          Qt::AlignHCenter);
         column->addWidget(new Picture(variant, "start3", m.start3, true, false), 1, Qt::AlignHCenter);
         break;
     case 3:
-        column->addWidget(new Picture(variant, "start4", {390, 502}, true, false), 1, Qt::AlignHCenter);
+        column->addWidget(new Picture(variant, "start4", m.start4, true, false), 1, Qt::AlignHCenter);
         break;
     default:
-        column->addWidget(new Picture(variant, "start5", {390, 244}, true, false), 1, Qt::AlignHCenter);
+        column->addWidget(new Picture(variant, "start5", m.start5, true, false), 1, Qt::AlignHCenter);
         break;
     }
     column->addSpacing(m.gaps[index]);
-    column->addWidget(message(variant, messages[index], m.textHeights[index]), 0, Qt::AlignHCenter);
+    column->addWidget(message(variant, m, messages[index], index), 0, Qt::AlignHCenter);
     return page;
 }
 
@@ -278,16 +261,34 @@ void runMove(TutorialPager* pager, const TutorialMove& move, const std::function
 
 }  // namespace
 
+const TutorialSizes& tutorialSizes(TutorialVariant variant) {
+    static const TutorialSizes firstLaunch{8, {390, 502}, 390, 310, 40, {44, 200, 164},
+                                           {170, 44}, {170, 200}, {160, 164}, false, 130,
+                                           {90, 72}, {390, 502}, {390, 502}, {390, 244},
+                                           {512, 512, 512, 512, 512}, {145, 145, 145, 145, 145},
+                                           {23, 23, 23, 23, 23}, 14, 18};
+    static const TutorialSizes menu{8, {390, 500}, 390, 310, 20, {44, 200, 160},
+                                    {155, 44}, {155, 200}, {160, 160}, true, 130,
+                                    {90, 72}, {390, 411}, {390, 502}, {390, 244},
+                                    {512, 512, 512, 512, 512}, {80, 80, 60, 60, 60},
+                                    {23, 0, 15, 15, 15}, 14, 18};
+    return variant == TutorialVariant::firstLaunch ? firstLaunch : menu;
+}
+
 // --- the pager --------------------------------------------------------------------------------
 
 TutorialPager::TutorialPager(TutorialVariant variant, const QString& prefix, QWidget* parent)
+    : TutorialPager(variant, prefix, tutorialSizes(variant), parent) {}
+
+TutorialPager::TutorialPager(TutorialVariant variant, const QString& prefix, const TutorialSizes& sizes,
+                             QWidget* parent)
     : QWidget(parent), variant_(variant) {
     setObjectName(prefix + ".pages");
     viewport_ = new QWidget(this);
     viewport_->setObjectName(prefix + ".viewport");
     viewport_->installEventFilter(this);
     for (int i = 0; i < kTutorialPages; ++i) {
-        pages_[i] = tutorialPage(variant, i);
+        pages_[i] = tutorialPage(variant, sizes, i);
         pages_[i]->setParent(viewport_);
         pages_[i]->setObjectName(prefix + ".page" + QString::number(i + 1));
         // Presses reach the viewport, which drags the pages.
@@ -303,6 +304,16 @@ TutorialPager::TutorialPager(TutorialVariant variant, const QString& prefix, QWi
     QObject::connect(animation_, &QVariantAnimation::finished, this,
                      [this] { settle(static_cast<int>(std::lround(offset_))); });
 }
+
+void TutorialPager::setTopGap(int pixels) {
+    for (QWidget* page : pages_) {
+        QMargins margins = page->layout()->contentsMargins();
+        margins.setTop(pixels);
+        page->layout()->setContentsMargins(margins);
+    }
+}
+
+int TutorialPager::topGap() const { return pages_[0]->layout()->contentsMargins().top(); }
 
 bool TutorialPager::isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
 

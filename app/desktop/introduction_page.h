@@ -38,11 +38,39 @@ TutorialMove backArrowMove(int currentPage);
 l10n::Key skipButtonLabel(int currentPage);
 bool skipButtonLogs(int currentPage);
 
+// The sizes of the five pages, in pixels. The desktop's two variants have theirs; a layout of
+// another scale gives its own.
+struct TutorialSizes {
+    int topGap;              // above every page's content
+    QSize start1;            // page 1's picture, shrinking to fit
+    int panelWidth;          // page 2: the three rows of pictures and labels
+    int rowWidth;
+    int rowGap;
+    int rowHeights[3];
+    QSize textSearch;        // page 2's pictures
+    QSize advanced;
+    QSize preview;
+    bool halves;             // page 2: picture and label share each row half and half
+    int labelWidth;          // page 2's labels where the rows are not halved
+    QSize audio;             // page 3's icon and picture
+    QSize start3;
+    QSize start4;
+    QSize start5;
+    int messageWidths[kTutorialPages];
+    int textHeights[kTutorialPages];
+    int gaps[kTutorialPages];  // between a page's picture and its message
+    double messageFont;
+    double labelFont;
+};
+const TutorialSizes& tutorialSizes(TutorialVariant variant);
+
 // The five pages side by side in a view one page wide, moved by the arrows (300 ms, ease in and
 // out) or by dragging them by hand; a drag settles on the nearest page.
 class TutorialPager : public QWidget {
 public:
     TutorialPager(TutorialVariant variant, const QString& prefix, QWidget* parent = nullptr);
+    TutorialPager(TutorialVariant variant, const QString& prefix, const TutorialSizes& sizes,
+                  QWidget* parent = nullptr);
 
     int currentPage() const { return currentPage_; }
     // Called whenever the view settles on another page.
@@ -50,6 +78,9 @@ public:
     // Moves the view to the page over 300 ms (at once without animation).
     void animateTo(int page);
     bool isAnimating() const;
+    // The gap above every page's content.
+    void setTopGap(int pixels);
+    int topGap() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include "app/compact/connection_sheet.h"
 #include "app/compact/contents_bar.h"
+#include "app/compact/keyboard_step.h"
 #include "app/compact/tests/compact_test.h"
 #include "app/compact/tests/connection_sheet_test.h"
 #include "app/desktop/phase_animation.h"
@@ -327,6 +328,45 @@ TEST_F(CompactConnectionSheetTest, UsbRoadConnectsTheChosenOfTwoKeyboardsAndDone
     press("done");
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(connected().has_value());
+}
+
+// The first-launch keyboard step on a root stack: its sheet's USB road connects the simulated
+// keyboard, and the step then shows it saved, framed as connected by USB, with NEXT leading on.
+TEST_F(CompactConnectionSheetTest, TheKeyboardStepShowsTheKeyboardTheFirstLaunchSheetConnected) {
+    plug("keyboard-1", {.serialNumber = "F1"});
+    attach();
+    page->layout()->itemAt(0)->widget()->hide();
+    auto* root = new PageStack;
+    root->setRoot(true);
+    page->layout()->addWidget(root);
+    auto* step = static_cast<KeyboardStepPage*>(makeScreen(Screen::keyboardStep, container));
+    root->push(step);
+    runUntil([&] { return isOpen() && !step->loading(); });
+    EXPECT_EQ(pageName(), "compact.connectionSheet");
+    EXPECT_FALSE(step->findChild<QWidget*>("compact.keyboardStep.tile"));
+    press("byUsb");
+    press("next");
+    probeEnds();
+    ASSERT_EQ(rowLabels(), std::vector<QString>{"ZRD-QT52"});
+    press("row.0");
+    press("connect");
+    runUntil([&] { return pageName() == "compact.connection.connected"; });
+    screenshots("connection_first_launch_usb_connected");
+    press("done");
+    EXPECT_FALSE(isOpen());
+    runUntil([&] { return !step->loading() && step->findChild<QWidget*>("compact.keyboardStep.tile"); });
+    auto* tile = step->findChild<QWidget*>("compact.keyboardStep.tile");
+    EXPECT_EQ(tile->property("label").toString(), "ZRD-QT52-F1");
+    EXPECT_EQ(tile->property("frame").toString(), "usb");
+    EXPECT_DOUBLE_EQ(step->findChild<KeyboardStepNext*>("compact.keyboardStep.next")->opacity(), 1.0);
+    runUntil([&] { return !service().connecting(); });
+    closeAll();
+    screenshots("first_launch_keyboard_connected");
+    scope->setLocale(l10n::Locale("de"));
+    engine::testing::drainEvents();
+    screenshot(page.get(), "compact_first_launch_keyboard_connected_de", services::Brightness::dark);
+    scope->setLocale(l10n::Locale("en"));
+    engine::testing::drainEvents();
 }
 
 TEST_F(CompactConnectionSheetTest, NextAgainProbesAnewAndFirstDropsTheConnectedKeyboard) {

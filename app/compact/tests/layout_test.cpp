@@ -78,7 +78,8 @@ TEST_F(CompactStandInTest, AScreenWithoutACaseShowsItsNameAndKeepsItsArguments) 
         Screen::countrySetting, Screen::colourMode, Screen::categoriesSetting,
         Screen::regionsSetting, Screen::privacy,
         Screen::consent,        Screen::country,      Screen::categories,     Screen::regions,
-        Screen::setupCompleted};
+        Screen::setupCompleted, Screen::keyboardStep, Screen::introduction,
+        Screen::menuIntroduction};
     // The filter panels take the name of their type, as the voice and song panels do.
     const std::map<Screen, std::string> ownNames{
         {Screen::styleFilterPanel, "compact.filterPanel.style"},

@@ -756,5 +756,38 @@ TEST_F(AppStartTest, AFirstCompactLaunchShowsTheConsentPageAndItsStepsLeadToTheS
     EXPECT_EQ(stack->top()->objectName(), "compact.mobileScreen");
 }
 
+// The compact first launch, part 1: the tutorial, the keyboard step, its first-launch connection
+// sheet and the demo-mode notice, walked on the root stack from the step before them.
+TEST_F(AppStartTest, TheCompactFirstLaunchLeadsThroughTheTutorialAndTheKeyboardStepIntoDemoMode) {
+    using app::compact::makeScreen;
+    using app::compact::Screen;
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    storePreferences("en", true);
+    open("compact.rootStack");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    const auto nameOf = [&](Screen screen) {
+        std::unique_ptr<QWidget> made(makeScreen(screen, container));
+        return made->objectName();
+    };
+    auto* stack = dynamic_cast<app::compact::PageStack*>(shown("compact.rootStack"));
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(stack->top()->objectName(), nameOf(Screen::consent));
+    // The consent step's NEXT leads to the tutorial, whose SKIP leads to the country step.
+    stack->push(makeScreen(Screen::introduction, container), app::compact::RouteKind::slideIn);
+    drainEvents();
+    click("compact.introduction.skip");
+    EXPECT_EQ(stack->top()->objectName(), nameOf(Screen::country));
+    // The country step leads to the keyboard step, which opens the first-launch sheet.
+    stack->push(makeScreen(Screen::keyboardStep, container), app::compact::RouteKind::slideIn);
+    ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.skipSetup") != nullptr; }));
+    EXPECT_NE(shown("compact.keyboardStep.tile"), nullptr);
+    click("compact.connection.skipSetup");
+    click("compact.connection.ok");
+    EXPECT_EQ(stack->top()->objectName(), nameOf(Screen::categories));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_first_launch"));
+}
+
 }  // namespace
 }  // namespace crateloom
