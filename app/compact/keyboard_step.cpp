@@ -25,8 +25,8 @@ namespace app::compact {
 namespace {
 
 constexpr QRgb kStepBackground = 0xFF131418;
-constexpr double kTileWidth = 328;
-constexpr double kTileHeight = 212;
+constexpr double kKeyboardTileWidth = 328;
+constexpr double kKeyboardTileHeight = 212;
 constexpr double kBodyMargin = 36;
 constexpr double kNextHeight = 83;
 constexpr double kStepShadow = 12;
@@ -193,8 +193,8 @@ void KeyboardStepPage::layoutParts() {
                               units.px(CompactAppBar::heightOf(AppBarRows::none, AppBarLook::firstLaunch, false)));
     const int barBottom = bar_ ? bar_->geometry().bottom() + 1 : 0;
     if (tile_)
-        tile_->setGeometry((width() - units.px(kTileWidth)) / 2, barBottom + units.px(kBodyMargin),
-                           units.px(kTileWidth), units.px(kTileHeight));
+        tile_->setGeometry((width() - units.px(kKeyboardTileWidth)) / 2, barBottom + units.px(kBodyMargin),
+                           units.px(kKeyboardTileWidth), units.px(kKeyboardTileHeight));
     const int nextHeight = units.px(kNextHeight + kStepShadow);
     next_->setGeometry(0, height() - nextHeight, width(), nextHeight);
     const int spinner = loadingSpinner_->sizeHint().width();

@@ -29,8 +29,8 @@ constexpr double kStartBottomMargin = 16;
 constexpr double kStartBoxHeight = 175;
 constexpr double kStartGapBelow = 53;
 constexpr double kPromptToTile = 20;
-constexpr double kTileWidth = 300;
-constexpr double kTileHeight = 136;
+constexpr double kMusicTileWidth = 300;
+constexpr double kMusicTileHeight = 136;
 constexpr QRgb kTileColour = 0xFFE93A3D;
 
 // The result page's.
@@ -189,9 +189,9 @@ void RecommendationStartPage::layOut() {
     const int space = height() - units.px(kStartBottomMargin) - top;
     // The box and the empty gap under it are centred together.
     const int boxTop = top + (space - units.px(kStartBoxHeight + kStartGapBelow)) / 2;
-    const int tileTop = boxTop + units.px(kStartBoxHeight - kTileHeight);
-    prompt_->setGeometry(0, boxTop, width(), units.px(kStartBoxHeight - kTileHeight - kPromptToTile));
-    music_->setGeometry((width() - units.px(kTileWidth)) / 2, tileTop, units.px(kTileWidth), units.px(kTileHeight));
+    const int tileTop = boxTop + units.px(kStartBoxHeight - kMusicTileHeight);
+    prompt_->setGeometry(0, boxTop, width(), units.px(kStartBoxHeight - kMusicTileHeight - kPromptToTile));
+    music_->setGeometry((width() - units.px(kMusicTileWidth)) / 2, tileTop, units.px(kMusicTileWidth), units.px(kMusicTileHeight));
 }
 
 void RecommendationStartPage::paintEvent(QPaintEvent*) {
