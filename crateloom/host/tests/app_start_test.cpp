@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/compact/mobile_screen.h"
 #include "app/compact/page_stack.h"
 #include "app/compact/screens.h"
 #include "app/desktop/main_page.h"
@@ -788,6 +789,87 @@ TEST_F(AppStartTest, TheCompactFirstLaunchLeadsThroughTheTutorialAndTheKeyboardS
     EXPECT_EQ(stack->top()->objectName(), nameOf(Screen::categories));
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_first_launch"));
 }
+
+// The whole compact wizard as a new user meets it under the override, from the consent page to
+// the shell, on its two roads: the simulated USB keyboard connected through the keyboard step's
+// sheet, or SKIP SETUP into demo mode. Only the shell ends the first launch; the keyboard's tabs
+// follow the road.
+class AppStartCompactWizardTest : public AppStartTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AppStartCompactWizardTest, TheWizardLeadsFromTheConsentPageIntoTheShell) {
+    const bool byUsb = GetParam();
+    namespace compact = app::compact;
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                             .filePath("preferences.json");
+    services::PreferenceStore::closeInstance();
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"first_launch": true, "languageCode": "en"})");
+    }
+    qputenv("CRATELOOM_LAYOUT", "compact");
+    open("compact.consent");
+    qunsetenv("CRATELOOM_LAYOUT");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    click("compact.consent.licenceBox");
+    click("compact.consent.privacyBox");
+    click("compact.consent.next");
+    click("compact.introduction.skip");
+    QLineEdit* search = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (search = shown<QLineEdit>("compact.country.search")) != nullptr; }));
+    QTest::keyClicks(search, "japan");
+    auto* list = shown<QListView>("compact.country.list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    drainEvents();
+    click("compact.country.next");
+
+    // The keyboard step opens its sheet by itself.
+    if (byUsb) {
+        click("compact.connection.byUsb");
+        click("compact.connection.next");
+        // The probe asks each keyboard in real time.
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.row.0") != nullptr; },
+                              std::chrono::seconds(20)));
+        click("compact.connection.row.0");
+        click("compact.connection.connect");
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.done") != nullptr; },
+                              std::chrono::seconds(20)));
+        click("compact.connection.done");
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.keyboardStep.tile") != nullptr; },
+                              std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+        click("compact.keyboardStep.next");
+    } else {
+        click("compact.connection.skipSetup");
+        click("compact.connection.ok");
+    }
+    click("compact.categories.chip.Jazz");
+    click("compact.categories.next");
+    click("compact.regions.next");
+    ASSERT_TRUE(waitUntil([&] { return shown("compact.setupCompleted.goToHome") != nullptr; }));
+    EXPECT_EQ(shown("compact.setupCompleted.picture") != nullptr, byUsb);
+    click("compact.setupCompleted.goToHome");
+
+    auto* shell = dynamic_cast<compact::MobileScreen*>(shown("compact.mobileScreen"));
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(window->findChild<compact::PageStack*>("compact.rootStack")->depth(), 1u);
+    EXPECT_EQ(shown("dialog.connection"), nullptr);
+    for (int tab = 1; tab <= 3; ++tab) EXPECT_EQ(shell->isTabEnabled(tab), byUsb) << tab;
+    EXPECT_EQ(container.read(services::selectedInstrumentProvider).has_value(), byUsb);
+    EXPECT_TRUE(waitUntil([] { return services::PreferenceStore::instance()->get<bool>("first_launch") == false; }));
+    EXPECT_EQ(services::PreferenceStore::instance()->get<std::string>("selectedCountry"), "JAPAN");
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QString("app_start_compact_wizard_") + (byUsb ? "usb" : "demo")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AppStartCompactWizardTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "byUsb" : "demoMode");
+                         });
 
 }  // namespace
 }  // namespace crateloom
