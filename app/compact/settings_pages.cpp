@@ -437,15 +437,9 @@ InterestsSettingPage::InterestsSettingPage(ProviderContainer& container,
     // The vocabulary is fetched once per opening; the server sets no time-out.
     services::detach(services::launch(
         [page = QPointer<InterestsSettingPage>(this), kind]() -> services::Task<> {
-            std::optional<StringList> vocabulary;
-            try {
-                const services::KeywordsClient client = services::KeywordsClient::forContentApi();
-                auto fetching = client.getCurrentKeywords();
-                const model::Keywords keywords = co_await fetching;
-                vocabulary = desktop::interestsVocabulary(keywords, kind);
-            } catch (const std::exception&) {
-                // No vocabulary: the area stays empty.
-            }
+            // No vocabulary: the area stays empty.
+            auto fetching = desktop::fetchInterestsVocabulary(kind);
+            const auto vocabulary = co_await fetching;
             if (page) page->showVocabulary(vocabulary);
         }));
     place(Units::of(this));

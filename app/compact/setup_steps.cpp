@@ -368,15 +368,9 @@ InterestsStepPage::InterestsStepPage(services::ProviderContainer& container, Int
 
     // Each step asks for the vocabulary once, when it is made; the client sets no time-out.
     services::detach(services::launch([page = QPointer<InterestsStepPage>(this), kind]() -> services::Task<> {
-        std::optional<StringList> vocabulary;
-        try {
-            const services::KeywordsClient client = services::KeywordsClient::forContentApi();
-            auto fetching = client.getCurrentKeywords();
-            const model::Keywords keywords = co_await fetching;
-            vocabulary = desktop::interestsVocabulary(keywords, kind);
-        } catch (const std::exception&) {
-            // No vocabulary: an empty area, and the step still leads on.
-        }
+        // No vocabulary: an empty area, and the step still leads on.
+        auto fetching = desktop::fetchInterestsVocabulary(kind);
+        const auto vocabulary = co_await fetching;
         if (page) page->showVocabulary(vocabulary);
     }));
 }

@@ -38,6 +38,18 @@ const StringList& interestsVocabulary(const model::Keywords& keywords, Interests
     return kind == InterestsKind::categories ? keywords.category : keywords.regions;
 }
 
+services::Task<std::optional<StringList>> fetchInterestsVocabulary(InterestsKind kind) {
+    std::optional<StringList> vocabulary;
+    try {
+        const services::KeywordsClient client = services::KeywordsClient::forContentApi();
+        auto fetching = client.getCurrentKeywords();
+        const model::Keywords keywords = co_await fetching;
+        vocabulary = interestsVocabulary(keywords, kind);
+    } catch (const std::exception&) {
+    }
+    co_return vocabulary;
+}
+
 services::Task<StringList> readStoredInterests(InterestsKind kind) {
     return kind == InterestsKind::categories ? services::getSelectedCategories() : services::getSelectedRegions();
 }
@@ -162,16 +174,9 @@ InterestsGrid::InterestsGrid(InterestsKind kind, InterestChip::Look look, const 
     }
     // Each page fetches the vocabulary once, when it is made.
     services::detach(services::launch([grid = QPointer<InterestsGrid>(this)]() -> services::Task<> {
-        std::optional<StringList> vocabulary;
-        const InterestsKind kind = grid->kind_;
-        try {
-            const services::KeywordsClient client = services::KeywordsClient::forContentApi();
-            auto fetching = client.getCurrentKeywords();
-            const model::Keywords keywords = co_await fetching;
-            vocabulary = interestsVocabulary(keywords, kind);
-        } catch (const std::exception&) {
-            // No vocabulary: the area shows an empty text, and the page stays usable.
-        }
+        // No vocabulary: the area shows an empty text, and the page stays usable.
+        auto fetching = fetchInterestsVocabulary(grid->kind_);
+        const auto vocabulary = co_await fetching;
         if (grid) grid->showVocabulary(vocabulary);
     }));
 }

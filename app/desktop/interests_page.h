@@ -37,6 +37,9 @@ enum class InterestsKind { categories, regions };
 services::StringList toggledInterest(services::StringList list, const std::string& text);
 // The vocabulary list the pages of a kind offer.
 const services::StringList& interestsVocabulary(const model::Keywords& keywords, InterestsKind kind);
+// The kind's vocabulary from the content server, none when it cannot be had. The client sets no
+// time-out.
+services::Task<std::optional<services::StringList>> fetchInterestsVocabulary(InterestsKind kind);
 
 // The stored selection of the kind, and storing it (which logs its analytics event).
 services::Task<services::StringList> readStoredInterests(InterestsKind kind);
