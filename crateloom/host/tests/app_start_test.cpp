@@ -133,6 +133,24 @@ protected:
         ASSERT_NE(root, nullptr);
     }
 
+    // The App under the layout override (test equipment), its first page `firstPage` shown.
+    void openCompact(const QString& firstPage) {
+        qputenv("CRATELOOM_LAYOUT", "compact");
+        open(firstPage);
+        qunsetenv("CRATELOOM_LAYOUT");
+    }
+    // The compact shell as the program starts it after an earlier run: its start-up has connected
+    // the stored keyboard again and the connecting dialog has gone.
+    void openCompactShell() {
+        storePreferences("en");
+        openCompact("compact.mobileScreen");
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(waitUntil(
+            [&] { return root->container().read(services::connectedInstrumentProvider).has_value(); },
+            std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    }
+
     template <class W = QWidget>
     W* shown(const QString& name) const {
         for (auto* widget : window->findChildren<W*>(name)) {
@@ -328,18 +346,11 @@ INSTANTIATE_TEST_SUITE_P(
 // override: the catalogue the start loads, a favourite and a queued style marked as the bars
 // mark them, each listed on its page; a row tap brings the style's contents bar.
 TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
-    qputenv("CRATELOOM_LAYOUT", "compact");
-    storePreferences("en");
-    open("compact.mobileScreen");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompactShell();
     if (HasFatalFailure()) return;
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
                           std::chrono::seconds(20)));
-    // The shell's start-up reconnects the stored keyboard; its connecting dialog goes again.
-    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     // The home page's search field shows the bar through it under the window's style sheet.
     QWidget* field = shown("compact.home.search");
     ASSERT_NE(field, nullptr);
@@ -382,10 +393,8 @@ TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
 // start-up binds the connecting service and reconnects the stored keyboard, the simulator, which
 // the keyboard button then shows connected.
 TEST_F(AppStartTest, UnderTheCompactLayoutTheStoredKeyboardConnects) {
-    qputenv("CRATELOOM_LAYOUT", "compact");
     storePreferences("en");
-    open("compact.mobileScreen");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompact("compact.mobileScreen");
     if (HasFatalFailure()) return;
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
@@ -571,15 +580,9 @@ TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
 
 // Compact menu tab: the menu page, its demo switch, the language and licences pages.
 TEST_F(AppStartTest, TheCompactMenuTabShowsTheMenuPageWhoseDemoSwitchDisablesTheKeyboardTabs) {
-    qputenv("CRATELOOM_LAYOUT", "compact");
-    storePreferences("en");
-    open("compact.mobileScreen");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompactShell();
     if (HasFatalFailure()) return;
     auto& container = root->container();
-    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     click("compact.shell.tab.menu");
     ASSERT_NE(shown("compact.menu"), nullptr);
     for (const char* row : {"compact.menu.row.introduction", "compact.menu.row.language",
@@ -620,12 +623,8 @@ TEST_F(AppStartTest, TheCompactRecommendationStartPageOpensTheLocalMusicSongs) {
         const std::string wav = app::services::testing::wavOf(300);
         song.write(wav.data(), static_cast<qint64>(wav.size()));
     }
-    qputenv("CRATELOOM_LAYOUT", "compact");
-    storePreferences("en");
-    open("compact.mobileScreen");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompactShell();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     click("compact.home.recommendedStyle");
     ASSERT_NE(shown("compact.recommendationStart"), nullptr);
     click("compact.recommendationStart.music");
@@ -640,15 +639,9 @@ TEST_F(AppStartTest, TheCompactRecommendationStartPageOpensTheLocalMusicSongs) {
 
 // The compact settings pages: the colour mode page on the menu tab's stack of the shell.
 TEST_F(AppStartTest, TheCompactColourModePageStoresTheModeAndRepaintsTheShell) {
-    qputenv("CRATELOOM_LAYOUT", "compact");
-    storePreferences("en");
-    open("compact.mobileScreen");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompactShell();
     if (HasFatalFailure()) return;
     auto& container = root->container();
-    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     click("compact.shell.tab.menu");
     auto* stack = shown<app::compact::PageStack>("compact.shell.tabStack.menu");
     ASSERT_NE(stack, nullptr);
@@ -692,10 +685,8 @@ TEST_F(AppStartTest, TheCompactColourModePageStoresTheModeAndRepaintsTheShell) {
 // HOME and the shell alone.
 TEST_F(AppStartTest, AFirstCompactLaunchShowsTheConsentPageAndItsStepsLeadToTheShell) {
     namespace compact = app::compact;
-    qputenv("CRATELOOM_LAYOUT", "compact");
     storePreferences("en", true);
-    open("compact.consent");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompact("compact.consent");
     if (HasFatalFailure()) return;
     auto& container = root->container();
     auto* stack = window->findChild<compact::PageStack*>("compact.rootStack");
@@ -762,10 +753,8 @@ TEST_F(AppStartTest, AFirstCompactLaunchShowsTheConsentPageAndItsStepsLeadToTheS
 TEST_F(AppStartTest, TheCompactFirstLaunchLeadsThroughTheTutorialAndTheKeyboardStepIntoDemoMode) {
     using app::compact::makeScreen;
     using app::compact::Screen;
-    qputenv("CRATELOOM_LAYOUT", "compact");
     storePreferences("en", true);
-    open("compact.rootStack");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompact("compact.rootStack");
     if (HasFatalFailure()) return;
     auto& container = root->container();
     const auto nameOf = [&](Screen screen) {
@@ -808,9 +797,7 @@ TEST_P(AppStartCompactWizardTest, TheWizardLeadsFromTheConsentPageIntoTheShell) 
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(R"({"first_launch": true, "languageCode": "en"})");
     }
-    qputenv("CRATELOOM_LAYOUT", "compact");
-    open("compact.consent");
-    qunsetenv("CRATELOOM_LAYOUT");
+    openCompact("compact.consent");
     if (HasFatalFailure()) return;
     auto& container = root->container();
     click("compact.consent.licenceBox");
