@@ -32,7 +32,7 @@ constexpr const char* state_names[] = {
 #undef RTP_MIDI_SES_STATE_NAME
 };
 
-enum message_type : int { MSG_DATAGRAM = 0, MSG_CLOSE = 3, MSG_END = 4 };
+enum message_type : int { MSG_DATAGRAM = 0, MSG_CLOSE = 3, MSG_END = 4, MSG_INVITED = 5 };
 
 struct rtp_midi_ses_slot {
     rtp_midi_ses_peer_state peer;
@@ -43,6 +43,8 @@ struct rtp_midi_ses_slot {
     rtp_midi_inport_ops in_port;
     rtp_midi_outport_ops out_port;
     std::atomic<int> start_outcome{0};  // 0 pending, 1 connected, -1 failed
+    bool veltrane = false;  // the running session's flavour
+    uint32_t started_at = 0;
 };
 
 struct ses_message {
@@ -107,9 +109,11 @@ void callback_udp(int sock_id, const netc_event* event, void*)
 
 void rtpmidicbfunc(int session, int code, void* user, int32_t)
 {
-    if (code == RTP_MIDI_EV_PEER_SILENT || code == RTP_MIDI_EV_PEER_BYE ||
-        code == RTP_MIDI_EV_PEER_INVITES) {
-        post(static_cast<int>(reinterpret_cast<intptr_t>(user)), MSG_CLOSE, session);
+    const int slot = static_cast<int>(reinterpret_cast<intptr_t>(user));
+    if (code == RTP_MIDI_EV_PEER_INVITES) {
+        post(slot, MSG_INVITED, session);
+    } else if (code == RTP_MIDI_EV_PEER_SILENT || code == RTP_MIDI_EV_PEER_BYE) {
+        post(slot, MSG_CLOSE, session);
     }
 }
 
@@ -233,6 +237,8 @@ bool start_session(int index, int start, uint32_t delay_ms)
         return false;
     }
     apply(slot, RTP_MIDI_SES_EV_START_OK);
+    slot.veltrane = !apple;
+    slot.started_at = rtp_md_get_tick();
     slot.start_outcome = 1;
     return true;
 }
@@ -271,6 +277,16 @@ void handle_datagram(int index, int sock)
     }
 }
 
+// The answer that started the session may still be on its way when the peer asks again. Lock held.
+void answer_repeated_invitation(rtp_midi_ses_slot& slot)
+{
+    uint8_t packet[RTP_MIDI_YI_BYTES];
+    const int n = rtp_midi_ctrl_WriteVeltrane(packet, sizeof packet, RTP_MIDI_CMD_YO, 0);
+    if (n > 0) {
+        netc_sendUdp(slot.ctrl_sock, packet, static_cast<size_t>(n), &slot.peer.peer_ctrl, 0);
+    }
+}
+
 void rtp_midi_ses_Main(void*)
 {
     for (;;) {
@@ -289,12 +305,19 @@ void rtp_midi_ses_Main(void*)
         case MSG_DATAGRAM:
             handle_datagram(msg->slot, msg->value);
             break;
+        case MSG_INVITED:
         case MSG_CLOSE: {
             rtp_midi_ses_slot& slot = g.slots[msg->slot];
-            if (slot.peer.state == RTP_MIDI_SES_CONNECTED && slot.session_id == msg->value) {
-                close_session(slot);
-                apply(slot, RTP_MIDI_SES_EV_CLOSE);
+            if (slot.peer.state != RTP_MIDI_SES_CONNECTED || slot.session_id != msg->value) {
+                break;
             }
+            if (type == MSG_INVITED && slot.veltrane &&
+                rtp_md_get_tick() - slot.started_at < RTP_MIDI_SES_REPEATED_INVITATION_MS) {
+                answer_repeated_invitation(slot);
+                break;
+            }
+            close_session(slot);
+            apply(slot, RTP_MIDI_SES_EV_CLOSE);
             break;
         }
         default:

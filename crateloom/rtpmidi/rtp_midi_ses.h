@@ -17,6 +17,10 @@ inline constexpr uint32_t RTP_MIDI_SES_MAX_DELAY_MS = 1000;
 // initiator re-sends each half once a second, up to 12 times; an older half belongs to an
 // invitation that has been given up.
 inline constexpr uint32_t RTP_MIDI_SES_HALF_INVITATION_MS = 12000;
+// A Veltrane inviter sends 'Y''I' again every 50 ms until an answer reaches it, so a repeat may
+// cross the answer that started the session. In this time after the start a 'Y''I' from the peer
+// is such a repeat: it is answered again and the session kept.
+inline constexpr uint32_t RTP_MIDI_SES_REPEATED_INVITATION_MS = 1000;
 
 // The slot state machine, declared once: states, events and the allowed transitions.
 //

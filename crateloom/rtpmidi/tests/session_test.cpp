@@ -266,6 +266,42 @@ bool deliver(const UdpPeer& from, const std::vector<uint8_t>& packet, size_t cou
     return false;
 }
 
+// A keyboard that asks again before our answer reaches it believes the session open once any
+// answer arrives; the session it asked for must still be there. A 'Y''I' later than a repeat can
+// be is a new invitation: it ends the session and the next one is answered.
+TEST_F(Session, RepeatedKeyboardInvitationIsAnsweredAgainAndKeepsTheSession)
+{
+    struct RestoreTick {
+        ~RestoreTick() { rtp_md_set_tick_source(nullptr); }
+    } restore;
+    tick_skew = 0;
+    rtp_md_set_tick_source(skewed_tick);
+    UdpPeer control(kKeyboard, kKeyboardControl);
+    UdpPeer data(kKeyboard, kKeyboardData);
+    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
+    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    const auto yi = hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 0000000A");
+    auto is_yo = [](const Datagram& d) { return is_control(d, 'Y', 'O'); };
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, yi);
+    ASSERT_TRUE(control.ReceiveMatching(is_yo));
+    ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, yi);
+    ASSERT_TRUE(control.ReceiveMatching(is_yo));
+    EXPECT_EQ(rtp_midi_ses_GetState(handle), RTP_MIDI_SES_CONNECTED);
+    const uint8_t note[] = {0x90, 0x40, 0x7F};
+    ASSERT_EQ(rmidi_PutMidiEvent(handle, note, sizeof note), 0);
+    EXPECT_TRUE(data.ReceiveMatching([](const Datagram& d) { return is_rtp_midi(d) && d.bytes[12] != 0x20; }));
+    EXPECT_TRUE(deliver(data, rtp_packet(1, 4000, "24 00 90 3C 64"), 1));
+
+    tick_skew = RTP_MIDI_SES_REPEATED_INVITATION_MS + 100;
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, yi);
+    ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+    control.SendTo(kStack, RMIDI_CONTROL_PORT, yi);
+    ASSERT_TRUE(control.ReceiveMatching(is_yo));
+    EXPECT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
+}
+
 TEST_F(Session, EmptyAndShortDatagramsJamNeitherAListeningNorARunningSlot)
 {
     UdpPeer control(kKeyboard, kKeyboardControl);
