@@ -157,12 +157,16 @@ Behaviour KeyboardSimulator::scripted(Operation operation) {
     return script.every.value_or(Behaviour{});
 }
 
-void KeyboardSimulator::pause(std::chrono::milliseconds delay) {
+uint64_t KeyboardSimulator::waitGeneration() {
+    std::lock_guard lock(scriptMutex_);
+    return waitGeneration_;
+}
+
+void KeyboardSimulator::pause(std::chrono::milliseconds delay, uint64_t counted) {
     if (delay <= std::chrono::milliseconds(0)) return;
     if (options_.wait) return options_.wait(delay);
     std::unique_lock lock(scriptMutex_);
-    const uint64_t generation = waitGeneration_;
-    waitWake_.wait_for(lock, delay, [&] { return waitGeneration_ != generation; });
+    waitWake_.wait_for(lock, delay, [&] { return waitGeneration_ != counted; });
 }
 
 void KeyboardSimulator::interruptWaits() {
@@ -255,6 +259,7 @@ void KeyboardSimulator::Session::dropDownload() {
 
 KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Message& request,
                                                                       size_t maxBody) {
+    const uint64_t counted = keyboard_.waitGeneration();
     ++keyboard_.requests_;
     const auto kind = operationOf(request);
     if (kind) keyboard_.count(*kind);
@@ -271,7 +276,7 @@ KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Mes
     if (remembered == replies_.rend()) {
         const Behaviour behaviour = kind ? keyboard_.scripted(*kind) : Behaviour{};
         if (behaviour.withhold) return {};
-        keyboard_.pause(behaviour.delay);
+        keyboard_.pause(behaviour.delay, counted);
         replies_.push_back({op, request.seq, behaviour.code ? replyBody(*behaviour.code) : run(request, maxBody)});
         if (replies_.size() > kRememberedReplies) replies_.pop_front();
         remembered = replies_.rbegin();
@@ -537,6 +542,7 @@ std::vector<Bytes> KeyboardSimulator::handleMidi(Session& session, std::span<con
                                                  bool& drop) {
     drop = false;
     if (isIdentityRequest(message)) {
+        const uint64_t counted = waitGeneration();
         count(Operation::Identity);
         Message probe{};  // the identity exchange stalls and drops with the rest
         if (auto fault = faultFor(probe)) {
@@ -545,7 +551,7 @@ std::vector<Bytes> KeyboardSimulator::handleMidi(Session& session, std::span<con
         }  // a lost reply is lost here too
         const Behaviour behaviour = scripted(Operation::Identity);
         if (behaviour.withhold) return {};
-        pause(behaviour.delay);
+        pause(behaviour.delay, counted);
         return {identityReply(options_.model.familyLow, options_.model.familyHigh,
                               options_.model.memberCode, {1, 0, 0, 0})};
     }

@@ -195,7 +195,11 @@ private:
     void count(Operation operation) { ++counts_[size_t(operation)]; }
     // The behaviour scripted for the next request of the kind (used up when scripted singly).
     Behaviour scripted(Operation operation);
-    void pause(std::chrono::milliseconds delay);
+    // Waits out a scripted delay unless interruptWaits() has been called since `counted`, the
+    // wait generation read before the request was counted: a test that saw the count and
+    // interrupted must not find the reply held.
+    uint64_t waitGeneration();
+    void pause(std::chrono::milliseconds delay, uint64_t counted);
     // A fresh scratch folder of the keyboard's own.
     std::filesystem::path scratchFolder();
     // Pack files taken apart on arrival, by their local path; forgotten when the file changes.

@@ -90,7 +90,9 @@ TEST_F(IdentityFixture, RepliesSplitIntoSmallPacketsAreAssembled) {
 
 TEST_F(IdentityFixture, KeyboardWhoseActiveSensingStopsLosesItsModelName) {
     ConnectionSettings settings = connectionSettings();
-    settings.activeSensingTimeout = std::chrono::milliseconds(300);
+    // Ten sensing intervals: a loaded machine that holds the simulator's sender back for a few
+    // must not end the keyboard before the test stops its sensing.
+    settings.activeSensingTimeout = std::chrono::milliseconds(1000);
     setConnectionSettings(settings);
     tools::SimulatedKeyboard simulated(*tools::findModel("Kelvon-1"));
     simulated.midi().setActiveSensing(true);
