@@ -351,20 +351,11 @@ ColourModePage::ColourModePage(ProviderContainer& container, QWidget* parent)
     body()->addWidget(row_, 0, Qt::AlignHCenter);
     body()->addStretch(1);
     // The stored mode arrives at the next turn at the soonest; until then no radio button is on.
-    QMetaObject::invokeMethod(this, [self = QPointer<ColourModePage>(this)] {
-        if (!self) return;
-        services::detach(services::launch([self]() -> services::Task<> {
-            services::Brightness stored = services::Brightness::dark;
-            try {
-                auto reading = services::getSelectedAppearance();
-                stored = co_await reading;
-            } catch (const std::exception&) {
-            }
-            if (!self) co_return;
-            self->radioValue_ = desktop::appearanceRadioValue(stored);
-            for (auto* radio : self->radios_) radio->setGroupValue(self->radioValue_);
-        }));
-    }, Qt::QueuedConnection);
+    desktop::readStoredChoice<services::Brightness>(
+        this, services::getSelectedAppearance, services::Brightness::dark, [this](services::Brightness stored) {
+            radioValue_ = desktop::appearanceRadioValue(stored);
+            for (auto* radio : radios_) radio->setGroupValue(radioValue_);
+        });
     place(Units::of(this));
     followLanguage();
 }
@@ -625,21 +616,11 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
     column_->setAutoFillBackground(false);
     body()->addWidget(scroll, 1);
 
-    // On until the stored choice has been read, at the next turn at the soonest.
-    QMetaObject::invokeMethod(this, [self = QPointer<PrivacyPage>(this)] {
-        if (!self) return;
-        services::detach(services::launch([self]() -> services::Task<> {
-            bool send = true;
-            try {
-                auto reading = services::getDataSend();
-                send = co_await reading;
-            } catch (const std::exception&) {
-            }
-            if (!self) co_return;
-            self->dataSend_ = send;
-            self->switch_->setChecked(send);
-        }));
-    }, Qt::QueuedConnection);
+    // On until the stored choice has been read.
+    desktop::readStoredChoice<bool>(this, services::getDataSend, true, [this](bool send) {
+        dataSend_ = send;
+        switch_->setChecked(send);
+    });
     place(Units::of(this));
     followLanguage();
 }
@@ -656,10 +637,7 @@ void PrivacyPage::place(const Units& units) {
 void PrivacyPage::relabel(const l10n::L10n& texts) {
     static_cast<SettingsParagraph*>(title_)->setText(texts.dataSettingTitle());
     policy_->setText(texts.privacyPolicy());
-    // The paragraphs are parted by LINE SEPARATORs; each line starts at the margin.
-    QStringList lines = texts.privacyMessage().toUpper().split(QChar(0x2028));
-    for (QString& line : lines) line = line.trimmed();
-    static_cast<SettingsParagraph*>(message_)->setText(lines.join('\n'));
+    static_cast<SettingsParagraph*>(message_)->setText(desktop::privacyMessageLines(texts));
 }
 
 void PrivacyPage::turn(bool on) {

@@ -182,20 +182,11 @@ DesktopMenuAppearance::DesktopMenuAppearance(services::ProviderContainer& contai
     row->addStretch();
     refresh();
     // The stored mode arrives at the next turn; until then no radio button is on.
-    QMetaObject::invokeMethod(this, [self = QPointer<DesktopMenuAppearance>(this)] {
-        if (!self) return;
-        services::detach(services::launch([self]() -> services::Task<> {
-            Brightness stored = Brightness::dark;
-            try {
-                auto reading = services::getSelectedAppearance();
-                stored = co_await reading;
-            } catch (const std::exception&) {
-            }
-            if (!self) co_return;
-            self->radioValue_ = appearanceRadioValue(stored);
-            self->refresh();
-        }));
-    }, Qt::QueuedConnection);
+    readStoredChoice<Brightness>(this, services::getSelectedAppearance, Brightness::dark,
+                                 [this](Brightness stored) {
+                                     radioValue_ = appearanceRadioValue(stored);
+                                     refresh();
+                                 });
 }
 
 DesktopMenuAppearance::~DesktopMenuAppearance() = default;
@@ -254,21 +245,13 @@ DesktopMenuLanguage::DesktopMenuLanguage(services::ProviderContainer& container,
     column->addStretch();
     watches_.push_back(container_.listen(services::selectedLanguageProvider,
                                          [this](const int&) { list_->viewport()->update(); }));
-    QMetaObject::invokeMethod(this, [self = QPointer<DesktopMenuLanguage>(this)] {
-        if (!self) return;
-        services::detach(services::launch([self]() -> services::Task<> {
-            std::string code;
-            try {
-                auto reading = services::getSharedStringData(std::string(services::preference_keys::languageCode));
-                code = co_await reading;
-            } catch (const std::exception&) {
-            }
+    readStoredChoice<std::string>(
+        this, [] { return services::getSharedStringData(std::string(services::preference_keys::languageCode)); },
+        {}, [this](std::string code) {
             if (code.empty()) code = "en";
-            if (!self) co_return;
-            self->selectedCode_ = code;
-            self->container_.notifier(services::selectedLanguageProvider)->set(languageRow(code));
-        }));
-    }, Qt::QueuedConnection);
+            selectedCode_ = code;
+            container_.notifier(services::selectedLanguageProvider)->set(languageRow(code));
+        });
 }
 
 DesktopMenuLanguage::~DesktopMenuLanguage() = default;
@@ -336,20 +319,10 @@ DesktopMenuPrivacy::DesktopMenuPrivacy(QWidget* parent) : QWidget(parent) {
     outer->addStretch();
     relabel();
 
-    QMetaObject::invokeMethod(this, [self = QPointer<DesktopMenuPrivacy>(this)] {
-        if (!self) return;
-        services::detach(services::launch([self]() -> services::Task<> {
-            bool send = true;
-            try {
-                auto reading = services::getDataSend();
-                send = co_await reading;
-            } catch (const std::exception&) {
-            }
-            if (!self) co_return;
-            self->dataSend_ = send;
-            self->switch_->setChecked(send);
-        }));
-    }, Qt::QueuedConnection);
+    readStoredChoice<bool>(this, services::getDataSend, true, [this](bool send) {
+        dataSend_ = send;
+        switch_->setChecked(send);
+    });
 }
 
 DesktopMenuPrivacy::~DesktopMenuPrivacy() = default;
@@ -363,10 +336,14 @@ void DesktopMenuPrivacy::relabel() {
     const auto texts = textsOf(this);
     static_cast<widgets::PaletteText*>(title_)->setText(texts.dataSettingTitle());
     static_cast<widgets::PaletteText*>(policy_)->setText(texts.privacyPolicy());
+    static_cast<WrappedText*>(message_)->setText(privacyMessageLines(texts));
+}
+
+QString privacyMessageLines(const l10n::L10n& texts) {
     // The text breaks its lines with LINE SEPARATOR; each line starts at the margin.
     QStringList lines = texts.privacyMessage().toUpper().split(QChar(0x2028));
     for (QString& line : lines) line = line.trimmed();
-    static_cast<WrappedText*>(message_)->setText(lines.join('\n'));
+    return lines.join('\n');
 }
 
 // Shows the new value at once, then stores it; switching off also stops recording at once.

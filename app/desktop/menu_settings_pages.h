@@ -3,20 +3,53 @@
 // The three small settings pages of the menu page's pane: the colour mode, the language of the
 // user interface and the sending of usage data. Each stores its choice at once.
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "app/services/preferences.h"
 #include "app/services/state.h"
+#include "app/services/task.h"
 
 class QListView;
 class QStandardItemModel;
 
+namespace app::l10n {
+class L10n;
+}
+
 namespace app::desktop {
 
 class MenuSwitch;
+
+// Reads a stored choice from the next turn on, so the page shows first, and hands it to `show`
+// unless `page` has gone by then; a choice that cannot be read is `fallback`.
+template <class T>
+void readStoredChoice(QObject* page, std::function<services::Task<T>()> read, T fallback,
+                      std::function<void(T)> show) {
+    QMetaObject::invokeMethod(
+        page,
+        [page = QPointer<QObject>(page), read = std::move(read), fallback = std::move(fallback),
+         show = std::move(show)] {
+            if (!page) return;
+            services::detach(services::launch([page, read, fallback, show]() -> services::Task<> {
+                T value = fallback;
+                try {
+                    auto reading = read();
+                    value = co_await reading;
+                } catch (const std::exception&) {
+                }
+                if (page) show(std::move(value));
+            }));
+        },
+        Qt::QueuedConnection);
+}
+
+// The privacy message, upper case, its paragraphs on lines of their own from the margin.
+QString privacyMessageLines(const l10n::L10n& texts);
 
 // The appearance page's radio value of a brightness: 1 dark, 2 light (0: not read yet).
 int appearanceRadioValue(services::Brightness brightness);
