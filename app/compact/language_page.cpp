@@ -28,58 +28,6 @@ constexpr double kLanguageRowLeft = 20;
 constexpr double kLanguageBoxRadius = 8;
 constexpr double kLanguageButtonRadius = 8;
 
-// The rows: each name as written, the marked one on the selection colour, a line between rows.
-class LanguageRowDelegate : public QStyledItemDelegate {
-public:
-    LanguageRowDelegate(services::ProviderContainer& container, QListView* view)
-        : QStyledItemDelegate(view), container_(container), view_(view) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const Units units = Units::of(view_);
-        painter->save();
-        if (index.row() == container_.read(services::selectedLanguageProvider)) {
-            painter->fillRect(option.rect, drovikColors().listSelectedColor());
-        }
-        if (index.row() > 0) {
-            painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1),
-                              drovikColors().listBorderColor());
-        }
-        painter->setPen(drovikColors().textColor());
-        painter->setFont(widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
-        painter->drawText(option.rect.adjusted(units.px(kLanguageRowLeft), 0, -units.px(kLanguageRowLeft), 0),
-                          Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        const Units units = Units::of(view_);
-        return {view_->viewport()->width(), units.px(MenuLanguagePage::kRowHeight)};
-    }
-
-private:
-    services::ProviderContainer& container_;
-    QListView* view_;
-};
-
-// The rounded box the rows scroll in.
-class LanguageListView : public QListView {
-public:
-    using QListView::QListView;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            const double radius = Units::of(this).radius(kLanguageBoxRadius);
-            QPainter painter(viewport());
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(drovikColors().listBorderColor(), 1));
-            painter.setBrush(drovikColors().listInformationLineColor());
-            painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        }
-        QListView::paintEvent(event);
-    }
-};
-
 }  // namespace
 
 MenuLanguagePage::MenuLanguagePage(services::ProviderContainer& container, QWidget* parent)
@@ -90,10 +38,15 @@ MenuLanguagePage::MenuLanguagePage(services::ProviderContainer& container, QWidg
     for (const auto name : desktop::kLanguageNames) {
         model_->appendRow(new QStandardItem(QString::fromUtf8(name.data(), static_cast<int>(name.size()))));
     }
-    list_ = new LanguageListView(this);
+    list_ = new desktop::LanguageListBox([this] { return Units::of(this).radius(kLanguageBoxRadius); }, this);
     list_->setObjectName("compact.language.list");
     list_->setModel(model_);
-    list_->setItemDelegate(new LanguageRowDelegate(container_, list_));
+    list_->setItemDelegate(new desktop::LanguageRowDelegate(container_, list_, [this] {
+        const Units units = Units::of(this);
+        return desktop::LanguageRowMetrics{
+            widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)),
+            units.px(kLanguageRowLeft), units.px(kRowHeight), false};
+    }));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -87,52 +87,6 @@ private:
     QString text_;
 };
 
-// The language rows: each name in upper case, the picked row on the selection colour.
-class LanguageDelegate : public QStyledItemDelegate {
-public:
-    LanguageDelegate(services::ProviderContainer& container, QObject* parent)
-        : QStyledItemDelegate(parent), container_(container) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        painter->save();
-        if (index.row() == container_.read(services::selectedLanguageProvider)) {
-            painter->fillRect(option.rect, drovikColors().listSelectedColor());
-        }
-        if (index.row() > 0) {
-            painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1),
-                              drovikColors().listBorderColor());
-        }
-        painter->setPen(drovikColors().textColor());
-        painter->setFont(widgets::appFont(widgets::FontFace::regular, 16, 1));
-        painter->drawText(option.rect.adjusted(20, 0, -20, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data().toString().toUpper());
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {300, kLanguageRowHeight};
-    }
-
-private:
-    services::ProviderContainer& container_;
-};
-
-// The rounded box around the language list.
-class LanguageView : public QListView {
-public:
-    using QListView::QListView;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            QPainter painter(viewport());
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(drovikColors().listBorderColor(), 1));
-            painter.setBrush(drovikColors().listInformationLineColor());
-            painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        }
-        QListView::paintEvent(event);
-    }
-};
 
 }  // namespace
 
@@ -227,10 +181,12 @@ DesktopMenuLanguage::DesktopMenuLanguage(services::ProviderContainer& container,
     for (const auto name : kLanguageNames) {
         model_->appendRow(new QStandardItem(QString::fromUtf8(name.data(), static_cast<int>(name.size()))));
     }
-    list_ = new LanguageView(this);
+    list_ = new LanguageListBox([] { return 8.0; }, this);
     list_->setObjectName("languageList");
     list_->setModel(model_);
-    list_->setItemDelegate(new LanguageDelegate(container_, list_));
+    list_->setItemDelegate(new LanguageRowDelegate(container_, list_, [] {
+        return LanguageRowMetrics{widgets::appFont(widgets::FontFace::regular, 16, 1), 20, kLanguageRowHeight, true};
+    }));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -337,6 +293,48 @@ void DesktopMenuPrivacy::relabel() {
     static_cast<widgets::PaletteText*>(title_)->setText(texts.dataSettingTitle());
     static_cast<widgets::PaletteText*>(policy_)->setText(texts.privacyPolicy());
     static_cast<WrappedText*>(message_)->setText(privacyMessageLines(texts));
+}
+
+LanguageRowDelegate::LanguageRowDelegate(services::ProviderContainer& container, QListView* view,
+                                         std::function<LanguageRowMetrics()> metrics)
+    : QStyledItemDelegate(view), container_(container), view_(view), metrics_(std::move(metrics)) {}
+
+void LanguageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    const LanguageRowMetrics metrics = metrics_();
+    painter->save();
+    if (index.row() == container_.read(services::selectedLanguageProvider)) {
+        painter->fillRect(option.rect, drovikColors().listSelectedColor());
+    }
+    if (index.row() > 0) {
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1),
+                          drovikColors().listBorderColor());
+    }
+    painter->setPen(drovikColors().textColor());
+    painter->setFont(metrics.font);
+    const QString name = index.data().toString();
+    painter->drawText(option.rect.adjusted(metrics.inset, 0, -metrics.inset, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.upperCase ? name.toUpper() : name);
+    painter->restore();
+}
+
+QSize LanguageRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {view_->viewport()->width(), metrics_().height};
+}
+
+LanguageListBox::LanguageListBox(std::function<double()> radius, QWidget* parent)
+    : QListView(parent), radius_(std::move(radius)) {}
+
+void LanguageListBox::paintEvent(QPaintEvent* event) {
+    {
+        const double radius = radius_();
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(drovikColors().listBorderColor(), 1));
+        painter.setBrush(drovikColors().listInformationLineColor());
+        painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+    QListView::paintEvent(event);
 }
 
 QString privacyMessageLines(const l10n::L10n& texts) {

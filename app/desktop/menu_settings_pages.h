@@ -3,7 +3,10 @@
 // The three small settings pages of the menu page's pane: the colour mode, the language of the
 // user interface and the sending of usage data. Each stores its choice at once.
 
+#include <QFont>
+#include <QListView>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -14,7 +17,6 @@
 #include "app/services/state.h"
 #include "app/services/task.h"
 
-class QListView;
 class QStandardItemModel;
 
 namespace app::l10n {
@@ -50,6 +52,41 @@ void readStoredChoice(QObject* page, std::function<services::Task<T>()> read, T 
 
 // The privacy message, upper case, its paragraphs on lines of their own from the margin.
 QString privacyMessageLines(const l10n::L10n& texts);
+
+// What the language rows measure, asked at each paint: the compact page scales with its window.
+struct LanguageRowMetrics {
+    QFont font;
+    int inset = 0;  // the name's from either side
+    int height = 0;
+    bool upperCase = false;
+};
+
+// The language list's rows: each name, the marked one (`selectedLanguageProvider`) on the
+// selection colour, a line between rows.
+class LanguageRowDelegate : public QStyledItemDelegate {
+public:
+    LanguageRowDelegate(services::ProviderContainer& container, QListView* view,
+                        std::function<LanguageRowMetrics()> metrics);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    services::ProviderContainer& container_;
+    QListView* view_;
+    std::function<LanguageRowMetrics()> metrics_;
+};
+
+// The rounded box the language rows scroll in; its corner radius asked at each paint.
+class LanguageListBox : public QListView {
+public:
+    LanguageListBox(std::function<double()> radius, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<double()> radius_;
+};
 
 // The appearance page's radio value of a brightness: 1 dark, 2 light (0: not read yet).
 int appearanceRadioValue(services::Brightness brightness);
