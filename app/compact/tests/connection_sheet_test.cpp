@@ -11,18 +11,11 @@
 #include "app/compact/keyboard_step.h"
 #include "app/compact/tests/compact_test.h"
 #include "app/compact/tests/connection_sheet_test.h"
+#include "app/desktop/tests/connection_test.h"
 #include "app/desktop/phase_animation.h"
 #include "app/model/instruments.h"
-#include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
-#include "app/services/installed_lists.h"
-#include "app/services/midi_service.h"
-#include "app/services/midi_socket_access.h"
-#include "app/services/native_presenters.h"
-#include "app/services/testing/socket_keyboards.h"
 #include "app/widgets/popups.h"
-#include "crateloom/host/testing/native_side.h"
-#include "tools/keyboard_simulator/transports.h"
 
 namespace app::compact {
 namespace {
@@ -36,51 +29,20 @@ using services::testing::SocketKeyboard;
 using std::chrono::milliseconds;
 using Phase = desktop::WifiConnectingPhases::Phase;
 
-class CompactConnectionSheetTest : public ConnectionSheetTestOn<CompactTest>, protected crateloom::testing::NativeSide {
+class CompactConnectionSheetTest : public desktop::testing::ConnectionTestOn<ConnectionSheetTestOn<CompactTest>> {
 protected:
     void SetUp() override {
-        client_ = services::testing::startCableSide(*this, container);
+        ConnectionTestOn::SetUp();
         page->layout()->addWidget(new QWidget);
         showPage();
     }
 
-    // The MIDI service on the sockets plugged in so far, and the process's connecting service
-    // bound to this test's state.
-    void attach() {
-        access_ = std::make_shared<services::MidiSocketAccess>(
-            QString::fromStdString(sockets_.folder.string()));
-        midi_ = std::make_shared<services::MidiService>(access_);
-        midi_->bind(container);
-        services::setMidiService(midi_);
-        client_->sendMidiController.setMidiSender(midi_);
-        service().setupProvidersForBuild(recording_, container);
-    }
-
-    void TearDown() override {
-        closeAll();
-        engine::testing::drainEvents();
-        runUntil([&] { return !service().connecting() && clock->pendingTasks() == 0; });
-        sockets_.unplugAll(milliseconds(300));
-        engine::testing::drainEvents();
-        if (client_) client_->sendMidiController.setMidiSender(nullptr);
-        services::setMidiService(nullptr);
-        midi_.reset();
-        access_.reset();
-        services::setInstalledWaveSizeNotifier(nullptr);
-        services::ChannelClient::bindProcessWide(nullptr);
-        client_.reset();
-        stop();
-        sockets_.removeAll();
-        services::ConnectingService::demoKeptInstrument.reset();
-    }
-
-    static services::ConnectingService& service() { return services::connectingService(); }
-
-    void plug(const std::string& id, const SocketKeyboard& spec) { sockets_.plug(id, spec); }
-    crateloom::tools::KeyboardSimulator& keyboard(const std::string& id) { return sockets_.keyboard(id); }
+    // The process's connecting service, bound to this test's state by attach().
+    services::ConnectingService& service() override { return services::connectingService(); }
+    void closePages() override { closeAll(); }
 
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
-        services::testing::runInPollsUntil(done, [&](milliseconds by) { advance(by); }, limit);
+        ConnectionTestOn::runUntil(done, limit);
         engine::testing::drainEvents();
     }
     // The list's probe and the overlay's second after it are over.
@@ -90,15 +52,6 @@ protected:
         engine::testing::drainEvents();
     }
 
-    std::optional<model::ConnectedInstrument> connected() {
-        return container.read(services::connectedInstrumentProvider);
-    }
-    std::vector<std::string> myKeyboardSerials() {
-        std::vector<std::string> serials;
-        for (const auto& entry : container.read(services::myKeyboardsListProvider))
-            serials.push_back(entry->serialNumber);
-        return serials;
-    }
     int requests(Operation operation) {
         int count = 0;
         for (auto& [id, simulated] : sockets_.keyboards) count += simulated->requestCount(operation);
@@ -114,13 +67,6 @@ protected:
         engine::testing::drainEvents();
     }
     QRgb pixelAt(QPoint at) const { return page->grab().toImage().pixel(at); }
-
-    services::testing::SocketKeyboards sockets_{clock};
-    std::shared_ptr<services::ChannelClient> client_;
-    std::shared_ptr<services::MidiSocketAccess> access_;
-    std::shared_ptr<services::MidiService> midi_;
-    std::shared_ptr<services::testing::RecordingPage> recording_ =
-        std::make_shared<services::testing::RecordingPage>();
 };
 
 // --- the sheet ----------------------------------------------------------------------------------

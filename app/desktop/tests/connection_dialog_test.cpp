@@ -93,7 +93,7 @@ TEST_F(WifiPhasesTest, ATimerDueAfterTheCloseLeavesThePageAlone) {
 class UsbConnectionTest : public ConnectionTest {
 protected:
     std::shared_ptr<ConnectionSelectModel> model() {
-        return ConnectionSelectModel::create(ConnectionRoad::usb, container, service, [] {});
+        return ConnectionSelectModel::create(ConnectionRoad::usb, container, service(), [] {});
     }
     static std::vector<std::string> serials(const ConnectionSelectModel& list) {
         std::vector<std::string> result;
@@ -126,7 +126,7 @@ TEST_F(UsbConnectionTest, ConnectConnectsTheChosenOfTwoSameModelKeyboards) {
     // CONNECT again (back from the confirmation): the open connection is asked again, and the
     // user's keyboards keep one entry.
     EXPECT_TRUE(run(list->connect()));
-    runUntil([&] { return !service.connecting(); });
+    runUntil([&] { return !service().connecting(); });
     EXPECT_EQ(myKeyboardSerials(), std::vector<std::string>{"A2"});
     services::PreferenceStore::instance()->flush();
     EXPECT_EQ(storedPreferences()["selectedInstrument"], R"({"instrument":"qt52","serialNumber":"A2"})");
@@ -192,7 +192,7 @@ protected:
     }
     // The list page's probe has run to its end.
     void probeEnds() {
-        runUntil([&] { return !service.connecting(); });
+        runUntil([&] { return !service().connecting(); });
         advance(milliseconds(1000));
         engine::testing::drainEvents();
     }
@@ -207,7 +207,7 @@ TEST_F(ConnectionDialogTest, UsbRoadFromNextToDone) {
     plug("keyboard-1", {.serialNumber = "U1"});
     plug("keyboard-2", {.serialNumber = "U2"});
     attach();
-    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service});
+    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service()});
     ASSERT_TRUE(dialog());
     EXPECT_EQ(pageName(), "connection.first");
     review("first");
@@ -238,7 +238,7 @@ TEST_F(ConnectionDialogTest, UsbRoadFromNextToDone) {
     runUntil([&] { return connected().has_value(); });
     engine::testing::drainEvents();
     EXPECT_EQ(connected()->serialNumber, "U2");
-    runUntil([&] { return !service.connecting(); });
+    runUntil([&] { return !service().connecting(); });
     review("connected");
     press("done");
     EXPECT_FALSE(dialog());
@@ -247,7 +247,7 @@ TEST_F(ConnectionDialogTest, UsbRoadFromNextToDone) {
 TEST_F(ConnectionDialogTest, KeyboardThatNeverReportsItselfShowsTheCodedAlertInsteadOfDone) {
     plug("keyboard-1", {.serialNumber = "S1"});
     attach();
-    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service});
+    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service()});
     press("byUsb");
     press("next");
     probeEnds();
@@ -268,7 +268,7 @@ TEST_F(ConnectionDialogTest, KeyboardThatNeverReportsItselfShowsTheCodedAlertIns
 
 TEST_F(ConnectionDialogTest, ClicksOutsideCloseOnlyTheOrdinaryDialog) {
     attach();
-    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service});
+    openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service()});
     press("byWiFi");
     EXPECT_EQ(pageName(), "connection.client");
     review("client");
@@ -282,7 +282,7 @@ TEST_F(ConnectionDialogTest, ClicksOutsideCloseOnlyTheOrdinaryDialog) {
     press("close");
     EXPECT_FALSE(dialog());
 
-    openConnectionDialog(page.get(), container, ConnectionVariant::firstLaunch, {nullptr, &service});
+    openConnectionDialog(page.get(), container, ConnectionVariant::firstLaunch, {nullptr, &service()});
     clickOutside(dialog());
     ASSERT_TRUE(dialog());
     EXPECT_FALSE(control("close"));  // the first page of the first-launch dialog has none
@@ -298,7 +298,7 @@ TEST_F(ConnectionDialogTest, SkipSetupShowsTheDemoAlertWhoseOkKeepsTheSelection)
     container.notifier(services::selectedInstrumentProvider)->setValue(earlier, false);
     int interests = 0;
     openConnectionDialog(page.get(), container, ConnectionVariant::firstLaunch,
-                         {[&](QWidget*) { ++interests; }, &service});
+                         {[&](QWidget*) { ++interests; }, &service()});
     review("first_launch");
     press("skipSetup");
     EXPECT_EQ(pageName(), "connection.demoAlert");

@@ -1,10 +1,10 @@
 #pragma once
 
-// The fixture of the connection dialog's tests: a shown English window (the pop-up fixture)
-// over the real native side, with the App's channel client, MIDI service and connecting service,
-// and simulated keyboards behind the simulator's local MIDI sockets, opened as USB MIDI devices.
-// The services' waits run in virtual time; a keyboard's scripted reply delay is held until
-// virtual time has passed it.
+// The fixture of the connection pages' tests: a test's window (`Base`, the desktop's pop-up
+// fixture or the compact frame) over the real native side, with the App's channel client, MIDI
+// service and connecting service, and simulated keyboards behind the simulator's local MIDI
+// sockets, opened as USB MIDI devices. The services' waits run in virtual time; a keyboard's
+// scripted reply delay is held until virtual time has passed it.
 
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
@@ -31,11 +31,20 @@ using std::chrono::milliseconds;
 using services::testing::RecordingPage;
 using services::testing::SocketKeyboard;
 
-class ConnectionTest : public widgets::testing::PopupTestOn<services::testing::ServicesTest>,
-                       protected crateloom::testing::NativeSide {
+template <class Base>
+class ConnectionTestOn : public Base, protected crateloom::testing::NativeSide {
 protected:
     void SetUp() override {
-        client_ = services::testing::startCableSide(*this, container);
+        Base::SetUp();
+        client_ = services::testing::startCableSide(*this, this->container);
+    }
+
+    // The connecting service the pages under test use.
+    virtual services::ConnectingService& service() { return ownService_; }
+    // Whatever is open goes first: its pages hold the services' tasks.
+    virtual void closePages() {
+        this->scope.reset();
+        this->page.reset();
     }
 
     // The MIDI service on the sockets plugged in so far, and the connecting service bound.
@@ -43,19 +52,17 @@ protected:
         access_ = std::make_shared<services::MidiSocketAccess>(
             QString::fromStdString(sockets_.folder.string()));
         midi_ = std::make_shared<services::MidiService>(access_);
-        midi_->bind(container);
+        midi_->bind(this->container);
         services::setMidiService(midi_);
         client_->sendMidiController.setMidiSender(midi_);
-        service.setupProvidersForBuild(recording, container);
+        service().setupProvidersForBuild(recording, this->container);
     }
 
     void TearDown() override {
-        // Whatever is open goes first: its pages hold the services' tasks.
-        scope.reset();
-        page.reset();
+        closePages();
         engine::testing::drainEvents();
         // Waits still pending (an alert, a list load) end before the sides go.
-        runUntil([&] { return !service.connecting() && clock->pendingTasks() == 0; });
+        runUntil([&] { return !service().connecting() && this->clock->pendingTasks() == 0; });
         sockets_.unplugAll(milliseconds(300));
         engine::testing::drainEvents();
         if (client_) client_->sendMidiController.setMidiSender(nullptr);
@@ -68,6 +75,7 @@ protected:
         stop();
         sockets_.removeAll();
         services::ConnectingService::demoKeptInstrument.reset();
+        Base::TearDown();
     }
 
     KeyboardSimulator& plug(const std::string& id, const SocketKeyboard& spec) {
@@ -81,7 +89,7 @@ protected:
         if (!device) return true;
         const auto& simulated = *sockets_.keyboards.at(device->id);
         if (simulated.requestCount(Operation::Identity) == 0) return false;
-        return container.read(services::deviceModelSerialNumberProvider) ==
+        return this->container.read(services::deviceModelSerialNumberProvider) ==
                    simulated.options().serialNumber ||
                sockets_.waits->holding > 0;
     }
@@ -91,29 +99,33 @@ protected:
     template <class T>
     T run(const services::Task<T>& task, milliseconds limit = milliseconds(60000)) {
         return services::testing::runInPolls(
-            task, [&] { return settled(); }, [&](milliseconds by) { advance(by); }, limit);
+            task, [&] { return settled(); }, [&](milliseconds by) { this->advance(by); }, limit);
     }
     // Moves virtual time on until `done`, giving real-time work a moment at each step.
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
-        services::testing::runInPollsUntil(done, [&](milliseconds by) { advance(by); }, limit);
+        services::testing::runInPollsUntil(done, [&](milliseconds by) { this->advance(by); }, limit);
     }
 
     std::optional<model::ConnectedInstrument> connected() {
-        return container.read(services::connectedInstrumentProvider);
+        return this->container.read(services::connectedInstrumentProvider);
     }
     std::vector<std::string> myKeyboardSerials() {
         std::vector<std::string> serials;
-        for (const auto& entry : container.read(services::myKeyboardsListProvider))
+        for (const auto& entry : this->container.read(services::myKeyboardsListProvider))
             serials.push_back(entry->serialNumber);
         return serials;
     }
 
-    services::testing::SocketKeyboards sockets_{clock};
+    services::testing::SocketKeyboards sockets_{this->clock};
     std::shared_ptr<services::ChannelClient> client_;
     std::shared_ptr<services::MidiSocketAccess> access_;
     std::shared_ptr<services::MidiService> midi_;
     std::shared_ptr<RecordingPage> recording = std::make_shared<RecordingPage>();
-    services::ConnectingService service;
+
+private:
+    services::ConnectingService ownService_;
 };
+
+using ConnectionTest = ConnectionTestOn<widgets::testing::PopupTestOn<services::testing::ServicesTest>>;
 
 }  // namespace app::desktop::testing

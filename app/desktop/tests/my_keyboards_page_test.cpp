@@ -22,7 +22,7 @@ protected:
         finished(adding);
     }
     void open() {
-        myPage = new DesktopMykeyboardsListPage(container, service, page.get());
+        myPage = new DesktopMykeyboardsListPage(container, service(), page.get());
         static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, myPage, 1);
         page->resize(1280, 620);
         engine::testing::drainEvents();
@@ -204,7 +204,7 @@ TEST_F(MyKeyboardsPageTest, SwitchDialogCancelChangesNothingAndOkConnectsThePick
     EXPECT_FALSE(services::ConnectingService::demoKeptInstrument);
     runUntil([&] { return connected().has_value(); });
     EXPECT_EQ(connected()->serialNumber, "A2");
-    runUntil([&] { return !service.connecting(); });
+    runUntil([&] { return !service().connecting(); });
     EXPECT_EQ(selected(), (model::SelectedInstrument{Instruments::qt52, "A2"}));
     review("connected");
 }
