@@ -253,20 +253,7 @@ void MyKeyboardsPage::scheduleBuild() {
 // What the tiles show. In edit mode the names are in the fields, so a rename alone does not make
 // them again while the user edits another one.
 QString MyKeyboardsPage::signature() const {
-    QString text = editMode_ ? "edit|" : "view|";
-    text += QString::number(Units::of(this).px(kTileGap));
-    if (const auto& selected = container_.read(services::selectedInstrumentProvider))
-        text += QString("|s:%1:%2").arg(int(selected->instrument)).arg(selected->serialNumber.c_str());
-    if (const auto& connected = container_.read(services::connectedInstrumentProvider))
-        text += QString("|c:%1:%2:%3")
-                    .arg(int(connected->instrument))
-                    .arg(connected->serialNumber.c_str())
-                    .arg(int(connected->connectType));
-    for (const auto& entry : container_.read(services::myKeyboardsListProvider)) {
-        text += QString("|%1:%2").arg(int(entry->instrument)).arg(entry->serialNumber.c_str());
-        if (!editMode_) text += ":" + QString::fromStdString(entry->userDefinedName);
-    }
-    return text;
+    return QString::number(Units::of(this).px(kTileGap)) + "|" + desktop::keyboardTilesState(container_, editMode_);
 }
 
 void MyKeyboardsPage::build() {
@@ -291,35 +278,12 @@ void MyKeyboardsPage::build() {
     // Each tile has its gap above it, where its delete button reaches out.
     column_->setContentsMargins(0, units.px(kListEnds) - units.px(kTileGap), 0, units.px(kListEnds));
     const auto& entries = container_.read(services::myKeyboardsListProvider);
-    const auto& selected = container_.read(services::selectedInstrumentProvider);
-    const auto& connected = container_.read(services::connectedInstrumentProvider);
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const services::MyKeyboardEntry entry = entries[index];
-        const auto instrument = entry->instrument;
-        const std::string serial = entry->serialNumber;
-        // Framed only for the keyboard itself: another of the same model does not count.
-        std::optional<model::ConnectType> type;
-        if (connected && connected->instrument == instrument && connected->serialNumber == serial)
-            type = connected->connectType;
-        const bool isSelected = selected && selected->compare(instrument, serial);
-        widgets::KeyboardViewOptions options;
-        options.editMode = editMode_;
-        options.onTapDelete = [this, instrument, serial] {
-            lastRemove_ = desktop::removeKeyboard(this, container_, instrument, serial);
-        };
-        options.onSubmitName = [this](const QString&) { setEditMode(false); };
-        options.onRemoveFocus = [this, instrument, serial](const QString& text) {
-            services::detach(container_.notifier(services::myKeyboardsListProvider)
-                                 ->changeName(instrument, serial, text.toStdString()));
-        };
-        std::function<void()> onTap;
-        if (!editMode_) {
-            onTap = [this, instrument, serial] {
-                lastSwitch_ = desktop::switchToKeyboard(this, container_, service_, instrument, serial);
-            };
-        }
-        auto* tile = widgets::CommonDesktopWidgets::keyboardView(
-            type, QString::fromStdString(entry->userDefinedName), *entry, std::move(onTap), isSelected, options);
+        auto* tile = desktop::makeKeyboardTile(
+            this, container_, service_, entries[index], editMode_, [this] { setEditMode(false); },
+            [this](desktop::KeyboardTileAction action, services::Task<bool> task) {
+                (action == desktop::KeyboardTileAction::removing ? lastRemove_ : lastSwitch_) = std::move(task);
+            });
         auto* cell = new QWidget;
         cell->setObjectName("compact.myKeyboards.tile." + QString::number(index));
         auto* row = new QHBoxLayout(cell);

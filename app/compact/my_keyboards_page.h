@@ -3,8 +3,8 @@
 // The compact my-keyboards page (Screen::myKeyboards, "compact.myKeyboards"), opened from the home
 // page: the saved keyboards as tiles in one column under a two-row app bar. A tap on a tile's
 // picture asks to switch to that keyboard; EDIT turns the tiles into name fields with delete
-// buttons; ADD KEYBOARD opens the connection sheet. The switch and the delete are the desktop
-// page's own (desktop::switchToKeyboard, desktop::removeKeyboard).
+// buttons; ADD KEYBOARD opens the connection sheet. The tiles, with their switch and delete, are
+// the desktop page's own (desktop::makeKeyboardTile).
 //
 // Object names: ".appBar" with ".back", ".title", ".addKeyboard", ".edit", ".cancel" and, while no
 // keyboard is selected, "compact.demoArea"; ".list" holding a "keyboardView" in each

@@ -206,21 +206,57 @@ void DesktopMykeyboardsListPage::scheduleBuild() {
 // paint: a change of colour mode repaints them without rebuilding.
 QString DesktopMykeyboardsListPage::signature() const {
     const GridShape shape = gridShape();
-    QString text = editMode_ ? "edit|" : "view|";
-    text += QString("%1:%2x%3").arg(shape.columns).arg(shape.cell.width()).arg(shape.cell.height());
-    const auto& selected = container_.read(services::selectedInstrumentProvider);
-    if (selected) text += QString("|s:%1:%2").arg(int(selected->instrument)).arg(selected->serialNumber.c_str());
-    const auto& connected = container_.read(services::connectedInstrumentProvider);
-    if (connected)
+    return QString("%1:%2x%3|").arg(shape.columns).arg(shape.cell.width()).arg(shape.cell.height()) +
+           keyboardTilesState(container_, editMode_);
+}
+
+QString keyboardTilesState(services::ProviderContainer& container, bool editMode) {
+    QString text = editMode ? "edit" : "view";
+    if (const auto& selected = container.read(services::selectedInstrumentProvider))
+        text += QString("|s:%1:%2").arg(int(selected->instrument)).arg(selected->serialNumber.c_str());
+    if (const auto& connected = container.read(services::connectedInstrumentProvider))
         text += QString("|c:%1:%2:%3")
                     .arg(int(connected->instrument))
                     .arg(connected->serialNumber.c_str())
                     .arg(int(connected->connectType));
-    for (const auto& entry : container_.read(services::myKeyboardsListProvider)) {
+    for (const auto& entry : container.read(services::myKeyboardsListProvider)) {
         text += QString("|%1:%2").arg(int(entry->instrument)).arg(entry->serialNumber.c_str());
-        if (!editMode_) text += ":" + QString::fromStdString(entry->userDefinedName);
+        if (!editMode) text += ":" + QString::fromStdString(entry->userDefinedName);
     }
     return text;
+}
+
+QWidget* makeKeyboardTile(QWidget* context, services::ProviderContainer& container,
+                          services::ConnectingService& service, const services::MyKeyboardEntry& entry,
+                          bool editMode, std::function<void()> leaveEditMode,
+                          std::function<void(KeyboardTileAction, services::Task<bool>)> started) {
+    const auto instrument = entry->instrument;
+    const std::string serial = entry->serialNumber;
+    const auto& connected = container.read(services::connectedInstrumentProvider);
+    const auto& selected = container.read(services::selectedInstrumentProvider);
+    // Framed only for the keyboard itself: another of the same model does not count.
+    std::optional<model::ConnectType> type;
+    if (connected && sameKeyboard(*entry, connected->instrument, connected->serialNumber))
+        type = connected->connectType;
+    const bool isSelected = selected && selected->compare(instrument, serial);
+    KeyboardViewOptions options;
+    options.editMode = editMode;
+    options.onTapDelete = [context, &container, instrument, serial, started] {
+        started(KeyboardTileAction::removing, removeKeyboard(context, container, instrument, serial));
+    };
+    options.onSubmitName = [leaveEditMode = std::move(leaveEditMode)](const QString&) { leaveEditMode(); };
+    options.onRemoveFocus = [&container, instrument, serial](const QString& text) {
+        services::detach(container.notifier(services::myKeyboardsListProvider)
+                             ->changeName(instrument, serial, text.toStdString()));
+    };
+    std::function<void()> onTap;
+    if (!editMode) {
+        onTap = [context, &container, &service, instrument, serial, started] {
+            started(KeyboardTileAction::switching, switchToKeyboard(context, container, service, instrument, serial));
+        };
+    }
+    return CommonDesktopWidgets::keyboardView(type, QString::fromStdString(entry->userDefinedName), *entry,
+                                              std::move(onTap), isSelected, options);
 }
 
 void DesktopMykeyboardsListPage::build() {
@@ -241,40 +277,16 @@ void DesktopMykeyboardsListPage::build() {
         delete item;
     }
     const auto& entries = container_.read(services::myKeyboardsListProvider);
-    const auto& selected = container_.read(services::selectedInstrumentProvider);
-    const auto& connected = container_.read(services::connectedInstrumentProvider);
     const GridShape shape = gridShape();
     const int cellWidth = shape.cell.width();
     const int cellHeight = shape.cell.height();
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const services::MyKeyboardEntry entry = entries[index];
-        const auto instrument = entry->instrument;
-        const std::string serial = entry->serialNumber;
-        std::optional<model::ConnectType> type;
-        if (connected && sameKeyboard(*entry, connected->instrument, connected->serialNumber))
-            type = connected->connectType;
-        const bool isSelected = selected && selected->compare(instrument, serial);
-        KeyboardViewOptions options;
-        options.editMode = editMode_;
-        options.onTapDelete = [this, instrument, serial] {
-            services::detach(removeKeyboard(this, container_, instrument, serial));
-        };
-        options.onSubmitName = [this](const QString&) { setEditMode(false); };
-        options.onRemoveFocus = [this, instrument, serial](const QString& text) {
-            services::detach(container_.notifier(services::myKeyboardsListProvider)
-                                 ->changeName(instrument, serial, text.toStdString()));
-        };
-        std::function<void()> onTap;
-        if (!editMode_) {
-            onTap = [this, instrument, serial] {
-                services::detach(switchToKeyboard(this, container_, service_, instrument, serial));
-            };
-        }
         auto* cell = new QWidget;
         cell->setObjectName("myKeyboards.tile." + QString::number(index));
         cell->setFixedSize(cellWidth, cellHeight);
-        auto* tile = CommonDesktopWidgets::keyboardView(type, QString::fromStdString(entry->userDefinedName),
-                                                        *entry, std::move(onTap), isSelected, options);
+        auto* tile = makeKeyboardTile(
+            this, container_, service_, entries[index], editMode_, [this] { setEditMode(false); },
+            [](KeyboardTileAction, services::Task<bool> task) { services::detach(task); });
         tile->setParent(cell);
         tile->move((cellWidth - tile->width()) / 2, (cellHeight - tile->height()) / 2);
         grid_->addWidget(cell, static_cast<int>(index) / shape.columns,

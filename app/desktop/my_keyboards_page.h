@@ -9,10 +9,12 @@
 // cell named "myKeyboards.tile.<n>".
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/services/connecting_service.h"
+#include "app/services/keyboard_selection.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
 
@@ -31,6 +33,21 @@ services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContai
 // keyboards. Completes with whether it was removed; nothing is asked once `context` has gone.
 services::Task<bool> removeKeyboard(QWidget* context, services::ProviderContainer& container,
                                     model::Instruments instrument, std::string serialNumber);
+
+// One of my keyboards as both my-keyboards pages show it: framed while it is the connected
+// keyboard itself, marked while selected. A tap asks to switch to it (not in edit mode), its
+// delete button asks to remove it, its name field saves a rename when it loses the focus and
+// Enter ends edit mode (`leaveEditMode`). The task of each switch or removal goes to `started`.
+enum class KeyboardTileAction { switching, removing };
+QWidget* makeKeyboardTile(QWidget* context, services::ProviderContainer& container,
+                          services::ConnectingService& service, const services::MyKeyboardEntry& entry,
+                          bool editMode, std::function<void()> leaveEditMode,
+                          std::function<void(KeyboardTileAction, services::Task<bool>)> started);
+
+// What the tiles show besides their layout: edit mode, the selection, the connected keyboard and
+// the entries (their names only outside edit mode, where the fields hold them). A page builds
+// its tiles again only when this or its layout changes.
+QString keyboardTilesState(services::ProviderContainer& container, bool editMode);
 
 class DesktopMykeyboardsListPage : public QWidget {
 public:
