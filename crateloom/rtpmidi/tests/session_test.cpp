@@ -50,6 +50,16 @@ uint32_t skewed_tick()
            tick_skew.load();
 }
 
+// The stack's tick is `skewed_tick` while this lives, from no skew on.
+struct SkewedTickScope {
+    SkewedTickScope()
+    {
+        tick_skew = 0;
+        rtp_md_set_tick_source(skewed_tick);
+    }
+    ~SkewedTickScope() { rtp_md_set_tick_source(nullptr); }
+};
+
 std::vector<uint8_t> rtp_packet(uint16_t seq, uint32_t timestamp, const std::string& payload)
 {
     std::vector<uint8_t> packet = {0x80, 97, static_cast<uint8_t>(seq >> 8),
@@ -80,6 +90,13 @@ protected:
     {
         rmidi_DeleteSession(handle);
         ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_LISTENING; }));
+    }
+
+    // The scripted keyboard's host may invite the slot, as a discovered keyboard does.
+    static int AcceptTheKeyboard()
+    {
+        const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
+        return rtp_midi_ses_AcceptPeer(handle, &discovered);
     }
 
     // Invites the scripted keyboard, which answers from `answer_from`; returns the result.
@@ -203,8 +220,7 @@ TEST_F(Session, AppleInvitationFromTheDiscoveredPeer)
     UdpPeer control(kKeyboard, kKeyboardControl);
     UdpPeer data(kKeyboard, kKeyboardData);
     UdpPeer stranger("127.0.0.3", kKeyboardControl);
-    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
-    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    ASSERT_EQ(AcceptTheKeyboard(), 0);
     const auto in = hex_to_bin("FFFF 'IN' 00000002 0000BEEF 12345678 'keys' 00");
 
     stranger.SendTo(kStack, RMIDI_CONTROL_PORT, in);
@@ -230,8 +246,7 @@ TEST_F(Session, AppleInvitationFromTheDiscoveredPeer)
 TEST_F(Session, KeyboardInvitationCarriesItsReceiveDelay)
 {
     UdpPeer control(kKeyboard, kKeyboardControl);
-    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
-    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    ASSERT_EQ(AcceptTheKeyboard(), 0);
     control.SendTo(kStack, RMIDI_CONTROL_PORT,
                    hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 00000019"));
     auto answer = control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'O'); });
@@ -271,15 +286,10 @@ bool deliver(const UdpPeer& from, const std::vector<uint8_t>& packet, size_t cou
 // be is a new invitation: it ends the session and the next one is answered.
 TEST_F(Session, RepeatedKeyboardInvitationIsAnsweredAgainAndKeepsTheSession)
 {
-    struct RestoreTick {
-        ~RestoreTick() { rtp_md_set_tick_source(nullptr); }
-    } restore;
-    tick_skew = 0;
-    rtp_md_set_tick_source(skewed_tick);
+    const SkewedTickScope skewed;
     UdpPeer control(kKeyboard, kKeyboardControl);
     UdpPeer data(kKeyboard, kKeyboardData);
-    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
-    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    ASSERT_EQ(AcceptTheKeyboard(), 0);
     const auto yi = hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 0000000A");
     auto is_yo = [](const Datagram& d) { return is_control(d, 'Y', 'O'); };
     control.SendTo(kStack, RMIDI_CONTROL_PORT, yi);
@@ -306,8 +316,7 @@ TEST_F(Session, EmptyAndShortDatagramsJamNeitherAListeningNorARunningSlot)
 {
     UdpPeer control(kKeyboard, kKeyboardControl);
     UdpPeer data(kKeyboard, kKeyboardData);
-    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
-    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    ASSERT_EQ(AcceptTheKeyboard(), 0);
     // Kept, they would fill the listening sockets' rings: the slot would never answer again.
     send_junk(control, 60);
     control.SendTo(kStack, RMIDI_CONTROL_PORT,
@@ -326,15 +335,10 @@ TEST_F(Session, EmptyAndShortDatagramsJamNeitherAListeningNorARunningSlot)
 
 TEST_F(Session, ExpiredHalfOfAnAppleInvitationStartsNothing)
 {
-    struct RestoreTick {
-        ~RestoreTick() { rtp_md_set_tick_source(nullptr); }
-    } restore;
-    tick_skew = 0;
-    rtp_md_set_tick_source(skewed_tick);
+    const SkewedTickScope skewed;
     UdpPeer control(kKeyboard, kKeyboardControl);
     UdpPeer data(kKeyboard, kKeyboardData);
-    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
-    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    ASSERT_EQ(AcceptTheKeyboard(), 0);
     const auto in = hex_to_bin("FFFF 'IN' 00000002 0000BEEF 12345678 'keys' 00");
     auto is_ok = [](const Datagram& d) { return is_control(d, 'O', 'K'); };
 
@@ -390,8 +394,7 @@ TEST_P(PlayAtOnce, NotesSentRightAfterTheAnswerAllArrive)
 {
     UdpPeer control(kKeyboard, kKeyboardControl);
     UdpPeer data(kKeyboard, kKeyboardData);
-    const netc_endpoint discovered = netc_ipv4(127, 0, 0, 2, kKeyboardControl);
-    ASSERT_EQ(rtp_midi_ses_AcceptPeer(handle, &discovered), 0);
+    ASSERT_EQ(AcceptTheKeyboard(), 0);
     constexpr int kTrials = 3;
     constexpr int kNotes = 9;
     for (int trial = 0; trial < kTrials; ++trial) {
