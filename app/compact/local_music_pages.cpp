@@ -345,9 +345,16 @@ std::optional<bool> LibraryRowModel::artworkShown(int row) const {
 }
 
 void LibraryRowModel::requestAllArtwork(int side) {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (states_[static_cast<std::size_t>(row)] == Artwork::unasked) request(row, side);
+    int asked = 0;
+    for (int row = 0; row < rowCount() && asked < kArtworkBatch; ++row) {
+        if (states_[static_cast<std::size_t>(row)] != Artwork::unasked) continue;
+        request(row, side);
+        ++asked;
     }
+    if (asked < kArtworkBatch) return;
+    QTimer::singleShot(0, this, [this, side, generation = generation_] {
+        if (generation == generation_) requestAllArtwork(side);
+    });
 }
 
 void LibraryRowModel::request(int row, int side) const {

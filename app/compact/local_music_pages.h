@@ -69,7 +69,10 @@ public:
     QPixmap artwork(int row, int side) const;
     // Whether the row's artwork came back as a picture; none before it has come back.
     std::optional<bool> artworkShown(int row) const;
+    // Asks for every row's artwork, a batch each event-loop turn so that no turn holds the
+    // UI thread for long; a new list ends the batches of the old one.
     void requestAllArtwork(int side);
+    static constexpr int kArtworkBatch = 100;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

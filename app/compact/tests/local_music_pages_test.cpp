@@ -72,7 +72,9 @@ public:
         if (heldSongs) return heldSongs->task();
         return answer(songs);
     }
-    Task<std::optional<QByteArray>> queryArtwork(services::ArtworkKind, std::int64_t) override {
+    std::vector<std::int64_t> artworkAskedFor;
+    Task<std::optional<QByteArray>> queryArtwork(services::ArtworkKind, std::int64_t id) override {
+        artworkAskedFor.push_back(id);
         return answer(std::optional<QByteArray>(QByteArray("not a picture")));
     }
     Task<std::optional<services::ResolvedSong>> resolve(std::string, std::string) override {
@@ -330,6 +332,32 @@ TEST_F(CompactLocalMusicTest, RecordsAFolderCannotHoldKeepTheirRules) {
     albums = shownList(host, LocalMusicTab::album);
     EXPECT_EQ(albums->header()->text(), "0 ALBUM");
     EXPECT_EQ(albums->message(), QString());
+}
+
+TEST_F(CompactLocalMusicTest, EveryRowsArtworkIsAskedForOnceABatchATurnAndANewListEndsTheOldBatches) {
+    auto library = script();
+    LibraryRowModel model(*library, services::ArtworkKind::album);
+    auto rows = [](std::int64_t first, int count) {
+        std::vector<LibraryRow> made;
+        for (std::int64_t id = first; id < first + count; ++id) made.push_back({id, QString::number(id), {}, {}});
+        return made;
+    };
+    const auto batch = static_cast<std::size_t>(LibraryRowModel::kArtworkBatch);
+    model.setRows(rows(1, 250));
+    model.requestAllArtwork(32);
+    EXPECT_EQ(library->artworkAskedFor.size(), batch);
+    // Another list before the first one's next batch: only the new rows are asked for from now on.
+    model.setRows(rows(1001, 150));
+    model.requestAllArtwork(32);
+    EXPECT_EQ(library->artworkAskedFor.size(), 2 * batch);
+    engine::testing::drainEvents();
+    std::vector<std::int64_t> expected;
+    for (std::int64_t id = 1; id <= 100; ++id) expected.push_back(id);
+    for (std::int64_t id = 1001; id < 1151; ++id) expected.push_back(id);
+    EXPECT_EQ(library->artworkAskedFor, expected);
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return model.artworkShown(149) == false; }));
+    EXPECT_EQ(model.artwork(149, 32).isNull(), true);  // asked once: no second query
+    EXPECT_EQ(library->artworkAskedFor.size(), 250u);
 }
 
 TEST_F(CompactLocalMusicTest, AFailingLibraryShowsItsErrorAndLeavesTheSongPageEmptyAndUsable) {
