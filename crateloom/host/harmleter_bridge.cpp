@@ -63,7 +63,11 @@ std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std:
             auto samples = noteFailure(readSong(audioPath, failed));
             // This thread's malloc arena now holds the freed song at the file's rate, which the
             // model loading on the other thread cannot reuse: give it back to the system.
+            // Under AddressSanitizer the C library's allocator is never used, so this call would
+            // be its first use, and two of them at once race in its set-up.
+#if !defined(__SANITIZE_ADDRESS__)
             malloc_trim(0);
+#endif
             return samples;
         });
         const auto loadedEncoder = noteFailure(harmlet::Encoder::Init(modelPath));
