@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -79,6 +80,15 @@ std::vector<std::string> ids(const std::vector<StyleScore>& styles) {
 
 std::size_t threadCount() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// Whether the process is back to `count` threads. A thread that has been joined can still be
+// listed for a moment, until the kernel has reaped it; one that keeps running stays listed.
+bool threadsBackTo(std::size_t count) {
+    for (int attempt = 0; attempt < 2000 && threadCount() != count; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return threadCount() == count;
 }
 
 // Files this process holds open among the given ones (the runtime opens and closes files of
@@ -184,7 +194,7 @@ TEST_F(HarmleterTest, StereoAt44100HzIsMixedAndResampled) {
 
     const std::size_t threads = threadCount();
     const std::vector<StyleScore> result = Harmleter().runRecommendStyle(song, kModel, styles);
-    EXPECT_EQ(threadCount(), threads);
+    EXPECT_TRUE(threadsBackTo(threads)) << threadCount() << " threads, " << threads << " before";
     EXPECT_EQ(openFilesAmong({song, kModel, styles}), 0u);
 
     ASSERT_EQ(ids(result), (std::vector<std::string>{"same", "close", "other", "opposite"}));
@@ -259,7 +269,7 @@ TEST_P(HarmleterFailure, GivesAnEmptyListAndLeavesNothingRunning) {
     const std::vector<std::string> paths = GetParam().prepare(*this);
     const std::size_t threads = threadCount();
     EXPECT_TRUE(Harmleter().runRecommendStyle(paths[0], paths[1], paths[2]).empty());
-    EXPECT_EQ(threadCount(), threads);
+    EXPECT_TRUE(threadsBackTo(threads)) << threadCount() << " threads, " << threads << " before";
     EXPECT_EQ(openFilesAmong(paths), 0u);
     EXPECT_TRUE(HarmleterBridge::runRecommendStyle(paths[0], paths[1], paths[2]).empty());
 }
