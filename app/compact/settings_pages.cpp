@@ -18,6 +18,7 @@
 
 #include "app/compact/app_bar.h"
 #include "app/compact/page_stack.h"
+#include "app/compact/setup_steps.h"
 #include "app/compact/units.h"
 #include "app/desktop/home_parts.h"
 #include "app/desktop/menu_page.h"
@@ -63,29 +64,6 @@ protected:
         painter.setFont(font());
         painter.setPen(drovikColors().okButtonTextColor());
         painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
-// The country rows in design units: the marked row on the selection colour, the name inset.
-class SettingsCountryDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const Units units = Units::of(option.widget);
-        painter->save();
-        if (index.data(desktop::CountryRows::HighlightedRole).toBool())
-            painter->fillRect(option.rect, drovikColors().listSelectedColor());
-        painter->setFont(appFont(FontFace::regular, units.font(16)));
-        painter->setPen(settingsInk());
-        painter->drawText(option.rect.adjusted(units.px(20), 0, -units.px(20), 0),
-                          Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        const Units units = Units::of(option.widget);
-        return {units.px(342), units.px(48)};
     }
 };
 
@@ -227,7 +205,7 @@ CountrySettingPage::CountrySettingPage(ProviderContainer& container, QWidget* pa
     list_ = new QListView;
     list_->setObjectName(name + ".list");
     list_->setModel(rows_);
-    list_->setItemDelegate(new SettingsCountryDelegate(list_));
+    list_->setItemDelegate(new CountryRowDelegate(CountryRowLook::settings, list_));
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::NoSelection);

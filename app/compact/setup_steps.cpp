@@ -180,29 +180,27 @@ namespace {
 constexpr QRgb kCountryHighlight = 0x663D92F6;
 constexpr double kCountryRowHeight = 48;
 
-// A country row: its highlight, then the name 16 px high.
-class CountryStepDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const Units units = Units::of(option.widget);
-        painter->save();
-        if (index.data(desktop::CountryRows::HighlightedRole).toBool())
-            painter->fillRect(option.rect, QColor::fromRgba(kCountryHighlight));
-        painter->setFont(appFont(FontFace::regular, 16, 0.96));
-        painter->setPen(Qt::white);
-        painter->drawText(option.rect.adjusted(units.px(16), 0, -units.px(16), 0),
-                          Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {0, Units::of(option.widget).px(kCountryRowHeight)};
-    }
-};
-
 }  // namespace
+
+void CountryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const Units units = Units::of(option.widget);
+    const bool step = look_ == CountryRowLook::setupStep;
+    painter->save();
+    if (index.data(desktop::CountryRows::HighlightedRole).toBool())
+        painter->fillRect(option.rect, step ? QColor::fromRgba(kCountryHighlight) : drovikColors().listSelectedColor());
+    painter->setFont(step ? appFont(FontFace::regular, 16, 0.96) : appFont(FontFace::regular, units.font(16)));
+    painter->setPen(step ? QColor(Qt::white) : drovikColors().tabLabelColor());
+    const int inset = units.px(step ? 16 : 20);
+    painter->drawText(option.rect.adjusted(inset, 0, -inset, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+QSize CountryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const Units units = Units::of(option.widget);
+    return {look_ == CountryRowLook::setupStep ? 0 : units.px(342), units.px(kCountryRowHeight)};
+}
 
 CountryStepPage::CountryStepPage(services::ProviderContainer& container)
     : SetupStepPage(container, Screen::country, Bar{l10n::Key::country, {}}, l10n::Key::next,
@@ -215,7 +213,7 @@ CountryStepPage::CountryStepPage(services::ProviderContainer& container)
     list_ = new QListView(this);
     list_->setObjectName(childName("list"));
     list_->setModel(rows_);
-    list_->setItemDelegate(new CountryStepDelegate(list_));
+    list_->setItemDelegate(new CountryRowDelegate(CountryRowLook::setupStep, list_));
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::NoSelection);

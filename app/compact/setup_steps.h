@@ -12,6 +12,7 @@
 // setup completed's ".loading", ".picture", ".categories" and ".areas" (the boxes' texts).
 
 #include <QAbstractButton>
+#include <QStyledItemDelegate>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -92,6 +93,19 @@ private:
     std::optional<Bar> bar_;
     CompactAppBar* appBar_ = nullptr;
     SetupFootBar* foot_;
+};
+
+// The rows of a country list (`desktop::CountryRows`): the marked row on its highlight, the name
+// inset, in the country step's dark look or the settings page's palette.
+enum class CountryRowLook { setupStep, settings };
+class CountryRowDelegate : public QStyledItemDelegate {
+public:
+    CountryRowDelegate(CountryRowLook look, QObject* parent) : QStyledItemDelegate(parent), look_(look) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    CountryRowLook look_;
 };
 
 // `Screen::country`: the countries of the wizard's rule under a search field; NEXT stores the
