@@ -5,6 +5,8 @@
 // server) and the result page, over a music folder of generated, tagged files in the test's own
 // user folders. Virtual time for the hand-over.
 
+#include <functional>
+
 #include <QStandardPaths>
 
 #include "app/compact/local_music_pages.h"
@@ -283,6 +285,48 @@ TEST_F(CompactRecommendationTest, TheSongViewCountsTheFolderOrShowsTheQueryFailu
         delete root.data();
         engine::testing::drainEvents();
     }
+}
+
+TEST_F(CompactRecommendationTest, EachPagesBarShowsTheDemoStripUntilAKeyboardIsSelectedAndFollowsTheSelection) {
+    selectKeyboard(false);
+    auto* start = dynamic_cast<RecommendationStartPage*>(openStart());
+    ASSERT_NE(start, nullptr);
+    LocalMusicPage* local = nullptr;
+    RecommendationResultPage* result = nullptr;
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> pages{
+        {"start page", [&]() -> QWidget* { return start->appBar(); }},
+        {"local-music page", [&]() -> QWidget* {
+             tap(shown("compact.recommendationStart.music"));
+             local = dynamic_cast<LocalMusicPage*>(homeStack()->top());
+             return local ? local->appBar() : nullptr;
+         }},
+        {"result page", [&]() -> QWidget* {
+             homeStack()->push(makeScreen(Screen::recommendationResult, container,
+                                          {{"title", "Morning"}, {"artist", "Ana"}, {"displayName", "a1.wav"}}),
+                               RouteKind::slideIn);
+             engine::testing::drainEvents();
+             result = dynamic_cast<RecommendationResultPage*>(homeStack()->top());
+             return result ? result->appBar() : nullptr;
+         }},
+    };
+    const auto demoShown = [](QWidget* bar) { return bar->findChild<QWidget*>("compact.demoArea")->isVisible(); };
+    const auto buttonShown = [](QWidget* bar) {
+        return bar->findChild<QWidget*>("compact.keyboardButton")->isVisible();
+    };
+    for (const auto& [name, openPage] : pages) {
+        SCOPED_TRACE(name);
+        QWidget* bar = openPage();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(demoShown(bar));
+        EXPECT_FALSE(buttonShown(bar));
+        selectKeyboard(true);
+        EXPECT_FALSE(demoShown(bar));
+        EXPECT_TRUE(buttonShown(bar));
+        selectKeyboard(false);
+        EXPECT_TRUE(demoShown(bar));
+        EXPECT_FALSE(buttonShown(bar));
+    }
+    screenshots("recommendation_result_demo");
 }
 
 TEST_F(CompactRecommendationTest, TheResultPageLabelsTheSong) {
