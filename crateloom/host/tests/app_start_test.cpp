@@ -34,6 +34,7 @@
 #include "app/services/controller.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
+#include "app/services/midi_service.h"
 #include "app/services/preferences.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
@@ -86,6 +87,9 @@ protected:
         waitUntil([] { return !services::controller().lock().isLocked(); }, std::chrono::seconds(20));
         window.reset();
         drainEvents();
+        // The MIDI service is the process's, made at the first App's start over that test's
+        // socket folder; the next test's keyboard is in a folder of its own.
+        services::setMidiService(nullptr);
     }
 
     // What an earlier run left: the introduction seen, the simulated keyboard selected, `language`.
