@@ -8,6 +8,13 @@ function(crateloom_warnings target)
     endif()
 endfunction()
 
+# The App's largest targets spend much of each unit in the same Qt, coroutine and state-container
+# templates; twice the batch compiles those once for sixteen files (a fifth to a quarter less
+# compile time for these targets in the sanitizer tree, at up to 3.1 GB a unit).
+function(crateloom_wide_batches target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+endfunction()
+
 # Test and benchmark code. In the sanitizer tree it is compiled without optimisation and with
 # AddressSanitizer alone: it is most of the compile time there, the code it exercises (our
 # libraries, at -O1 with both sanitizers) is what sets the tests' speed, and UBSan's checks of
@@ -52,6 +59,10 @@ function(crateloom_add_test name)
     cmake_parse_arguments(ARG "QT;ISOLATED" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     crateloom_test_code(${name})
+    # Test programs hold our heaviest units: their compiles have a pool of their own.
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        set_target_properties(${name} PROPERTIES JOB_POOL_COMPILE crateloom_test_compile)
+    endif()
     if(ARG_ISOLATED)
         set(test_main crateloom_isolated_test_main)
     else()
