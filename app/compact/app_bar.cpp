@@ -10,6 +10,7 @@
 #include "app/compact/page_stack.h"
 #include "app/compact/units.h"
 #include "app/desktop/favorites_page.h"
+#include "app/desktop/home_parts.h"
 #include "app/services/keyboard_selection.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
@@ -167,6 +168,11 @@ public:
             options.look == AppBarLook::firstLaunch ? &plainWhite : &titleColor, 1.0, this);
         title_->setObjectName("compact.appBar.title");
         title_->setAlignment(Qt::AlignCenter);
+        if (options.titleText) {
+            desktop::followTexts(title_, [title = title_, text = options.titleText](const l10n::L10n& texts) {
+                title->setText(text(texts));
+            });
+        }
         right_ = new QWidget(this);
         right_->setObjectName("compact.appBar.right");
         if (options.right == AppBarRight::keyboardButton && options.look == AppBarLook::standard) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/l10n/l10n.h"
 #include "app/services/state.h"
 
 class QPainter;
@@ -51,6 +52,8 @@ enum class AppBarLook {
 
 struct AppBarOptions {
     QString title;
+    // The title from the table in use instead, read again at each change of language.
+    std::function<QString(const l10n::L10n&)> titleText;
     AppBarBack back = AppBarBack::none;
     // The back control's action; none pops the stack nearest to the bar.
     std::function<void()> onBack;

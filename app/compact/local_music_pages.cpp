@@ -718,7 +718,7 @@ LocalMusicPage::LocalMusicPage(services::ProviderContainer& container, QWidget* 
                            [this](int index) { chooseTab(kLocalMusicPageTabs[index].tab); }, metrics);
 
     AppBarOptions options;
-    options.title = widgets::textsOf(this).music().toUpper();
+    options.titleText = [](const l10n::L10n& texts) { return texts.music().toUpper(); };
     options.back = AppBarBack::chevron;
     options.rows = AppBarRows::tabRow;
     options.lowerRows = new DividedRows(tabs_);

@@ -283,7 +283,8 @@ void MyKeyboardsPage::build() {
             this, container_, service_, entries[index], editMode_, [this] { setEditMode(false); },
             [this](desktop::KeyboardTileAction action, services::Task<bool> task) {
                 (action == desktop::KeyboardTileAction::removing ? lastRemove_ : lastSwitch_) = std::move(task);
-            });
+            },
+            desktop::DeleteQuestion::titleOnly);
         auto* cell = new QWidget;
         cell->setObjectName("compact.myKeyboards.tile." + QString::number(index));
         auto* row = new QHBoxLayout(cell);

@@ -147,7 +147,7 @@ RecommendationStartPage::RecommendationStartPage(services::ProviderContainer& co
     : QWidget(parent), container_(container) {
     setObjectName("compact.recommendationStart");
     AppBarOptions options;
-    options.title = widgets::textsOf(this).recommendedStyle();
+    options.titleText = [](const l10n::L10n& texts) { return texts.recommendedStyle(); };
     options.back = AppBarBack::chevron;
     options.demoMode = services::isDemoMode(container);
     appBar_ = CommonMobileWidgets::commonAppBar(container, std::move(options));
@@ -217,7 +217,7 @@ RecommendationResultPage::RecommendationResultPage(services::ProviderContainer& 
     songLine_ = new ResultSongLine(QString::fromStdString(services::songLabel(info)));
 
     AppBarOptions options;
-    options.title = widgets::textsOf(this).recommendedStyle();
+    options.titleText = [](const l10n::L10n& texts) { return texts.recommendedStyle(); };
     options.back = AppBarBack::chevron;
     options.onBack = [this] {
         container_.notifier(services::justAudioStateProvider)->stop();

@@ -229,7 +229,8 @@ QString keyboardTilesState(services::ProviderContainer& container, bool editMode
 QWidget* makeKeyboardTile(QWidget* context, services::ProviderContainer& container,
                           services::ConnectingService& service, const services::MyKeyboardEntry& entry,
                           bool editMode, std::function<void()> leaveEditMode,
-                          std::function<void(KeyboardTileAction, services::Task<bool>)> started) {
+                          std::function<void(KeyboardTileAction, services::Task<bool>)> started,
+                          DeleteQuestion question) {
     const auto instrument = entry->instrument;
     const std::string serial = entry->serialNumber;
     const auto& connected = container.read(services::connectedInstrumentProvider);
@@ -241,8 +242,8 @@ QWidget* makeKeyboardTile(QWidget* context, services::ProviderContainer& contain
     const bool isSelected = selected && selected->compare(instrument, serial);
     KeyboardViewOptions options;
     options.editMode = editMode;
-    options.onTapDelete = [context, &container, instrument, serial, started] {
-        started(KeyboardTileAction::removing, removeKeyboard(context, container, instrument, serial));
+    options.onTapDelete = [context, &container, instrument, serial, started, question] {
+        started(KeyboardTileAction::removing, removeKeyboard(context, container, instrument, serial, question));
     };
     options.onSubmitName = [leaveEditMode = std::move(leaveEditMode)](const QString&) { leaveEditMode(); };
     options.onRemoveFocus = [&container, instrument, serial](const QString& text) {
@@ -310,12 +311,16 @@ services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContai
 }
 
 services::Task<bool> removeKeyboard(QWidget* context, services::ProviderContainer& container,
-                                    model::Instruments instrument, std::string serialNumber) {
+                                    model::Instruments instrument, std::string serialNumber,
+                                    DeleteQuestion question) {
     const QPointer<QWidget> page(context);
     if (!page) co_return false;
     const auto texts = textsOf(page);
-    auto asking =
-        showInformationPopup(page, texts.deleteKeyboard(), destructiveOptions(texts, texts.deleteKeyboardAlert()));
+    auto asking = showInformationPopup(
+        page, texts.deleteKeyboard(),
+        destructiveOptions(texts, question == DeleteQuestion::titleAndAlert
+                                      ? std::optional(texts.deleteKeyboardAlert())
+                                      : std::nullopt));
     const bool confirmed = co_await asking;
     if (!confirmed || !page) co_return false;
     auto removing = container.notifier(services::myKeyboardsListProvider)->removeValue(instrument, serialNumber);

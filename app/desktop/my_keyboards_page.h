@@ -29,10 +29,15 @@ services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContai
                                       services::ConnectingService& service, model::Instruments instrument,
                                       std::string serialNumber);
 
+// How a tile's delete button asks: the desktop adds DO YOU WANT TO DELETE THIS KEYBOARD ? under
+// DELETE KEYBOARD, the compact layout asks with the title alone.
+enum class DeleteQuestion { titleAndAlert, titleOnly };
+
 // A tile's delete button: asks over `context` and on DELETE takes that entry out of the saved
 // keyboards. Completes with whether it was removed; nothing is asked once `context` has gone.
 services::Task<bool> removeKeyboard(QWidget* context, services::ProviderContainer& container,
-                                    model::Instruments instrument, std::string serialNumber);
+                                    model::Instruments instrument, std::string serialNumber,
+                                    DeleteQuestion question = DeleteQuestion::titleAndAlert);
 
 // One of my keyboards as both my-keyboards pages show it: framed while it is the connected
 // keyboard itself, marked while selected. A tap asks to switch to it (not in edit mode), its
@@ -42,7 +47,8 @@ enum class KeyboardTileAction { switching, removing };
 QWidget* makeKeyboardTile(QWidget* context, services::ProviderContainer& container,
                           services::ConnectingService& service, const services::MyKeyboardEntry& entry,
                           bool editMode, std::function<void()> leaveEditMode,
-                          std::function<void(KeyboardTileAction, services::Task<bool>)> started);
+                          std::function<void(KeyboardTileAction, services::Task<bool>)> started,
+                          DeleteQuestion question = DeleteQuestion::titleAndAlert);
 
 // What the tiles show besides their layout: edit mode, the selection, the connected keyboard and
 // the entries (their names only outside edit mode, where the fields hold them). A page builds

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 namespace app::l10n {
@@ -16,15 +17,57 @@ QHash<const QObject*, const L10nScope*>& scopesByAnchor() {
     return scopes;
 }
 
+const L10nScope* scopeAround(const QObject* context) {
+    const auto& scopes = scopesByAnchor();
+    for (const QObject* object = context; object; object = object->parent()) {
+        if (const auto found = scopes.constFind(object); found != scopes.constEnd()) return *found;
+    }
+    return nullptr;
+}
+
+void relabelWhenPlaced(QObject* context);
+
+// A widget made before it is placed (a page built and then pushed, a part built and then added
+// to its row) reads its texts outside every scope and gets the English fallback. Its topmost
+// widget is watched: when it joins a scope whose table is another one, the tree gets the
+// QEvent::LanguageChange of a switch and relabels; when it joins another loose tree, that
+// tree's top is watched instead.
+class PlacementWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ParentChange) return false;
+        watched->removeEventFilter(this);
+        if (const L10nScope* scope = scopeAround(watched)) {
+            if (scope->texts() != tableFor(Language::en)) {
+                QEvent languageChange(QEvent::LanguageChange);
+                QCoreApplication::sendEvent(watched, &languageChange);
+            }
+        } else {
+            relabelWhenPlaced(watched);
+        }
+        return false;
+    }
+};
+
+void relabelWhenPlaced(QObject* context) {
+    QObject* top = context;
+    while (top->parent()) top = top->parent();
+    // Only a widget hears of its new parent; without an application there is no widget.
+    if (!top->isWidgetType() || !QCoreApplication::instance()) return;
+    static QPointer<PlacementWatch> watch;
+    if (!watch) watch = new PlacementWatch(QCoreApplication::instance());
+    top->installEventFilter(watch);  // once per object, however often it is asked
+}
+
 }  // namespace
 
 std::optional<L10n> L10n::of(const QObject* context) {
-    const auto& scopes = scopesByAnchor();
-    for (const QObject* object = context; object; object = object->parent()) {
-        if (const auto found = scopes.constFind(object); found != scopes.constEnd()) {
-            return (*found)->texts();
-        }
-    }
+    if (const L10nScope* scope = scopeAround(context)) return scope->texts();
+    // Watching changes nothing the caller can see, so a const context may be watched.
+    if (context) relabelWhenPlaced(const_cast<QObject*>(context));
     return std::nullopt;
 }
 

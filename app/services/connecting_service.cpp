@@ -181,7 +181,11 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectable
         auto answer = waitForIdentity(kUsbPolls, true);
         co_await answer;
         if (accepted()) result.push_back({modelName_, version_, serialNumber_, entry});
-        detach(disconnectToDevice());
+        // Awaited: a disconnect still on its way when the chosen device is connected again ends
+        // after that connection's notice, which then changes no flag and asks for no identity,
+        // and the keyboard stays connected without its version.
+        auto disconnecting = disconnectToDevice();
+        co_await disconnecting;
     }
     clearModelData();
     setConnecting(false);

@@ -12,7 +12,9 @@
 #include "app/compact/my_keyboards_page.h"
 #include "app/compact/screens.h"
 #include "app/compact/tests/compact_keyboard_test.h"
+#include "app/l10n/l10n.h"
 #include "app/widgets/dialog_layer.h"
+#include "app/widgets/popups.h"
 #include "app/services/keyboard_selection.h"
 
 namespace app::compact {
@@ -165,6 +167,11 @@ TEST_F(CompactMyKeyboardsTest, DeleteAsksFirstAndRemovesOnlyThatKeyboard) {
 
     tap(inTile(0, "trashButton"));
     ASSERT_TRUE(layer("dialog.information"));
+    // DELETE KEYBOARD alone: the desktop's question under it is not asked here.
+    auto* message = part<widgets::ParagraphText>(layer("dialog.information"), "popup.message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), l10n::L10nEn().deleteKeyboard());
+    EXPECT_EQ(layer("dialog.information")->findChild<QWidget*>("popup.subMessage"), nullptr);
     screenshots("my_keyboards_delete");
     tap(part(layer("dialog.information"), "popup.cancel"));
     EXPECT_FALSE(await(opened->lastRemove()));

@@ -95,6 +95,28 @@ TEST_F(L10nScopeTest, NoTableOutsideEveryScope) {
     outside.setParent(nullptr);
 }
 
+// A page built before it is placed reads outside every scope; it relabels once when it joins a
+// scope of another table than the English fallback, also through a loose parent placed later.
+TEST_F(L10nScopeTest, APageBuiltBeforeItIsPlacedRelabelsWhenItJoinsTheScope) {
+    for (const bool german : {false, true}) {
+        if (german) scope->setLocale(Locale(QStringLiteral("de")));
+        auto* loose = new Page(nullptr);
+        ASSERT_EQ(loose->relabelled, 1);
+        auto* holder = new QWidget;
+        loose->setParent(holder);
+        EXPECT_EQ(loose->relabelled, 1) << german;
+        holder->setParent(&root);
+        EXPECT_EQ(loose->relabelled, german ? 2 : 1);
+        if (german) {
+            EXPECT_EQ(loose->title->text(), L10nDe().add());
+        }
+        // Placed once: moving it within the scope relabels nothing more.
+        loose->setParent(page);
+        EXPECT_EQ(loose->relabelled, german ? 2 : 1);
+        delete holder;
+    }
+}
+
 TEST_F(L10nScopeTest, ALanguageChangeRelabelsInPlaceAndKeepsThePageState) {
     ASSERT_NE(L10nDe().add(), L10nEn().add());
     QPointer<QLineEdit> search = page->search;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -26,6 +27,7 @@
 #include "app/compact/page_stack.h"
 #include "app/compact/screens.h"
 #include "app/desktop/main_page.h"
+#include "app/desktop/menu_settings_pages.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
 #include "app/l10n/l10n.h"
@@ -35,9 +37,11 @@
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/midi_service.h"
+#include "app/services/native_presenters.h"
 #include "app/services/preferences.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
+#include "app/services/testing/painted_texts.h"
 #include "app/services/testing/screenshot.h"
 #include "app/services/testing/wav_fixture.h"
 #include "app/widgets/app_menu.h"
@@ -617,6 +621,65 @@ TEST_F(AppStartTest, TheCompactMenuTabShowsTheMenuPageWhoseDemoSwitchDisablesThe
     EXPECT_NE(shown("compact.favorites"), nullptr);
 }
 
+// FIRMWARE VERSION of the compact menu shows what the keyboard reports after the automatic
+// connection at start and again after a second connection from my keyboards, by each road: a
+// tap on the keyboard's tile (switch, the automatic connection again) and ADD KEYBOARD's sheet.
+class AppStartFirmwareTest : public AppStartTest, public ::testing::WithParamInterface<bool> {
+protected:
+    QStringList firmwareRow() {
+        click("compact.shell.tab.menu");
+        QWidget* row = shown("compact.menu.row.firmVersion");
+        return row ? app::services::testing::paintedTexts(row) : QStringList{"no row"};
+    }
+};
+
+TEST_P(AppStartFirmwareTest, TheCompactMenuShowsTheFirmwareAfterEachConnection) {
+    const bool bySheet = GetParam();
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return firmwareRow().contains("1.10"); })) << firmwareRow().join("|").toStdString();
+
+    click("compact.shell.tab.home");
+    auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
+    ASSERT_NE(home, nullptr);
+    home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, container),
+               app::compact::RouteKind::slideIn);
+    drainEvents();
+    // Each road disconnects the keyboard first (its probe) and connects it again.
+    bool dropped = false;
+    const auto drops = container.listen(services::connectedInstrumentProvider,
+                                        [&](const auto& connected) { dropped = dropped || !connected; });
+    if (bySheet) {
+        click("compact.myKeyboards.addKeyboard");
+        click("compact.connection.byUsb");
+        click("compact.connection.next");
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.row.0") != nullptr; }, std::chrono::seconds(20)));
+        click("compact.connection.row.0");
+        click("compact.connection.connect");
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.done") != nullptr; }, std::chrono::seconds(20)));
+        click("compact.connection.done");
+    } else {
+        QWidget* tile = shown("compact.myKeyboards.tile.0");
+        QWidget* picture = tile ? tile->findChild<QWidget*>("keyboardView.picture") : nullptr;
+        ASSERT_NE(picture, nullptr);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        drainEvents();
+        click("switchKeyboard.ok");
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] { return dropped && container.read(services::connectedInstrumentProvider) && !shown("dialog.connecting"); },
+        std::chrono::seconds(30)));
+    home->popToFirst();
+    EXPECT_TRUE(waitUntil([&] { return firmwareRow().contains("1.10"); })) << firmwareRow().join("|").toStdString();
+    EXPECT_EQ(container.read(services::deviceModelVersionProvider), "1.10");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AppStartFirmwareTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "addKeyboardSheet" : "tileSwitch");
+                         });
+
 // Compact recommendation start page and local-music page.
 TEST_F(AppStartTest, TheCompactRecommendationStartPageOpensTheLocalMusicSongs) {
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
@@ -860,6 +923,159 @@ TEST_P(AppStartCompactWizardTest, TheWizardLeadsFromTheConsentPageIntoTheShell) 
 INSTANTIATE_TEST_SUITE_P(Roads, AppStartCompactWizardTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "byUsb" : "demoMode");
+                         });
+
+// A change of language reaches every page: those open at the switch and those opened after it,
+// in both layouts. Each page's painted texts are held against the English and the chosen
+// language's texts: none may be the English text of a key the language has its own text for.
+class AppStartLanguageTest : public AppStartTest, public ::testing::WithParamInterface<app::l10n::Language> {
+protected:
+    void expectNoEnglish(const std::string& where, QWidget* part = nullptr) {
+        drainEvents();
+        const QStringList left = app::services::testing::englishLeft(
+            app::services::testing::paintedTexts(part ? part : window.get()), GetParam());
+        EXPECT_TRUE(left.isEmpty()) << where << ": " << left.join(" | ").toStdString();
+    }
+    QString code() const { return QString::fromUtf8(app::l10n::languageCode(GetParam()).data()); }
+    void tapRow(const QString& list, int row) {
+        auto* view = shown<QListView>(list);
+        ASSERT_NE(view, nullptr) << list.toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        drainEvents();
+    }
+};
+
+// A compact page as an opener pushes it; a tap on it first, and the part of it held against the
+// texts (empty: the page as it opens, the whole page).
+struct CompactPageCase {
+    app::compact::Screen screen;
+    QVariantMap args;
+    QString tap;
+    QString part;
+};
+
+const std::vector<CompactPageCase>& compactPageCases() {
+    using app::compact::Screen;
+    static const std::vector<CompactPageCase> cases = {
+        {Screen::menuIntroduction, {}, {}, {}},
+        {Screen::language, {}, {}, {}},
+        {Screen::recommendationStart, {}, {}, {}},
+        {Screen::localMusicPage, {}, {}, {}},
+        {Screen::recommendationResult, {{"title", "tune"}, {"displayName", "tune"}}, {}, {}},
+        {Screen::advancedSearch, {}, {}, {}},
+        {Screen::advancedSearch, {}, "compact.filterPanel.style.settings",
+         "compact.filterPanel.style.column"},
+        {Screen::advancedSearch, {{"initialTabIndex", 1}}, "compact.filterPanel.voice.settings",
+         "compact.filterPanel.voice.column"},
+        {Screen::advancedSearch, {{"initialTabIndex", 2}}, "compact.filterPanel.multipad.settings",
+         "compact.filterPanel.multipad.column"},
+        {Screen::advancedSearch, {{"initialTabIndex", 3}}, "compact.filterPanel.song.settings",
+         "compact.filterPanel.song.column"},
+        {Screen::myKeyboards, {}, {}, {}},
+        {Screen::countrySetting, {}, {}, {}},
+        {Screen::colourMode, {}, {}, {}},
+        {Screen::categoriesSetting, {}, {}, {}},
+        {Screen::regionsSetting, {}, {}, {}},
+        {Screen::privacy, {}, {}, {}},
+        {Screen::licences, {}, {}, {}},
+        {Screen::localMusicNavigator, {}, {}, {}},
+    };
+    return cases;
+}
+
+TEST_P(AppStartLanguageTest, CompactPagesOpenAtTheSwitchAndOpenedAfterItShowTheLanguage) {
+    namespace compact = app::compact;
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    const auto name = [](const CompactPageCase& page) {
+        return std::string(compact::screenName(page.screen)) + (page.tap.isEmpty() ? "" : " " + page.tap.toStdString());
+    };
+    // The whole page, scrolled parts included, after its tap.
+    const auto check = [&](const CompactPageCase& page, QWidget* shownPage) {
+        if (!page.tap.isEmpty()) click(page.tap);
+        QWidget* part = page.part.isEmpty() ? shownPage : shownPage->findChild<QWidget*>(page.part);
+        ASSERT_NE(part, nullptr) << name(page);
+        expectNoEnglish(name(page), part);
+    };
+    // Opened before the switch: one over the other on the home tab's stack.
+    auto* home = shown<compact::PageStack>("compact.shell.tabStack.home");
+    ASSERT_NE(home, nullptr);
+    std::vector<QPointer<QWidget>> before;
+    for (const auto& page : compactPageCases()) {
+        before.emplace_back(compact::makeScreen(page.screen, container, page.args));
+        home->push(before.back(), compact::RouteKind::slideIn);
+        drainEvents();
+    }
+    click("compact.shell.tab.menu");
+    click("compact.menu.row.language");
+    tapRow("compact.language.list", app::desktop::languageRow(app::l10n::languageCode(GetParam())));
+    click("compact.language.switch");
+    ASSERT_EQ(shown("compact.language"), nullptr);
+    expectNoEnglish("menu");
+    for (const char* tab : {"favorites", "installQueue", "history", "home"}) {
+        click(QString("compact.shell.tab.") + tab);
+        if (std::string(tab) != "home") expectNoEnglish(tab);
+    }
+    for (std::size_t i = compactPageCases().size(); i-- > 0;) {
+        ASSERT_FALSE(before[i].isNull());
+        ASSERT_EQ(home->top(), before[i].data());
+        check(compactPageCases()[i], before[i]);
+        if (i == 6) {
+            EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_switched_" + code() + "_filters"));
+        }
+        home->pop();
+        drainEvents();
+    }
+    expectNoEnglish("home");
+    // Opened after the switch, each on the menu tab's stack.
+    click("compact.shell.tab.menu");
+    auto* menu = shown<compact::PageStack>("compact.shell.tabStack.menu");
+    ASSERT_NE(menu, nullptr);
+    for (const auto& page : compactPageCases()) {
+        QWidget* made = compact::makeScreen(page.screen, container, page.args);
+        menu->push(made, compact::RouteKind::slideIn);
+        drainEvents();
+        check(page, made);
+        if (page.screen == compact::Screen::recommendationStart || page.screen == compact::Screen::menuIntroduction) {
+            EXPECT_TRUE(app::services::testing::saveScreenshot(
+                window.get(), QString("app_start_compact_opened_") + code() + "_" + made->objectName()));
+        }
+        menu->pop();
+        drainEvents();
+    }
+}
+
+// The desktop builds its pages at the start and its panels when they open.
+TEST_P(AppStartLanguageTest, DesktopPagesAndPanelsOpenedAfterTheSwitchShowTheLanguage) {
+    storePreferences("en");
+    start();
+    if (HasFatalFailure()) return;
+    click("topBar.menu.menu");
+    click("menuRow.language");
+    tapRow("languageList", app::desktop::languageRow(app::l10n::languageCode(GetParam())));
+    expectNoEnglish("menu");
+    for (const DrovikAppMenu page : app::widgets::allAppMenus) {
+        root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(page);
+        expectNoEnglish(std::string(app::widgets::entry(page).name));
+    }
+    root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::home);
+    drainEvents();
+    openFirstStyleDetail();
+    if (HasFatalFailure()) return;
+    expectNoEnglish("style detail");
+    click("home.advanced");
+    expectNoEnglish("advanced search");
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_desktop_switched_" + code() + "_advanced"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AppStartLanguageTest,
+                         ::testing::Values(app::l10n::Language::de, app::l10n::Language::es,
+                                           app::l10n::Language::fr, app::l10n::Language::id,
+                                           app::l10n::Language::pt, app::l10n::Language::vi,
+                                           app::l10n::Language::zh),
+                         [](const ::testing::TestParamInfo<app::l10n::Language>& info) {
+                             return std::string(app::l10n::languageCode(info.param));
                          });
 
 }  // namespace
