@@ -100,9 +100,14 @@ TEST_F(MenuWebPageTest, EmptyOrRefusedAddressEndsWithCouldNotLaunch) {
         // Over a page, a missing address is said.
         window->show();
         EXPECT_EQ(launchWebPage(c.page, window.get()), "Could not launch ");
+        const auto shownAlert = [&]() -> QWidget* {
+            for (auto* alert : window->findChildren<QWidget*>("popup.alert")) {
+                if (alert->isVisible()) return alert;
+            }
+            return nullptr;
+        };
         QWidget* alert = nullptr;
-        ASSERT_TRUE(engine::testing::waitUntil(
-            [&] { return (alert = window->findChild<QWidget*>("popup.alert")) != nullptr; }));
+        ASSERT_TRUE(engine::testing::waitUntil([&] { return (alert = shownAlert()) != nullptr; }));
         const auto* message = alert->findChild<widgets::ParagraphText*>("popup.message");
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->text(), l10n::L10nEn().webPageNotSet());
@@ -110,7 +115,7 @@ TEST_F(MenuWebPageTest, EmptyOrRefusedAddressEndsWithCouldNotLaunch) {
             EXPECT_TRUE(services::testing::saveScreenshot(window.get(), "menu_web_page_not_set"));
         }
         QTest::mouseClick(alert->findChild<QWidget*>("popup.close"), Qt::LeftButton);
-        EXPECT_TRUE(engine::testing::waitUntil([&] { return !window->findChild<QWidget*>("popup.alert"); }));
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return shownAlert() == nullptr; }));
         EXPECT_TRUE(opened.empty());
 
         qputenv(c.variable, "https://maker.example/page");

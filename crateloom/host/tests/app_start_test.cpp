@@ -27,6 +27,7 @@
 #include "app/compact/screens.h"
 #include "app/desktop/content_list.h"
 #include "app/desktop/main_page.h"
+#include "app/desktop/menu_page.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
 #include "app/l10n/l10n.h"
@@ -349,6 +350,25 @@ TEST_P(AppStartPreviewTest, ASongsPreviewFromItsListEndsAndOnlyAPlayedOneEntersT
 INSTANTIATE_TEST_SUITE_P(Previews, AppStartPreviewTest,
                          ::testing::Values(PreviewCase{"Played", false}, PreviewCase{"Refused", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under the settings scripts/run gives, MANUAL and END USER LICENSE AGREEMENT open the local
+// server's pages in the browser (a recorder here).
+TEST_F(AppStartTest, TheMenusManualAndLicenceOpenTheServersPages) {
+    std::vector<QUrl> opened;
+    app::desktop::setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    storePreferences("en");
+    start();
+    click("topBar.menu.menu");
+    click("menuRow.manual");
+    click("menuRow.userLicense");
+    app::desktop::setUrlOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(peers.origin + "/media/manual.html"),
+                                         QUrl(peers.origin + "/media/licence.html")}));
+    EXPECT_EQ(shown("popup.alert"), nullptr);
+}
 
 // The content server away: a failure is told as such, and the catalogue comes once the server
 // is back, at the next search or tab change.

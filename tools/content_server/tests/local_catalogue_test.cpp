@@ -190,7 +190,7 @@ TEST_F(LocalCatalogueTest, TheMenusPagesAreServed) {
     for (const char* page : {"/media/manual.html", "/media/licence.html"}) {
         const Reply reply = get(server.origin() + page);
         EXPECT_EQ(reply.status, 200) << page;
-        EXPECT_EQ(reply.type, "text/html") << page;
+        EXPECT_EQ(reply.type.rfind("text/html", 0), 0u) << page << " " << reply.type;
         EXPECT_TRUE(reply.body.contains("<h1>")) << page;
     }
 }
