@@ -1,12 +1,14 @@
 // A preview started while the content server takes its time to answer (the argument: its delay
 // in milliseconds): how long play() holds the UI thread, and the longest the UI thread's event
 // loop stalls until the preview plays, seen as the lateness of a 10 ms timer. The App's budget
-// for a stall is 50 ms, whatever the server's delay.
+// for a stall is 50 ms, whatever the server's delay. For comparison, the time a plain
+// QMediaPlayer::setSource of the same URL holds its thread, which is why the App fetches first.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMediaPlayer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -82,5 +84,35 @@ BENCHMARK(BM_PlayWhileTheServerDelaysItsAnswer)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+void BM_QtSetSourceOfTheUrl(benchmark::State& state) {
+    application();
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    LocalContentServer server;
+    if (!server.start()) {
+        state.SkipWithError("the content server did not start");
+        return;
+    }
+    auto answer = PathBehaviour::withBody(testing::wavOf(300));
+    answer.delay = std::chrono::milliseconds(state.range(0));
+    server.script("/preview/p.wav", answer, Calls::Every);
+    const QUrl url(QString::fromStdString(server.origin() + "/preview/p.wav"));
+    for (auto _ : state) {
+        QMediaPlayer player;
+        QElapsedTimer call;
+        call.start();
+        player.setSource(url);
+        state.SetIterationTime(call.nsecsElapsed() / 1e9);
+        player.setSource(QUrl());
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_QtSetSourceOfTheUrl)
+    ->Arg(0)
+    ->Arg(200)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
