@@ -32,19 +32,26 @@ QCoreApplication& application() {
     return *app;
 }
 
-void BM_PlayWhileTheServerDelaysItsAnswer(benchmark::State& state) {
+// The server, serving a 300 ms preview the benchmark's argument in milliseconds late; its
+// address, or "" (and the benchmark skipped) when it did not start.
+std::string delayedPreview(benchmark::State& state, LocalContentServer& server) {
     application();
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    LocalContentServer server;
     if (!server.start()) {
         state.SkipWithError("the content server did not start");
-        return;
+        return {};
     }
     auto answer = PathBehaviour::withBody(testing::wavOf(300));
     answer.delay = std::chrono::milliseconds(state.range(0));
     server.script("/preview/p.wav", answer, Calls::Every);
-    const std::string url = server.origin() + "/preview/p.wav";
+    return server.origin() + "/preview/p.wav";
+}
+
+void BM_PlayWhileTheServerDelaysItsAnswer(benchmark::State& state) {
+    LocalContentServer server;
+    const std::string url = delayedPreview(state, server);
+    if (url.empty()) return;
     auto player = std::make_shared<JustAudioState>([] { return makeQtAudioPlayer(false); },
                                                    std::make_shared<PlayTimeStateNotifier>());
     double longestCallMs = 0;
@@ -86,17 +93,10 @@ BENCHMARK(BM_PlayWhileTheServerDelaysItsAnswer)
     ->Iterations(5);
 
 void BM_QtSetSourceOfTheUrl(benchmark::State& state) {
-    application();
-    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     LocalContentServer server;
-    if (!server.start()) {
-        state.SkipWithError("the content server did not start");
-        return;
-    }
-    auto answer = PathBehaviour::withBody(testing::wavOf(300));
-    answer.delay = std::chrono::milliseconds(state.range(0));
-    server.script("/preview/p.wav", answer, Calls::Every);
-    const QUrl url(QString::fromStdString(server.origin() + "/preview/p.wav"));
+    const std::string address = delayedPreview(state, server);
+    if (address.empty()) return;
+    const QUrl url(QString::fromStdString(address));
     for (auto _ : state) {
         QMediaPlayer player;
         QElapsedTimer call;
