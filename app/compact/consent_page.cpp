@@ -125,7 +125,7 @@ ConsentPage::ConsentPage(services::ProviderContainer& container)
     // The licence sentence keeps a space before its line break; the privacy one has none.
     const ConsentSection licence = consentSection(
         childName("licence"), "End User License Agreement", " the End User License Agreement,", " ",
-        " which I have read and understand.", [] { desktop::launchWebPage(desktop::WebPage::userLicense); });
+        " which I have read and understand.", [this] { desktop::launchWebPage(desktop::WebPage::userLicense, this); });
     const ConsentSection privacy = consentSection(childName("privacy"), "PRIVACY POLICY", " the Privacy Policy,", {},
                                            " which I have read and understand.",
                                            [] { desktop::launchWebPage(desktop::WebPage::privacyPolicy); });

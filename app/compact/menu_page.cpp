@@ -443,7 +443,7 @@ void MenuPage::choose(const QString& label) {
     const l10n::L10n texts = widgets::textsOf(this);
     const desktop::MenuChoice choice = desktop::menuChoice(label, texts);
     if (choice.webPage) {
-        desktop::launchWebPage(*choice.webPage);
+        desktop::launchWebPage(*choice.webPage, this);
         return;
     }
     // The desktop shows its language pane for a label of no row; here such a row opens nothing.

@@ -123,6 +123,7 @@ MobileScreen::MobileScreen(services::ProviderContainer& container, MobileScreenO
     // The tabs follow the selection at once; the current one stays, enabled or not.
     selection_ = container_.listen(services::selectedInstrumentProvider,
                                    [this](const auto&) { tabBar_->update(); });
+    networkFailures_ = desktop::networkFailuresOver(this, container_);
     selectTab(0);
 }
 

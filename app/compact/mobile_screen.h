@@ -76,6 +76,7 @@ private:
     std::vector<TabButton*> buttons_;
     QWidget* tabBar_;
     services::Subscription selection_;
+    services::Subscription networkFailures_;
     int current_ = 0;
     bool started_ = false;
 };

@@ -16,6 +16,7 @@ namespace app::desktop {
 
 using services::ContentsList;
 using services::JustAudioState;
+using services::PreviewStarted;
 using services::ProviderContainer;
 
 QString rowSubtitle(const std::string& field, const std::string& model, bool demoMode) {
@@ -33,8 +34,8 @@ struct Member;
 template <>
 struct Member<model::StyleMetaData> {
     static const std::string& subtitle(const model::StyleMetaData& m) { return m.styleCategory; }
-    static void start(JustAudioState& player, const model::StyleMetaData& m) {
-        player.play(m.productid, m.previewC);
+    static void start(JustAudioState& player, const model::StyleMetaData& m, PreviewStarted started) {
+        player.play(m.productid, m.previewC, std::move(started));
     }
     static const auto& history() { return services::stylePreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedStyleProvider; }
@@ -43,8 +44,8 @@ struct Member<model::StyleMetaData> {
 template <>
 struct Member<model::VoiceMetaData> {
     static const std::string& subtitle(const model::VoiceMetaData& m) { return m.voiceCategory; }
-    static void start(JustAudioState& player, const model::VoiceMetaData& m) {
-        player.play(m.productid, m.previewDownloadfile);
+    static void start(JustAudioState& player, const model::VoiceMetaData& m, PreviewStarted started) {
+        player.play(m.productid, m.previewDownloadfile, std::move(started));
     }
     static const auto& history() { return services::voicePreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedVoiceProvider; }
@@ -55,9 +56,10 @@ struct Member<model::MultiPadMetaData> {
     static const std::string& subtitle(const model::MultiPadMetaData& m) {
         return m.multipadCategory;
     }
-    static void start(JustAudioState& player, const model::MultiPadMetaData& m) {
-        services::detach(
-            player.playAll(m.productid, {m.previewA, m.previewB, m.previewC, m.previewD}));
+    static void start(JustAudioState& player, const model::MultiPadMetaData& m,
+                      PreviewStarted started) {
+        services::detach(player.playAll(m.productid, {m.previewA, m.previewB, m.previewC, m.previewD},
+                                        std::move(started)));
     }
     static const auto& history() { return services::multipadPreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedMultiPadProvider; }
@@ -66,8 +68,8 @@ struct Member<model::MultiPadMetaData> {
 template <>
 struct Member<model::SongMetaData> {
     static const std::string& subtitle(const model::SongMetaData& m) { return m.country; }
-    static void start(JustAudioState& player, const model::SongMetaData& m) {
-        player.play(m.productid, m.previewDownloadfile);
+    static void start(JustAudioState& player, const model::SongMetaData& m, PreviewStarted started) {
+        player.play(m.productid, m.previewDownloadfile, std::move(started));
     }
     static const auto& history() { return services::songPreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedSongProvider; }
@@ -85,11 +87,13 @@ public:
         return Member<Meta>::subtitle(list_.at(row)->metadata);
     }
     const std::string& modelName(int row) const override { return list_.at(row)->metadata.model; }
-    void startPreview(int row, JustAudioState& player) const override {
-        Member<Meta>::start(player, list_.at(row)->metadata);
+    void startPreview(int row, JustAudioState& player, PreviewStarted started) const override {
+        Member<Meta>::start(player, list_.at(row)->metadata, std::move(started));
     }
-    void addHistory(int row, ProviderContainer& container) const override {
-        container.notifier(Member<Meta>::history())->addHistory(list_.at(row)->id());
+    PreviewStarted historyEntry(int row, ProviderContainer& container) const override {
+        return [&container, id = list_.at(row)->id()] {
+            container.notifier(Member<Meta>::history())->addHistory(id);
+        };
     }
     void select(int row, ProviderContainer& container) const override {
         container.notifier(Member<Meta>::selected())->set(list_.at(row));
@@ -311,10 +315,12 @@ void ContentListView::pressPreview(int row) {
         previewButton(player->isPlayContents(rows.at(row).id()), player->state());
     switch (button.press) {
         case PreviewPress::start:
-            rows.addHistory(row, container_);
-            [[fallthrough]];
         case PreviewPress::playAgain:
-            rows.startPreview(row, *player);
+            // Only a preview that has started is written to the history.
+            rows.startPreview(row, *player,
+                              button.press == PreviewPress::start
+                                  ? rows.historyEntry(row, container_)
+                                  : PreviewStarted());
             rows.select(row, container_);
             previewStarted(row);
             break;

@@ -75,10 +75,11 @@ public:
     const services::ContentsData& at(int row) const override { return rows_->at(row); }
     const std::string& subtitleField(int row) const override { return rows_->subtitleField(row); }
     const std::string& modelName(int row) const override { return rows_->modelName(row); }
-    void startPreview(int row, services::JustAudioState& player) const override {
-        rows_->startPreview(row, player);
+    void startPreview(int row, services::JustAudioState& player,
+                      services::PreviewStarted started) const override {
+        rows_->startPreview(row, player, std::move(started));
     }
-    void addHistory(int, ProviderContainer&) const override {}
+    services::PreviewStarted historyEntry(int, ProviderContainer&) const override { return {}; }
     void select(int row, ProviderContainer& container) const override { rows_->select(row, container); }
     const std::string& selectedId(ProviderContainer& container) const override {
         return rows_->selectedId(container);

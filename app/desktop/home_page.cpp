@@ -221,6 +221,7 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
     watches_.push_back(container_.listen(services::allVoiceListProvider, catalogue));
     watches_.push_back(container_.listen(services::allMultiPadListProvider, catalogue));
     watches_.push_back(container_.listen(services::allSongListProvider, catalogue));
+    watches_.push_back(networkFailuresOver(this, container_));
     showPanels();
     rebuildDetail();
 
@@ -232,16 +233,29 @@ DesktopHomePage::~DesktopHomePage() {
     packSlide_.reset();
 }
 
+namespace {
+
+void showNetworkAlert(QWidget* page, const services::NetworkAlert& alert) {
+    const auto texts = widgets::textsOf(page);
+    services::detach(
+        widgets::showAlertPopup(page, {texts.text(alert.mainMessage), texts.text(alert.subMessage)}));
+}
+
+}  // namespace
+
 std::function<void()> networkCheckOver(QWidget* page) {
     return [self = QPointer<QWidget>(page)] {
         services::NetworkConnectingCheck().showDialogIfNetworkError(
             [self](const services::NetworkAlert& alert) {
-                if (!self) return;
-                const auto texts = widgets::textsOf(self);
-                services::detach(widgets::showAlertPopup(
-                    self, {texts.text(alert.mainMessage), texts.text(alert.subMessage)}));
+                if (self) showNetworkAlert(self, alert);
             });
     };
+}
+
+services::Subscription networkFailuresOver(QWidget* page, services::ProviderContainer& container) {
+    return container.listen(services::networkFailuresProvider, [page](int) {
+        showNetworkAlert(page, services::networkAlertFor(std::nullopt));
+    });
 }
 
 void DesktopHomePage::startUp() {

@@ -46,6 +46,9 @@ struct HomePageOptions {
 // The App's network check with its alert over `page`; a check that ends after the page has gone
 // shows nothing. Both layouts' start-ups run it.
 std::function<void()> networkCheckOver(QWidget* page);
+// The same alert over `page` at each search or catalogue load that the server did not answer
+// (networkFailuresProvider), while the subscription lives; the page must outlive it.
+services::Subscription networkFailuresOver(QWidget* page, services::ProviderContainer& container);
 
 // The page starts (first-launch check, reconnection, network check) when it is first shown.
 class DesktopHomePage : public QWidget {

@@ -135,6 +135,10 @@ void HomeState::changeTab(int index) {
     container_.notifier(services::desktopTabProvider)->set(index);
     container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
     stopPreview();
+    // A catalogue the server did not answer at start comes once it answers again.
+    if (index >= 0 && index < 4) {
+        services::refreshCatalogue(container_, static_cast<services::ItemType>(index));
+    }
 }
 
 void HomeState::tabsRenewed() { container_.notifier(services::desktopTabProvider)->set(0); }

@@ -82,7 +82,7 @@ public:
     services::Task<> advancedSearch(std::string text);
 
     // The user chose a tab: the advanced panel follows it, the detail card hides, the preview
-    // stops.
+    // stops, and the tab's catalogue is loaded again when the server did not answer it whole.
     void changeTab(int index);
     // The tab labels were made anew (language or window metrics): they start at the first tab,
     // and the advanced panel goes with it.

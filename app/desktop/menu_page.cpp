@@ -30,6 +30,7 @@
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
+#include "app/widgets/popups.h"
 #include "app/widgets/icons.h"
 
 namespace app::desktop {
@@ -143,8 +144,13 @@ QString countrySubtitle(const std::string& country) { return QString::fromStdStr
 
 void setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
 
-std::optional<QString> launchWebPage(WebPage page) {
+std::optional<QString> launchWebPage(WebPage page, QWidget* over) {
     const QString address = QString::fromStdString(webPageAddress(page));
+    // An installation without the page's address says so, rather than doing nothing.
+    if (address.isEmpty() && over) {
+        services::detach(
+            widgets::showAlertPopup(over, {widgets::textsOf(over).webPageNotSet(), std::nullopt}));
+    }
     const QUrl url(address, QUrl::StrictMode);
     bool opened = false;
     if (!address.isEmpty() && url.isValid()) {
@@ -487,8 +493,8 @@ void DesktopMenuSideMenu::refreshRows() {
 void DesktopMenuSideMenu::choose(const QString& label, Key key) {
     container_.notifier(services::menuProvider)->set(label.toStdString());
     // The maker's pages open on the tap itself, never when the pane is built again.
-    if (key == Key::manual) launchWebPage(WebPage::manual);
-    if (key == Key::userLicense) launchWebPage(WebPage::userLicense);
+    if (key == Key::manual) launchWebPage(WebPage::manual, this);
+    if (key == Key::userLicense) launchWebPage(WebPage::userLicense, this);
 }
 
 // ---------------------------------------------------------------------------------------------

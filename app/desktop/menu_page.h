@@ -78,9 +78,9 @@ QString countrySubtitle(const std::string& country);
 using UrlOpener = std::function<bool(const QUrl&)>;
 void setUrlOpener(UrlOpener opener);
 // Opens the page in the browser without waiting. An empty address or one the browser refuses
-// ends with "Could not launch " and the address, which is logged and returned; nothing is shown
-// to the user.
-std::optional<QString> launchWebPage(WebPage page);
+// ends with "Could not launch " and the address, which is logged and returned; for an empty
+// address (the installation sets none) an alert over `over` says so, when it is given.
+std::optional<QString> launchWebPage(WebPage page, QWidget* over = nullptr);
 
 // Opens the first-launch connection dialog over `page` (the demo switch turned off with no
 // keyboard kept). Nothing is opened until the connection dialog plugs itself in here.

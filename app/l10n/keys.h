@@ -190,6 +190,7 @@
     TEXT(voice) \
     TEXT(voiceInfo) \
     TEXT(voices) \
+    TEXT(webPageNotSet) \
     TEXT(website) \
     TEXT(wiFiDescription) \
     TEXT(wqmAlert2) \

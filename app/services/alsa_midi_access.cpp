@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <QtGlobal>
+
 #include <stdexcept>
 
 namespace app::services {
@@ -78,10 +80,20 @@ struct AlsaMidiAccess::Sequencer {
     }
 };
 
+// ALSA's own report of a failed open, which it writes to stderr unasked; open() says it once,
+// in its own words.
+namespace {
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
 std::shared_ptr<AlsaMidiAccess> AlsaMidiAccess::open() {
     auto seq = std::make_unique<Sequencer>();
-    if (snd_seq_open(&seq->handle, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+    snd_lib_error_set_handler(silentAlsaError);
+    const int opened = snd_seq_open(&seq->handle, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    snd_lib_error_set_handler(nullptr);
+    if (opened < 0) {
         seq->handle = nullptr;
+        qInfo("USB MIDI is unavailable: the ALSA sequencer cannot be opened (%s)", snd_strerror(opened));
         return nullptr;
     }
     snd_seq_set_client_name(seq->handle, "Crateloom");

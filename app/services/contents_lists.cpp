@@ -27,6 +27,27 @@ ContentsListNotifier<Meta>::ContentsListNotifier(
 
 template <class Meta>
 Task<> ContentsListNotifier<Meta>::fetchContentsList(KeyboardModels models) {
+    models_ = models;
+    loading_ = load(std::move(models));
+    return loading_;
+}
+
+template <class Meta>
+Task<bool> ContentsListNotifier<Meta>::loadAgainIfIncomplete() {
+    const auto self = this->shared_from_this();
+    if (!loading_.valid()) co_return true;
+    if (!complete_ && loading_.isDone()) detach(fetchContentsList(models_));
+    auto loading = loading_;
+    try {
+        co_await loading;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+    co_return complete_;
+}
+
+template <class Meta>
+Task<> ContentsListNotifier<Meta>::load(KeyboardModels models) {
     const auto self = this->shared_from_this();
     auto fetching = fetch_(std::move(models));
     auto gathered = co_await std::move(fetching);

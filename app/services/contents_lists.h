@@ -164,6 +164,10 @@ public:
     // the store holds and the installed marks of the current installed list. A failed read of
     // the store fails it and leaves the list as it was.
     Task<> fetchContentsList(KeyboardModels models);
+    // Loads the catalogue again, for the models of the last load, when that load did not answer
+    // whole (the server was away); a load under way is waited for instead. True when the
+    // catalogue is whole afterwards, or when it was never loaded (nothing to repeat).
+    Task<bool> loadAgainIfIncomplete();
     // Search results as entries carrying the catalogue's marks, in the records' order; records
     // not in the catalogue are left out. Publishes nothing.
     Task<List> convert(Records records);
@@ -211,6 +215,7 @@ private:
         Index index;
     };
 
+    Task<> load(KeyboardModels models);
     static Task<StoredMarks> readMarks();
     // The entries of the records with the stored marks. Making ten thousand of them held the UI
     // thread for a tenth of a second, so these run on a worker and touch no member.
@@ -227,6 +232,8 @@ private:
     Fetch fetch_;
     Index index_;
     bool complete_ = false;
+    KeyboardModels models_;
+    Task<> loading_;  // the last load
 };
 
 using StyleContentsList = ContentsListNotifier<model::StyleMetaData>;

@@ -12,9 +12,8 @@ using model::ContentsMetaData;
 
 // Gathers the search's pages and sorts them; the records become the common variant.
 template <class Page>
-Task<std::vector<ContentsMetaData>> searchAll(ContentsSearcher searcher, std::string keyword,
-                                              std::vector<model::Instruments> models,
-                                              SearchFilters filters) {
+Task<SearchResults> searchAll(ContentsSearcher searcher, std::string keyword,
+                              std::vector<model::Instruments> models, SearchFilters filters) {
     // Named, not temporaries of the co_await: GCC 12 frees such temporaries wrongly.
     std::function<Task<std::optional<Page>>(std::int64_t)> fetchPage =
         [searcher, keyword, models, filters](std::int64_t page) {
@@ -26,12 +25,17 @@ Task<std::vector<ContentsMetaData>> searchAll(ContentsSearcher searcher, std::st
     std::vector<ContentsMetaData> sorted(std::make_move_iterator(records.begin()),
                                          std::make_move_iterator(records.end()));
     sortByProductName(sorted);
-    co_return sorted;
+    co_return SearchResults{std::move(sorted), gathered.complete};
 }
 
-Task<std::vector<ContentsMetaData>> invalidType() {
+Task<SearchResults> invalidType() {
     throw std::invalid_argument("invalid type");
     co_return {};
+}
+
+Task<std::vector<ContentsMetaData>> recordsOf(Task<SearchResults> searching) {
+    auto results = co_await std::move(searching);
+    co_return std::move(results.records);
 }
 
 }  // namespace
@@ -106,6 +110,14 @@ Task<std::vector<ContentsMetaData>> ContentsSearcher::search(std::string keyword
                                                              std::vector<model::Instruments> models,
                                                              model::ContentType type,
                                                              SearchFilters filters) const {
+    return recordsOf(
+        searchReporting(std::move(keyword), std::move(models), type, std::move(filters)));
+}
+
+Task<SearchResults> ContentsSearcher::searchReporting(std::string keyword,
+                                                      std::vector<model::Instruments> models,
+                                                      model::ContentType type,
+                                                      SearchFilters filters) const {
     models = model::replaceInstruments(models);
     keyword = normalizeKeyword(keyword);
     switch (type) {

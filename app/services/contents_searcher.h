@@ -2,7 +2,8 @@
 
 // The one way the App queries the content server. It turns the App's values into path
 // segments, gathers every page of a list or a search, sorts search results by name, and hides
-// every failure: a request that fails gives an absent answer or fewer records, never an error.
+// every failure: a request that fails gives an absent answer or fewer records, never an error
+// (the reporting forms say whether every page answered).
 // Nothing can be cancelled; a request runs until it completes or times out.
 
 #include <algorithm>
@@ -51,6 +52,12 @@ struct SearchFilters {
 
 template <class Page>
 using PageItem = typename decltype(Page::results)::value_type;
+
+// A search's records, and whether every page of it answered.
+struct SearchResults {
+    std::vector<model::ContentsMetaData> records;
+    bool answered = false;
+};
 
 namespace detail {
 
@@ -155,6 +162,10 @@ public:
                                                       std::vector<model::Instruments> models,
                                                       model::ContentType type,
                                                       SearchFilters filters = {}) const;
+    // The same, saying whether the server answered every page: a search it did not answer is
+    // told apart from one that found nothing.
+    Task<SearchResults> searchReporting(std::string keyword, std::vector<model::Instruments> models,
+                                        model::ContentType type, SearchFilters filters = {}) const;
     template <class Info>
     Task<std::optional<Info>> fetchInfo(std::string id) const {
         return detail::absentOnFailure(core_.fetchInfo<Info>(std::move(id)));

@@ -117,7 +117,7 @@ void MidiService::updateDeviceList(const std::vector<model::MidiDevice>& devices
     list->remove(model::ConnectType::usb);
     QStringList names;
     for (const auto& device : devices) names << QString::fromStdString(device.name);
-    qInfo().noquote() << "MIDI devices:" << names.join(QStringLiteral(", "));
+    if (!names.isEmpty()) qInfo().noquote() << "MIDI devices:" << names.join(QStringLiteral(", "));
     for (const auto& device : devices) {
         model::DeviceData entry;
         entry.usbDeviceData = device;

@@ -2,10 +2,17 @@
 
 #include <QAudioOutput>
 #include <QAudioDevice>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
 #include <stdexcept>
+
+#include "app/services/cancellation.h"
+#include "app/services/http_client.h"
 
 namespace app::services {
 
@@ -27,8 +34,30 @@ AudioState audioStateOf(const PlayerState& state) {
 
 namespace {
 
+// The most bytes of one preview held in memory.
+constexpr std::int64_t kPreviewBodyLimit = 64 * 1024 * 1024;
+
+bool isRemote(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// The client previews are fetched with: a server that holds its answer fails the preview after
+// the time-out instead of leaving it loading for good.
+const HttpClient& previewClient() {
+    static const HttpClient client([] {
+        HttpOptions options;
+        options.connectTimeout = std::chrono::seconds(10);
+        options.receiveTimeout = std::chrono::seconds(10);
+        return options;
+    }());
+    return client;
+}
+
 // QMediaPlayer behind the AudioPlayer interface; a list of sources is played by moving to the
-// next one at each end of media.
+// next one at each end of media. A remote source is fetched first by the App's own HTTP layer
+// into a temporary file, which the player opens at once: the player opens a URL on the calling
+// thread, which would hold the UI thread for as long as the server takes to answer. (Played
+// from a QIODevice instead, Qt's FFmpeg back end leaks its reading buffer at every source.)
 class QtAudioPlayer final : public AudioPlayer {
 public:
     explicit QtAudioPlayer(bool withOutput) {
@@ -37,12 +66,19 @@ public:
         if (withOutput && !QMediaDevices::audioOutputs().isEmpty()) player_.setAudioOutput(&output_);
         QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
                          [this](QMediaPlayer::MediaStatus status) { onStatus(status); });
-        QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &player_,
-                         [this] { publish(); });
+        QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &player_, [this] {
+            followSilently();
+            publish();
+        });
+        QObject::connect(&player_, &QMediaPlayer::durationChanged, &player_,
+                         [this] { followSilently(); });
+        silentEnd_.setSingleShot(true);
+        QObject::connect(&silentEnd_, &QTimer::timeout, &player_, [this] { endSilently(); });
         QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_, [this] {
             fail(player_.errorString().toStdString());
         });
     }
+    ~QtAudioPlayer() override { fetch_.cancel(); }
 
     void setStateListener(std::function<void(const PlayerState&)> listener) override {
         listener_ = std::move(listener);
@@ -54,8 +90,13 @@ public:
     Task<> setSources(std::vector<std::string> urls, std::size_t index,
                       PlayDuration position) override {
         failLoad(std::runtime_error("replaced by another source"));
+        fetch_.cancel();
+        fetch_ = CancellationToken();
         urls_ = std::move(urls);
         index_ = index;
+        position_ = position;
+        playWhenFetched_ = false;
+        ended_ = false;
         stopped_ = false;
         failed_ = false;
         Completer<void> loaded;
@@ -63,19 +104,31 @@ public:
         if (index_ >= urls_.size()) {
             failLoad(std::invalid_argument("no source at that index"));
         } else {
-            player_.setSource(QUrl(QString::fromStdString(urls_[index_])));
-            if (position > PlayDuration::zero()) player_.setPosition(position.count());
+            // What played before goes at once; the new sources come while the UI goes on.
+            fetching_ = true;
+            player_.setSource(QUrl());
+            files_.clear();
+            publish();
+            detach(fetchSources(this, urls_, fetch_));
         }
         return loaded.task();
     }
     void play() override {
         stopped_ = false;
-        player_.play();
+        ended_ = false;
+        playWhenFetched_ = true;
+        if (!fetching_) player_.play();
     }
-    void pause() override { player_.pause(); }
+    void pause() override {
+        playWhenFetched_ = false;
+        player_.pause();
+    }
     // A stopped player is idle, as before anything was loaded, not ready.
     void stop() override {
         stopped_ = true;
+        playWhenFetched_ = false;
+        silentEnd_.stop();
+        silentLeft_ = kUnknown;
         player_.stop();
         publish();
     }
@@ -86,7 +139,94 @@ public:
     }
 
 private:
+    // The bodies of the remote urls (none for a local one), all requested at once; then the
+    // current source is shown to the player. Touches the player only while `token` is live: a
+    // cancelled fetch may end after the player has gone.
+    static Task<> fetchSources(QtAudioPlayer* self, std::vector<std::string> urls,
+                               CancellationToken token) {
+        std::vector<Task<HttpResponse>> gets;
+        for (const auto& url : urls) {
+            gets.push_back(isRemote(url) ? previewClient().get(url, token, kPreviewBodyLimit)
+                                         : Task<HttpResponse>());
+        }
+        std::vector<std::shared_ptr<QTemporaryFile>> files;
+        std::string failure;
+        for (auto& get : gets) {
+            if (!get.valid()) {
+                files.emplace_back();
+                continue;
+            }
+            try {
+                auto response = co_await get;
+                files.push_back(temporaryFileOf(response.body));
+            } catch (const std::exception& error) {
+                if (failure.empty()) failure = error.what();
+                files.emplace_back();
+            }
+        }
+        if (token.isCancelled()) co_return;
+        self->fetching_ = false;
+        if (!failure.empty()) {
+            self->fail(failure);
+            co_return;
+        }
+        self->files_ = std::move(files);
+        self->showSource();
+        if (self->position_ > PlayDuration::zero()) self->player_.setPosition(self->position_.count());
+        if (self->playWhenFetched_) self->player_.play();
+    }
+
+    // The body in a temporary file of its own, removed with the object.
+    static std::shared_ptr<QTemporaryFile> temporaryFileOf(const QByteArray& body) {
+        auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath("crateloom-preview-XXXXXX"));
+        if (!file->open() || file->write(body) != body.size() || !file->flush()) {
+            throw std::runtime_error("the preview could not be kept: " +
+                                     file->errorString().toStdString());
+        }
+        file->close();
+        return file;
+    }
+
+    // Without a sound device Qt's FFmpeg back end decodes without pace and never reaches the
+    // end: the preview then plays silently for its length, so that it ends as it would be heard.
+    void followSilently() {
+        if (player_.audioOutput()) return;
+        if (player_.playbackState() == QMediaPlayer::PlayingState) {
+            if (silentEnd_.isActive()) return;
+            if (silentLeft_ < PlayDuration::zero()) {
+                if (player_.duration() <= 0) return;  // until the length is known
+                silentLeft_ = PlayDuration(player_.duration() - player_.position());
+            }
+            silentClock_.start();
+            silentEnd_.start(std::max(silentLeft_, PlayDuration::zero()));
+        } else if (silentEnd_.isActive()) {
+            silentEnd_.stop();
+            silentLeft_ -= PlayDuration(silentClock_.elapsed());
+        }
+    }
+    void endSilently() {
+        silentLeft_ = kUnknown;
+        if (index_ + 1 < urls_.size()) {
+            ++index_;
+            showSource();
+            player_.play();
+            return;
+        }
+        ended_ = true;
+        player_.stop();
+    }
+
+    // Gives the player the current source: its fetched file, else its url.
+    void showSource() {
+        silentEnd_.stop();
+        silentLeft_ = kUnknown;
+        const auto& file = index_ < files_.size() ? files_[index_] : nullptr;
+        player_.setSource(file ? QUrl::fromLocalFile(file->fileName())
+                               : QUrl(QString::fromStdString(urls_[index_])));
+    }
+
     void onStatus(QMediaPlayer::MediaStatus status) {
+        if (fetching_) return;
         if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
             if (loading_) {
                 auto loaded = std::move(*loading_);
@@ -99,7 +239,7 @@ private:
         } else if (status == QMediaPlayer::EndOfMedia && index_ + 1 < urls_.size()) {
             // The next item of the list follows on.
             ++index_;
-            player_.setSource(QUrl(QString::fromStdString(urls_[index_])));
+            showSource();
             player_.play();
             return;
         }
@@ -142,6 +282,8 @@ private:
                 state.processing = ProcessingState::idle;
                 break;
         }
+        if (ended_) state = PlayerState{false, ProcessingState::completed};
+        if (fetching_) state = PlayerState{false, ProcessingState::loading};
         if (stopped_) state.processing = ProcessingState::idle;
         if (failed_) {
             if (player_.playbackState() != QMediaPlayer::StoppedState) player_.stop();
@@ -154,7 +296,17 @@ private:
     QMediaPlayer player_;
     std::function<void(const PlayerState&)> listener_;
     std::vector<std::string> urls_;
+    std::vector<std::shared_ptr<QTemporaryFile>> files_;  // none for a local url
     std::size_t index_ = 0;
+    PlayDuration position_{0};
+    CancellationToken fetch_;
+    bool fetching_ = false;
+    bool playWhenFetched_ = false;
+    static constexpr PlayDuration kUnknown{-1};
+    QTimer silentEnd_;             // the end of a preview played without a sound device
+    QElapsedTimer silentClock_;    // since it last started playing
+    PlayDuration silentLeft_ = kUnknown;
+    bool ended_ = false;           // played to its end silently
     bool stopped_ = false;
     bool failed_ = false;
     std::optional<Completer<void>> loading_;
@@ -190,30 +342,35 @@ Task<> probeDuration(std::unique_ptr<AudioPlayer> player, std::string url,
     if (const auto length = player->duration()) playTime->set(*length);
 }
 
-// The main player's load, which a newer source may replace: nobody waits for it.
-Task<> quietly(Task<> task) {
+// The main player's load, which a newer source may replace: nobody waits for it. `started`
+// follows a load that succeeded.
+Task<> whenLoaded(Task<> task, PreviewStarted started) {
     try {
         co_await task;
     } catch (const std::exception&) {
+        co_return;
     }
+    if (started) started();
 }
 
 }  // namespace
 
-void JustAudioState::play(std::string contentId, std::string url) {
+void JustAudioState::play(std::string contentId, std::string url, PreviewStarted started) {
     playContents_ = std::move(contentId);
     if (url.empty()) return;
     detach(probeDuration(factory_(), url, playTime_));
-    detach(quietly(player_->load(url)));
+    detach(whenLoaded(player_->load(url), std::move(started)));
     playUrl_ = url;
     player_->play();
 }
 
-Task<> JustAudioState::playAll(std::string contentId, std::vector<std::string> urls) {
+Task<> JustAudioState::playAll(std::string contentId, std::vector<std::string> urls,
+                               PreviewStarted started) {
     playContents_ = std::move(contentId);
     if (urls.empty()) co_return;
     auto setting = player_->setSources(urls, 0, PlayDuration::zero());
     co_await setting;
+    if (started) started();
     auto measuring = getTotalPlaylistDuration(urls);
     const PlayDuration total = co_await measuring;
     playTime_->set(total);

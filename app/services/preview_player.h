@@ -52,7 +52,9 @@ public:
 };
 using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
 
-// A QMediaPlayer without audio output of its own unless `withOutput`.
+// A QMediaPlayer without audio output of its own unless `withOutput`. Remote sources are
+// fetched by the App's HTTP layer and played from memory, so that no wait on the network falls
+// on the UI thread; a fetch that fails or times out fails the load.
 std::unique_ptr<AudioPlayer> makeQtAudioPlayer(bool withOutput = true);
 
 // The total length of the preview last started; only ever set.
@@ -62,15 +64,19 @@ public:
     void set(PlayDuration duration) { setState(duration); }
 };
 
+// Called once a preview has loaded and starts; never for one that cannot be played.
+using PreviewStarted = std::function<void()>;
+
 class JustAudioState : public Notifier<AudioState>,
                        public std::enable_shared_from_this<JustAudioState> {
 public:
     JustAudioState(AudioPlayerFactory factory, std::shared_ptr<PlayTimeStateNotifier> playTime);
 
     // Remembers the item; with a url, plays it and learns its length on a second player.
-    void play(std::string contentId, std::string url);
+    void play(std::string contentId, std::string url, PreviewStarted started = {});
     // Remembers the item; with urls, plays them in order once their total length is known.
-    Task<> playAll(std::string contentId, std::vector<std::string> urls);
+    Task<> playAll(std::string contentId, std::vector<std::string> urls,
+                   PreviewStarted started = {});
     void pause() { player_->pause(); }
     void stop() { player_->stop(); }
 

@@ -70,7 +70,8 @@ void RootState::build() {
     if (disposed_.isCancelled()) return;
     buildRequested_ = false;
     ++builds_;
-    analytics().log("main_build", {{"OS", "macos"}});
+    // The system the program is built for, which is Linux.
+    analytics().log("main_build", {{"OS", "linux"}});
     // The listeners of the last build make way for this build's.
     buildSubscriptions_.clear();
     append(buildSubscriptions_,

@@ -33,31 +33,72 @@ Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData
         ->update(std::move(entries), includeFavorite, includeInstalled);
 }
 
+// The kind's catalogue loaded again when its last load did not answer whole; true when it is
+// whole (or was never loaded). A catalogue that comes whole is shown in its search list.
+template <class Meta>
+Task<bool> reloadIncomplete(ProviderContainer& container) {
+    const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
+    if (catalogue->loadedCompletely()) co_return true;
+    auto loading = catalogue->loadAgainIfIncomplete();
+    const bool whole = co_await loading;
+    if (catalogue->loadedCompletely()) container.notifier(searchListProviderOf<Meta>())->setUp();
+    co_return whole;
+}
+
 }  // namespace
 
-Task<> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels models,
-                                std::string keyword, AllKindsFilters filters,
-                                IncludeSwitchUse switches) {
+Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels models,
+                                    std::string keyword, AllKindsFilters filters,
+                                    IncludeSwitchUse switches) {
     const ContentsSearcher searcher;
-    auto styleSearch = searcher.search(keyword, models, ContentType::style, std::move(filters.style));
-    auto voiceSearch = searcher.search(keyword, models, ContentType::voice, std::move(filters.voice));
-    auto multipadSearch =
-        searcher.search(keyword, models, ContentType::multipad, std::move(filters.multipad));
-    auto songSearch = searcher.search(keyword, models, ContentType::song, std::move(filters.song));
+    auto styleCatalogue = reloadIncomplete<model::StyleMetaData>(container);
+    auto voiceCatalogue = reloadIncomplete<model::VoiceMetaData>(container);
+    auto multipadCatalogue = reloadIncomplete<model::MultiPadMetaData>(container);
+    auto songCatalogue = reloadIncomplete<model::SongMetaData>(container);
+    auto styleSearch =
+        searcher.searchReporting(keyword, models, ContentType::style, std::move(filters.style));
+    auto voiceSearch =
+        searcher.searchReporting(keyword, models, ContentType::voice, std::move(filters.voice));
+    auto multipadSearch = searcher.searchReporting(keyword, models, ContentType::multipad,
+                                                   std::move(filters.multipad));
+    auto songSearch =
+        searcher.searchReporting(keyword, models, ContentType::song, std::move(filters.song));
     auto styles = co_await styleSearch;
     auto voices = co_await voiceSearch;
     auto multipads = co_await multipadSearch;
     auto songs = co_await songSearch;
+    const bool stylesWhole = co_await styleCatalogue;
+    const bool voicesWhole = co_await voiceCatalogue;
+    const bool multipadsWhole = co_await multipadCatalogue;
+    const bool songsWhole = co_await songCatalogue;
+    if (!(styles.answered && voices.answered && multipads.answered && songs.answered &&
+          stylesWhole && voicesWhole && multipadsWhole && songsWhole)) {
+        container.notifier(networkFailuresProvider)->report();
+        co_return false;
+    }
 
-    auto publishStyles = publish<model::StyleMetaData>(container, std::move(styles), switches);
+    auto publishStyles =
+        publish<model::StyleMetaData>(container, std::move(styles.records), switches);
     co_await publishStyles;
-    auto publishVoices = publish<model::VoiceMetaData>(container, std::move(voices), switches);
+    auto publishVoices =
+        publish<model::VoiceMetaData>(container, std::move(voices.records), switches);
     co_await publishVoices;
     auto publishMultiPads =
-        publish<model::MultiPadMetaData>(container, std::move(multipads), switches);
+        publish<model::MultiPadMetaData>(container, std::move(multipads.records), switches);
     co_await publishMultiPads;
-    auto publishSongs = publish<model::SongMetaData>(container, std::move(songs), switches);
+    auto publishSongs = publish<model::SongMetaData>(container, std::move(songs.records), switches);
     co_await publishSongs;
+    co_return true;
+}
+
+void refreshCatalogue(ProviderContainer& container, ItemType type) {
+    withItemType(type, [&]<class Meta>() {
+        if (container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely()) return;
+        detach(launch([&container]() -> Task<> {
+            auto loading = reloadIncomplete<Meta>(container);
+            if (!co_await loading) container.notifier(networkFailuresProvider)->report();
+        }));
+    });
 }
 
 }  // namespace app::services

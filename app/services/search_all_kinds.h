@@ -24,12 +24,20 @@ struct AllKindsFilters {
 // switches say (read when its results are published), or keep everything.
 enum class IncludeSwitchUse : bool { ignore, apply };
 
-// Starts the four searches together and waits for all of them, then for style, voice, multi
-// pad and song in turn converts the type's results with its catalogue (which adds the marks
-// and drops what the catalogue does not hold) and publishes them into its search list. A failed
-// conversion fails the run; the lists published before it keep their new contents.
-Task<> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels models,
-                                std::string keyword, AllKindsFilters filters,
-                                IncludeSwitchUse switches);
+// Starts the four searches together, and loads again beside them each catalogue that the server
+// did not answer whole, and waits for all of them; then for style, voice, multi pad and song in
+// turn converts the type's results with its catalogue (which adds the marks and drops what the
+// catalogue does not hold) and publishes them into its search list. When the server did not
+// answer a search or a catalogue, nothing is published, the failure is reported
+// (networkFailuresProvider) and the run gives false. A failed conversion fails the run; the lists
+// published before it keep their new contents.
+Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels models,
+                                    std::string keyword, AllKindsFilters filters,
+                                    IncludeSwitchUse switches);
+
+// Loads the type's catalogue again when its last load did not answer whole, and then shows it in
+// the type's search list; reports the failure when the server still does not answer. Does
+// nothing for a whole catalogue.
+void refreshCatalogue(ProviderContainer& container, ItemType type);
 
 }  // namespace app::services

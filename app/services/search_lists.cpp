@@ -45,6 +45,7 @@ Provider<N> madeBy() {
 }
 }  // namespace
 
+const Provider<NetworkFailures> networkFailuresProvider = madeBy<NetworkFailures>();
 const Provider<DesktopHomeViewModelContentsDetailed> contentsDetailedProvider =
     madeBy<DesktopHomeViewModelContentsDetailed>();
 const Provider<DesktopHomeViewModelMyKeyboardInterests> myKeyboardInterestsProvider =

@@ -153,6 +153,16 @@ public:
     MenuNotifier() : StateController<std::string>(std::string()) {}
 };
 
+// Counts the searches and catalogue loads that the content server did not answer (the computer
+// is off the internet, or the server away): the home pages show the network alert at each, so
+// that a failure is not shown as an empty result.
+class NetworkFailures : public Notifier<int> {
+public:
+    NetworkFailures() : Notifier<int>(0) {}
+    void report() { setState(state() + 1); }
+};
+
+extern const Provider<NetworkFailures> networkFailuresProvider;
 extern const Provider<DesktopHomeViewModelContentsDetailed> contentsDetailedProvider;
 extern const Provider<DesktopHomeViewModelMyKeyboardInterests> myKeyboardInterestsProvider;
 extern const Provider<DesktopHomeViewModelDetailed> detailedProvider;

@@ -64,8 +64,9 @@ void PreviewRow::click(PreviewButton button, const std::string& url, const std::
             return;
         }
     }
-    if (addHistory_) addHistory_(contentId);
-    player_->play(contentId, url);
+    services::PreviewStarted started;
+    if (addHistory_) started = [addHistory = addHistory_, contentId] { addHistory(contentId); };
+    player_->play(contentId, url, std::move(started));
     selected_ = button;
 }
 

@@ -50,9 +50,10 @@ struct PreviewSlot {
 // is plain state; the row is drawn again at every change of the player's state.
 class PreviewRow {
 public:
-    // `addHistory` is called with the content id of each preview started from the row; none for
-    // a card that keeps no history. `switches`: a click on another button while this item plays
-    // switches to that preview (the four-preview cards) instead of pausing.
+    // `addHistory` is called with the content id of each preview started from the row once it
+    // plays (never for one that cannot be played); none for a card that keeps no history.
+    // `switches`: a click on another button while this item plays switches to that preview (the
+    // four-preview cards) instead of pausing.
     PreviewRow(std::shared_ptr<services::JustAudioState> player,
                std::function<void(const std::string&)> addHistory, bool switches);
 

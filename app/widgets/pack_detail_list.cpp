@@ -305,16 +305,16 @@ void DetailListWidget::timerEvent(QTimerEvent* event) {
     view_->viewport()->update(DetailListDelegate::previewRect(view_->visualRect(model_->index(playingRow_)), metricsOf(view_)));
 }
 
-void DetailListWidget::startPreview(const DetailListItem& item) {
+void DetailListWidget::startPreview(const DetailListItem& item, services::PreviewStarted started) {
     if (type_ == model::ContentType::multipad) {
         // A multi pad's four previews play one after the other as one source.
         const auto pad = container_.notifier(services::allMultiPadListProvider)->find(item.id);
         std::vector<std::string> previews;
         if (pad) previews = {pad->metadata.previewA, pad->metadata.previewB, pad->metadata.previewC,
                              pad->metadata.previewD};
-        services::detach(player_->playAll(item.id, previews));
+        services::detach(player_->playAll(item.id, previews, std::move(started)));
     } else {
-        player_->play(item.id, item.previewUrl);
+        player_->play(item.id, item.previewUrl, std::move(started));
     }
 }
 
@@ -327,14 +327,18 @@ void DetailListWidget::tapPreview(int row) {
         player_->pause();
         return;
     }
-    startPreview(item);
+    services::PreviewStarted started;
+    if (press == PreviewPress::start) {
+        // Written once the preview plays, not for one that cannot.
+        started = [&container = container_, itemType = static_cast<services::ItemType>(type_),
+                   id = item.id] {
+            container.notifier(services::previewHistoryListProvider(itemType))->addHistory(id);
+        };
+    }
+    startPreview(item, std::move(started));
     model_->setSelectedIndex(row);
     followSelection();
     if (onItemSelected_) onItemSelected_(type_, item);
-    if (press == PreviewPress::start) {
-        const auto itemType = static_cast<services::ItemType>(type_);
-        container_.notifier(services::previewHistoryListProvider(itemType))->addHistory(item.id);
-    }
 }
 
 void DetailListWidget::tapRow(int row) {

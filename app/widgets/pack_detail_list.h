@@ -162,7 +162,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void startPreview(const DetailListItem& item);
+    void startPreview(const DetailListItem& item, services::PreviewStarted started);
     void followSelection();
     void placeBar();
     void followCatalogue();

@@ -22,8 +22,14 @@ void bindEventChannel(engine::BinaryMessenger& messenger, const Holder<DataStore
 
 }  // namespace
 
+void chooseMediaBackend() {
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
 MainWindow::MainWindow(engine::ViewController::Settings engineSettings, QWidget* parent)
     : QMainWindow(parent), engineSettings_(std::move(engineSettings)) {
+    // Before the App library, which makes the preview players, is loaded.
+    chooseMediaBackend();
     setObjectName("mainWindow");
     setWindowTitle("Crateloom");
     resize(1060, 780);

@@ -11,6 +11,12 @@ namespace crateloom {
 // empty) with their event channels, then the plug-ins in `plugins`.
 void bindNativeChannels(engine::BinaryMessenger& messenger, engine::PluginRegistry& plugins);
 
+// Chooses Qt Multimedia's FFmpeg back end unless the environment names one (QT_MEDIA_BACKEND):
+// FFmpeg is a dependency of the program, while the default GStreamer back end needs plug-ins
+// (WAV parsing, an HTTP source, a sound sink) that a plain installation lacks, and previews then
+// never play. Qt reads the setting when the first media object is made.
+void chooseMediaBackend();
+
 // The main window: it hosts the engine's view and wires the native side to the UI app.
 class MainWindow : public QMainWindow {
 public:

@@ -1,5 +1,6 @@
 # Starts the two local peers scripts/run offers the program: the content server with a catalogue
-# and the keyboard simulator (a ZRD-QT52 on local MIDI sockets). Sourced, not run:
+# and the keyboard simulator (a ZRD-QT52 on local MIDI sockets, its file protocol on a free TCP
+# port). Sourced, not run:
 #   start_peers <content-server> <catalogue folder> <keyboard-simulator> <run folder> \
 #       [more simulator options...]
 # sets `origin` (the server's address) and `midi_sockets`; stop_peers ends both.
@@ -37,8 +38,9 @@ start_peers() {
     start_peer content-server 7 "$server" --fixtures "$catalogue" || return 1
     origin=${ready##* }
     midi_sockets="$peer_run/midi"
+    # A free port for the file protocol: the fixed one may be taken by another program.
     start_peer keyboard-simulator 8 "$simulator" --root "$peer_run/keyboard" \
-        --midi-sockets "$midi_sockets" --keyboard model=ZRD-QT52,serial=A100 "$@" || return 1
+        --midi-sockets "$midi_sockets" --keyboard model=ZRD-QT52,serial=A100 --port 0 "$@" || return 1
 }
 
 stop_peers() {

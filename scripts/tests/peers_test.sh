@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # The peers scripts/run starts stay up until it stops them: the content server answers the
-# program's first request and the simulated keyboard's socket is there.
+# program's first request and the simulated keyboard's socket is there. The file protocol's
+# usual port is held by another listener meanwhile (when it is free): the simulator takes a
+# free one.
 #   peers_test.sh <content-server> <catalogue folder> <keyboard-simulator>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=$(mktemp -d "${TMPDIR:-/tmp}/peers-test.XXXXXX")
 source "$here/../lib/peers.sh"
-trap 'stop_peers; rm -rf "$run"' EXIT
-# Any free port: tests run side by side.
-start_peers "$1" "$2" "$3" "$run" --port 0
+holder=
+trap 'stop_peers; [ -z "$holder" ] || kill "$holder"; rm -rf "$run"' EXIT
+python3 -c 'import socket, sys, time
+s = socket.socket()
+try:
+    s.bind(("127.0.0.1", 10501)); s.listen()
+except OSError:
+    sys.exit(0)
+time.sleep(60)' &
+holder=$!
+sleep 0.2
+start_peers "$1" "$2" "$3" "$run"
 
 # A moment for a peer that is about to end to do so.
 sleep 0.5

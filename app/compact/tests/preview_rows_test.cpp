@@ -189,6 +189,7 @@ class CompactPreviewRowsMemberTest : public CompactPreviewRowsTest,
 
 TEST_P(CompactPreviewRowsMemberTest, AStartSelectsWritesTheIndexOpensTheBarAndTheHistoryAsThePageSays) {
     const PreviewMemberCase param = GetParam();
+    servePreviews(param.type);
     loadCatalogue(param.type);
     services::withItemType(param.type, [&]<class Meta>() {
         PreviewListView* view = showList(previewRows(param.page, searchList<Meta>()));
@@ -196,6 +197,8 @@ TEST_P(CompactPreviewRowsMemberTest, AStartSelectsWritesTheIndexOpensTheBarAndTh
         const std::string id = view->contentModel().rows().at(1).id();
         pressButton(view, 1);
         EXPECT_TRUE(player()->isPlayContents(id));
+        // The history is written once the preview plays.
+        EXPECT_TRUE(waitFor(AudioState::playing));
         EXPECT_EQ(historyCount(param.type), param.history);
         EXPECT_EQ(view->contentModel().rows().selectedId(container), id);
         const auto [index, opened] = barState(param.type);

@@ -140,10 +140,11 @@ TEST_F(ContentListTest, PlayPauseAndPlayAgainFollowTheTableAndWriteOneHistoryEnt
 
     clickButton(view, 0);
     EXPECT_TRUE(player()->isPlayContents("S1"));
-    EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider), std::vector<std::string>{"S1"});
     EXPECT_EQ(selectedStyle(), "S1");
     EXPECT_TRUE(detailShown());
     ASSERT_TRUE(engine::testing::waitUntil([&] { return player()->state() == AudioState::playing; }, 20s));
+    // Written once the preview plays.
+    EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider), std::vector<std::string>{"S1"});
     EXPECT_EQ(look(view, 0), PreviewLook::ringAndPause);
     EXPECT_EQ(look(view, 1), PreviewLook::play);
     ASSERT_TRUE(view->ringSlot());
@@ -168,9 +169,9 @@ TEST_F(ContentListTest, PlayPauseAndPlayAgainFollowTheTableAndWriteOneHistoryEnt
     EXPECT_TRUE(player()->isPlayContents("S2"));
     EXPECT_EQ(look(view, 0), PreviewLook::play);
     EXPECT_EQ(selectedStyle(), "S2");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return player()->state() == AudioState::playing; }, 20s));
     EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider),
               (std::vector<std::string>{"S1", "S2"}));
-    ASSERT_TRUE(engine::testing::waitUntil([&] { return player()->state() == AudioState::playing; }, 20s));
 
     // Tapping the selected row keeps the preview playing; tapping another stops it.
     clickRow(view, 1);
@@ -180,12 +181,14 @@ TEST_F(ContentListTest, PlayPauseAndPlayAgainFollowTheTableAndWriteOneHistoryEnt
     EXPECT_EQ(selectedStyle(), "S1");
 }
 
-TEST_F(ContentListTest, AContentWithoutAPreviewBecomesCurrentAndIsStillInTheHistory) {
+// Nothing plays, so nothing is written to the history.
+TEST_F(ContentListTest, AContentWithoutAPreviewBecomesCurrentAndStaysOutOfTheHistory) {
     serveStylePreviews();
     ContentListView* view = showStyles();
     clickButton(view, 2);
     EXPECT_TRUE(player()->isPlayContents("S3"));
-    EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider), std::vector<std::string>{"S3"});
+    engine::testing::drainEvents();
+    EXPECT_TRUE(previewed(services::stylePreviewHistoryListProvider).empty());
     EXPECT_EQ(look(view, 2), PreviewLook::play);
 }
 
@@ -212,6 +215,7 @@ TEST_F(ContentListTest, EachMemberStartsItsOwnPreviewAndWritesItsOwnHistory) {
     delete first->widget();
     delete first;
     for (const auto& c : cases) {
+        servePreviews(c.type);
         loadCatalogue(c.type);
         QWidget* list = nullptr;
         switch (c.type) {
@@ -233,7 +237,9 @@ TEST_F(ContentListTest, EachMemberStartsItsOwnPreviewAndWritesItsOwnHistory) {
         EXPECT_EQ(data(view, 0, R::SubtitleRole).toString(), c.subtitle);
         clickButton(view, 0);
         EXPECT_TRUE(player()->isPlayContents(c.firstId)) << c.list;
-        EXPECT_EQ(previewed(*c.history), std::vector<std::string>{c.firstId}) << c.list;
+        EXPECT_TRUE(engine::testing::waitUntil(
+            [&] { return previewed(*c.history) == std::vector<std::string>{c.firstId}; }, 20s))
+            << c.list;
         player()->stop();
         delete list;
     }

@@ -66,6 +66,9 @@ protected:
 
     // A WAV the content server serves, `milliseconds` long.
     std::string servedWav(const std::string& name, int milliseconds);
+    // The kind's fixture catalogue with every preview of every record served (3 s each), so
+    // that its previews play; before loadCatalogue.
+    void servePreviews(services::ItemType type);
     // A PNG picture the content server serves: two bands of colour.
     std::string servedPicture(const std::string& name, QSize size, QColor top, QColor bottom);
 
@@ -80,6 +83,28 @@ inline std::string DesktopTest::servedWav(const std::string& name, int milliseco
     server.script(path, services::tools::PathBehaviour::withBody(wavOf(milliseconds)),
                   services::tools::Calls::Every);
     return server.origin() + path;
+}
+
+inline void DesktopTest::servePreviews(services::ItemType type) {
+    struct Kind {
+        const char* name;
+        std::vector<const char*> previews;
+    };
+    static const Kind kKinds[] = {
+        {"style", {"preview_a", "preview_b", "preview_c", "preview_d"}},
+        {"voice", {"preview_downloadfile"}},
+        {"multipad", {"preview_a", "preview_b", "preview_c", "preview_d"}},
+        {"song", {"preview_downloadfile"}},
+    };
+    const Kind& kind = kKinds[static_cast<int>(type)];
+    QFile file(QString::fromStdString(services::tools::defaultContentFixtures()) + "/catalogue/" +
+               kind.name + ".json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto records = nlohmann::json::parse(file.readAll().toStdString());
+    for (auto& record : records) {
+        for (const char* field : kind.previews) record[field] = servedWav(record["productid"], 3000);
+    }
+    server.setCatalogue(kind.name, records);
 }
 
 inline std::string DesktopTest::servedPicture(const std::string& name, QSize size, QColor top,

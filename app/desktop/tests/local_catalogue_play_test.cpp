@@ -7,7 +7,6 @@
 #include "app/desktop/tests/recommendation_fixture.h"
 
 #include <QAudioDevice>
-#include <QMediaDevices>
 
 #include "app/services/contents_downloader.h"
 #include "app/services/keyboard_selection.h"
@@ -69,9 +68,9 @@ TEST_F(LocalCataloguePlayTest, ASongLikeAStylesPreviewRecommendsThatStyleFirst) 
 }
 
 // Qt Multimedia's FFmpeg player paces its decoding by the sound device: with one the preview
-// ends by itself; where there is none (these machines) the App's player starts the preview,
-// learns its whole length and stays at its start, and its end state comes with the App's stop.
-// (The recommendation above decodes a whole preview through FFmpeg.)
+// ends by itself; where there is none (these machines) the App's player plays it silently for
+// its whole length and ends it then. (The recommendation above decodes a whole preview through
+// FFmpeg.)
 TEST_F(LocalCataloguePlayTest, ASongsPreviewPlaysToItsEnd) {
     const auto song = catalogueEntry<model::SongMetaData>("G3");
     ASSERT_TRUE(song);
@@ -89,8 +88,6 @@ TEST_F(LocalCataloguePlayTest, ASongsPreviewPlaysToItsEnd) {
     ASSERT_TRUE(engine::testing::waitUntil([&] { return container.read(services::playTimeNotifierProvider).count() > 0; },
                                            std::chrono::seconds(10)));
     EXPECT_NEAR(double(container.read(services::playTimeNotifierProvider).count()), 1500.0, 50.0);
-    // Without a sound device the App's stop is the end.
-    if (QMediaDevices::audioOutputs().isEmpty()) player->stop();
     EXPECT_TRUE(engine::testing::waitUntil([&] { return seen.back() == AudioState::paused; }, std::chrono::seconds(20)))
         << services::toString(seen.back());
     EXPECT_EQ(seen.front(), AudioState::loading);

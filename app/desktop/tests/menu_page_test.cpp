@@ -18,6 +18,8 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/native_presenters.h"
 #include "app/services/search_lists.h"
+#include "app/services/testing/screenshot.h"
+#include "app/widgets/popups.h"
 
 namespace app::desktop {
 namespace {
@@ -94,6 +96,26 @@ TEST_F(MenuWebPageTest, EmptyOrRefusedAddressEndsWithCouldNotLaunch) {
                           Case{"CRATELOOM_PRIVACY_POLICY_URL", WebPage::privacyPolicy}}) {
         qunsetenv(c.variable);
         EXPECT_EQ(launchWebPage(c.page), "Could not launch ");
+        EXPECT_TRUE(opened.empty());
+        // Over a page, a missing address is said.
+        window->show();
+        EXPECT_EQ(launchWebPage(c.page, window.get()), "Could not launch ");
+        const auto shownAlert = [&]() -> QWidget* {
+            for (auto* alert : window->findChildren<QWidget*>("popup.alert")) {
+                if (alert->isVisible()) return alert;
+            }
+            return nullptr;
+        };
+        QWidget* alert = nullptr;
+        ASSERT_TRUE(engine::testing::waitUntil([&] { return (alert = shownAlert()) != nullptr; }));
+        const auto* message = alert->findChild<widgets::ParagraphText*>("popup.message");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), l10n::L10nEn().webPageNotSet());
+        if (c.page == WebPage::manual) {
+            EXPECT_TRUE(services::testing::saveScreenshot(window.get(), "menu_web_page_not_set"));
+        }
+        QTest::mouseClick(alert->findChild<QWidget*>("popup.close"), Qt::LeftButton);
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return shownAlert() == nullptr; }));
         EXPECT_TRUE(opened.empty());
 
         qputenv(c.variable, "https://maker.example/page");

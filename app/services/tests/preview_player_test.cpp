@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QtEndian>
 #include <map>
 #include <set>
@@ -169,18 +171,47 @@ TEST_F(PreviewPlayerTest, PlaysAWavFromTheContentServerWithQtMultimedia) {
     const auto subscription = real->listen([&](AudioState state) {
         if (seen.empty() || seen.back() != state) seen.push_back(state);
     });
-    real->play("S9", url);
-    // Decoding without an audio output is not paced to an end here: the test stops it.
+    int started = 0;
+    real->play("S9", url, [&] { ++started; });
     ASSERT_TRUE(
         engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s))
         << (seen.empty() ? "" : toString(seen.back()));
     EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 10s));
     EXPECT_NEAR(static_cast<double>(playTime->state().count()), 400.0, 50.0);
-    real->stop();
-    EXPECT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::paused; }));
-    EXPECT_NE(playTime->state(), 0ms);  // stop leaves the length
+    // Without an audio output it plays silently for its length and ends by itself.
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::paused; }, 10s));
     EXPECT_EQ(seen.front(), AudioState::loading);
+    EXPECT_EQ(seen.back(), AudioState::paused);
+    EXPECT_NE(playTime->state(), 0ms);  // the end leaves the length
     EXPECT_EQ(real->playUrl(), url);
+    EXPECT_EQ(started, 1);
+}
+
+// The preview and its length come from the network while the UI thread goes on: a server that
+// holds its answer holds neither the call nor the event loop, and the preview plays once it
+// answers.
+TEST_F(PreviewPlayerTest, WhileTheServerHoldsThePreviewTheEventLoopTurns) {
+    auto held = tools::PathBehaviour::withBody(wavOf(3000));
+    held.held = true;
+    server.script("/preview/held.wav", held, tools::Calls::Every);
+    auto real = std::make_shared<JustAudioState>([] { return makeQtAudioPlayer(false); }, playTime);
+    real->play("S9", server.origin() + "/preview/held.wav");
+    EXPECT_EQ(real->state(), AudioState::loading);
+    // Both players' requests are held; timers and posted events are served meanwhile.
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return server.requestCount("/preview/held.wav") == 2; }, 10s));
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return turned; }, 10s));
+    EXPECT_EQ(server.answeredCount("/preview/held.wav"), 0u);
+    EXPECT_EQ(real->state(), AudioState::loading);
+
+    server.release("/preview/held.wav");
+    EXPECT_TRUE(
+        engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s))
+        << toString(real->state());
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 10s));
+    real->stop();
 }
 
 struct UnplayableCase {
@@ -201,7 +232,8 @@ TEST_P(UnplayablePreviewTest, EndsAsPaused) {
     const auto subscription = real->listen([&](AudioState state) {
         if (seen.empty() || seen.back() != state) seen.push_back(state);
     });
-    real->play("S9", server.origin() + "/preview/p.wav");
+    bool started = false;
+    real->play("S9", server.origin() + "/preview/p.wav", [&] { started = true; });
     ASSERT_TRUE(engine::testing::waitUntil([&] { return !seen.empty(); }, 10s)) << "it starts";
     EXPECT_TRUE(engine::testing::waitUntil(
         [&] { return real->state() == AudioState::paused; }, 10s))
@@ -209,6 +241,7 @@ TEST_P(UnplayablePreviewTest, EndsAsPaused) {
     EXPECT_FALSE(engine::testing::waitUntil(
         [&] { return real->state() != AudioState::paused; }, 500ms))
         << "and stays stopped: " << toString(real->state());
+    EXPECT_FALSE(started) << "a preview that never played is not one that started";
 }
 
 INSTANTIATE_TEST_SUITE_P(

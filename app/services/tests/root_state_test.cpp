@@ -220,7 +220,7 @@ TEST_F(RootStateTest, BuildRunsItsStepsInOrderAndReloadsForTheSelectedKeyboard) 
     EXPECT_EQ(parts.take(), expected);
     // The locale is read (and stored, as at every start) in the build's last step.
     EXPECT_EQ(recordedNames(), std::vector<std::string>({"main_build", "saveLanguage"}));
-    EXPECT_EQ(recordedEvents().front().at("parameters"), nlohmann::json({{"OS", "macos"}}));
+    EXPECT_EQ(recordedEvents().front().at("parameters"), nlohmann::json({{"OS", "linux"}}));
 }
 
 TEST_F(RootStateTest, EveryChangeOfTheSelectedKeyboardReloadsForItsModel) {

@@ -173,12 +173,18 @@ TEST_F(AdvancedSearchRunTest, AFailedVocabularyCountsAsEmptyAndTheRunGoesOn) {
     EXPECT_TRUE(keys.multipadFilters.beats.empty());
 }
 
-TEST_F(AdvancedSearchRunTest, AnUnreachableServerGivesEmptyListsWithoutAnError) {
+// A failure is not an empty result: the lists keep what they showed and the failure is
+// reported for the alert; the run itself does not fail.
+TEST_F(AdvancedSearchRunTest, AServerThatDoesNotAnswerKeepsTheListsAndReportsTheFailure) {
     settle();
+    const auto styles = shown<model::StyleMetaData>();
+    const auto songs = shown<model::SongMetaData>();
+    ASSERT_FALSE(styles.empty());
     server.script("/v2/search/*", PathBehaviour::answering(500), Calls::Every);
     const auto keys = run();
-    EXPECT_TRUE(shown<model::StyleMetaData>().empty());
-    EXPECT_TRUE(shown<model::SongMetaData>().empty());
+    EXPECT_EQ(shown<model::StyleMetaData>(), styles);
+    EXPECT_EQ(shown<model::SongMetaData>(), songs);
+    EXPECT_EQ(container.read(services::networkFailuresProvider), 1);
     EXPECT_EQ(keys.contentType, ContentType::style);
 }
 

@@ -362,7 +362,8 @@ TEST_F(ContentCardModelTest, TheOneButtonCardsPauseWhilePlayingAndWriteTheirOwnH
     EXPECT_EQ(historyCount(ItemType::style), 0u);
 }
 
-TEST_F(ContentCardModelTest, AnEmptyPreviewAddressStillSelectsAndWritesHistory) {
+// Nothing plays, so nothing is written to the history.
+TEST_F(ContentCardModelTest, AnEmptyPreviewAddressStillSelectsAndWritesNoHistory) {
     std::ifstream in(crateloom::tools::defaultContentFixtures() + "/catalogue/voice.json");
     auto voices = nlohmann::json::parse(in);
     voices[0]["preview_downloadfile"] = "";
@@ -373,7 +374,8 @@ TEST_F(ContentCardModelTest, AnEmptyPreviewAddressStillSelectsAndWritesHistory) 
     EXPECT_TRUE(stage->calls.empty());
     EXPECT_TRUE(player->isPlayContents("V1"));
     EXPECT_EQ(voice.previewRow().selected(), PreviewButton::A);
-    EXPECT_EQ(historyCount(ItemType::voice), 1u);
+    engine::testing::drainEvents();
+    EXPECT_EQ(historyCount(ItemType::voice), 0u);
 }
 
 TEST_F(ContentCardModelTest, APackRowWritesNoHistory) {

@@ -26,7 +26,9 @@
 #include "app/compact/mobile_screen.h"
 #include "app/compact/page_stack.h"
 #include "app/compact/screens.h"
+#include "app/desktop/content_list.h"
 #include "app/desktop/main_page.h"
+#include "app/desktop/menu_page.h"
 #include "app/desktop/menu_settings_pages.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
@@ -34,6 +36,7 @@
 #include "app/root_view.h"
 #include "app/services/contents_lists.h"
 #include "app/services/controller.h"
+#include "app/services/history_lists.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/midi_service.h"
@@ -47,6 +50,7 @@
 #include "app/widgets/app_menu.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
+#include "app/widgets/popups.h"
 #include "app/widgets/drovik_colors.h"
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/tests/local_peers.h"
@@ -81,8 +85,8 @@ protected:
         ASSERT_TRUE(peers.ok());
         // The settings scripts/run gives the program.
         for (const auto& [name, value] : peers.settings()) qputenv(name.toUtf8(), value.toUtf8());
-        // The real preview player decodes through FFmpeg, without a sound device.
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        // The media back end is the program's own choice.
+        qunsetenv("QT_MEDIA_BACKEND");
     }
 
     void TearDown() override {
@@ -291,6 +295,176 @@ TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetwork
                           std::chrono::seconds(20)));
     openFirstStyleDetail();
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_local_catalogue_home"));
+}
+
+// A preview pressed in a result list under the program's own start (its own media back end, on
+// a machine without a sound device): one that plays goes to its end and into the PREVIEWED
+// history; one the server refuses ends at once, stopped, and is not written there.
+struct PreviewCase {
+    const char* name;
+    bool refused;
+};
+void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartPreviewTest : public AppStartOnLocalCatalogueTest,
+                            public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(AppStartPreviewTest, ASongsPreviewFromItsListEndsAndOnlyAPlayedOneEntersTheHistory) {
+    storePreferences("en");
+    start();
+    EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), "ffmpeg");
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::songSearchListProvider).empty(); },
+                          std::chrono::seconds(20)));
+    const auto song = container.read(services::songSearchListProvider).front();
+    if (GetParam().refused) {
+        const QString path = QUrl(QString::fromStdString(song->metadata.previewDownloadfile)).path();
+        EXPECT_EQ(peers.serverCommand("script " + path.toStdString() + " status=404 every").rfind("OK", 0), 0u);
+    }
+    if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+    auto* tabs = shown("home.tabs");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 7 / 8, tabs->height() / 2));
+    drainEvents();
+    auto* list = shown<app::desktop::ContentListView>("home.tab.3.list");
+    ASSERT_NE(list, nullptr);
+    auto player = container.notifier(services::justAudioStateProvider);
+    std::vector<services::AudioState> seen;
+    const auto subscription = container.listen(services::justAudioStateProvider, [&](services::AudioState state) {
+        if (seen.empty() || seen.back() != state) seen.push_back(state);
+    });
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->buttonRect(0).center());
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return seen.size() > 1 && seen.back() == services::AudioState::paused; },
+                          std::chrono::seconds(20)))
+        << services::toString(seen.back());
+    const bool played = std::find(seen.begin(), seen.end(), services::AudioState::playing) != seen.end();
+    EXPECT_EQ(played, !GetParam().refused);
+    drainEvents();
+    const auto& history = container.read(services::songPreviewHistoryListProvider);
+    if (GetParam().refused) {
+        EXPECT_TRUE(history.empty());
+    } else {
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history.front().productId, song->id());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Previews, AppStartPreviewTest,
+                         ::testing::Values(PreviewCase{"Played", false}, PreviewCase{"Refused", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under the settings scripts/run gives, MANUAL and END USER LICENSE AGREEMENT open the local
+// server's pages in the browser (a recorder here).
+TEST_F(AppStartTest, TheMenusManualAndLicenceOpenTheServersPages) {
+    std::vector<QUrl> opened;
+    app::desktop::setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    storePreferences("en");
+    start();
+    click("topBar.menu.menu");
+    click("menuRow.manual");
+    click("menuRow.userLicense");
+    app::desktop::setUrlOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(peers.origin + "/media/manual.html"),
+                                         QUrl(peers.origin + "/media/licence.html")}));
+    EXPECT_EQ(shown("popup.alert"), nullptr);
+}
+
+// The content server away: a failure is told as such, and the catalogue comes once the server
+// is back, at the next search or tab change.
+class AppStartServerAwayTest : public AppStartOnLocalCatalogueTest {
+protected:
+    // The home page's search field submitted with `text`, and the search run to its end (its
+    // spinner gone).
+    void search(const QString& text) {
+        auto* field = shown<QLineEdit>("home.search");
+        ASSERT_NE(field, nullptr);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(30)));
+        drainEvents();
+    }
+    // The shown alert's message, after it has come; "" when none came.
+    QString alertMessage() {
+        if (!waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(20))) return {};
+        const auto* message = dynamic_cast<const app::widgets::ParagraphText*>(shown("popup.message"));
+        return message ? message->text() : QString();
+    }
+    void closeAlert() {
+        click("popup.close");
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.alert") == nullptr; }));
+    }
+    const app::l10n::L10nEn english;
+};
+
+struct BackCase {
+    const char* name;
+    bool bySearch;  // else by the voice tab
+};
+void PrintTo(const BackCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartServerBackTest : public AppStartServerAwayTest,
+                               public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(AppStartServerBackTest, StartedWithoutTheServerTheCatalogueComesOnceItIsBack) {
+    peers.stopServer();
+    storePreferences("en");
+    start();
+    auto& container = root->container();
+    EXPECT_EQ(alertMessage(), english.notConnectInternet());
+    closeAlert();
+    EXPECT_TRUE(container.read(services::allVoiceListProvider).empty());
+
+    ASSERT_TRUE(peers.restartServer());
+    if (GetParam().bySearch) {
+        search("");
+    } else {
+        if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+        auto* tabs = shown("home.tabs");
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 8, tabs->height() / 2));
+    }
+    EXPECT_TRUE(waitUntil([&] { return container.read(services::voiceSearchListProvider).size() == 6u; },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(container.read(services::allVoiceListProvider).size(), 6u);
+    EXPECT_EQ(shown("popup.alert"), nullptr);
+    if (!GetParam().bySearch) {
+        EXPECT_EQ(paletteText("home.tab.1.count"), "6 VOICES");
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_server_back_voices"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AppStartServerBackTest,
+                         ::testing::Values(BackCase{"BySearch", true}, BackCase{"ByTab", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppStartServerAwayTest, ASearchTheServerCannotAnswerShowsTheAlertAndOneThatFindsNothingSaysSo) {
+    storePreferences("en");
+    start();
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::styleSearchListProvider).size() == 5u; },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(peers.answered({"/listall/style/ZRD-QT52/0"}));
+    ASSERT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(2)));
+
+    // The server gone: the alert, and the lists keep what they showed.
+    peers.stopServer();
+    search("");
+    EXPECT_EQ(alertMessage(), english.notConnectInternet());
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_search_server_away"));
+    EXPECT_EQ(container.read(services::styleSearchListProvider).size(), 5u);
+    EXPECT_EQ(shown("home.tab.0.noResult"), nullptr);
+    closeAlert();
+
+    // Back, a search that finds nothing: the tabs say so, no alert.
+    ASSERT_TRUE(peers.restartServer());
+    search("nosuchstyle");
+    EXPECT_TRUE(waitUntil([&] { return shown("home.tab.0.noResult") != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(1)));
 }
 
 // The layout override (test equipment), as `CRATELOOM_LAYOUT=compact scripts/run` starts the

@@ -31,17 +31,9 @@ class LocalPeers {
 public:
     // Starts both peers, the server on its hand-written fixtures or on the folder `catalogue`
     // (the local catalogue scripts/run serves); check ok() afterwards.
-    explicit LocalPeers(const QString& catalogue = {}) {
-        if (!folder.isValid()) return;
-        server.start(CONTENT_SERVER_PATH,
-                     catalogue.isEmpty() ? QStringList() : QStringList{"--fixtures", catalogue});
-        if (!server.waitForStarted()) return;
-        const std::string ready = peerLine(server);
-        if (ready.rfind("READY ", 0) != 0) {
-            ADD_FAILURE() << "content server: " << ready;
-            return;
-        }
-        origin = QString::fromStdString(ready.substr(ready.rfind(' ') + 1));
+    explicit LocalPeers(const QString& catalogue = {})
+        : serverArguments_(catalogue.isEmpty() ? QStringList() : QStringList{"--fixtures", catalogue}) {
+        if (!folder.isValid() || !startServer(serverArguments_)) return;
 
         simulator.start(KEYBOARD_SIMULATOR_PATH,
                         {"--root", folder.filePath("keyboard"), "--midi-sockets", midiSockets(),
@@ -68,6 +60,17 @@ public:
     }
 
     bool ok() const { return ok_; }
+
+    // The server goes away, as a server the computer cannot reach; restartServer() brings it
+    // back at the same address.
+    void stopServer() {
+        server.closeWriteChannel();
+        server.waitForFinished();
+    }
+    bool restartServer() {
+        const QString port = origin.section(':', -1);
+        return startServer(serverArguments_ + QStringList{"--port", port});
+    }
     QString midiSockets() const { return folder.filePath("midi"); }
 
     // The settings of scripts/run, as environment variables.
@@ -75,6 +78,8 @@ public:
         return {{"CRATELOOM_CONTENT_API_BASE_URL", origin},
                 {"CRATELOOM_DOWNLOAD_HOST", origin},
                 {"CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"},
+                {"CRATELOOM_MANUAL_URL", origin + "/media/manual.html"},
+                {"CRATELOOM_USER_LICENSE_URL", origin + "/media/licence.html"},
                 {"CRATELOOM_MIDI_SOCKETS", midiSockets()}};
     }
 
@@ -103,6 +108,11 @@ public:
         }
         return false;
     }
+    // A command to the content server (as `content-server --help` lists them) and its answer.
+    std::string serverCommand(const std::string& command) {
+        server.write(QByteArray::fromStdString(command + "\n"));
+        return peerLine(server);
+    }
     std::string simulatorCommand(const std::string& command) {
         simulator.write(QByteArray::fromStdString(command + "\n"));
         return peerLine(simulator);
@@ -114,6 +124,19 @@ public:
     QString origin;
 
 private:
+    bool startServer(const QStringList& arguments) {
+        server.start(CONTENT_SERVER_PATH, arguments);
+        if (!server.waitForStarted()) return false;
+        const std::string ready = peerLine(server);
+        if (ready.rfind("READY ", 0) != 0) {
+            ADD_FAILURE() << "content server: " << ready << server.readAllStandardError().toStdString();
+            return false;
+        }
+        origin = QString::fromStdString(ready.substr(ready.rfind(' ') + 1));
+        return true;
+    }
+
+    QStringList serverArguments_;
     bool ok_ = false;
 };
 

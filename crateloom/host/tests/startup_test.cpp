@@ -288,6 +288,14 @@ TEST_F(ProgramTestAgainstPeers, ALaterStartShowsTheMainPageWithTheKeyboardsCatal
     EXPECT_EQ(simulatorCommand("plug 1"), "OK plug 1");
     EXPECT_TRUE(programWrote("MIDI devices: Digital Keyboard")) << programOutput;
     EXPECT_EQ(program.state(), QProcess::Running) << programOutput;
+    // Of MIDI it says nothing empty, and a machine without an ALSA sequencer hears of it once,
+    // in the program's words, not ALSA's.
+    QStringList lines = QString::fromStdString(programOutput).split('\n');
+    for (auto& line : lines) line = line.trimmed();
+    EXPECT_FALSE(lines.contains("MIDI devices:")) << programOutput;
+    EXPECT_EQ(programOutput.find("/dev/snd/seq"), std::string::npos) << programOutput;
+    EXPECT_EQ(lines.filter("USB MIDI is unavailable").size(), QFileInfo::exists("/dev/snd/seq") ? 0 : 1)
+        << programOutput;
 }
 
 // A later start with the selected keyboard plugged in: the home page connects to it again.

@@ -336,6 +336,14 @@ public:
         for (const auto& [kind, records] : catalogue_) writeJson("catalogue/" + kind + ".json", records);
         keywords();
         articles();
+        // The manual and the licence agreement the program's menu opens in the browser.
+        writePage("manual", "Crateloom manual (local test server)",
+                  "This page stands in for the manual: the local content server serves it so that "
+                  "MANUAL opens a page. It is test equipment, not the manual.");
+        writePage("licence", "End user licence agreement (local test server)",
+                  "This page stands in for the licence agreement: the local content server serves it "
+                  "so that END USER LICENSE AGREEMENT opens a page. It is test equipment, not an "
+                  "agreement.");
     }
 
     // The database of each model's styles: the embedding of each style's played preview.
@@ -385,6 +393,12 @@ private:
         if (!out) throw std::runtime_error("cannot write " + path.string());
     }
     void writeJson(const std::string& relative, const json& value) { writeFile(relative, value.dump(1) + "\n"); }
+    // media/<name>.html: a heading and one paragraph.
+    void writePage(const std::string& name, const std::string& title, const std::string& body) {
+        writeFile("media/" + name + ".html",
+                  "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+                      "</title></head>\n<body><h1>" + title + "</h1><p>" + body + "</p></body></html>\n");
+    }
 
     // Writes `archives/<name>/PACK/<relative>`; its size.
     std::size_t archiveFile(const std::string& name, const std::string& relative, const std::string& bytes) {
@@ -622,10 +636,7 @@ private:
             for (const auto& id : split(article.packs)) packNames += (packNames.empty() ? "" : "|") + packs_.at(id);
             detail["pack"] = packNames.empty() ? json(nullptr) : json(packNames);
             detail["pack_id"] = packNames.empty() ? json(nullptr) : json(article.packs);
-            writeFile("media/article" + seq + ".html",
-                      std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + article.title +
-                          "</title></head>\n<body><h1>" + article.title + "</h1><p>" + article.body +
-                          "</p></body></html>\n");
+            writePage("article" + seq, article.title, article.body);
             for (const char* language : kLanguages) {
                 const bool english = std::string(language) == "en";
                 title[std::string("title_") + language] = english ? json(article.title) : json(nullptr);

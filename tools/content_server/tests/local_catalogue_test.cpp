@@ -185,6 +185,16 @@ TEST_F(LocalCatalogueTest, PacksAndArticlesSpeakOfTheCataloguesItems) {
     }
 }
 
+// The manual and the licence agreement that the program's menu opens under scripts/run.
+TEST_F(LocalCatalogueTest, TheMenusPagesAreServed) {
+    for (const char* page : {"/media/manual.html", "/media/licence.html"}) {
+        const Reply reply = get(server.origin() + page);
+        EXPECT_EQ(reply.status, 200) << page;
+        EXPECT_EQ(reply.type.rfind("text/html", 0), 0u) << page << " " << reply.type;
+        EXPECT_TRUE(reply.body.contains("<h1>")) << page;
+    }
+}
+
 // Every value a record uses in a filter is in its kind's vocabulary, so every item can be found
 // by the advanced search.
 TEST_F(LocalCatalogueTest, TheVocabulariesHoldEveryValueTheRecordsUse) {
