@@ -872,14 +872,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, AppStartCompactWizardTest, ::testing::Values(tru
 
 // --- the keyboard's roads when something fails ----------------------------------------------
 
-// The texts of the shown alert, joined by " / "; "" when none is shown.
-QString alertTexts(QWidget* alert) {
-    QStringList texts;
-    if (!alert) return {};
-    for (auto* text : alert->findChildren<app::widgets::ParagraphText*>()) texts << text->text();
-    return texts.join(" / ");
-}
-
 // The program on the local catalogue, its keyboard on a cable of `rate` bytes a second.
 class AppStartKeyboardTest : public AppStartTest {
 protected:
@@ -901,7 +893,20 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
         click("contentCard.install");
     }
-    QString shownAlert() { return alertTexts(shown("popup.alert")); }
+    // The shown alert's message and sub-message, joined by " / ".
+    QString shownAlert() const {
+        QStringList texts;
+        for (const char* part : {"popup.message", "popup.subMessage"}) {
+            if (auto* text = shown<app::widgets::ParagraphText>(part)) texts << text->text();
+        }
+        return texts.join(" / ");
+    }
+
+    // KEYBOARD LIST, the page of the user's keyboards.
+    void openKeyboardList() {
+        root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
+        drainEvents();
+    }
 
     bool onDrive(const QString& path) const { return QFileInfo::exists(peers.expansionDrive() + "/" + path); }
 };
@@ -1026,8 +1031,7 @@ TEST_F(AppStartKeyboardTest, ProbingForAnotherKeyboardLeavesTheConnectedOneConne
     ASSERT_FALSE(HasFatalFailure());
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
-    click("topBar.menu.menu");
-    click("menuRow.keyboardList");
+    openKeyboardList();
     click("myKeyboards.addKeyboard");
     click("connection.byUsb");
     click("connection.next");
@@ -1067,8 +1071,7 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
         const QString text = app::l10n::L10nEn().networkDiscoveryUnavailable();
         if (!compact) {
             ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
-            click("topBar.menu.menu");
-            click("menuRow.keyboardList");
+            openKeyboardList();
             click("myKeyboards.addKeyboard");
             click("connection.byWiFi");
             click("connection.next");
