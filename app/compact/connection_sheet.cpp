@@ -562,7 +562,8 @@ void ConnectionSelectPage::paintBody(QPainter& painter, const Units& units, cons
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                      widgets::textsOf(this).selectConnectKeyboard());
     // Where the rows would stand, through the list's clear background.
-    painter.drawText(scroll_->geometry(), Qt::AlignCenter | Qt::TextWordWrap, notice());
+    painter.drawText(scroll_->geometry().adjusted(units.px(8), 0, -units.px(16), 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     notice());
 }
 
 QString ConnectionSelectPage::notice() const {
