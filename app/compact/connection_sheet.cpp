@@ -505,6 +505,7 @@ void ConnectionSelectPage::refresh() {
         rows[row]->setChosen(model_->chosen() == static_cast<std::size_t>(row));
     connect_->setOpacity(model_->canConnect() && !pending_ ? 1.0 : 0.3);
     styleThumb();
+    update();
 }
 
 void ConnectionSelectPage::styleThumb() {
@@ -560,6 +561,13 @@ void ConnectionSelectPage::paintBody(QPainter& painter, const Units& units, cons
     painter.drawText(QRect(inset, body.top() + inset, width() - 2 * inset, units.px(56)),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                      widgets::textsOf(this).selectConnectKeyboard());
+    // Where the rows would stand, through the list's clear background.
+    painter.drawText(scroll_->geometry().adjusted(units.px(8), 0, -units.px(16), 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     notice());
+}
+
+QString ConnectionSelectPage::notice() const {
+    return model_->discoveryUnavailable() ? widgets::textsOf(this).networkDiscoveryUnavailable() : QString();
 }
 
 void ConnectionSelectPage::pressConnect() {

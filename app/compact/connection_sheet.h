@@ -203,6 +203,9 @@ public:
     const std::shared_ptr<desktop::ConnectionSelectModel>& model() const { return model_; }
     bool pending() const { return pending_; }
     QScrollArea* list() const { return scroll_; }
+    // What the page says where the list is empty for a reason: the Wi-Fi discovery is not
+    // running. Empty otherwise.
+    QString notice() const;
 
 protected:
     void layoutBody(const Units& units, const QRect& body) override;

@@ -395,6 +395,13 @@ private:
         layout->setSpacing(16);
         const auto& found = model_->found();
         layout->addStretch(1);
+        if (model_->discoveryUnavailable()) {
+            auto* notice = new ParagraphText(keyText(l10n::Key::networkDiscoveryUnavailable),
+                                             appFont(FontFace::regular, 16, 1.4), look_.text, kInnerWidth - 8);
+            notice->setAlignment(Qt::AlignCenter);
+            notice->setObjectName(name("discoveryUnavailable"));
+            layout->addWidget(notice);
+        }
         for (std::size_t row = 0; row < found.size(); ++row) {
             auto* button = new KeyboardRow(QString::fromStdString(found[row].modelName),
                                            road_ == ConnectionRoad::usb ? 1.0 : 1.5);

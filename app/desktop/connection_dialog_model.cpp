@@ -6,6 +6,7 @@
 #include "app/services/controller.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/midi_service.h"
+#include "app/services/network_service.h"
 #include "app/services/native_presenters.h"
 
 namespace app::desktop {
@@ -56,15 +57,52 @@ Task<> ConnectionSelectModel::probe() {
     auto& service = service_;
     const bool usb = road_ == ConnectionRoad::usb;
     probing_ = true;
+    auto& container = container_;
+    const auto before = container.read(services::connectedInstrumentProvider);
     auto probing = usb ? service.searchConnectableInstrumentToUSB()
                        : service.searchConnectableInstrumentToWIFI();
     auto found = co_await probing;
+    // The probe lets go of the keyboard that was connected; looking for another one must not
+    // lose it, so it is connected again as it was.
+    if (before && !container.read(services::connectedInstrumentProvider)) {
+        services::detach(reconnect(container, service, *before, found));
+    }
     const auto self = alive.lock();
     if (!self) co_return;
     found_ = std::move(found);
     chosen_.reset();
     probing_ = false;
     if (changed_) changed_();
+}
+
+Task<> ConnectionSelectModel::reconnect(services::ProviderContainer& container,
+                                        services::ConnectingService& service,
+                                        model::ConnectedInstrument keyboard,
+                                        std::vector<model::ConnectableDevice> found) {
+    if (keyboard.connectType != model::ConnectType::usb) {
+        // Found again on the network, the way the program's start finds it.
+        auto connecting = service.autoConnectInstrument();
+        co_await connecting;
+        co_return;
+    }
+    const std::string_view modelName = model::info(keyboard.instrument).modelName;
+    for (const auto& device : found) {
+        if (device.modelName != modelName || device.serialNumber != keyboard.serialNumber ||
+            !device.device.usbDeviceData) {
+            continue;
+        }
+        auto connecting = service.connectToDeviceUSB(*device.device.usbDeviceData);
+        co_await connecting;
+        // Unless another keyboard was connected meanwhile.
+        if (container.read(services::connectedInstrumentProvider)) co_return;
+        container.notifier(services::connectedInstrumentProvider)->setValue(keyboard);
+        co_return;
+    }
+}
+
+bool ConnectionSelectModel::discoveryUnavailable() const {
+    return road_ == ConnectionRoad::wifi && !probing_ && found_.empty() &&
+           services::netWorkService()->unavailable();
 }
 
 void ConnectionSelectModel::choose(std::size_t row) {

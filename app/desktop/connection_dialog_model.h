@@ -56,6 +56,9 @@ public:
     // Makes the row the chosen one (again, when it is already).
     void choose(std::size_t row);
     bool canConnect() const { return chosen_.has_value(); }
+    // The Wi-Fi probe found nothing because the network discovery is not running: the user is
+    // told why the list stays empty.
+    bool discoveryUnavailable() const;
 
     // CONNECT: starts the connection to the chosen keyboard, selects and saves it, adds it to the
     // user's keyboards, and completes with true once the keyboard has reported itself and is set
@@ -64,6 +67,10 @@ public:
     services::Task<bool> connect();
 
 private:
+    // Connects `keyboard` again as it was connected before a probe, when the probe found it.
+    static services::Task<> reconnect(services::ProviderContainer& container, services::ConnectingService& service,
+                            model::ConnectedInstrument keyboard, std::vector<model::ConnectableDevice> found);
+
     ConnectionSelectModel(ConnectionRoad road, services::ProviderContainer& container,
                           services::ConnectingService& service, std::function<void()> changed)
         : road_(road), container_(container), service_(service), changed_(std::move(changed)) {}

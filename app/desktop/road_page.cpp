@@ -38,11 +38,17 @@ Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
         case RoadAlert::cancelled:
             options.mainMessage = texts.text(l10n::Key::cansel);
             break;
+        case RoadAlert::installCancelled:
+            options.mainMessage = texts.text(l10n::Key::cansel);
+            options.subMessage = texts.text(l10n::Key::cancelledMessage);
+            break;
         case RoadAlert::coded:
-        case RoadAlert::disconnected:
-            options.mainMessage = texts.text(alert == RoadAlert::coded ? l10n::Key::unExpectedError
-                                                                       : l10n::Key::notConnected);
+            options.mainMessage = texts.text(l10n::Key::unExpectedError);
             options.subMessage = texts.text(l10n::Key::errorCode) + " " + QString::number(code);
+            break;
+        case RoadAlert::disconnected:
+            options.mainMessage = texts.text(l10n::Key::notConnected);
+            options.subMessage = texts.text(l10n::Key::connectYourKeyboard);
             break;
     }
     auto shown = showAlertPopup(page_.data(), options);

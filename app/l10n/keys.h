@@ -30,6 +30,7 @@
     TEXT(beats) \
     TEXT(byUsb) \
     TEXT(byWiFi) \
+    TEXT(cancelledMessage) \
     TEXT(cansel) \
     TEXT(categories) \
     TEXT(categoriesOfInterest) \
@@ -123,6 +124,7 @@
     TEXT(music) \
     TEXT(myKeyboard) \
     TEXT(myKeyboards) \
+    TEXT(networkDiscoveryUnavailable) \
     TEXT(neverShowAgain) \
     TEXT(next) \
     TEXT(noResult) \

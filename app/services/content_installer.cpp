@@ -60,12 +60,12 @@ Task<> ContentsInstaller::runInstallAll(std::shared_ptr<RoadPage> page, Provider
     InstallRoad road(page, container, {"runInstallAll", "failed_getVoice", true});
     road.logStart();
     if (styles.empty() && voices.empty() && multiPads.empty() && songs.empty()) co_return;
-    auto preparing = road.prepare();
+    const InstallQueue queue{installName, styles, voices, multiPads, songs};
+    auto preparing = road.prepare(bringsVoices(queue));
     const auto prepared = co_await preparing;
     if (!prepared) co_return;
 
     InstallJobs jobs(container);
-    const InstallQueue queue{installName, styles, voices, multiPads, songs};
     auto running = road.runJob([&](CancellationToken token) {
         return jobs.runQueueJob(inputsOf(*prepared, token), queue);
     });
@@ -88,7 +88,7 @@ Task<> ContentsInstaller::runInstallNow(std::shared_ptr<RoadPage> page, Provider
                                         InstallNowItem item) {
     InstallRoad road(page, container, {"runInstallNow", "failed_getInstalled", false});
     road.logStart();
-    auto preparing = road.prepare();
+    auto preparing = road.prepare(bringsVoices(item));
     const auto prepared = co_await preparing;
     if (!prepared) co_return;
 

@@ -172,6 +172,11 @@ Task<> Controller::receiveMidiMessage(std::vector<uint8_t> bytes) {
     co_await call;
 }
 
+Task<> Controller::midiDeviceClosed() {
+    auto call = invoke("midiDeviceClosed");
+    co_await call;
+}
+
 Task<> Controller::sendIdentityRequest() {
     auto call = invoke("sendIdentityRequest");
     co_await call;

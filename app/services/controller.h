@@ -68,6 +68,9 @@ public:
 
     // Not locked.
     Task<> receiveMidiMessage(std::vector<uint8_t> bytes);
+    // The cable-attached keyboard's MIDI device has closed: a file operation on the cable ends
+    // at once.
+    Task<> midiDeviceClosed();
     Task<> sendIdentityRequest();
     Task<> connectionAndSendIdentityRequestWithNetwork(std::string ipAddress, int32_t port);
     Task<> cancelSend();

@@ -156,6 +156,26 @@ constexpr bool hasVoices = requires(Meta meta) { meta.voiceId; };
 
 }  // namespace
 
+bool bringsVoices(const InstallNowItem& item) {
+    return std::visit(
+        []<class Meta>(const Meta& meta) {
+            if constexpr (hasVoices<Meta>) {
+                return !InstallJobs::voiceIds(meta.voiceId).empty();
+            } else {
+                return std::is_same_v<Meta, model::VoiceMetaData>;
+            }
+        },
+        item);
+}
+
+bool bringsVoices(const InstallQueue& queue) {
+    const auto named = [](const auto& items) {
+        return std::any_of(items.begin(), items.end(),
+                           [](const auto& item) { return !InstallJobs::voiceIds(item->metadata.voiceId).empty(); });
+    };
+    return !queue.voices.empty() || named(queue.styles) || named(queue.multiPads);
+}
+
 ContentsInstallData StagedInstall::message() const {
     ContentsInstallData data;
     data.set_newinstallfoldername(folderName);

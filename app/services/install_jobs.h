@@ -90,6 +90,10 @@ using InstallNowItem = std::variant<model::StyleMetaData, model::VoiceMetaData,
 
 using FoundVoices = std::vector<std::shared_ptr<VoiceData>>;
 
+// Whether installing these brings voices, which rebuilds the keyboard's expansion voice memory.
+bool bringsVoices(const InstallNowItem& item);
+bool bringsVoices(const InstallQueue& queue);
+
 // Two items brought different files of one name into one folder.
 class StagingCollision : public std::runtime_error {
 public:

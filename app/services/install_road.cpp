@@ -17,6 +17,8 @@ namespace app::services {
 namespace {
 
 constexpr ResultCode kErrorInside = -1;
+// The keyboard stopped answering, or its link closed.
+constexpr ResultCode kNoAnswer = 9;
 
 }  // namespace
 
@@ -102,7 +104,7 @@ Task<> InstallRoad::disconnect() {
     co_await disconnecting;
 }
 
-Task<std::optional<InstallRoad::Prepared>> InstallRoad::prepare() {
+Task<std::optional<InstallRoad::Prepared>> InstallRoad::prepare(bool rebuildsVoices) {
     // Only a player that exists can be playing.
     if (container_.contains(justAudioStateProvider)) container_.notifier(justAudioStateProvider)->stop();
 
@@ -168,11 +170,21 @@ Task<std::optional<InstallRoad::Prepared>> InstallRoad::prepare() {
     }
 
     if (!prepared.marker) {
-        // Nothing the App installed is there: the install replaces the whole memory.
+        // Nothing the App installed is there: an install with voices replaces the whole memory,
+        // which deletes something only when the memory holds packs.
+        const bool deletes = rebuildsVoices && !prepared.packs.empty();
         prepared.packs.clear();
-        if (!page_->mounted()) co_return std::nullopt;
-        auto asking = page_->confirmReplacingAll();
-        if (!co_await asking) co_return std::nullopt;
+        if (deletes) {
+            if (!page_->mounted()) co_return std::nullopt;
+            auto asking = page_->confirmReplacingAll();
+            if (!co_await asking) co_return std::nullopt;
+        }
+    }
+    // The keyboard may have gone while the user was asked.
+    if (!connectingService().getConnectedInstruments()) {
+        auto shown = alertIfMounted(RoadAlert::disconnected);
+        co_await shown;
+        co_return std::nullopt;
     }
     co_return prepared;
 }
@@ -181,6 +193,14 @@ Task<std::optional<ResultCode>> InstallRoad::runJob(std::function<Task<ResultCod
     if (!page_->mounted()) co_return std::nullopt;
     const CancellationToken token;
     ResultCode result = -1;
+    // A keyboard that goes during the job ends it at once, downloads and all: what is left of
+    // the job could only end in the keyboard's silence.
+    bool lost = false;
+    const auto onLost = container_.listen(connectedInstrumentProvider, [&](const auto& keyboard) {
+        if (keyboard || lost) return;
+        lost = true;
+        token.cancel();
+    });
     auto running = page_->installProgress(container_, token, [&]() -> Task<> {
         try {
             auto working = job(token);
@@ -191,6 +211,7 @@ Task<std::optional<ResultCode>> InstallRoad::runJob(std::function<Task<ResultCod
         }
     });
     co_await running;
+    if (lost && result != 0) result = kNoAnswer;
     co_return result;
 }
 
@@ -209,7 +230,8 @@ Task<> InstallRoad::finish(ResultCode result, Closing closing, std::function<voi
             co_return;
         }
         case RoadOutcome::cancelled: {
-            auto shown = alertIfMounted(RoadAlert::cancelled);
+            auto shown = alertIfMounted(closing == Closing::installed ? RoadAlert::installCancelled
+                                                                      : RoadAlert::cancelled);
             co_await shown;
             auto reloading = reloadInstalledState(page_, container_, modelName);
             co_await reloading;

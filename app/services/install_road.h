@@ -41,8 +41,9 @@ enum class RoadAlert {
     unexpectedError,  // "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", no code
     modeChange,       // the keyboard is not on its HOME screen
     cancelled,        // "CANCEL"
+    installCancelled, // "CANCEL", and that nothing of the install was left on the keyboard
     coded,            // the unexpected error with "ERROR CODE : <n>"
-    disconnected,     // the keyboard stopped answering: "NOT CONNECTED" with the code
+    disconnected,     // the keyboard went or stopped answering: "NOT CONNECTED", in words
 };
 
 // Where a road shows itself: the page that started it.
@@ -55,7 +56,7 @@ public:
     // Runs the action under the modal busy indicator (without one once the page has gone); the
     // indicator closes before the action's error reaches the caller.
     virtual Task<> busy(std::function<Task<>()> action) = 0;
-    // Shows the alert; `code` goes with RoadAlert::coded and RoadAlert::disconnected. Completes
+    // Shows the alert; `code` goes with RoadAlert::coded. Completes
     // when the user has closed it.
     virtual Task<> alert(RoadAlert alert, ResultCode code) = 0;
     // Asks whether to install although that deletes everything in the expansion memory: true
@@ -148,8 +149,10 @@ public:
     void logStart() const;
     // Stops the preview, checks the connected and the selected keyboard, binds the file counters,
     // reads the installed voice packs under the busy indicator, and without a pack of the App
-    // asks to confirm. None when the road has ended (the user has been told why).
-    Task<std::optional<Prepared>> prepare();
+    // asks to confirm when the job rebuilds the voice memory (`rebuildsVoices`) and that memory
+    // holds packs, which the rebuild deletes. The keyboard must still be connected afterwards.
+    // None when the road has ended (the user has been told why).
+    Task<std::optional<Prepared>> prepare(bool rebuildsVoices = true);
     // Runs the job with a new token under the installing dialog; none when the page went first.
     // The job's result is its code; an error inside it is -1.
     Task<std::optional<ResultCode>> runJob(std::function<Task<ResultCode>(CancellationToken)> job);

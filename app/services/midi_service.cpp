@@ -146,6 +146,13 @@ Task<> MidiService::disconnectDevice(std::optional<model::MidiDevice> device) {
             qInfo() << "MIDI device" << device->name.c_str() << "not disconnected:" << error.what();
         }
     }
+    if (device) {
+        try {
+            detach(controller().midiDeviceClosed());
+        } catch (const std::logic_error&) {
+            // No channel client bound: no native side waits on the cable.
+        }
+    }
     if (auto connected = notifier(deviceConnectedProvider)) connected->set(false);
     currentDevice_.reset();
     updateDeviceList({});

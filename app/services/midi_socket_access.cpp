@@ -169,10 +169,14 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
     });
     const std::string id = device.id;
     QObject::connect(&raw->socket, &QLocalSocket::disconnected, [this, id, alive = alive_] {
-        // The keyboard went; the folder's change tells the listeners.
+        // The keyboard's end closed: it is gone now, whether or not its socket file goes too (a
+        // keyboard that died leaves it). Told once: the folder's change is not told again.
         if (!*alive) return;
         engine::postToMainThread([this, id, alive] {
-            if (*alive) closeOpen(id);
+            if (!*alive || !open_.contains(id)) return;
+            closeOpen(id);
+            present_.erase(id);
+            notify(kDeviceLost);
         });
     });
     open_[id] = std::move(open);

@@ -60,8 +60,10 @@ Task<> NetWorkService::start() {
         discovery = co_await starting;
     } catch (const std::exception& error) {
         qInfo() << "network MIDI discovery not started:" << error.what();
+        unavailable_ = true;
         co_return;
     }
+    unavailable_ = !discovery;
     if (!discovery) co_return;
     discovery_ = discovery;
     discovery_->setListener([this](const DiscoveredService& service, DiscoveryStatus status) {

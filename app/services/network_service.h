@@ -34,12 +34,16 @@ public:
 
     const std::vector<model::NetworkDeviceData>& services() const { return services_; }
     bool started() const { return discovery_ != nullptr; }
+    // The last start failed (no discovery service on this computer): no network keyboard can
+    // be found until a start succeeds.
+    bool unavailable() const { return unavailable_; }
 
 private:
     DiscoveryStarter starter_;
     std::shared_ptr<ServiceDiscovery> discovery_;
     std::vector<model::NetworkDeviceData> services_;
     ProviderContainer* container_ = nullptr;
+    bool unavailable_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -31,10 +31,15 @@ services::ItemType itemTypeOf(ExpansionDriveEnum type) {
 }
 
 // The packs of a reply as rows: each pack's name and path.
-DriveItems packRows(const google::protobuf::RepeatedPtrField<ContentsInfoWithPack>& packs) {
+// The packs as rows. An empty install-now folder is the App's mark that it installed that kind
+// of content, not content: it is not listed.
+template <class Packs>
+DriveItems packRows(const Packs& packs) {
     DriveItems rows;
-    rows.reserve(std::size_t(packs.size()));
     for (const auto& pack : packs) {
+        if (pack.contentsinfolist().empty() && ExpansionDriveViewModel::isReservedWordFolder(pack.packname())) {
+            continue;
+        }
         ContentsInfo row;
         row.set_contentsname(pack.packname());
         row.set_contentspath(pack.packpath());
@@ -178,17 +183,7 @@ Task<> ExpansionDriveViewModel::start() {
 }
 
 void ExpansionDriveViewModel::readContentsList(const services::InstalledContents& packs) {
-    if (!connectedModelName_) {
-        installedPacks_.clear();
-    } else {
-        installedPacks_.clear();
-        for (const auto& pack : packs) {
-            ContentsInfo row;
-            row.set_contentsname(pack.packname());
-            row.set_contentspath(pack.packpath());
-            installedPacks_.push_back(std::move(row));
-        }
-    }
+    installedPacks_ = connectedModelName_ ? packRows(packs) : DriveItems{};
     rebuild();
 }
 
@@ -235,6 +230,7 @@ Task<> ExpansionDriveViewModel::getContentsData(std::string packName) {
     auto reading = readInstalled();
     const auto reply = co_await reading;
     DriveItems kept;
+    emptiedPackPath_.clear();
     if (reply && reply->resultcode() == 0) {
         const auto& packs = reply->contentsinfolist();
         const auto pack = std::find_if(packs.begin(), packs.end(),
@@ -243,6 +239,7 @@ Task<> ExpansionDriveViewModel::getContentsData(std::string packName) {
             for (const auto& content : pack->contentsinfolist()) {
                 if (inCatalogue(content.contentsname())) kept.push_back(content);
             }
+            if (pack->contentsinfolist().empty()) emptiedPackPath_ = pack->packpath();
         }
     }
     packContents_ = std::move(kept);
@@ -308,6 +305,18 @@ Task<> ExpansionDriveViewModel::deleteItem(ContentsInfo item, bool isFile) {
     if (isFile) {
         auto loading = getContentsData(openPackName_);
         co_await loading;
+        // The delete took the pack's last item: the folder goes too, as the user could have
+        // deleted it (not an install-now folder), and the packs are shown again.
+        if (code != 0 || emptiedPackPath_.empty() || isReservedWordFolder(openPackName_)) co_return;
+        auto deletingPack = services::controller().deleteFile(emptiedPackPath_, false);
+        const ResultCode packCode = co_await deletingPack;
+        if (!mounted_) co_return;
+        if (packCode != 0 && packCode != kAbsentFile && ui_.alertErrorCode) {
+            auto alert = ui_.alertErrorCode(packCode);
+            co_await alert;
+        }
+        auto leaving = back();
+        co_await leaving;
     } else {
         auto loading = getPackData();
         co_await loading;

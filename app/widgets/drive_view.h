@@ -107,6 +107,8 @@ private:
     DriveItems packContents_;
     std::optional<std::string> connectedModelName_;
     std::string openPackName_;
+    // The open pack's folder when the last reading found it empty.
+    std::string emptiedPackPath_;
     std::vector<services::Subscription> subscriptions_;
 };
 

@@ -14,7 +14,8 @@
 
 namespace crateloom::connection {
 
-SysExLink::SysExLink(MyMidiPort& port) : port_(port), inbox_(std::make_shared<Inbox>()) {
+SysExLink::SysExLink(MyMidiPort& port)
+    : port_(port), closuresAtOpen_(port.cableClosures()), inbox_(std::make_shared<Inbox>()) {
     // The receiver holds the inbox, not the link: a reply that is being delivered while the link
     // goes away lands in an inbox nobody reads.
     receiverId_ = port_.addReceiver([inbox = inbox_](std::span<const uint8_t> bytes) {
@@ -30,7 +31,7 @@ SysExLink::SysExLink(MyMidiPort& port) : port_(port), inbox_(std::make_shared<In
 SysExLink::~SysExLink() { port_.removeReceiver(receiverId_); }
 
 bool SysExLink::send(const Message& message) {
-    if (message.body.size() > maxBody()) return false;
+    if (message.body.size() > maxBody() || dropped()) return false;
     port_.send(sysex::encode(message));
     return true;
 }

@@ -30,7 +30,8 @@ public:
     uint32_t seqMask() const override { return sysex::kSeqMask; }
     bool send(const Message& message) override;
     std::optional<Message> receive(Clock::time_point deadline) override;
-    bool dropped() const override { return false; }
+    // The cable closed since the link was opened.
+    bool dropped() const override { return port_.cableClosures() != closuresAtOpen_; }
 
 private:
     struct Inbox {
@@ -40,6 +41,7 @@ private:
     };
 
     MyMidiPort& port_;
+    uint64_t closuresAtOpen_;
     std::shared_ptr<Inbox> inbox_;
     int receiverId_;
 };

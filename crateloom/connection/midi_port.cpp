@@ -130,6 +130,8 @@ std::chrono::steady_clock::time_point MyMidiPort::lastActiveSensing() const {
         std::chrono::steady_clock::duration(lastActiveSensing_.load()));
 }
 
+void MyMidiPort::cableClosed() { ++cableClosures_; }
+
 size_t MyMidiPort::droppedMessages() const {
     std::lock_guard lock(assemblyMutex_);
     return assembler_.droppedCount();

@@ -63,6 +63,12 @@ public:
     void setNetworkOutput(NetworkOutput output);
     bool hasNetworkDestination() const;
 
+    // The cable-attached keyboard's MIDI device has closed (unplugged, or its end gone): a file
+    // operation waiting on the cable learns it at once instead of waiting out its time-out.
+    void cableClosed();
+    // How many times the cable has closed; a link opened before a change has lost its cable.
+    uint64_t cableClosures() const { return cableClosures_.load(); }
+
     size_t droppedMessages() const;
     // When active sensing last arrived; the epoch when it never did.
     std::chrono::steady_clock::time_point lastActiveSensing() const;
@@ -78,6 +84,7 @@ private:
     std::map<int, Receiver> receivers_;
     int nextReceiverId_ = 1;
     std::atomic<std::chrono::steady_clock::rep> lastActiveSensing_{0};
+    std::atomic<uint64_t> cableClosures_{0};
 };
 
 }  // namespace crateloom::connection

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "crateloom/connection/midi_port.h"
 #include "crateloom/host/harmleter_bridge.h"
 #include "crateloom/host/install_bridges.h"
 #include "crateloom/host/native_to_host.h"
@@ -63,6 +64,13 @@ void receiveMidiMessage(ControllerBridge& bridge, const engine::Value& arguments
     if (!packet->empty() && bridge.myMidiPortBridge) {
         bridge.myMidiPortBridge->receiveSysEx(packet->data(), uint16_t(packet->size()));
     }
+    replyZero(result);
+}
+
+// The UI app has closed the cable-attached keyboard's MIDI device (or seen it go): what waits on
+// the cable stops waiting.
+void midiDeviceClosed(ControllerBridge&, const engine::Value&, engine::MethodResult& result) {
+    connection::MyMidiPort::getInstance().cableClosed();
     replyZero(result);
 }
 
@@ -263,6 +271,7 @@ void cancelSend(ControllerBridge&, const engine::Value&, engine::MethodResult& r
 constexpr Method kMethods[] = {
     {"action", RunsOn::MainThread, action},
     {"receiveMidiMessage", RunsOn::Worker, receiveMidiMessage},
+    {"midiDeviceClosed", RunsOn::MainThread, midiDeviceClosed},
     {"sendIdentityRequest", RunsOn::Worker, sendIdentityRequest},
     {"connectionAndSendIdentityRequestWithNetwork", RunsOn::Worker,
      connectionAndSendIdentityRequestWithNetwork},

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <semaphore>
 
+#include "crateloom/connection/midi_port.h"
 #include "engine/main_thread.h"
 
 namespace crateloom {
@@ -21,8 +22,12 @@ bool SendMidiMessageController::send(const std::vector<uint8_t>& message) {
 
     // Shared with the reply handler, which may run after a timed-out wait has returned.
     auto answered = std::make_shared<std::binary_semaphore>(0);
-    messageChannel_->send(engine::Value(std::move(values)),
-                          [answered](const engine::Value&) { answered->release(); });
+    messageChannel_->send(engine::Value(std::move(values)), [answered](const engine::Value& reply) {
+        int64_t storage = 0;
+        const int64_t* code = reply.intValue(storage);
+        if (code && *code == kNoDevice) connection::MyMidiPort::getInstance().cableClosed();
+        answered->release();
+    });
     if (engine::isMainThread()) return false;
     return answered->try_acquire_for(replyWait_);
 }

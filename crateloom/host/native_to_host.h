@@ -50,7 +50,11 @@ public:
                                        std::chrono::milliseconds replyWait = kDefaultReplyWait)
         : messageChannel_(std::move(messageChannel)), replyWait_(replyWait) {}
 
-    // Returns whether the UI app answered in time (its answer's value is not looked at). Called
+    // The UI app's answer when it has no MIDI device open: the cable is gone.
+    static constexpr int32_t kNoDevice = 1;
+
+    // Returns whether the UI app answered in time; an answer of kNoDevice tells the MIDI port
+    // that its cable has closed. Called
     // from worker threads: on the UI thread the answer could never arrive while it waited, so
     // there it sends without waiting.
     bool send(const std::vector<uint8_t>& message);

@@ -493,34 +493,47 @@ ContentFiles contentFilesOf(const fs::path& root) {
     return out;
 }
 
-// The style, multi-pad and song files into "<folder>/<install folder name>" on the drive. A
-// failure removes the folders this install made, with what went into them.
-ResultCode sendContentFiles(const fs::path& root, const std::string& folderName,
-                            const std::string& drivePrefix, SendProgress& progress) {
-    std::vector<std::string> made;
-    const auto failed = [&](ResultCode code) {
-        removeFailed(made, false, code);
+// What an install has put on the drive so far: the folders it made and the files it added to
+// folders that were there. A failure takes them away again, so a cancelled or failed install
+// leaves the drive as it was (a file that replaced one of the same name stays).
+struct SentContent {
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+
+    ResultCode undo(ResultCode code) const {
+        removeFailed(files, true, code);
+        removeFailed(folders, false, code);
         return code;
-    };
-    for (const auto& [content, files] : contentFilesOf(root)) {
-        const std::string parent = drivePrefix + content->keyboardFolder;
+    }
+};
+
+// The style, multi-pad and song files into "<folder>/<install folder name>" on the drive,
+// recorded in `sent`.
+ResultCode sendContentFiles(const ContentFiles& content, const std::string& folderName,
+                            const std::string& drivePrefix, SendProgress& progress, SentContent& sent) {
+    for (const auto& [kind, files] : content) {
+        const std::string parent = drivePrefix + kind->keyboardFolder;
         const std::string target = parent + "/" + folderName;
-        const bool existed =
-            InstFileCtrLib::getFilInfAry(target.c_str()).resultCode != result::kFolderNotFound;
+        const auto listing = InstFileCtrLib::getFilInfAry(target.c_str());
+        const bool existed = listing.resultCode != result::kFolderNotFound;
         // A folder that exists already answers an error on some keyboards; a missing one shows
         // in the send's own result.
         InstFileCtrLib::makeFolder(parent.c_str());
         InstFileCtrLib::makeFolder(target.c_str());
-        if (!existed) made.push_back(target);
+        if (!existed) sent.folders.push_back(target);
         for (const fs::path& file : files) {
-            if (cancelRequested) return failed(kCancelled);
-            const std::string destination = target + "/" + file.filename().string();
+            if (cancelRequested) return kCancelled;
+            const std::string name = file.filename().string();
+            const std::string destination = target + "/" + name;
+            const bool replaces = std::any_of(listing.fileInfos.begin(), listing.fileInfos.end(),
+                                              [&](const auto& entry) { return entry.fileName == name; });
+            if (existed && !replaces) sent.files.push_back(destination);
             const int32_t code =
                 InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str(), progress.next());
-            if (code != result::kSuccess) return failed(ResultCode(code));
+            if (code != result::kSuccess) return ResultCode(code);
         }
     }
-    return cancelRequested ? failed(kCancelled) : kSuccess;
+    return cancelRequested ? kCancelled : kSuccess;
 }
 
 void makeVoiceInstallNowFolder(const std::string& drivePrefix, const std::string& modelName) {
@@ -529,10 +542,13 @@ void makeVoiceInstallNowFolder(const std::string& drivePrefix, const std::string
     InstFileCtrLib::makeFolder(voiceFolder.c_str());
 }
 
-void makeInstallNowFolders(const std::string& drivePrefix, const std::string& modelName) {
-    makeVoiceInstallNowFolder(drivePrefix, modelName);
-    for (const auto& content : layout::kContentFolders) {
-        const std::string folder = drivePrefix + content.keyboardFolder + "/" + content.installNowFolder;
+// The install-now folders of the kinds this install brought: each tells the UI app that the
+// content of its kind on the drive is its own. A kind the install did not touch gets none.
+void makeInstallNowFolders(const std::string& drivePrefix, const std::string& modelName,
+                           bool withVoices, const ContentFiles& content) {
+    if (withVoices) makeVoiceInstallNowFolder(drivePrefix, modelName);
+    for (const auto& [kind, files] : content) {
+        const std::string folder = drivePrefix + kind->keyboardFolder + "/" + kind->installNowFolder;
         InstFileCtrLib::makeFolder(folder.c_str());
     }
 }
@@ -619,17 +635,17 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
         }
     }
     if (cancelRequested) return kCancelled;
+    const ContentFiles contentFiles = content ? contentFilesOf(root) : ContentFiles{};
+    SentContent sent;
     if (content) {
         progress.expect(contentBytesOf(root));
-        const ResultCode code = sendContentFiles(root, newInstallFolderName, drive.prefix, progress);
-        if (code != kSuccess) {
-            return code;
-        }
+        const ResultCode code = sendContentFiles(contentFiles, newInstallFolderName, drive.prefix, progress, sent);
+        if (code != kSuccess) return sent.undo(code);
     }
     if (withVoices) {
-        if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return code;
+        if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return sent.undo(code);
     }
-    makeInstallNowFolders(drive.prefix, modelName);
+    makeInstallNowFolders(drive.prefix, modelName, withVoices, contentFiles);
     return kSuccess;
 }
 

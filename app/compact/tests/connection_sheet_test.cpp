@@ -315,7 +315,7 @@ TEST_F(CompactConnectionSheetTest, TheKeyboardStepShowsTheKeyboardTheFirstLaunch
     engine::testing::drainEvents();
 }
 
-TEST_F(CompactConnectionSheetTest, NextAgainProbesAnewAndFirstDropsTheConnectedKeyboard) {
+TEST_F(CompactConnectionSheetTest, NextAgainProbesAnewAndGivesTheConnectedKeyboardBack) {
     plug("keyboard-1", {.serialNumber = "R1"});
     attach();
     open();
@@ -334,9 +334,10 @@ TEST_F(CompactConnectionSheetTest, NextAgainProbesAnewAndFirstDropsTheConnectedK
     EXPECT_TRUE(rowLabels().empty());
     EXPECT_FALSE(static_cast<ConnectionSelectPage*>(top())->model()->chosen());
     probeEnds();
-    EXPECT_FALSE(connected());
-    EXPECT_EQ(requests(Operation::Identity), before + 1);
+    EXPECT_GT(requests(Operation::Identity), before);
     EXPECT_EQ(rowLabels(), std::vector<QString>{"ZRD-QT52"});
+    // The probe let go of the keyboard it had connected; looking for another does not lose it.
+    runUntil([&] { return connected().has_value(); });
 }
 
 // CONNECT never reports a connection that did not happen: the keyboard the probe listed answers

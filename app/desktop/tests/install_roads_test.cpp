@@ -358,6 +358,8 @@ struct ListCase {
 };
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
+const QString kCancelledMessage = "THE INSTALLATION WAS CANCELLED. NOTHING OF IT WAS LEFT ON YOUR KEYBOARD.";
+
 class VoiceListResultTest : public InstallRoadsTest, public ::testing::WithParamInterface<ListCase> {
 protected:
     Task<> installNow() {
@@ -374,11 +376,17 @@ TEST_P(VoiceListResultTest, TheRoadGoesOnOrTellsTheUser) {
     const auto& param = GetParam();
     putVoice("Gig", "Warm Pad");
     simulated->keyboard().script(Operation::Listing, Behaviour::answering(param.code));
+    // Where the road goes on, it is stopped in its first download.
+    if (param.main.isEmpty()) serverCommand("script /archives/V1_wave.zip hold");
 
     const auto run = installNow();
     if (param.main.isEmpty()) {
-        runUntil([&] { return layer("dialog.information") != nullptr; });
-        click(part(layer("dialog.information"), "popup.cancel"));
+        // A missing folder holds nothing to delete: no question, the install runs.
+        runUntil([&] { return serverCommand("").contains("/archives/V1_wave.zip"); });
+        EXPECT_EQ(layer("dialog.information"), nullptr);
+        click(part(layer("dialog.installing"), "installing.cancel"));
+        serverCommand("release /archives/V1_wave.zip");
+        expectAlert("CANCEL", kCancelledMessage);
     } else {
         runUntil([&] { return layer("dialog.alert") != nullptr; });
         EXPECT_EQ(connected(), !param.disconnected);
@@ -404,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "When connecting the instrument to the application, the instrument display must be set to the "
                  "HOME screen.",
                  {}, false},
-        ListCase{"NoAnswerDisconnectsFirst", 9, "NOT CONNECTED", "ERROR CODE : 9",
+        ListCase{"NoAnswerDisconnectsFirst", 9, "NOT CONNECTED", "CONNECT YOUR KEYBOARD",
                  true},
         ListCase{"AnyOtherCode", 6, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -491,7 +499,7 @@ TEST_P(JobResultTest, TheResultTableHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, JobResultTest,
     ::testing::Values(JobCase{"CancelledOnTheKeyboard", 2, "CANCEL", {}, false, true},
-                      JobCase{"NoAnswerDisconnectsFirst", 9, "NOT CONNECTED", "ERROR CODE : 9", true, false},
+                      JobCase{"NoAnswerDisconnectsFirst", 9, "NOT CONNECTED", "CONNECT YOUR KEYBOARD", true, false},
                       JobCase{"AnyOtherCode", 23, "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.",
                               "ERROR CODE : 23", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -775,13 +783,14 @@ INSTANTIATE_TEST_SUITE_P(
     Results, InstallResultTest,
     ::testing::Values(
         InstallResultCase{"CancelledWhileDownloading", "script /archives/V1_wave.zip hold", std::nullopt, true,
-                          "CANCEL", {}, false, true, std::nullopt},
-        InstallResultCase{"CancelledOnTheKeyboard", "", 2, false, "CANCEL", {}, false, true, std::nullopt},
+                          "CANCEL", kCancelledMessage, false, true, std::nullopt},
+        InstallResultCase{"CancelledOnTheKeyboard", "", 2, false, "CANCEL", kCancelledMessage, false, true,
+                          std::nullopt},
         InstallResultCase{"ADownloadFailed",
                           R"(script /download/V1 every body={"productid": "V1", "uvf_downloadurl": )"
                           R"("{origin}/archives/V1_uvf.zip", "wave_downloadurl": null})",
                           std::nullopt, false, kUnexpected, "ERROR CODE : -2", false, false, -2},
-        InstallResultCase{"NoAnswerDisconnectsFirst", "", 9, false, "NOT CONNECTED", "ERROR CODE : 9", true, false, 9},
+        InstallResultCase{"NoAnswerDisconnectsFirst", "", 9, false, "NOT CONNECTED", "CONNECT YOUR KEYBOARD", true, false, 9},
         InstallResultCase{"AnyOtherNativeCode", "", 23, false, kUnexpected, "ERROR CODE : 23", false, false, 23}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -837,7 +846,7 @@ TEST_F(SongInstallTest, ALinkCutInTheTransferTellsTheKeyboardIsGoneAndLeavesNoFo
     const auto run = installNow(item);
     runUntil([&] { return layer("dialog.alert") != nullptr; });
     EXPECT_FALSE(connected());
-    expectAlert("NOT CONNECTED", "ERROR CODE : 9");
+    expectAlert("NOT CONNECTED", "CONNECT YOUR KEYBOARD");
     runUntil([&] { return run.isDone(); });
     ASSERT_TRUE(songFolder() && fs::is_directory(*songFolder()));
     EXPECT_TRUE(fs::is_empty(*songFolder()));

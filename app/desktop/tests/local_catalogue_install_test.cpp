@@ -132,11 +132,11 @@ protected:
         }
     }
 
-    // The pop-ups of an install on a keyboard the App never filled: the question whether to
-    // replace its memory (yes), "INSTALLED" and the instructions. An alert instead fails.
+    // The pop-ups of an install on a fresh keyboard: no question whether to replace its memory,
+    // which holds nothing to delete; "INSTALLED" and the instructions. An alert instead fails.
     void answerTheInstallsPopups() {
-        clickOnceThere("dialog.information", "popup.ok");
-        runUntil([&] { return layer("dialog.installed") || layer("dialog.alert"); });
+        runUntil([&] { return layer("dialog.installed") || layer("dialog.alert") || layer("dialog.information"); });
+        ASSERT_EQ(layer("dialog.information"), nullptr) << "asked to delete what an empty drive does not hold";
         ASSERT_EQ(layer("dialog.alert"), nullptr) << alertText().toStdString();
         pressEscape();
         clickOnceThere("dialog.instruction", "instruction.close");

@@ -30,6 +30,12 @@
 #include "app/desktop/main_page.h"
 #include "app/desktop/menu_page.h"
 #include "app/desktop/menu_settings_pages.h"
+#include "app/widgets/popups.h"
+#include "app/widgets/drive_view.h"
+#include "app/services/network_service.h"
+#include "app/compact/connection_sheet.h"
+#include "app/desktop/installing_dialog.h"
+#include "app/desktop/drive_page.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
 #include "app/l10n/l10n.h"
@@ -77,8 +83,10 @@ using app::widgets::DrovikAppMenu;
 
 class AppStartTest : public ::testing::Test {
 protected:
-    // The server serves its hand-written fixtures, or the folder `catalogue`.
-    explicit AppStartTest(const QString& catalogue = {}) : peers(catalogue) {}
+    // The server serves its hand-written fixtures, or the folder `catalogue`; the simulator
+    // takes `simulatorOptions` too.
+    explicit AppStartTest(const QString& catalogue = {}, const QStringList& simulatorOptions = {})
+        : peers(catalogue, simulatorOptions) {}
 
     void SetUp() override {
         engine::testing::application();
@@ -1251,6 +1259,230 @@ INSTANTIATE_TEST_SUITE_P(Languages, AppStartLanguageTest,
                          [](const ::testing::TestParamInfo<app::l10n::Language>& info) {
                              return std::string(app::l10n::languageCode(info.param));
                          });
+
+// --- the keyboard's roads when something fails ----------------------------------------------
+
+// The program on the local catalogue, its keyboard on a cable of `rate` bytes a second.
+class AppStartKeyboardTest : public AppStartTest {
+protected:
+    explicit AppStartKeyboardTest(const char* rate = "0")
+        : AppStartTest(LOCAL_CATALOGUE_PATH, {"--midi-link", QStringLiteral("rate=%1").arg(rate)}) {}
+
+    // The home page's style of that name opens its detail; its INSTALL NOW is pressed.
+    void installNow(const QString& style) {
+        auto& container = root->container();
+        ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                              std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+        if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+        auto* list = shown<QListView>("home.tab.0.list");
+        ASSERT_NE(list, nullptr);
+        const auto rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, style, 1,
+                                               Qt::MatchContains);
+        ASSERT_FALSE(rows.isEmpty()) << style.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
+        click("contentCard.install");
+    }
+    // The shown alert's message and sub-message, joined by " / ".
+    QString shownAlert() const {
+        QStringList texts;
+        for (const char* part : {"popup.message", "popup.subMessage"}) {
+            if (auto* text = shown<app::widgets::ParagraphText>(part)) texts << text->text();
+        }
+        return texts.join(" / ");
+    }
+
+    // KEYBOARD LIST, the page of the user's keyboards.
+    void openKeyboardList() {
+        root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
+        drainEvents();
+    }
+
+    bool onDrive(const QString& path) const { return QFileInfo::exists(peers.expansionDrive() + "/" + path); }
+};
+
+// The keyboard goes: the cable's end closes (the simulator is killed) during the transfer, or
+// while the question whether to replace the memory is open. The App tells the user in words at
+// once, not after the silent link's time-out, and shows the keyboard disconnected.
+struct LinkCutCase {
+    const char* name;
+    bool atQuestion;  // else during the transfer
+};
+
+class AppStartLinkCutTest : public AppStartKeyboardTest, public ::testing::WithParamInterface<LinkCutCase> {
+protected:
+    AppStartLinkCutTest() : AppStartKeyboardTest("40000") {}
+};
+
+TEST_P(AppStartLinkCutTest, TheUserIsToldAtOnceThatTheKeyboardWasDisconnected) {
+    const LinkCutCase& c = GetParam();
+    // A pack of something else in the memory: the App's install would replace it, so it asks.
+    if (c.atQuestion) {
+        ASSERT_TRUE(QDir().mkpath(peers.expansionDrive() + "/Expansion/Factory Extras"));
+    }
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    installNow("Big Band Swing");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    if (c.atQuestion) {
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.ok") != nullptr; }, std::chrono::seconds(20)));
+    } else {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                auto* bar = dynamic_cast<app::desktop::InstallingBar*>(shown("installing.bar"));
+                return bar && bar->value() > 0.1;
+            },
+            std::chrono::seconds(60)));
+    }
+    peers.simulator.kill();
+    peers.simulator.waitForFinished();
+    // The closed cable is known at once: well within the silent link's 10 s.
+    EXPECT_TRUE(waitUntil([&] { return !container.read(services::connectedInstrumentProvider); },
+                          std::chrono::seconds(3)));
+    if (c.atQuestion) click("popup.ok");
+    ASSERT_TRUE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(4)));
+    const app::l10n::L10nEn english;
+    EXPECT_EQ(shownAlert(), english.notConnected() + " / " + english.connectYourKeyboard());
+    EXPECT_EQ(shown("popup.installing"), nullptr);
+    EXPECT_FALSE(container.read(services::connectedInstrumentProvider).has_value());
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_link_cut_") + c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AppStartLinkCutTest,
+                         ::testing::Values(LinkCutCase{"duringTheTransfer", false},
+                                           LinkCutCase{"atTheQuestion", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// INSTALL NOW onto an empty drive: nothing to delete, so no question; the folders of the kinds it
+// brought, and none of the others; the pack a delete empties goes from the drive.
+TEST_F(AppStartKeyboardTest, InstallNowMakesOnlyTheFoldersItFillsAndAnEmptiedPackGoes) {
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    installNow("Bossa Breeze");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return shown("popup.installing") != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_EQ(shown("popup.ok"), nullptr) << "asked to delete what an empty drive does not hold";
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.installed") != nullptr || shown("popup.alert") != nullptr; },
+                          std::chrono::seconds(60)));
+    ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+
+    EXPECT_TRUE(onDrive("STYLE/INSTALL_NOW"));
+    EXPECT_TRUE(onDrive("STYLE/STYLE_INSTALL_NOW"));
+    EXPECT_TRUE(onDrive("Expansion/INCLUDED_VOICES"));
+    EXPECT_TRUE(onDrive("Expansion/VOICE_INSTALL_NOW"));
+    EXPECT_FALSE(onDrive("SONG/SONG_INSTALL_NOW"));
+    EXPECT_FALSE(onDrive("MULTI PAD/MULTI PAD_INSTALL_NOW"));
+
+    // The drive page's voices: the style's one voice, deleted, takes its pack along.
+    while (QWidget* popup = shown("dialog.installed")) {
+        QTest::keyClick(popup, Qt::Key_Escape);
+        drainEvents();
+    }
+    if (shown("instruction.close")) click("instruction.close");
+    root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
+    auto* drive = shown<app::desktop::DesktopExpansionDrivePage>(app::desktop::pageObjectName(DrovikAppMenu::expansionDrive));
+    ASSERT_NE(drive, nullptr);
+    QTest::mouseClick(drive->tabBar()->button(static_cast<int>(app::widgets::ExpansionDriveEnum::voice)),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return drive->driveView() != nullptr; }));
+    auto* view = drive->driveView();
+    // Its first load starts on the next turn of the loop.
+    drainEvents();
+    ASSERT_TRUE(waitUntil([&] { return view->lastAction().isDone(); }, std::chrono::seconds(20)));
+    const auto rowsOf = [&] {
+        QStringList rows;
+        auto* list = view->list()->model();
+        for (int row = 0; row < list->rowCount(); ++row) rows << list->index(row, 0).data().toString();
+        return rows;
+    };
+    EXPECT_EQ(rowsOf(), QStringList{"INCLUDED_VOICES"}) << "the empty marker is no pack to show";
+    const auto opening = view->viewModel().openPack("INCLUDED_VOICES");
+    ASSERT_TRUE(waitUntil([&] { return opening.isDone() && rowsOf() == QStringList{"Nylon Guitar"}; },
+                          std::chrono::seconds(20)));
+    drainEvents();
+    QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->deleteButtonRect(0).center());
+    ASSERT_TRUE(waitUntil([&] { return shown("popup.ok") != nullptr; }));
+    click("popup.ok");
+    ASSERT_TRUE(waitUntil([&] { return view->viewModel().openPackName().empty() && view->lastAction().isDone(); },
+                          std::chrono::seconds(20)));
+    EXPECT_FALSE(onDrive("Expansion/INCLUDED_VOICES"));
+    EXPECT_TRUE(waitUntil([&] { return rowsOf().isEmpty(); }, std::chrono::seconds(20))) << rowsOf().join(", ").toStdString();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_drive_pack_emptied"));
+}
+
+// KEYBOARD LIST > ADD KEYBOARD > BY USB > NEXT probes for keyboards, which lets go of the one
+// connected; it is connected again when the probe ends, and stays so when the dialog closes.
+TEST_F(AppStartKeyboardTest, ProbingForAnotherKeyboardLeavesTheConnectedOneConnected) {
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    openKeyboardList();
+    click("myKeyboards.addKeyboard");
+    click("connection.byUsb");
+    click("connection.next");
+    ASSERT_TRUE(waitUntil([&] { return shown("connection.row.0") != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(10)));
+    click("connection.close");
+    EXPECT_EQ(shown("dialog.connection"), nullptr);
+    EXPECT_FALSE(waitUntil([&] { return !container.read(services::connectedInstrumentProvider).has_value(); },
+                           std::chrono::seconds(2)));
+    const auto connected = container.read(services::connectedInstrumentProvider);
+    ASSERT_TRUE(connected.has_value());
+    EXPECT_EQ(connected->serialNumber, "A100");
+    EXPECT_EQ(connected->connectType, app::model::ConnectType::usb);
+}
+
+// BY Wi-Fi on a computer whose discovery service is not running (as on the test machines, which
+// run no Avahi daemon): the page says why no keyboard is listed.
+TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItListsNothing) {
+    if (!services::netWorkService()->started() && !services::netWorkService()->unavailable()) {
+        // Not decided yet: the start's discovery is still starting.
+        waitUntil([] { return services::netWorkService()->started() || services::netWorkService()->unavailable(); });
+    }
+    if (services::netWorkService()->started()) GTEST_SKIP() << "a discovery service runs here";
+    for (const bool compact : {false, true}) {
+        if (compact) {
+            window.reset();
+            drainEvents();
+            services::setMidiService(nullptr);
+            openCompactShell();
+        } else {
+            storePreferences("en");
+            start();
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(services::netWorkService()->unavailable());
+        const QString text = app::l10n::L10nEn().networkDiscoveryUnavailable();
+        if (!compact) {
+            ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+            openKeyboardList();
+            click("myKeyboards.addKeyboard");
+            click("connection.byWiFi");
+            click("connection.next");
+            ASSERT_TRUE(waitUntil([&] { return shown("connection.discoveryUnavailable") != nullptr; },
+                                  std::chrono::seconds(20)));
+            EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(shown("connection.discoveryUnavailable"))->text(), text);
+        } else {
+            auto* shell = dynamic_cast<app::compact::MobileScreen*>(shown("compact.mobileScreen"));
+            ASSERT_NE(shell, nullptr);
+            auto* page = new app::compact::ConnectionSelectPage(root->container(), app::compact::ConnectionLook::menu,
+                                                           app::desktop::ConnectionRoad::wifi);
+            page->setParent(shell);
+            page->setGeometry(shell->rect());
+            page->show();
+            ASSERT_TRUE(waitUntil([&] { return !page->notice().isEmpty(); }, std::chrono::seconds(20)));
+            EXPECT_EQ(page->notice(), text);
+        }
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QString("app_start_wifi_without_discovery_") + (compact ? "compact" : "desktop")));
+    }
+}
 
 }  // namespace
 }  // namespace crateloom

@@ -30,16 +30,18 @@ inline std::string peerLine(QProcess& peer) {
 class LocalPeers {
 public:
     // Starts both peers, the server on its hand-written fixtures or on the folder `catalogue`
-    // (the local catalogue scripts/run serves); check ok() afterwards.
-    explicit LocalPeers(const QString& catalogue = {})
+    // (the local catalogue scripts/run serves), the simulator with `simulatorOptions` too (a
+    // link model); check ok() afterwards.
+    explicit LocalPeers(const QString& catalogue = {}, const QStringList& simulatorOptions = {})
         : serverArguments_(catalogue.isEmpty() ? QStringList() : QStringList{"--fixtures", catalogue}) {
         if (!folder.isValid() || !startServer(serverArguments_)) return;
 
         simulator.start(KEYBOARD_SIMULATOR_PATH,
-                        {"--root", folder.filePath("keyboard"), "--midi-sockets", midiSockets(),
-                         "--keyboard", "model=ZRD-QT52,serial=A100",
-                         // Tests run side by side: not the file protocol's fixed port.
-                         "--port", "0"});
+                        QStringList{"--root", folder.filePath("keyboard"), "--midi-sockets", midiSockets(),
+                                    "--keyboard", "model=ZRD-QT52,serial=A100",
+                                    // Tests run side by side: not the file protocol's fixed port.
+                                    "--port", "0"} +
+                            simulatorOptions);
         if (!simulator.waitForStarted()) return;
         std::string line;
         do {
@@ -72,6 +74,8 @@ public:
         return startServer(serverArguments_ + QStringList{"--port", port});
     }
     QString midiSockets() const { return folder.filePath("midi"); }
+    // The simulated keyboard's expansion drive.
+    QString expansionDrive() const { return folder.filePath("keyboard/EXPANSION"); }
 
     // The settings of scripts/run, as environment variables.
     std::vector<std::pair<QString, QString>> settings() const {
