@@ -38,6 +38,7 @@ constexpr double kSongLineHeight = 49;
 constexpr double kTabStripWidth = 119;
 constexpr double kTabStripHeight = 46;
 constexpr double kCountLineHeight = 40;
+constexpr double kMessageWidth = 320;
 constexpr char32_t kStyleGlyph = 59395;  // DrovikAppIcons
 constexpr QRgb kSongMarkColour = 0xFF00A3FF;
 
@@ -236,8 +237,15 @@ RecommendationResultPage::RecommendationResultPage(services::ProviderContainer& 
     column->addWidget(appBar_);
     count_ = new ResultCountLine;
     column->addWidget(count_);
+    const Units units = Units::of(this);
+    message_ = new widgets::ParagraphText(widgets::fixedText({}),
+                                          widgets::appFont(widgets::FontFace::regular, units.font(14), units.length(1.32)),
+                                          [] { return drovikColors().textColor(); }, units.px(kMessageWidth));
+    message_->setObjectName("compact.recommendationResult.message");
+    column->addWidget(message_, 0, Qt::AlignHCenter);
     showStyles();
     watches_.push_back(container.listen(services::harmletedListProvider, [this](const auto&) { showStyles(); }));
+    watches_.push_back(container.listen(services::recommendFailureProvider, [this](const auto&) { showStyles(); }));
     watches_.push_back(container.listen(services::selectedInstrumentProvider, [this](const auto&) {
         appBar_->setDemoMode(services::isDemoMode(container_));
     }));
@@ -247,6 +255,7 @@ QString RecommendationResultPage::songText() const { return songLine_->text(); }
 QString RecommendationResultPage::countText() const { return count_->text(); }
 
 void RecommendationResultPage::showStyles() {
+    widgets::showRecommendFailure(*message_, *message_, container_.read(services::recommendFailureProvider));
     const auto& styles = container_.read(services::harmletedListProvider);
     QStringList ids;
     for (const auto& entry : styles) ids << QString::fromStdString(entry->id());
