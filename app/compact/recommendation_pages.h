@@ -70,6 +70,7 @@ public:
     CompactAppBar* appBar() const { return appBar_; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -80,6 +81,7 @@ private:
     class ResultSongLine* songLine_;
     class ResultCountLine* count_;
     widgets::ParagraphText* message_ = nullptr;
+    QWidget* messageBox_ = nullptr;
     QWidget* list_ = nullptr;
     std::vector<services::Subscription> watches_;
 };
