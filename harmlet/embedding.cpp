@@ -54,7 +54,22 @@ float CosineSimilality(const Embedding& a, const Embedding& b) {
   for (const float value : y) {
     norm_y += value * value;
   }
-  return dot / (std::sqrt(norm_y) * std::sqrt(norm_x));
+  const float length = std::sqrt(norm_y) * std::sqrt(norm_x);
+  if (std::isfinite(length) && length > 0.0f) {
+    return dot / length;
+  }
+  // Values so large or so small that their squares leave single precision: the same sums in
+  // double, which holds the square of every float. Still not a number for a vector of zeros
+  // or one that holds a value that is not finite.
+  double wide_dot = 0.0;
+  double wide_x = 0.0;
+  double wide_y = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    wide_dot += static_cast<double>(x[i]) * y[i];
+    wide_x += static_cast<double>(x[i]) * x[i];
+    wide_y += static_cast<double>(y[i]) * y[i];
+  }
+  return static_cast<float>(wide_dot / (std::sqrt(wide_y) * std::sqrt(wide_x)));
 }
 
 }  // namespace harmlet

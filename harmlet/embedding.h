@@ -40,8 +40,9 @@ class HARMLET_API Embedding {
 // not-a-number.
 HARMLET_API Embedding ComputeMeanEmbedding(const std::vector<Embedding>& embeddings);
 
-// dot(a, b) / (|b| |a|), summed in single precision in index order. Not-a-number when
-// either vector is empty or all zeros, or when the two differ in length.
+// dot(a, b) / (|b| |a|), summed in single precision in index order (in double when a
+// length leaves single precision's range). Not-a-number when either vector is empty, all
+// zeros or holds a value that is not finite, or when the two differ in length.
 HARMLET_API float CosineSimilality(const Embedding& a, const Embedding& b);
 
 }  // namespace harmlet

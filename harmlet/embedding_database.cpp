@@ -241,6 +241,18 @@ std::optional<std::string> FormatEntry(const Embedding& entry) {
   }
 }
 
+// Whether a cosine similarity with the entry is a number for every query that has one: its
+// values are finite and not all zero.
+bool CanBeScored(const Embedding& entry) {
+  const std::vector<float>& values = entry.GetData();
+  return std::all_of(values.begin(), values.end(), [](float value) { return std::isfinite(value); }) &&
+         std::any_of(values.begin(), values.end(), [](float value) { return value != 0.0f; });
+}
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 // Best first; a score that is not a number ranks after every number.
 bool RanksBefore(const EmbeddingDatabase::Match& a, const EmbeddingDatabase::Match& b) {
   if (std::isnan(a.second)) {
@@ -276,6 +288,8 @@ tl::expected<EmbeddingDatabase, ErrorCode> EmbeddingDatabase::Load(const std::st
   constexpr std::size_t kBlockSize = 1 << 20;
   std::string buffer;
   std::size_t number = 0;
+  std::size_t unscorable = 0;
+  std::size_t firstUnscorable = 0;
   for (bool more = true; more;) {
     const std::size_t kept = buffer.size();
     buffer.resize(kept + kBlockSize);
@@ -294,22 +308,38 @@ tl::expected<EmbeddingDatabase, ErrorCode> EmbeddingDatabase::Load(const std::st
         stop = buffer.size();
       }
       ++number;
-      auto entry = ReadEntry(std::string_view(buffer).substr(start, stop - start));
+      const std::string_view line = std::string_view(buffer).substr(start, stop - start);
+      start = stop + 1;
+      if (IsBlank(line)) {
+        continue;
+      }
+      auto entry = ReadEntry(line);
       if (!entry) {
         std::cout << "Failed to parse the embedding database: " << entry.error() << " (line " << number << ")"
                   << std::endl;
         return tl::unexpected(ErrorCode::DatabaseParseError);
       }
+      // An entry no similarity can be computed with would rank as "not a number": it is left
+      // out, and the rest of the file still serves.
+      if (!CanBeScored(*entry)) {
+        if (unscorable++ == 0) {
+          firstUnscorable = number;
+        }
+        continue;
+      }
       if (ids.insert(*entry->GetID()).second) {
         database.impl_->entries.push_back(std::move(*entry));
       }
-      start = stop + 1;
     }
     buffer.erase(0, std::min(start, buffer.size()));
   }
   if (in.bad()) {
     std::cout << "Failed to load the embedding database" << std::endl;
     return tl::unexpected(ErrorCode::DatabaseOpenError);
+  }
+  if (unscorable > 0) {
+    std::cout << "Left out " << unscorable << " embedding database entries that cannot be scored (all values zero,"
+              << " or a value beyond float range), the first on line " << firstUnscorable << std::endl;
   }
   return database;
 }

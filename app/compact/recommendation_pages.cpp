@@ -38,6 +38,8 @@ constexpr double kSongLineHeight = 49;
 constexpr double kTabStripWidth = 119;
 constexpr double kTabStripHeight = 46;
 constexpr double kCountLineHeight = 40;
+constexpr double kMessageWidth = 320;
+constexpr double kMessageMargin = 32;
 constexpr char32_t kStyleGlyph = 59395;  // DrovikAppIcons
 constexpr QRgb kSongMarkColour = 0xFF00A3FF;
 
@@ -236,8 +238,19 @@ RecommendationResultPage::RecommendationResultPage(services::ProviderContainer& 
     column->addWidget(appBar_);
     count_ = new ResultCountLine;
     column->addWidget(count_);
+    // Sized in design units once the page has its size (resizeEvent).
+    message_ = new widgets::ParagraphText(widgets::fixedText({}), font(), [] { return drovikColors().textColor(); }, 1);
+    message_->setObjectName("compact.recommendationResult.message");
+    messageBox_ = new QWidget;
+    messageBox_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* messageColumn = new QVBoxLayout(messageBox_);
+    messageColumn->addWidget(message_, 0, Qt::AlignHCenter);
+    column->addWidget(messageBox_);
     showStyles();
+    // Below the list: the space an empty list leaves stays under it.
+    column->addStretch();
     watches_.push_back(container.listen(services::harmletedListProvider, [this](const auto&) { showStyles(); }));
+    watches_.push_back(container.listen(services::recommendFailureProvider, [this](const auto&) { showStyles(); }));
     watches_.push_back(container.listen(services::selectedInstrumentProvider, [this](const auto&) {
         appBar_->setDemoMode(services::isDemoMode(container_));
     }));
@@ -247,6 +260,7 @@ QString RecommendationResultPage::songText() const { return songLine_->text(); }
 QString RecommendationResultPage::countText() const { return count_->text(); }
 
 void RecommendationResultPage::showStyles() {
+    widgets::showRecommendFailure(*message_, *messageBox_, container_.read(services::recommendFailureProvider));
     const auto& styles = container_.read(services::harmletedListProvider);
     QStringList ids;
     for (const auto& entry : styles) ids << QString::fromStdString(entry->id());
@@ -260,6 +274,14 @@ void RecommendationResultPage::showStyles() {
         static_cast<QVBoxLayout*>(layout())->setStretchFactor(list, 1);
     }
     list_ = list;
+}
+
+void RecommendationResultPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const Units units = Units::of(this);
+    message_->setFont(widgets::appFont(widgets::FontFace::regular, units.font(14), units.length(1.32)));
+    message_->setFixedWidth(units.px(kMessageWidth));
+    messageBox_->layout()->setContentsMargins(0, units.px(kMessageMargin), 0, units.px(kMessageMargin));
 }
 
 void RecommendationResultPage::paintEvent(QPaintEvent*) {

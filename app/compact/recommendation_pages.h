@@ -13,6 +13,7 @@
 
 #include "app/compact/screens.h"
 #include "app/services/state.h"
+#include "app/widgets/popups.h"
 
 namespace app::compact {
 
@@ -63,10 +64,13 @@ public:
 
     QString songText() const;
     QString countText() const;
+    // The reason of a recommendation without styles (".message"), over the empty list.
+    widgets::ParagraphText* message() const { return message_; }
     QWidget* styleList() const { return list_; }
     CompactAppBar* appBar() const { return appBar_; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -76,6 +80,8 @@ private:
     CompactAppBar* appBar_;
     class ResultSongLine* songLine_;
     class ResultCountLine* count_;
+    widgets::ParagraphText* message_ = nullptr;
+    QWidget* messageBox_ = nullptr;
     QWidget* list_ = nullptr;
     std::vector<services::Subscription> watches_;
 };

@@ -62,6 +62,8 @@ private:
 
 namespace {
 constexpr int kResultHeaderHeight = 72;
+constexpr int kMessageWidth = 520;
+constexpr int kMessageMargin = 40;
 }  // namespace
 
 class VerticalDivider : public QWidget {
@@ -102,6 +104,14 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
     stylesColumn->setSpacing(0);
     count_ = new RecommendInformationBar("recommendedStyleResult.information");
     stylesColumn->addWidget(count_);
+    message_ = new widgets::ParagraphText(widgets::fixedText({}), widgets::appFont(widgets::FontFace::regular, 16, 1.32),
+                                          [] { return drovikColors().textColor(); }, kMessageWidth);
+    message_->setObjectName("recommendedStyleResult.message");
+    messageBox_ = new QWidget;
+    auto* messageColumn = new QVBoxLayout(messageBox_);
+    messageColumn->setContentsMargins(0, kMessageMargin, 0, kMessageMargin);
+    messageColumn->addWidget(message_, 0, Qt::AlignHCenter);
+    stylesColumn->addWidget(messageBox_);
     list_ = static_cast<ContentListView*>(
         styleListWithPlayback(container, container.read(services::harmletedListProvider)));
     list_->setObjectName("recommendedStyleResult.list");
@@ -118,6 +128,7 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
     buildPanes(std::max(0, height() - kResultHeaderHeight));
 
     watches_.push_back(container.watch(services::harmletedListProvider, [this](const auto&) { refreshList(); }));
+    watches_.push_back(container.listen(services::recommendFailureProvider, [this](const auto&) { refreshList(); }));
     watches_.push_back(container.watch(services::desktopRecommendedSongInfoProvider, [this](const auto& info) {
         songBox_->setLabel(QString::fromStdString(services::songLabel(info)));
     }));
@@ -158,6 +169,7 @@ QString DesktopRecommendedStyleResultPage::songLabelText() const { return songBo
 QString DesktopRecommendedStyleResultPage::countText() const { return count_->text(); }
 
 void DesktopRecommendedStyleResultPage::refreshList() {
+    widgets::showRecommendFailure(*message_, *messageBox_, container_.read(services::recommendFailureProvider));
     const auto& styles = container_.read(services::harmletedListProvider);
     list_->setRows(contentRows(styles));
     count_->setText(widgets::contentCountText(styles.size(), model::ContentType::style, widgets::textsOf(this)));

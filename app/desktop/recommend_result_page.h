@@ -12,6 +12,7 @@
 #include "app/services/root_services.h"
 #include "app/services/state.h"
 #include "app/widgets/content_card.h"
+#include "app/widgets/popups.h"
 
 namespace app::desktop {
 
@@ -25,6 +26,9 @@ public:
     ContentListView* list() const { return list_; }
     QString songLabelText() const;
     QString countText() const;
+    // The reason of a recommendation without styles ("recommendedStyleResult.message"), shown
+    // above the empty list; hidden after one with styles.
+    widgets::ParagraphText* message() const { return message_; }
     // The information card shown now, nullptr while the flag is clear.
     widgets::ContentCard* card() const { return card_; }
 
@@ -42,6 +46,8 @@ private:
     class SongBox* songBox_ = nullptr;
     RecommendInformationBar* count_ = nullptr;
     ContentListView* list_ = nullptr;
+    widgets::ParagraphText* message_ = nullptr;
+    QWidget* messageBox_ = nullptr;
     QWidget* stylesBody_ = nullptr;
     QWidget* infoBody_ = nullptr;
     class QHBoxLayout* row_ = nullptr;

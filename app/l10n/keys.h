@@ -146,7 +146,14 @@
     TEXT(privacyMessage) \
     TEXT(privacyPolicy) \
     TEXT(recommendedStyle) \
+    TEXT(recommendedStylesDatabaseDownloadError) \
+    TEXT(recommendedStylesDatabaseEmpty) \
+    TEXT(recommendedStylesDatabaseError) \
     TEXT(recommendedStylesDecodeError) \
+    TEXT(recommendedStylesModelDownloadError) \
+    TEXT(recommendedStylesModelError) \
+    TEXT(recommendedStylesTooLong) \
+    TEXT(recommendedStylesTooShort) \
     TEXT(remove) \
     TEXT(removeFav) \
     TEXT(removeInstallQueue) \

@@ -192,14 +192,18 @@ Task<> Controller::cancelSend() {
     co_await call;
 }
 
-Task<std::vector<RecommendStyle>> Controller::runRecommendStyle(std::string audioPath, std::string databasePath,
-                                                                std::string modelPath) {
+Task<RecommendStyleList> Controller::runRecommendStyle(std::string audioPath, std::string databasePath,
+                                                       std::string modelPath) {
     logRecommendation(audioPath, databasePath, modelPath);
-    if (audioPath.empty() || databasePath.empty() || modelPath.empty()) co_return {};
+    // A download that failed leaves its path empty.
+    RecommendStyleList missing;
+    if (audioPath.empty()) missing.set_result(RECOMMEND_STYLE_AUDIO_UNREADABLE);
+    else if (databasePath.empty()) missing.set_result(RECOMMEND_STYLE_DATABASE_NOT_DOWNLOADED);
+    else if (modelPath.empty()) missing.set_result(RECOMMEND_STYLE_MODEL_NOT_DOWNLOADED);
+    if (missing.result() != RECOMMEND_STYLE_OK) co_return missing;
     auto call = invoke("runRecommendStyle", recommendArguments(audioPath, modelPath, databasePath));
     const auto reply = co_await call;
-    const auto list = decode<RecommendStyleList>("runRecommendStyle", reply);
-    co_return std::vector<RecommendStyle>(list.recommendstylelist().begin(), list.recommendstylelist().end());
+    co_return decode<RecommendStyleList>("runRecommendStyle", reply);
 }
 
 Task<> Controller::sendMsdModeOff() {

@@ -74,8 +74,9 @@ public:
     Task<> sendIdentityRequest();
     Task<> connectionAndSendIdentityRequestWithNetwork(std::string ipAddress, int32_t port);
     Task<> cancelSend();
-    // Logs "runRecommendStyle"; any empty path gives an empty list without a call.
-    Task<std::vector<RecommendStyle>> runRecommendStyle(std::string audioPath, std::string databasePath,
+    // Logs "runRecommendStyle"; any empty path gives an empty list without a call, its result
+    // the missing file's reason (the audio, then the database, then the model).
+    Task<RecommendStyleList> runRecommendStyle(std::string audioPath, std::string databasePath,
                                                         std::string modelPath);
 
     // Locked.

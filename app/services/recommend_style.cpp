@@ -61,11 +61,42 @@ void HarmletedList::setRecommendedStyleList(const std::vector<RecommendStyle>& s
     setState(std::move(list));
 }
 
+std::optional<l10n::Key> recommendFailureText(RecommendStyleResult result) {
+    using l10n::Key;
+    switch (result) {
+    case RECOMMEND_STYLE_OK:
+        return std::nullopt;
+    case RECOMMEND_STYLE_AUDIO_UNREADABLE:
+        return Key::recommendedStylesDecodeError;
+    case RECOMMEND_STYLE_AUDIO_TOO_SHORT:
+        return Key::recommendedStylesTooShort;
+    case RECOMMEND_STYLE_AUDIO_TOO_LONG:
+        return Key::recommendedStylesTooLong;
+    case RECOMMEND_STYLE_MODEL_UNREADABLE:
+    case RECOMMEND_STYLE_MODEL_FAILED:
+        return Key::recommendedStylesModelError;
+    case RECOMMEND_STYLE_DATABASE_UNREADABLE:
+        return Key::recommendedStylesDatabaseError;
+    case RECOMMEND_STYLE_DATABASE_EMPTY:
+        return Key::recommendedStylesDatabaseEmpty;
+    case RECOMMEND_STYLE_MODEL_NOT_DOWNLOADED:
+        return Key::recommendedStylesModelDownloadError;
+    case RECOMMEND_STYLE_DATABASE_NOT_DOWNLOADED:
+        return Key::recommendedStylesDatabaseDownloadError;
+    default:
+        // A reason of a newer native side, or one without a text of its own.
+        return Key::unExpectedError;
+    }
+}
+
 const Provider<HarmletedList> harmletedListProvider([](Ref ref) {
     return std::make_shared<HarmletedList>(ref.container());
 });
 const Provider<AppBarVisible> appBarVisibleProvider([](Ref) {
     return std::make_shared<AppBarVisible>();
+});
+const Provider<RecommendFailure> recommendFailureProvider([](Ref) {
+    return std::make_shared<RecommendFailure>();
 });
 
 }  // namespace app::services

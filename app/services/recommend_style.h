@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/l10n/l10n.h"
 #include "app/model/instruments.h"
 #include "app/services/content_api.h"
 #include "app/services/contents_lists.h"
@@ -56,6 +57,17 @@ private:
     ProviderContainer* container_;
 };
 
+// Why the last recommendation holds no styles; RECOMMEND_STYLE_OK before the first run and
+// after one that ranked styles.
+class RecommendFailure : public Notifier<RecommendStyleResult> {
+public:
+    RecommendFailure() : Notifier(RECOMMEND_STYLE_OK) {}
+    void set(RecommendStyleResult result) { setState(result); }
+};
+
+// The text the result pages show for a failed recommendation; none for RECOMMEND_STYLE_OK.
+std::optional<l10n::Key> recommendFailureText(RecommendStyleResult result);
+
 class AppBarVisible : public Notifier<bool> {
 public:
     AppBarVisible() : Notifier(true) {}
@@ -65,5 +77,6 @@ public:
 
 extern const Provider<HarmletedList> harmletedListProvider;
 extern const Provider<AppBarVisible> appBarVisibleProvider;
+extern const Provider<RecommendFailure> recommendFailureProvider;
 
 }  // namespace app::services

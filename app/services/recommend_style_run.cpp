@@ -59,8 +59,11 @@ Task<> analyze(ProviderContainer& container, std::string wavPath, Recommendation
     analytics().log(event.name, event.parameters);
 
     auto recommending = controller().runRecommendStyle(wavPath, databasePath, modelPath);
-    const auto styles = co_await recommending;
-    container.notifier(harmletedListProvider)->setRecommendedStyleList(styles);
+    const RecommendStyleList reply = co_await recommending;
+    // The reason first: the result pages read it when the list publishes.
+    container.notifier(recommendFailureProvider)->set(reply.result());
+    container.notifier(harmletedListProvider)
+        ->setRecommendedStyleList({reply.recommendstylelist().begin(), reply.recommendstylelist().end()});
     container.notifier(analyzeProvider)->set(AnalyzeState::end);
 }
 

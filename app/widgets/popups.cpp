@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/services/clock.h"
+#include "app/services/recommend_style.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/icons.h"
@@ -30,6 +31,12 @@ TextSource fixedText(QString text) {
 
 TextSource keyText(l10n::Key key) {
     return [key](const l10n::L10n& texts) { return texts.text(key); };
+}
+
+void showRecommendFailure(ParagraphText& message, QWidget& frame, RecommendStyleResult result) {
+    const std::optional<l10n::Key> text = services::recommendFailureText(result);
+    if (text) message.setText(keyText(*text));
+    frame.setVisible(text.has_value());
 }
 
 // --- card ------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include "app/l10n/l10n.h"
 #include "app/services/task.h"
+#include "vqz_recommend_style_list.pb.h"
 #include "app/widgets/dialog_layer.h"
 
 namespace app::widgets {
@@ -99,6 +100,10 @@ private:
     bool fitsText_ = false;
     Qt::Alignment alignment_ = Qt::AlignHCenter;
 };
+
+// The result pages' message for a recommendation that holds no styles: `message` says the
+// reason in words; `frame` (the message or what holds it) shows only while there is one.
+void showRecommendFailure(ParagraphText& message, QWidget& frame, RecommendStyleResult result);
 
 // A button of a pop-up: a fixed size, a fill, an optional 0.5-wide border, rounded by 8, and its
 // label centred. The label is read from its source each time it paints.

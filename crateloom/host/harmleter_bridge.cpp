@@ -2,12 +2,17 @@
 
 #include <malloc.h>
 
+#include <QDebug>
+#include <QString>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <optional>
 
 #include "crateloom/host/song_resampling.h"
 #include "crateloom/proto/bridge_text.h"
+#include "harmlet/core/vggish.h"
 #include "harmlet/embedding_database.h"
 #include "harmlet/encoder.h"
 #include "tonvec/io/audio_file.h"
@@ -18,16 +23,55 @@ namespace crateloom {
 
 namespace {
 
-// The song as mono samples at the encoder's rate; nothing when the file cannot be read, is
-// longer than the encoder takes, or cannot be converted, or when `stop` is raised meanwhile.
-std::optional<std::vector<float>> readSong(const std::string& path, const std::atomic<bool>& stop) {
+// A stage's result, or why it has none. RECOMMEND_STYLE_OK stands for a stage stopped because
+// another one failed: it has no reason of its own.
+template <class T>
+using Stage = tl::expected<T, RecommendStyleResult>;
+constexpr RecommendStyleResult kStopped = RECOMMEND_STYLE_OK;
+
+RecommendStyleResult reasonOf(harmlet::ErrorCode code) {
+    switch (code) {
+    case harmlet::ErrorCode::DatabaseOpenError:
+    case harmlet::ErrorCode::DatabaseParseError:
+        return RECOMMEND_STYLE_DATABASE_UNREADABLE;
+    case harmlet::ErrorCode::ModelLoadError:
+        return RECOMMEND_STYLE_MODEL_UNREADABLE;
+    case harmlet::ErrorCode::AudioTooLong:
+        return RECOMMEND_STYLE_AUDIO_TOO_LONG;
+    case harmlet::ErrorCode::AudioTooShort:
+        return RECOMMEND_STYLE_AUDIO_TOO_SHORT;
+    case harmlet::ErrorCode::ModelNotLoaded:
+    case harmlet::ErrorCode::ModelRunError:
+    case harmlet::ErrorCode::InvalidModelOutput:
+        return RECOMMEND_STYLE_MODEL_FAILED;
+    default:
+        return RECOMMEND_STYLE_INTERNAL_ERROR;
+    }
+}
+
+template <class T>
+Stage<T> staged(tl::expected<T, harmlet::ErrorCode> result) {
+    if (result) return std::move(*result);
+    return tl::unexpected(reasonOf(result.error()));
+}
+
+// The song as mono samples at the encoder's rate; why not when the file cannot be read, is
+// longer than the encoder takes or too short for it, or cannot be converted; kStopped when
+// `stop` is raised meanwhile.
+Stage<std::vector<float>> readSong(const std::string& path, const std::atomic<bool>& stop) {
     auto file = tonvec::io::AudioFile::Open(path);
-    if (!file) return std::nullopt;
+    if (!file) return tl::unexpected(RECOMMEND_STYLE_AUDIO_UNREADABLE);
     const tonvec::io::AudioFileInfo info = file->GetInfo();
     // Checked here, before the song is read and resampled, rather than only by the encoder, so
     // that an over-long file costs no work and no memory.
-    if (static_cast<double>(info.num_frames) / static_cast<double>(info.sample_rate) > Harmleter::kMaxSeconds) {
-        return std::nullopt;
+    const double seconds = static_cast<double>(info.num_frames) / static_cast<double>(info.sample_rate);
+    if (seconds > Harmleter::kMaxSeconds) return tl::unexpected(RECOMMEND_STYLE_AUDIO_TOO_LONG);
+    // Too short for one example, whatever the conversion's last sample: known without the
+    // model, and so said before any failure of the model or the database. A song at the limit
+    // is left to the encoder.
+    if (seconds * Harmleter::kEncoderSampleRate + 1.0 <
+        static_cast<double>(harmlet::core::VGGishPreProcessor::kSamplesPerExample)) {
+        return tl::unexpected(RECOMMEND_STYLE_AUDIO_TOO_SHORT);
     }
     std::vector<float> samples = file->ReadFrames(info.num_frames);
 
@@ -36,14 +80,28 @@ std::optional<std::vector<float>> readSong(const std::string& path, const std::a
     const tonvec::samplerate::ResamplerConfig config{sampleRate, Harmleter::kEncoderSampleRate,
                                                      Harmleter::kMediumQualitySinc};
     const auto resampler = tonvec::samplerate::Resampler::Create(config);
-    if (!resampler) return std::nullopt;
-    return resampleInPieces(*resampler, config, samples, availableCores(), stop);
+    if (!resampler) return tl::unexpected(RECOMMEND_STYLE_INTERNAL_ERROR);
+    auto converted = resampleInPieces(*resampler, config, samples, availableCores(), stop);
+    if (!converted) return tl::unexpected(stop ? kStopped : RECOMMEND_STYLE_INTERNAL_ERROR);
+    return std::move(*converted);
+}
+
+
+// A song embedding some score is not a number with (not finite, or no direction) is no
+// usable output of the model: every database entry left can be scored with a usable one.
+bool everyScoreIsANumber(const std::vector<StyleScore>& styles) {
+    return std::none_of(styles.begin(), styles.end(), [](const StyleScore& style) { return std::isnan(style.second); });
+}
+
+Recommendation failure(RecommendStyleResult reason, const std::string& audioPath) {
+    qWarning().noquote() << "Style recommendation for" << QString::fromStdString(audioPath)
+                         << "failed:" << QString::fromStdString(RecommendStyleResult_Name(reason));
+    return {{}, reason};
 }
 
 }  // namespace
 
-std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std::string modelPath,
-                                                     std::string databasePath) const {
+Recommendation Harmleter::recommend(std::string audioPath, std::string modelPath, std::string databasePath) const {
     try {
         // The song, the model and the database need nothing from each other. The song is read
         // and converted on a thread of its own while the model loads here, on the thread that
@@ -70,32 +128,51 @@ std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std:
 #endif
             return samples;
         });
-        const auto loadedEncoder = noteFailure(harmlet::Encoder::Init(modelPath));
-        if (!loadedEncoder || failed) return {};
+        // The song's own reason comes before a later stage's; one it was stopped by has none.
+        const auto songFailure = [&song](RecommendStyleResult later) {
+            const auto samples = song.get();
+            return !samples && samples.error() != kStopped ? samples.error() : later;
+        };
+        const auto loadedEncoder = noteFailure(staged(harmlet::Encoder::Init(modelPath)));
+        if (!loadedEncoder) return failure(songFailure(loadedEncoder.error()), audioPath);
         auto database = std::async(std::launch::async,
-                                   [&] { return noteFailure(harmlet::EmbeddingDatabase::Load(databasePath)); });
+                                   [&] { return noteFailure(staged(harmlet::EmbeddingDatabase::Load(databasePath))); });
+        const auto databaseFailure = [&database] {
+            const auto loaded = database.get();
+            return loaded ? RECOMMEND_STYLE_INTERNAL_ERROR : loaded.error();
+        };
 
         const auto samples = song.get();
-        if (!samples || failed) return {};
-        const auto embedding = loadedEncoder->Encode(*samples);
-        if (!embedding) return {};
+        // Stopped, the song has no reason of its own: the database's failure stopped it.
+        if (!samples) return failure(samples.error() != kStopped ? samples.error() : databaseFailure(), audioPath);
+        if (failed) return failure(databaseFailure(), audioPath);
+        const auto embedding = staged(loadedEncoder->Encode(*samples));
+        if (!embedding) return failure(embedding.error(), audioPath);
         const auto loadedDatabase = database.get();
-        if (!loadedDatabase) return {};
-        return loadedDatabase->Recommend(*embedding, kStyleCount);
+        if (!loadedDatabase) return failure(loadedDatabase.error(), audioPath);
+        Recommendation recommendation{loadedDatabase->Recommend(*embedding, kStyleCount), RECOMMEND_STYLE_OK};
+        if (recommendation.styles.empty()) return failure(RECOMMEND_STYLE_DATABASE_EMPTY, audioPath);
+        if (!everyScoreIsANumber(recommendation.styles)) return failure(RECOMMEND_STYLE_MODEL_FAILED, audioPath);
+        return recommendation;
     } catch (...) {
-        // Out of memory, mostly: the caller learns only that there is no recommendation.
-        return {};
+        // Out of memory, mostly.
+        return failure(RECOMMEND_STYLE_INTERNAL_ERROR, audioPath);
     }
+}
+
+std::vector<StyleScore> Harmleter::runRecommendStyle(std::string audioPath, std::string modelPath,
+                                                     std::string databasePath) const {
+    return recommend(std::move(audioPath), std::move(modelPath), std::move(databasePath)).styles;
 }
 
 engine::Bytes HarmleterBridge::runRecommendStyle(const std::string& audioPath,
                                                  const std::string& modelPath,
                                                  const std::string& databasePath) {
     try {
-        const std::vector<StyleScore> styles =
-            Harmleter().runRecommendStyle(audioPath, modelPath, databasePath);
+        const Recommendation recommendation = Harmleter().recommend(audioPath, modelPath, databasePath);
         RecommendStyleList list;
-        for (const auto& [id, score] : styles) {
+        list.set_result(recommendation.result);
+        for (const auto& [id, score] : recommendation.styles) {
             RecommendStyle* style = list.add_recommendstylelist();
             style->set_styleid(bridge::bridgeText(id));
             style->set_score(static_cast<double>(score));
@@ -103,6 +180,7 @@ engine::Bytes HarmleterBridge::runRecommendStyle(const std::string& audioPath,
         const std::string encoded = list.SerializeAsString();
         return engine::Bytes(encoded.begin(), encoded.end());
     } catch (...) {
+        // Out of memory while encoding: the one reply that needs no memory.
         return {};
     }
 }

@@ -10,12 +10,19 @@
 #include <vector>
 
 #include "engine/value.h"
+#include "vqz_recommend_style_list.pb.h"
 
 namespace crateloom {
 
 // One recommended style: its id in the embedding database and its cosine similarity with the
 // song, higher is closer.
 using StyleScore = std::pair<std::string, float>;
+
+// One recommendation's outcome: the styles, best first, or, when there are none, why.
+struct Recommendation {
+    std::vector<StyleScore> styles;
+    RecommendStyleResult result = RECOMMEND_STYLE_OK;
+};
 
 // Runs one recommendation. Holds nothing between calls: the model and the database are read
 // anew each time, so calls on different threads share nothing. Within a call, the model loads
@@ -29,8 +36,14 @@ public:
     static constexpr double kMaxSeconds = 30.0 * 60.0;
 
     // The kStyleCount best styles for the song, best first; fewer when the database holds
-    // fewer. Empty when any step fails: the audio cannot be read or is longer than
-    // kMaxSeconds, the model cannot be loaded or run, the database cannot be read. Never throws.
+    // fewer. No styles and the reason when a step fails: the audio cannot be read, is longer
+    // than kMaxSeconds or too short for one example; the model cannot be loaded or gives no
+    // usable embedding; the database cannot be read or holds no entry. When several steps
+    // fail, the audio's reason comes first (a song too short is known from its file's header),
+    // then the model's loading; the database's failure, found while the song converts, spares
+    // the model's run. The reason is logged. Never throws.
+    Recommendation recommend(std::string audioPath, std::string modelPath, std::string databasePath) const;
+    // recommend's styles: empty on any failure.
     std::vector<StyleScore> runRecommendStyle(std::string audioPath, std::string modelPath,
                                               std::string databasePath) const;
 };
@@ -38,8 +51,9 @@ public:
 // The "runRecommendStyle" call of the "controller" channel.
 class HarmleterBridge {
 public:
-    // The encoded RecommendStyleList of Harmleter::runRecommendStyle: an empty list, which
-    // encodes to no bytes, on any failure. Never throws; safe to call on several threads at once.
+    // The encoded RecommendStyleList of Harmleter::recommend: the styles, or an empty list
+    // with the failure's reason in `result` (a success leaves it unset, so an empty success
+    // still encodes to no bytes). Never throws; safe to call on several threads at once.
     static engine::Bytes runRecommendStyle(const std::string& audioPath, const std::string& modelPath,
                                            const std::string& databasePath);
 };

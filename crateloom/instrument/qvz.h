@@ -30,17 +30,19 @@ bool isEffect2(const Value& msb, const Value& /*lsb*/)
     }
 }
 
-// Data bytes inside a system-exclusive message must stay below 0x80. A value whose plain high
-// and low bytes fit is sent as those two bytes; any other value as two 7-bit groups (bits 7-13,
-// bits 0-6), so the message is never broken. Returns (high, low).
+// Data bytes inside a system-exclusive message must stay below 0x80, so a value goes as two
+// 7-bit groups: bits 7-13, then bits 0-6 (3650 is 1C 42, 3750 is 1D 26). Every value up to
+// 0x3FFF has one form that a receiver reads back as high * 128 + low; bits above 13 cannot be
+// carried and are dropped. Returns (high, low).
 inline std::pair<int, int> splitParameterValue(std::uint16_t value)
 {
-    const int high = value >> 8;
-    const int low = value & 0xFF;
-    if (high < 0x80 && low < 0x80) {
-        return {high, low};
-    }
     return {(value >> 7) & 0x7F, value & 0x7F};
+}
+
+// The value of the two data bytes splitParameterValue gives.
+inline int joinParameterValue(int high, int low)
+{
+    return ((high & 0x7F) << 7) | (low & 0x7F);
 }
 
 // One parameter-change event as a standard MIDI file carries it: F0, the number of bytes that

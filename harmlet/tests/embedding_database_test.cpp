@@ -102,6 +102,14 @@ LoadCase Accepts(const char* name, std::string text, std::vector<std::string> id
   return LoadCase{name, std::move(text), std::move(ids), first};
 }
 
+// Accepted with the entries that cannot be scored left out and named in one printed line.
+LoadCase LeavesOut(const char* name, std::string text, std::vector<std::string> ids, int count, int firstLine) {
+  return LoadCase{name, std::move(text), std::move(ids), std::nullopt,
+                  "Left out " + std::to_string(count) +
+                      " embedding database entries that cannot be scored (all values zero, or a value beyond float"
+                      " range), the first on line " + std::to_string(firstLine) + "\n"};
+}
+
 LoadCase Rejects(const char* name, std::string text, const std::string& reason) {
   return LoadCase{name, std::move(text), std::nullopt, std::nullopt,
                   "Failed to parse the embedding database: " + reason + "\n"};
@@ -118,11 +126,11 @@ TEST_P(Load, ReadsOneEntryPerLine) {
     ASSERT_TRUE(database) << printed;
     // Equal scores keep the file order, so ranking everything lists the entries as loaded.
     EXPECT_EQ(Ids(database->Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll)), *GetParam().ids);
-    EXPECT_EQ(printed, "");
-    if (GetParam().first && !std::isfinite(*GetParam().first)) {
-      // A value beyond single precision is read as infinite, which has no file form.
-      EXPECT_EQ(database->Dump(path_), ErrorCode::DatabaseDumpError);
-    } else if (GetParam().first) {
+    EXPECT_EQ(printed, GetParam().printed);
+    for (const auto& match : database->Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll)) {
+      EXPECT_FALSE(std::isnan(match.second)) << match.first;
+    }
+    if (GetParam().first) {
       // Dumped, the entry shows the single-precision value it was read as, -0 included.
       ASSERT_EQ(database->Dump(path_), ErrorCode::Succeeded);
       std::vector<float> expected(kEmbeddingSize, 0.5f);
@@ -182,7 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
         Accepts("Underflow", FirstValue("1e-400"), {"a"}, 0.0f),
         Accepts("SmallestDouble", FirstValue("4.9e-324"), {"a"}, 0.0f),
         Accepts("LargestFloat", FirstValue("3.4028234663852886e38"), {"a"}, 3.4028234663852886e38f),
-        Accepts("AboveTheLargestFloat", FirstValue("1e39"), {"a"}, std::numeric_limits<float>::infinity()),
+        // A value beyond single precision is read as infinite and an all-zero entry has no
+        // direction: no score can be computed with either, and the rest of the file serves.
+        LeavesOut("AboveTheLargestFloat", FirstValue("1e39", "o") + Line("a") + "\n", {"a"}, 1, 1),
+        LeavesOut("ZeroEntry", Line("a") + "\n" + Line("z", "0") + "\n", {"a"}, 1, 2),
+        // Squares beyond or below single precision still give a score.
+        Accepts("LengthsBeyondFloatRange", Line("h", "1e20") + "\n" + Line("t", "1e-30") + "\n", {"h", "t"}),
+        LeavesOut("ZeroAndOverflowingEntriesAndATrailingBlankLine",
+                  Line("a") + "\n" + Line("z", "0") + "\n" + FirstValue("1e39", "o") + Line("b") + "\n\n", kAB, 2, 2),
+        LeavesOut("NothingScorable", Line("z", "0") + "\n", {}, 1, 1),
         // Integers are converted to single precision directly: 2^60 + 2^36 + 1 is just above
         // half-way between two floats, which a detour through double would round away.
         Accepts("IntegerRoundedOnce", FirstValue("1152921573326323713"), {"a"}, 1152921573326323713.0f),
@@ -193,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         // next float, but its nearest double is exactly half-way, which rounds to even.
         Accepts("FractionRoundedThroughDouble", FirstValue("1.0000000596046447753906250000000001"), {"a"}, 1.0f),
         Accepts("LongMantissa", FirstValue("0." + std::string(400, '3')), {"a"}, 1.0f / 3.0f),
-        Rejects("EmptyLineInside", Line("a") + "\n\n" + Line("b") + "\n", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal (line 2)"),
-        Rejects("ExtraEmptyLineAtTheEnd", Line("a") + "\n\n", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal (line 2)"),
+        Accepts("EmptyLineInside", Line("a") + "\n\n" + Line("b") + "\n", kAB),
+        Accepts("ExtraEmptyLineAtTheEnd", Line("a") + "\n\n", {"a"}),
+        Accepts("BlankLinesOfWhiteSpace", " \t\r\n" + Line("a") + "\n\r\n" + Line("b") + "\n  ", kAB),
         Rejects("NaNLiteral", FirstValue("NaN"), "[json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"data\":[N' (line 1)"),
         Rejects("InfinityLiteral", FirstValue("Infinity"), "[json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"data\":[I' (line 1)"),
         Rejects("NullValue", FirstValue("null"), "\"data\" holds null, expected numbers (line 1)"),

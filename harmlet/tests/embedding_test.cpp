@@ -14,6 +14,7 @@ namespace harmlet {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // 128 values, value i = f(i).
 template <typename F>
@@ -119,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         CosineCase{"Orthogonal", Values([](std::size_t i) { return i % 2 ? 1.0f : 0.0f; }),
                    Values([](std::size_t i) { return i % 2 ? 0.0f : 2.0f; }), 0.0f},
         CosineCase{"FortyFiveDegrees", {1.0f, 0.0f}, {1.0f, 1.0f}, std::sqrt(0.5f)},
+        // Squares beyond and below single precision's range are summed in double.
+        CosineCase{"HugeValues", Values([](std::size_t i) { return 1e30f * kWave(i); }), Values(kWave), 1.0f},
+        CosineCase{"TinyValues", Values([](std::size_t i) { return 1e-30f * kWave(i); }),
+                   Values([](std::size_t i) { return -kWave(i); }), -1.0f},
+        CosineCase{"InfiniteValue", Values([](std::size_t i) { return i == 3 ? kInf : kWave(i); }), Values(kWave), kNaN},
         CosineCase{"ZeroVector", Values(kWave), Constant(0.0f), kNaN},
         CosineCase{"Empty", {}, {}, kNaN},
         CosineCase{"DifferentLengths", Values(kWave), Values(kWave, 127), kNaN}),

@@ -538,9 +538,34 @@ Bytes KeyboardSimulator::Session::receiveData(ByteReader& reader, size_t maxBody
     return body;  // result 0, then the data
 }
 
+std::optional<EffectParameterChange> readEffectParameterChange(std::span<const uint8_t> message) {
+    static constexpr std::array<uint8_t, 9> kHeader = {0xF0, 0x43, 0x73, 0x01, 0x51, 0x08, 0x00, 0x12, 0x03};
+    if (message.size() < kHeader.size() + 3 || message.size() > kHeader.size() + 4 ||
+        !std::equal(kHeader.begin(), kHeader.end(), message.begin()) || message.back() != 0xF7) {
+        return std::nullopt;
+    }
+    const auto data = message.subspan(kHeader.size(), message.size() - kHeader.size() - 1);
+    if (std::any_of(data.begin(), data.end(), [](uint8_t byte) { return byte >= 0x80; })) return std::nullopt;
+    // The two-byte form: 7-bit groups, the one way every value up to 0x3FFF can be carried.
+    const int value = data.size() == 3 ? data[1] << 7 | data[2] : data[1];
+    return EffectParameterChange{data[0], value};
+}
+
+std::optional<int> KeyboardSimulator::effectParameter(int parameter) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = effectParameters_.find(parameter);
+    if (found == effectParameters_.end()) return std::nullopt;
+    return found->second;
+}
+
 std::vector<Bytes> KeyboardSimulator::handleMidi(Session& session, std::span<const uint8_t> message,
                                                  bool& drop) {
     drop = false;
+    if (const auto change = readEffectParameterChange(message)) {
+        const std::lock_guard lock(mutex_);
+        effectParameters_[change->parameter] = change->value;
+        return {};  // a parameter change is not answered
+    }
     if (isIdentityRequest(message)) {
         const uint64_t counted = waitGeneration();
         count(Operation::Identity);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -95,6 +96,16 @@ struct Behaviour {
     static Behaviour withheld() { return {{}, {}, true}; }
 };
 
+// One insertion-effect parameter change as the program sends it: F0 43 73 01 51 08 00 12 03, the
+// parameter number, the value as two 7-bit groups (high * 128 + low) or one data byte, F7.
+struct EffectParameterChange {
+    int parameter = 0;
+    int value = 0;
+    bool operator==(const EffectParameterChange&) const = default;
+};
+// The change a complete MIDI message carries; nothing for any other message.
+std::optional<EffectParameterChange> readEffectParameterChange(std::span<const uint8_t> message);
+
 class KeyboardSimulator {
 public:
     struct Options {
@@ -134,6 +145,8 @@ public:
     int requestCount() const { return requests_; }
     // Requests of one kind seen, scripted or not.
     int requestCount(Operation operation) const { return counts_[size_t(operation)]; }
+    // The value the last effect-parameter change set for the parameter; nothing before one.
+    std::optional<int> effectParameter(int parameter) const;
 
     // One link's conversation: an upload or download in progress, and the keyboard's memory of
     // its last replies, so that a repeated request is answered without being done twice.
@@ -234,6 +247,7 @@ private:
     std::vector<std::string> installed_;
     uint64_t nextTemp_ = 0;
     std::map<std::filesystem::path, Staged> staged_;
+    std::map<int, int> effectParameters_;  // under mutex_
 };
 
 }  // namespace crateloom::tools

@@ -17,6 +17,7 @@
 #include "app/desktop/recommend_style_page.h"
 #include "app/desktop/tests/recommendation_fixture.h"
 #include "app/services/search_lists.h"
+#include "app/services/testing/wav_fixture.h"
 #include "app/widgets/popups.h"
 
 namespace app::desktop {
@@ -127,6 +128,7 @@ TEST_F(RecommendPagesTest, APickedFileRunsUnderTheDialogAndLandsOnTheResultPage)
     auto* result = find<DesktopRecommendedStyleResultPage>("desktopPage.recommendedStyleResult");
     EXPECT_EQ(rowIds(result->list()), (std::vector<std::string>{"S3", "S1", "S5", "S2"}));
     EXPECT_EQ(result->countText(), "4 STYLES");
+    EXPECT_FALSE(result->message()->isVisible());
     EXPECT_EQ(result->songLabelText(), "Morning - Ana");
     screenshots("recommended_style_result");
 
@@ -134,6 +136,81 @@ TEST_F(RecommendPagesTest, APickedFileRunsUnderTheDialogAndLandsOnTheResultPage)
     click(find("recommendedStyleResult.back"));
     EXPECT_EQ(container.read(selectedMenuProvider), DrovikAppMenu::recommendedStyle);
 }
+
+// How the download host serves a recommendation file.
+enum class Served { good, missing, broken, empty };
+
+struct FailureShown {
+    const char* name;
+    int milliseconds;  // the picked song's length
+    Served model;
+    Served database;
+    const char* message;
+};
+
+class RecommendFailureShownTest : public RecommendPagesTest, public ::testing::WithParamInterface<FailureShown> {
+protected:
+    void serve(const std::string& file, Served served, const std::string& good, const std::string& broken) {
+        using services::tools::PathBehaviour;
+        const std::string path = "/harmlet/" + file;
+        switch (served) {
+        case Served::missing:
+            server.script(path, PathBehaviour::answering(404), services::tools::Calls::Every);
+            return;
+        case Served::good:
+        case Served::broken:
+        case Served::empty:
+            server.script(path, PathBehaviour::withBody(served == Served::good ? good : served == Served::broken ? broken : "\n"),
+                          services::tools::Calls::Every);
+            return;
+        }
+    }
+};
+
+// The run fails and the result page, with no styles, says why in words.
+TEST_P(RecommendFailureShownTest, TheResultPageSaysWhyThereAreNoStyles) {
+    catalogueOf(3);
+    QDir().mkpath(songs);
+    const std::string path = QDir(songs).filePath("song.wav").toStdString();
+    std::ofstream(path, std::ios::binary) << services::testing::wavOf(GetParam().milliseconds);
+    std::string style = "{\"data\":[0.5";
+    for (std::size_t k = 1; k < harmlet::kEmbeddingSize; ++k) style += ",0.5";
+    serve("20240508_vggish.onnx", GetParam().model, testing::readBytes(testing::kTestModel), "not a model");
+    serve("style_embeddings_corvane2.jsonl", GetParam().database, style + "],\"unique_id\":\"S1\"}\n", "{\"data\":[1,2\n");
+    auto* mainPage = openMainPage(DrovikAppMenu::recommendedStyle);
+
+    pickNext(path);
+    click(find("recommendedStyle.audioFiles"));
+    ASSERT_TRUE(waitUntil([&] { return dialog("dialog.recommendedStyleAnalyze") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return container.read(services::analyzeProvider) == AnalyzeState::end && !testing::RecommendationTest::tmpWavExists();
+    }));
+    advance(services::kHandOverDelay);
+    ASSERT_TRUE(waitUntil([&] { return dialog("dialog.recommendedStyleAnalyze") == nullptr; }));
+    ASSERT_EQ(mainPage->shownPage()->objectName(), "desktopPage.recommendedStyleResult");
+    auto* result = find<DesktopRecommendedStyleResultPage>("desktopPage.recommendedStyleResult");
+    EXPECT_EQ(result->countText(), "0 STYLES");
+    ASSERT_TRUE(result->message()->isVisible());
+    EXPECT_EQ(result->message()->text(), GetParam().message);
+    if (GetParam().milliseconds < 1000) screenshots("recommended_style_result_too_short");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, RecommendFailureShownTest,
+    ::testing::Values(
+        FailureShown{"SongTooShort", 500, Served::good, Served::good,
+                     "THIS SONG IS TOO SHORT TO ANALYSE. SONGS OF AT LEAST ONE SECOND CAN BE USED."},
+        FailureShown{"ModelNotDownloaded", 2000, Served::missing, Served::good,
+                     "THE ANALYSIS MODEL COULD NOT BE DOWNLOADED. PLEASE CHECK YOUR INTERNET CONNECTION AND TRY AGAIN."},
+        FailureShown{"DatabaseNotDownloaded", 2000, Served::good, Served::missing,
+                     "THE STYLE DATA COULD NOT BE DOWNLOADED. PLEASE CHECK YOUR INTERNET CONNECTION AND TRY AGAIN."},
+        FailureShown{"BrokenModel", 2000, Served::broken, Served::good,
+                     "THE ANALYSIS MODEL CANNOT BE USED. PLEASE TRY AGAIN LATER."},
+        FailureShown{"UnreadableDatabase", 2000, Served::good, Served::broken,
+                     "THE STYLE DATA CANNOT BE READ. PLEASE TRY AGAIN LATER."},
+        // A database of one blank line loads, with nothing in it.
+        FailureShown{"EmptyDatabase", 2000, Served::good, Served::empty, "THE STYLE DATA HOLDS NO STYLES TO RECOMMEND."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);

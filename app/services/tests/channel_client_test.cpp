@@ -319,15 +319,20 @@ TEST_F(ChannelClientTest, RecommendationWithAnEmptyPathAsksNothing) {
     const auto styles = controller().runRecommendStyle("/music/tmp.wav", "", "/cache/model.onnx");
     // Done at once: no channel call was made (its reply could only come later, on the loop).
     ASSERT_TRUE(styles.isDone());
-    EXPECT_TRUE(styles.result().empty());
+    EXPECT_EQ(styles.result().recommendstylelist_size(), 0);
+    EXPECT_EQ(styles.result().result(), RECOMMEND_STYLE_DATABASE_NOT_DOWNLOADED);
     const auto events = recordedEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["name"], "runRecommendStyle");
+    EXPECT_EQ(await(controller().runRecommendStyle("/music/tmp.wav", "/cache/styles.jsonl", "")).result(),
+              RECOMMEND_STYLE_MODEL_NOT_DOWNLOADED);
 
-    // With every path given the native side runs it; files it cannot read give an empty list.
-    EXPECT_TRUE(await(controller().runRecommendStyle((local / "none.wav").string(), (local / "none.db").string(),
-                                                     (local / "none.onnx").string()))
-                    .empty());
+    // With every path given the native side runs it; files it cannot read give an empty list
+    // and the first that failed.
+    const auto unread = await(controller().runRecommendStyle((local / "none.wav").string(),
+                                                             (local / "none.db").string(), (local / "none.onnx").string()));
+    EXPECT_EQ(unread.recommendstylelist_size(), 0);
+    EXPECT_EQ(unread.result(), RECOMMEND_STYLE_AUDIO_UNREADABLE);
 }
 
 TEST_F(ChannelClientTest, WavforgeConvertAnswersFalseForNullAndForAFileItCannotRead) {

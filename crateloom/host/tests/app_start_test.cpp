@@ -49,6 +49,7 @@
 #include "app/services/native_presenters.h"
 #include "app/services/preferences.h"
 #include "app/services/preview_player.h"
+#include "app/services/recommend_style.h"
 #include "app/services/search_lists.h"
 #include "app/services/testing/painted_texts.h"
 #include "app/services/testing/screenshot.h"
@@ -58,6 +59,7 @@
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/popups.h"
 #include "app/widgets/drovik_colors.h"
+#include "app/widgets/popups.h"
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/tests/local_peers.h"
 #include "engine/testing/qt_test_support.h"
@@ -862,28 +864,54 @@ INSTANTIATE_TEST_SUITE_P(Roads, AppStartFirmwareTest, ::testing::Values(false, t
                              return std::string(info.param ? "addKeyboardSheet" : "tileSwitch");
                          });
 
-// Compact recommendation start page and local-music page.
-TEST_F(AppStartTest, TheCompactRecommendationStartPageOpensTheLocalMusicSongs) {
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    ASSERT_TRUE(QDir().mkpath(music));
-    {
+// The compact shell, from its recommendation start page on to the songs of the local-music
+// page, the music folder holding one song "tune".
+class CompactSongsTest : public AppStartTest {
+protected:
+    QListView* openSongs(int milliseconds) {
+        const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        EXPECT_TRUE(QDir().mkpath(music));
         QFile song(music + "/tune.wav");
-        ASSERT_TRUE(song.open(QIODevice::WriteOnly));
-        const std::string wav = app::services::testing::wavOf(300);
+        EXPECT_TRUE(song.open(QIODevice::WriteOnly));
+        const std::string wav = app::services::testing::wavOf(milliseconds);
         song.write(wav.data(), static_cast<qint64>(wav.size()));
+        song.close();
+        openCompactShell();
+        if (HasFatalFailure()) return nullptr;
+        click("compact.home.recommendedStyle");
+        EXPECT_NE(shown("compact.recommendationStart"), nullptr);
+        click("compact.recommendationStart.music");
+        EXPECT_NE(shown("compact.localMusicPage"), nullptr);
+        click("compact.localMusicPage.tab.song");
+        auto* songs = shown<QListView>("compact.songList");
+        EXPECT_NE(songs, nullptr);
+        if (songs == nullptr) return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return songs->model()->rowCount() == 1; }, std::chrono::seconds(10)));
+        return songs;
     }
-    openCompactShell();
-    if (HasFatalFailure()) return;
-    click("compact.home.recommendedStyle");
-    ASSERT_NE(shown("compact.recommendationStart"), nullptr);
-    click("compact.recommendationStart.music");
-    ASSERT_NE(shown("compact.localMusicPage"), nullptr);
-    click("compact.localMusicPage.tab.song");
-    auto* songs = shown<QListView>("compact.songList");
+};
+
+// Compact recommendation start page and local-music page.
+TEST_F(CompactSongsTest, TheCompactRecommendationStartPageOpensTheLocalMusicSongs) {
+    auto* songs = openSongs(300);
     ASSERT_NE(songs, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return songs->model()->rowCount() == 1; }, std::chrono::seconds(10)));
     EXPECT_EQ(songs->model()->index(0, 0).data().toString(), "tune");
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_local_music_songs"));
+}
+
+// A song too short for one example is analysed against the content server's model and database
+// and gives no styles, and the result page says so.
+TEST_F(CompactSongsTest, ASongTooShortToAnalyseIsSaidSoOnTheResultPage) {
+    auto* songs = openSongs(500);
+    ASSERT_NE(songs, nullptr);
+    QTest::mouseClick(songs->viewport(), Qt::LeftButton, {}, songs->visualRect(songs->model()->index(0, 0)).center());
+    QWidget* message = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (message = shown("compact.recommendationResult.message")) != nullptr; },
+                          std::chrono::seconds(60)));
+    EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(message)->text(),
+              "THIS SONG IS TOO SHORT TO ANALYSE. SONGS OF AT LEAST ONE SECOND CAN BE USED.");
+    EXPECT_EQ(root->container().read(app::services::recommendFailureProvider), RECOMMEND_STYLE_AUDIO_TOO_SHORT);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_recommendation_too_short"));
 }
 
 // The compact settings pages: the colour mode page on the menu tab's stack of the shell.

@@ -246,6 +246,7 @@ struct FailureCase {
     const char* name;
     // Prepares the files in the fixture's folder and gives the audio, model and database paths.
     std::function<std::vector<std::string>(const HarmleterFailure&)> prepare;
+    RecommendStyleResult reason;
 };
 
 class HarmleterFailure : public HarmleterTest, public ::testing::WithParamInterface<FailureCase> {
@@ -264,14 +265,20 @@ public:
 };
 
 // Whatever the stages fail on, each of them has ended and closed its files when the call
-// returns: no thread and no open file is left behind.
-TEST_P(HarmleterFailure, GivesAnEmptyListAndLeavesNothingRunning) {
+// returns: no thread and no open file is left behind. The reply holds no style and says why.
+TEST_P(HarmleterFailure, GivesAnEmptyListWithItsReasonAndLeavesNothingRunning) {
     const std::vector<std::string> paths = GetParam().prepare(*this);
     const std::size_t threads = threadCount();
-    EXPECT_TRUE(Harmleter().runRecommendStyle(paths[0], paths[1], paths[2]).empty());
+    const Recommendation recommendation = Harmleter().recommend(paths[0], paths[1], paths[2]);
+    EXPECT_TRUE(recommendation.styles.empty());
+    EXPECT_EQ(RecommendStyleResult_Name(recommendation.result), RecommendStyleResult_Name(GetParam().reason));
     EXPECT_TRUE(threadsBackTo(threads)) << threadCount() << " threads, " << threads << " before";
     EXPECT_EQ(openFilesAmong(paths), 0u);
-    EXPECT_TRUE(HarmleterBridge::runRecommendStyle(paths[0], paths[1], paths[2]).empty());
+    const engine::Bytes bytes = HarmleterBridge::runRecommendStyle(paths[0], paths[1], paths[2]);
+    RecommendStyleList reply;
+    ASSERT_TRUE(reply.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_EQ(reply.recommendstylelist_size(), 0);
+    EXPECT_EQ(RecommendStyleResult_Name(reply.result()), RecommendStyleResult_Name(GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,55 +287,94 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AudioMissing",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.path("missing.wav"), kModel, f.goodStyles()};
-                    }},
+                    },
+                    RECOMMEND_STYLE_AUDIO_UNREADABLE},
         FailureCase{"ThreeChannels",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.wav("three.wav", 16000, 3, 2.0), kModel, f.goodStyles()};
-                    }},
+                    },
+                    RECOMMEND_STYLE_AUDIO_UNREADABLE},
         FailureCase{"NotAWav",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.file("song.wav", "ID3 not audio"), kModel, f.goodStyles()};
-                    }},
+                    },
+                    RECOMMEND_STYLE_AUDIO_UNREADABLE},
         // 30 minutes and one second at 1 kHz: refused from the header, before resampling.
         FailureCase{"LongerThanThirtyMinutes",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.wav("long.wav", 1000, 1, 1801.0), kModel, f.goodStyles()};
-                    }},
+                    },
+                    RECOMMEND_STYLE_AUDIO_TOO_LONG},
         FailureCase{"ShorterThanOneExample",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.wav("short.wav", 16000, 1, 0.5), kModel, f.goodStyles()};
-                    }},
+                    },
+                    RECOMMEND_STYLE_AUDIO_TOO_SHORT},
         FailureCase{"ModelNotLoadable",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.goodSong(), f.file("model.onnx", "not a model"),
                                                         f.goodStyles()};
-                    }},
+                    },
+                    RECOMMEND_STYLE_MODEL_UNREADABLE},
         FailureCase{"ModelOutputTooShort",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{
                             f.goodSong(), std::string(HARMLET_TEST_MODEL_DIR) + "/short_output.onnx", f.goodStyles()};
-                    }},
+                    },
+                    RECOMMEND_STYLE_MODEL_FAILED},
         FailureCase{"DatabaseMissing",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.goodSong(), kModel, f.path("missing.jsonl")};
-                    }},
+                    },
+                    RECOMMEND_STYLE_DATABASE_UNREADABLE},
         FailureCase{"DatabaseLineMalformed",
                     [](const HarmleterFailure& f) {
                         const std::string styles = f.goodStyles();
                         std::ofstream(styles, std::ios::binary | std::ios::app) << "{\"data\":[1,2\n";
                         return std::vector<std::string>{f.goodSong(), kModel, styles};
-                    }},
+                    },
+                    RECOMMEND_STYLE_DATABASE_UNREADABLE},
         // The database fails while a song of many pieces is still being converted.
         FailureCase{"DatabaseMissingWhileTheSongConverts",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.wav("long.wav", 44100, 2, 20.0), kModel,
                                                         f.path("missing.jsonl")};
-                    }},
+                    },
+                    RECOMMEND_STYLE_DATABASE_UNREADABLE},
         FailureCase{"EveryStageFails",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.path("missing.wav"), f.file("model.onnx", "not a model"),
                                                         f.path("missing.jsonl")};
-                    }}),
+                    },
+                    RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        FailureCase{"ModelOfAnotherInputShape",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{
+                            f.goodSong(), std::string(HARMLET_TEST_MODEL_DIR) + "/wrong_input.onnx", f.goodStyles()};
+                    },
+                    RECOMMEND_STYLE_MODEL_FAILED},
+        FailureCase{"DatabaseEmpty",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.goodSong(), kModel, f.file("styles.jsonl", "")};
+                    },
+                    RECOMMEND_STYLE_DATABASE_EMPTY},
+        // Loaded without the entries no score can be computed with, nothing is left.
+        FailureCase{"DatabaseOfEntriesThatCannotBeScored",
+                    [](const HarmleterFailure& f) {
+                        std::string data;
+                        for (std::size_t k = 0; k < harmlet::kEmbeddingSize; ++k) data += k ? ",0" : "0";
+                        return std::vector<std::string>{
+                            f.goodSong(), kModel,
+                            f.file("styles.jsonl", "{\"data\":[" + data + "],\"unique_id\":\"z\"}\n\n")};
+                    },
+                    RECOMMEND_STYLE_DATABASE_EMPTY},
+        // The song's reason comes first, however soon the database fails.
+        FailureCase{"ShortSongAndMissingDatabase",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.wav("short.wav", 44100, 1, 0.5), kModel,
+                                                        f.path("missing.jsonl")};
+                    },
+                    RECOMMEND_STYLE_AUDIO_TOO_SHORT}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "crateloom/host/native_to_host.h"
 #include "crateloom/host/tests/local_peers.h"
 #include "engine/testing/qt_test_support.h"
+#include "vqz_recommend_style_list.pb.h"
 
 namespace crateloom {
 namespace {
@@ -136,7 +137,13 @@ TEST_F(StartupTest, RunRecommendStyleChecksItsArguments) {
                                                  {Value("modelPath"), Value("/nonexistent.onnx")},
                                                  {Value("databasePath"), Value("/nonexistent")}}));
     ASSERT_TRUE(missingFiles.isSuccess());
-    EXPECT_EQ(missingFiles.value, Value(engine::Bytes{})) << "an empty RecommendStyleList";
+    // An empty RecommendStyleList whose result says what failed first: the audio.
+    const auto* bytes = missingFiles.value.getIf<engine::Bytes>();
+    ASSERT_NE(bytes, nullptr);
+    RecommendStyleList reply;
+    ASSERT_TRUE(reply.ParseFromArray(bytes->data(), static_cast<int>(bytes->size())));
+    EXPECT_EQ(reply.recommendstylelist_size(), 0);
+    EXPECT_EQ(reply.result(), RECOMMEND_STYLE_AUDIO_UNREADABLE);
 }
 
 TEST_F(StartupTest, SendMidiMessageReachesTheApp) {

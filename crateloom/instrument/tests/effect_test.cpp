@@ -99,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         VariationCase{"TempoCross3", {22, 17}, {sysEx(1, 0, 11), sysEx(2, 0, 84), sysEx(4, 0, 7)}},
         VariationCase{"AtmosphereHall", {1, 23}, {sysEx(0, 0, 31), sysEx(4, 0, 43), sysEx(14, 0, 70)}},
         VariationCase{"StoredOrderKept", {95, 36}, {sysEx(15, 0, 54), sysEx(14, 0, 36)}},
-        // 3650 splits into plain bytes 14 and 66; 3750 would give a low byte of 0xA6, which no
-        // system-exclusive message may carry, so it goes as 7-bit groups 29 and 38.
-        VariationCase{"CrossDelay2", {8, 16}, {sysEx(0, 14, 66), sysEx(1, 29, 38)}},
+        // Both values as two 7-bit groups: 3650 is 1C 42 (its plain bytes 0E 42 would read
+        // back as 1858), 3750 is 1D 26 (its plain low byte A6 cannot be carried at all).
+        VariationCase{"CrossDelay2", {8, 16}, {sysEx(0, 0x1C, 0x42), sysEx(1, 0x1D, 0x26)}},
         VariationCase{"CompDistDelay1", {96, 16}, {sysEx(0, 2000 >> 7, 2000 & 0x7F)}},
         VariationCase{"VDistHardDelay", {98, 1}, {sysEx(5, 1500 >> 7, 1500 & 0x7F), sysEx(6, 3000 >> 7, 3000 & 0x7F), sysEx(7, 3000 >> 7, 3000 & 0x7F)}},
         VariationCase{"Room5", {2, 0}, {sysEx(0, 0, 0)}},
@@ -126,19 +126,14 @@ TEST(DspVariationFast, NoDataByteReachesTheStatusRange)
     }
 }
 
-TEST(DspVariationFast, SmallValuesKeepTheirPlainBytes)
+TEST(DspVariationFast, EveryValueGoesAsTwoSevenBitGroups)
 {
     for (const auto& row : ZRD_QK16::effectTypeTable()) {
         const auto events = ZRD_QK16::dspVariationFast({(row.type >> 8) & 0xFF, row.type & 0xFF});
         ASSERT_EQ(events.size(), row.paramCount) << row.name;
         for (std::size_t slot = 0; slot < events.size(); ++slot) {
-            const int value = row.paramValue[slot];
-            if ((value >> 8) < 0x80 && (value & 0xFF) < 0x80) {
-                EXPECT_EQ(events[slot][11], value >> 8) << row.name;
-                EXPECT_EQ(events[slot][12], value & 0xFF) << row.name;
-            } else {
-                EXPECT_EQ(events[slot][11] * 128 + events[slot][12], value) << row.name;
-            }
+            EXPECT_EQ(Instrument::QVZ::joinParameterValue(events[slot][11], events[slot][12]), row.paramValue[slot])
+                << row.name;
         }
     }
 }

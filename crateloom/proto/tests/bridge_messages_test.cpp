@@ -87,6 +87,13 @@ TEST(BridgeMessages, GoldenBytesOfScalarKinds) {
     style->set_styleid("s");
     style->set_score(1.0);
     EXPECT_EQ(hex(styles.SerializeAsString()), "0a 0c 0a 01 73 11 00 00 00 00 00 00 f0 3f");
+
+    // A failure adds its reason as field 2; a success, and an empty list without a reason,
+    // encode as they always did.
+    RecommendStyleList failed;
+    failed.set_result(RECOMMEND_STYLE_AUDIO_TOO_SHORT);
+    EXPECT_EQ(hex(failed.SerializeAsString()), "10 02");
+    EXPECT_EQ(RecommendStyleList().SerializeAsString(), "");
 }
 
 struct Utf8Case {
