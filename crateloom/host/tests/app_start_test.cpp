@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
@@ -93,7 +94,9 @@ protected:
     }
 
     // What an earlier run left: the introduction seen, the simulated keyboard selected, `language`.
-    static void storePreferences(const std::string& language, bool firstLaunch = false) {
+    // `appearance`: the stored colour mode, 0 dark (also what nothing stored gives), 1 light.
+    static void storePreferences(const std::string& language, bool firstLaunch = false,
+                                 int appearance = 0) {
         // Work of an earlier test's App that ended after its window (a catalogue's marks) may
         // have opened the store again: it would keep that test's values over this file.
         services::PreferenceStore::closeInstance();
@@ -105,6 +108,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(
             R"({"first_launch": )" + std::string(firstLaunch ? "true" : "false") +
+            R"(, "selectedAppearance": )" + std::to_string(appearance) +
             R"(, "languageCode": ")" + language + R"(",
             "selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",
             "my_keyboards": ["{\"instrument\": {\"modelName\": \"ZRD-QT52\"}, )"
@@ -145,8 +149,8 @@ protected:
     }
     // The compact shell as the program starts it after an earlier run: its start-up has connected
     // the stored keyboard again and the connecting dialog has gone.
-    void openCompactShell() {
-        storePreferences("en");
+    void openCompactShell(const std::string& language = "en", int appearance = 0) {
+        storePreferences(language, false, appearance);
         openCompact("compact.mobileScreen");
         if (::testing::Test::HasFatalFailure()) return;
         ASSERT_TRUE(waitUntil(
@@ -681,6 +685,127 @@ TEST_F(AppStartTest, TheCompactColourModePageStoresTheModeAndRepaintsTheShell) {
     drainEvents();
     EXPECT_EQ(shown("compact.colourMode"), nullptr);
     EXPECT_EQ(stack->depth(), 1u);
+}
+
+// The pixels of `widget`, as the window shows it, whose grey is far from that of `ground`: what
+// is drawn on it that a person can tell apart from it.
+int inkPixels(QWidget* widget, QColor ground) {
+    const QImage image = widget->window()->grab(QRect(widget->mapTo(widget->window(), QPoint(0, 0)),
+                                                      widget->size()))
+                             .toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += std::abs(qGray(image.pixel(x, y)) - qGray(ground.rgb())) > 80;
+        }
+    }
+    return count;
+}
+// The colour the window shows at `at` of `widget`.
+QColor shownColour(QWidget* widget, QPoint at) {
+    return widget->window()->grab(QRect(widget->mapTo(widget->window(), at), QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+// The two name fields, the install name of INSTALL ALL and a keyboard's name in EDIT, in both
+// layouts and colour modes: a typed name shows on the field's box.
+struct NameFieldCase {
+    const char* name;
+    bool compact;
+    int appearance;
+};
+
+class AppStartNameFieldTest : public AppStartTest, public ::testing::WithParamInterface<NameFieldCase> {};
+
+TEST_P(AppStartNameFieldTest, ATypedNameShowsOnTheFieldsBox) {
+    const NameFieldCase& c = GetParam();
+    if (c.compact) {
+        openCompactShell("en", c.appearance);
+    } else {
+        storePreferences("en", false, c.appearance);
+        start();
+    }
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    EXPECT_EQ(app::widgets::drovikColors().brightness(),
+              c.appearance ? services::Brightness::light : services::Brightness::dark);
+    container.notifier(services::allStyleListProvider)->setInstallQueue("S103", true);
+    drainEvents();
+    const auto checkField = [&](const QString& name, const QString& picture) {
+        auto* field = shown<QLineEdit>(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        field->selectAll();
+        QTest::keyClicks(field, "Gig");
+        drainEvents();
+        auto cleanup = qScopeGuard([&] { if (name == "keyboardView.nameField") QTest::keyClick(field, Qt::Key_Return); drainEvents(); });
+        EXPECT_EQ(field->text(), "Gig");
+        const QColor box = shownColour(field, QPoint(8, field->height() / 2));
+        EXPECT_GT(inkPixels(field, box), 20) << name.toStdString();
+        // The box itself stands out from the page around it no more than the mode's box does.
+        EXPECT_LT(std::abs(qGray(box.rgb()) -
+                           qGray(shownColour(field->parentWidget(), field->geometry().topLeft() +
+                                                                          QPoint(-2, field->height() / 2))
+                                     .rgb())),
+                  40);
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_" + picture + "_" + c.name));
+    };
+    if (c.compact) {
+        click("compact.shell.tab.installQueue");
+        click("compact.queue.installAll");
+    } else {
+        click("topBar.menu.installQueue");
+        click("installArea.installAll");
+    }
+    ASSERT_TRUE(waitUntil([&] { return shown("installName.field") != nullptr; }));
+    checkField("installName.field", "install_name");
+    click("popup.cancel");
+    if (c.compact) {
+        click("compact.shell.tab.home");
+        click("compact.home.keyboardList");
+        click("compact.myKeyboards.edit");
+    } else {
+        click("topBar.menu.home");
+        if (!container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+        click("interests.keyboardList");
+        click("myKeyboards.edit");
+    }
+    ASSERT_TRUE(waitUntil([&] { return shown("keyboardView.nameField") != nullptr; }));
+    checkField("keyboardView.nameField", "keyboard_name");
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AppStartNameFieldTest,
+                         ::testing::Values(NameFieldCase{"desktop_dark", false, 0},
+                                           NameFieldCase{"desktop_light", false, 1},
+                                           NameFieldCase{"compact_dark", true, 0},
+                                           NameFieldCase{"compact_light", true, 1}),
+                         [](const ::testing::TestParamInfo<NameFieldCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Light mode chosen on the menu: the top bar's keyboard name, model and memory figures show on
+// the bar at once, in both modes.
+TEST_F(AppStartTest, TheTopBarsDriveFiguresShowOnTheBarAfterAColourModeSwitch) {
+    storePreferences("en");
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    click("topBar.menu.menu");
+    click("menuRow.colorMode");
+    for (const int radio : {2, 1}) {
+        click(QStringLiteral("radioButton.%1").arg(radio));
+        SCOPED_TRACE(radio);
+        const QColor band = app::widgets::drovikColors().appBarBackgroundColor();
+        for (const char* name : {"topBar.drive.name", "topBar.drive.model", "topBar.drive.size"}) {
+            QWidget* label = shown(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_GT(inkPixels(label, band), 20) << name;
+        }
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QStringLiteral("app_start_top_bar_mode_%1").arg(radio)));
+    }
 }
 
 // The compact consent page, country step, interest steps and setup completed, as a first launch
