@@ -687,8 +687,8 @@ TEST_F(AppStartTest, TheCompactColourModePageStoresTheModeAndRepaintsTheShell) {
     EXPECT_EQ(stack->depth(), 1u);
 }
 
-// The pixels of `widget`, as the window shows it, whose grey is far from that of `ground`: what
-// is drawn on it that a person can tell apart from it.
+// The pixels of `widget`, as the window shows it, whose colour is far from `ground` in one of
+// its channels at least: what is drawn on it that a person can tell apart from it.
 int inkPixels(QWidget* widget, QColor ground) {
     const QImage image = widget->window()->grab(QRect(widget->mapTo(widget->window(), QPoint(0, 0)),
                                                       widget->size()))
@@ -696,7 +696,9 @@ int inkPixels(QWidget* widget, QColor ground) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            count += std::abs(qGray(image.pixel(x, y)) - qGray(ground.rgb())) > 80;
+            const QRgb pixel = image.pixel(x, y);
+            count += std::max({std::abs(qRed(pixel) - ground.red()), std::abs(qGreen(pixel) - ground.green()),
+                               std::abs(qBlue(pixel) - ground.blue())}) > 80;
         }
     }
     return count;
@@ -807,6 +809,27 @@ TEST_F(AppStartTest, TheTopBarsDriveFiguresShowOnTheBarAfterAColourModeSwitch) {
             window.get(), QStringLiteral("app_start_top_bar_mode_%1").arg(radio)));
     }
 }
+
+// The compact app bars' keyboard button, with the keyboard connected, shows on the bar in both
+// colour modes.
+class AppStartKeyboardButtonTest : public AppStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AppStartKeyboardButtonTest, TheConnectedKeyboardButtonShowsOnTheCompactAppBar) {
+    openCompactShell("en", GetParam());
+    if (HasFatalFailure()) return;
+    click("compact.shell.tab.menu");
+    auto* button = shown("compact.keyboardButton");
+    ASSERT_NE(button, nullptr);
+    const QColor bar = shownColour(button, QPoint(-8, button->height() / 2));
+    EXPECT_GT(inkPixels(button, bar), 40);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QStringLiteral("app_start_compact_keyboard_button_%1").arg(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AppStartKeyboardButtonTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param ? "light" : "dark");
+                         });
 
 // The compact consent page, country step, interest steps and setup completed, as a first launch
 // under the override starts them: the consent page first, NEXT only with both boxes ticked; the
