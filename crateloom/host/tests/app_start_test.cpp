@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
@@ -23,10 +22,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/compact/menu_page.h"
 #include "app/compact/mobile_screen.h"
 #include "app/compact/page_stack.h"
 #include "app/compact/screens.h"
 #include "app/desktop/main_page.h"
+#include "app/desktop/menu_page.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
 #include "app/l10n/l10n.h"
@@ -45,6 +46,8 @@
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/popups.h"
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/tests/local_peers.h"
 #include "engine/testing/qt_test_support.h"
@@ -742,7 +745,6 @@ TEST_P(AppStartNameFieldTest, ATypedNameShowsOnTheFieldsBox) {
         field->selectAll();
         QTest::keyClicks(field, "Gig");
         drainEvents();
-        auto cleanup = qScopeGuard([&] { if (name == "keyboardView.nameField") QTest::keyClick(field, Qt::Key_Return); drainEvents(); });
         EXPECT_EQ(field->text(), "Gig");
         const QColor box = shownColour(field, QPoint(8, field->height() / 2));
         EXPECT_GT(inkPixels(field, box), 20) << name.toStdString();
@@ -776,6 +778,10 @@ TEST_P(AppStartNameFieldTest, ATypedNameShowsOnTheFieldsBox) {
     }
     ASSERT_TRUE(waitUntil([&] { return shown("keyboardView.nameField") != nullptr; }));
     checkField("keyboardView.nameField", "keyboard_name");
+    // The name is kept with Enter, which ends the edit mode.
+    QTest::keyClick(shown("keyboardView.nameField"), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(shown("keyboardView.nameField"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AppStartNameFieldTest,
@@ -830,6 +836,118 @@ INSTANTIATE_TEST_SUITE_P(Looks, AppStartKeyboardButtonTest, ::testing::Values(0,
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param ? "light" : "dark");
                          });
+
+// Long translations, in every language and both layouts: the menu rows, the compact tab bar and
+// keyboards tools and the detail's queue button are drawn whole, the detail's labels break only
+// between words, and the LANGUAGE row names the language in itself.
+struct TextsCase {
+    const char* language;
+    bool compact;
+    const char* languageName;
+};
+
+class AppStartTextsTest : public AppStartTest, public ::testing::WithParamInterface<TextsCase> {
+protected:
+    // `text` drawn whole on the shown widget `name`.
+    void expectWhole(const QString& name, const QString& text) {
+        QWidget* widget = shown(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        // Painted also where a scroll area holds it out of view.
+        widget->grab();
+        EXPECT_EQ(app::widgets::drawnWhole(widget, text), true) << name.toStdString() << " " << text.toStdString();
+    }
+    // The detail's labels, each line within the label and broken only between words.
+    void expectWholeWords() {
+        const auto labels = window->findChildren<app::widgets::ParagraphText*>("contentCard.label");
+        EXPECT_FALSE(labels.isEmpty());
+        for (auto* label : labels) {
+            if (!label->isVisible()) continue;
+            EXPECT_EQ(label->shownLines().join(' '), label->text());
+            for (const QString& line : label->shownLines()) {
+                EXPECT_LE(QFontMetricsF(label->shownFont()).horizontalAdvance(line), label->width())
+                    << line.toStdString();
+            }
+        }
+    }
+};
+
+TEST_P(AppStartTextsTest, EveryTextIsWholeInItsWidget) {
+    const TextsCase& c = GetParam();
+    using app::l10n::Key;
+    if (c.compact) {
+        openCompactShell(c.language);
+    } else {
+        storePreferences(c.language);
+        start();
+    }
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    const app::l10n::L10n texts = app::widgets::textsOf(root);
+    const QString picture = QStringLiteral("app_start_texts_%1_%2").arg(c.compact ? "compact" : "desktop", c.language);
+    if (c.compact) {
+        const std::pair<const char*, DrovikAppMenu> tabs[] = {
+            {"home", DrovikAppMenu::home}, {"favorites", DrovikAppMenu::favorite},
+            {"installQueue", DrovikAppMenu::installQueue}, {"history", DrovikAppMenu::history},
+            {"menu", DrovikAppMenu::menu}};
+        for (const auto& [tab, page] : tabs) {
+            expectWhole(QStringLiteral("compact.shell.tab.") + tab, app::widgets::getTitle(page, texts));
+        }
+        click("compact.shell.tab.menu");
+        expectWhole("compact.menu.row.userLicense", texts.userLicense());
+        auto* menu = dynamic_cast<app::compact::MenuPage*>(shown("compact.menu"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->subtitle(Key::language), QString::fromUtf8(c.languageName));
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_menu"));
+        click("compact.shell.tab.home");
+        click("compact.home.keyboardList");
+        expectWhole("compact.myKeyboards.addKeyboard", texts.addKeyboard());
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_keyboards"));
+        // A favourite's detail, opened from its contents bar.
+        container.notifier(services::allStyleListProvider)->setFavorite("S101", true);
+        drainEvents();
+        click("compact.shell.tab.favorites");
+        auto* list = shown<QListView>("compact.favorites.list.style");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 40, row.center().y()));
+        drainEvents();
+        click("compact.contentsBar.name");
+        ASSERT_TRUE(waitUntil([&] { return shown("contentCard.queue") != nullptr; }));
+    } else {
+        click("topBar.menu.menu");
+        expectWhole("menuRow.userLicense", texts.userLicense());
+        auto* side = dynamic_cast<app::desktop::DesktopMenuSideMenu*>(shown("menuSideMenu"));
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->subtitle(Key::language), QString::fromUtf8(c.languageName));
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_menu"));
+        click("topBar.menu.home");
+        openFirstStyleDetail();
+        if (HasFatalFailure()) return;
+    }
+    expectWhole("contentCard.queue", texts.addInstallQueue());
+    expectWholeWords();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_detail"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, AppStartTextsTest,
+    ::testing::ValuesIn([] {
+        std::vector<TextsCase> cases;
+        const std::pair<const char*, const char*> languages[] = {
+            {"en", "ENGLISH"},  {"de", "DEUTSCH"},          {"fr", "FRANÇAIS"},  {"es", "ESPAÑOL"},
+            {"zh", "简体中文"}, {"id", "BAHASA INDONESIA"}, {"pt", "PORTUGUÊS"}, {"vi", "TIẾNG VIỆT"}};
+        for (const bool compact : {false, true}) {
+            for (const auto& [code, name] : languages) cases.push_back({code, compact, name});
+        }
+        return cases;
+    }()),
+    [](const ::testing::TestParamInfo<TextsCase>& info) {
+        return std::string(info.param.compact ? "compact_" : "desktop_") + info.param.language;
+    });
 
 // The compact consent page, country step, interest steps and setup completed, as a first launch
 // under the override starts them: the consent page first, NEXT only with both boxes ticked; the
