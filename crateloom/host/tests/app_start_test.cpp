@@ -162,6 +162,21 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     }
 
+    // Either layout after an earlier run in `language` and the colour mode `appearance`, the
+    // keyboard connected, the catalogue loaded and the connecting dialog gone.
+    void startWithCatalogue(bool compact, const std::string& language, int appearance = 0) {
+        if (compact) {
+            openCompactShell(language, appearance);
+        } else {
+            storePreferences(language, false, appearance);
+            start();
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(waitUntil([&] { return !root->container().read(services::allStyleListProvider).empty(); },
+                              std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    }
+
     template <class W = QWidget>
     W* shown(const QString& name) const {
         for (auto* widget : window->findChildren<W*>(name)) {
@@ -723,17 +738,9 @@ class AppStartNameFieldTest : public AppStartTest, public ::testing::WithParamIn
 
 TEST_P(AppStartNameFieldTest, ATypedNameShowsOnTheFieldsBox) {
     const NameFieldCase& c = GetParam();
-    if (c.compact) {
-        openCompactShell("en", c.appearance);
-    } else {
-        storePreferences("en", false, c.appearance);
-        start();
-    }
+    startWithCatalogue(c.compact, "en", c.appearance);
     if (HasFatalFailure()) return;
     auto& container = root->container();
-    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     EXPECT_EQ(app::widgets::drovikColors().brightness(),
               c.appearance ? services::Brightness::light : services::Brightness::dark);
     container.notifier(services::allStyleListProvider)->setInstallQueue("S103", true);
@@ -796,10 +803,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, AppStartNameFieldTest,
 // Light mode chosen on the menu: the top bar's keyboard name, model and memory figures show on
 // the bar at once, in both modes.
 TEST_F(AppStartTest, TheTopBarsDriveFiguresShowOnTheBarAfterAColourModeSwitch) {
-    storePreferences("en");
-    start();
+    startWithCatalogue(false, "en");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     click("topBar.menu.menu");
     click("menuRow.colorMode");
     for (const int radio : {2, 1}) {
@@ -874,17 +879,9 @@ protected:
 TEST_P(AppStartTextsTest, EveryTextIsWholeInItsWidget) {
     const TextsCase& c = GetParam();
     using app::l10n::Key;
-    if (c.compact) {
-        openCompactShell(c.language);
-    } else {
-        storePreferences(c.language);
-        start();
-    }
+    startWithCatalogue(c.compact, c.language);
     if (HasFatalFailure()) return;
     auto& container = root->container();
-    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     const app::l10n::L10n texts = app::widgets::textsOf(root);
     const QString picture = QStringLiteral("app_start_texts_%1_%2").arg(c.compact ? "compact" : "desktop", c.language);
     if (c.compact) {
