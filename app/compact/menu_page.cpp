@@ -178,15 +178,15 @@ protected:
         painter.setFont(labelFont);
         painter.setPen(text);
         if (!hasSubtitle_) {
-            painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, label_);
+            widgets::drawFittedLine(painter, textBox, Qt::AlignLeft | Qt::AlignVCenter, label_, labelFont);
             return;
         }
         const QFont subtitleFont = widgets::appFont(widgets::FontFace::regular, units.font(12), units.length(0.96));
         const int labelHeight = QFontMetrics(labelFont).height();
         const int subtitleHeight = QFontMetrics(subtitleFont).height();
         const int top = textBox.top() + (textBox.height() - labelHeight - subtitleHeight) / 2;
-        painter.drawText(QRect(textBox.left(), top, textBox.width(), labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         label_);
+        widgets::drawFittedLine(painter, QRect(textBox.left(), top, textBox.width(), labelHeight),
+                                Qt::AlignLeft | Qt::AlignVCenter, label_, labelFont);
         painter.setFont(subtitleFont);
         painter.setPen(halfOf(text));
         const QRect lower(textBox.left(), top + labelHeight, textBox.width(), subtitleHeight);

@@ -59,12 +59,9 @@ protected:
                             color);
         QFont font = widgets::appFont(widgets::FontFace::bold, units.font(9), 0.54);
         font.setWeight(QFont::Bold);
-        painter.setFont(font);
         painter.setPen(color);
-        const QRect title(0, top + kTabIconSize + units.px(2), width(), titleHeight);
-        painter.drawText(title, Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(widgets::getTitle(menuOf(index_), this),
-                                                          Qt::ElideRight, width() - 2));
+        const QRect title(1, top + kTabIconSize + units.px(2), width() - 2, titleHeight);
+        widgets::drawFittedLine(painter, title, Qt::AlignCenter, widgets::getTitle(menuOf(index_), this), font);
     }
 
 private:

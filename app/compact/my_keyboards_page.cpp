@@ -53,10 +53,9 @@ QAbstractButton* keyboardsToolButton(l10n::Key key, const QString& name, bool pl
                                 QRectF(box.left(), box.center().y() - size / 2 + 1, size, size), colour);
             text.setLeft(box.left() + units.px(kKeyboardsPlusSize + 6));
         }
-        painter.setFont(keyboardsToolFont(units));
         painter.setPen(colour);
-        painter.drawText(text, (plus ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
-                         widgets::textsOf(self).text(key));
+        widgets::drawFittedLine(painter, text, (plus ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
+                                widgets::textsOf(self).text(key), keyboardsToolFont(units));
     });
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);

@@ -393,11 +393,10 @@ void DesktopTopBar::refreshDrive() {
                                             driveTrack_);
     driveBar_->setObjectName(QStringLiteral("topBar.drive.bar"));
     driveTrack_->layout()->addWidget(driveBar_);
-    for (QLabel* label : {driveName_, driveModel_, driveSize_}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, drovikColors().appBarTextColor());
-        label->setPalette(palette);
-    }
+    // A style sheet of their own: the window's sheet, set again at a mode change, would put back
+    // the palette the labels had when it was first set.
+    const QString ink = QStringLiteral("QLabel{color:%1}").arg(drovikColors().appBarTextColor().name(QColor::HexArgb));
+    for (QLabel* label : {driveName_, driveModel_, driveSize_}) label->setStyleSheet(ink);
 }
 
 bool DesktopTopBar::eventFilter(QObject* watched, QEvent* event) {

@@ -108,12 +108,9 @@ MenuChoice menuChoice(const QString& label, const l10n::L10n& texts) {
 }
 
 QString languageName(std::string_view code) {
-    static const std::map<std::string_view, const char*> names = {
-        {"en", "ENGLISH"}, {"de", "GERMAN"},     {"fr", "FRENCH"},     {"es", "SPANISH"},
-        {"zh", "CHINESE"}, {"id", "INDONESIAN"}, {"pt", "PORTUGUESE"}, {"vi", "VIETNAMESE"},
-    };
-    const auto it = names.find(code);
-    return QString::fromLatin1(it == names.end() ? "UNKNOWN" : it->second);
+    const int row = languageRow(code);
+    if (row < 0) return QStringLiteral("UNKNOWN");
+    return QString::fromUtf8(kLanguageNames[static_cast<std::size_t>(row)].data()).toUpper();
 }
 
 const std::array<MenuSection, 5>& menuSections() {
@@ -264,12 +261,10 @@ protected:
         painter.setPen(text);
         const QFont labelFont = widgets::appFont(widgets::FontFace::regular, 16, 1);
         if (subtitle_.isEmpty()) {
-            painter.setFont(labelFont);
-            painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, label_);
+            widgets::drawFittedLine(painter, textBox, Qt::AlignLeft | Qt::AlignVCenter, label_, labelFont);
         } else {
-            painter.setFont(labelFont);
-            painter.drawText(textBox.adjusted(0, 4, 0, -height() / 2 + 2), Qt::AlignLeft | Qt::AlignVCenter,
-                             label_);
+            widgets::drawFittedLine(painter, textBox.adjusted(0, 4, 0, -height() / 2 + 2),
+                                    Qt::AlignLeft | Qt::AlignVCenter, label_, labelFont);
             const QFont subtitleFont = widgets::appFont(widgets::FontFace::light, 12, 0.5);
             painter.setFont(subtitleFont);
             QColor faint = text;

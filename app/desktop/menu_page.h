@@ -56,8 +56,9 @@ struct MenuChoice {
 };
 MenuChoice menuChoice(const QString& label, const l10n::L10n& texts);
 
-// "ENGLISH", "GERMAN", ... for the eight UI languages, "UNKNOWN" for any other code; the same in
-// every language.
+// The name of the UI language of `code` in that language, as the language list writes it, in
+// upper case ("ENGLISH", "DEUTSCH", "FRANÇAIS", ...): the LANGUAGE row's subtitle is then in the
+// language the user reads. "UNKNOWN" for a code outside the eight.
 QString languageName(std::string_view code);
 
 // One section of the side menu: its headline (none for the first) and its rows, top to bottom.

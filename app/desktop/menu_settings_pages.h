@@ -95,7 +95,7 @@ services::Brightness brightnessOfRadio(int value);
 // The language page's names, in the order of LocaleNotifier::languageCodes, as stored (they are
 // drawn in upper case).
 inline constexpr std::array<std::string_view, 8> kLanguageNames = {
-    "ENGLISH", "DEUTSCH", "Français", "Español", "簡体中文", "bahasa Indonesia", "Português",
+    "ENGLISH", "DEUTSCH", "Français", "Español", "简体中文", "bahasa Indonesia", "Português",
     "Tiếng Việt"};
 // The row of a language code, -1 for a code outside the eight.
 int languageRow(std::string_view code);

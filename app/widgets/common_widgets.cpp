@@ -164,14 +164,7 @@ protected:
             painter.setPen(QPen(drovikColors().cancelButtonBorderColor(), 0.5));
             painter.drawRoundedRect(box, 12, 12);
         }
-        // The text colour follows the mode; the palette changes only when the mode did.
-        if (palette().color(QPalette::Text) != textColor() ||
-            palette().color(QPalette::Base) != Qt::transparent) {
-            QPalette colours = palette();
-            colours.setColor(QPalette::Base, Qt::transparent);
-            colours.setColor(QPalette::Text, textColor());
-            setPalette(colours);
-        }
+        applyBoxedFieldStyle(this);
         QLineEdit::paintEvent(event);
     }
 

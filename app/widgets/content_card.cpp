@@ -143,9 +143,9 @@ QAbstractButton* actionBar(const QString& name, const QString& text, char32_t gl
         painter.setPen(QPen(drovikColors().dividerColor(), 1));
         painter.setBrush(drovikColors().listBorderColor());
         painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.setFont(itemFont(14, 1.12));
         painter.setPen(cardTextColor());
-        painter.drawText(box.adjusted(16, 0, -56, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        drawFittedLine(painter, box.adjusted(16, 0, -56, 0), Qt::AlignLeft | Qt::AlignVCenter, text,
+                       itemFont(14, 1.12));
         const QRect icon(box.right() - 16 - 24, box.center().y() - 11, 24, 24);
         paintGlyph(painter, IconFont::drovikAppIcons, glyph, icon, cardTextColor());
     });
@@ -377,7 +377,8 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         auto* label = new ParagraphText(
-            [key = row.label](const l10n::L10n& t) { return t.text(key) + " :"; }, font,
+            // The colon stays with its word: a line breaks before neither.
+            [key = row.label](const l10n::L10n& t) { return t.text(key) + QStringLiteral("\u00A0:"); }, font,
             [] { return withOpacity(cardTextColor(), 0.7); }, labelWidth);
         label->setObjectName("contentCard.label");
         label->setAlignment(Qt::AlignLeft);

@@ -1,6 +1,7 @@
 #include "app/widgets/drovik_colors.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -27,14 +28,19 @@ void DrovikColors::setMode(Brightness brightness) {
     if (colorModeStateNotifier) colorModeStateNotifier->set(brightness);
 }
 
+namespace {
+
+QString css(const QColor& colour) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+}  // namespace
+
 QString scrollBarStyleSheet(const DrovikColors& colours) {
-    const auto css = [](const QColor& colour) {
-        return QStringLiteral("rgba(%1,%2,%3,%4)")
-            .arg(colour.red())
-            .arg(colour.green())
-            .arg(colour.blue())
-            .arg(colour.alpha());
-    };
     // A radius of half the thickness: the bar is as round as 4 px allows.
     return QStringLiteral(
                "QScrollBar:vertical{width:4px;margin:0;border:none;border-radius:2px;background:%1}"
@@ -45,6 +51,15 @@ QString scrollBarStyleSheet(const DrovikColors& colours) {
                "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none}"
                "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
         .arg(css(colours.listBorderColor()), css(colours.tabLabelColor()));
+}
+
+void applyBoxedFieldStyle(QLineEdit* field) {
+    const DrovikColors& colours = drovikColors();
+    const QString sheet = QStringLiteral(
+                              "QLineEdit{background:transparent;border:none;color:%1;"
+                              "selection-background-color:%2;selection-color:%1}")
+                              .arg(css(colours.tabLabelColor()), css(colours.listSelectedColor()));
+    if (field->styleSheet() != sheet) field->setStyleSheet(sheet);
 }
 
 DrovikColors& drovikColors() {

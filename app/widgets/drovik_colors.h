@@ -15,6 +15,8 @@
 #include "app/services/root_services.h"
 #include "app/services/state.h"
 
+class QLineEdit;
+
 namespace app::widgets {
 
 using services::Brightness;
@@ -156,6 +158,12 @@ DrovikColors& drovikColors();
 // The root theme's scroll bars as a style sheet: 4 thick with rounded ends, the thumb in
 // tabLabelColor on a listBorderColor track, without arrow buttons.
 QString scrollBarStyleSheet(const DrovikColors& colours);
+
+// A text field drawn over a box its owner paints: the field's own panel and frame stay
+// transparent, its text is in tabLabelColor and its selection in listSelectedColor. Under the
+// window's style sheet only a style sheet of the field's own keeps the panel from being filled;
+// it is set again only when the mode's colours changed, so a call from a paint is cheap.
+void applyBoxedFieldStyle(QLineEdit* field);
 
 // The palette's part of the root: makes the palette at creation, publishes the stored mode,
 // hands the colour mode's changes to the root and repaints every widget when the mode changes.

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantMap>
+#include <QWidget>
 #include <QtGlobal>
 #include <mutex>
 
@@ -65,6 +68,37 @@ QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, in
         font = appFont(FontFace::regular, pixelSize, letterSpacing);
     }
     return font;
+}
+
+QFont fitFont(QFont font, const QString& text, double width, double smallestPixelSize) {
+    while (font.pixelSize() - 1 >= smallestPixelSize && QFontMetricsF(font).horizontalAdvance(text) > width) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
+void drawFittedLine(QPainter& painter, const QRectF& box, int alignment, const QString& text,
+                    const QFont& font) {
+    const QFont fitted = fitFont(font, text, box.width(), font.pixelSize() * 0.6);
+    const QFontMetricsF metrics(fitted);
+    const bool whole = metrics.horizontalAdvance(text) <= box.width();
+    painter.save();
+    painter.setFont(fitted);
+    painter.drawText(box, alignment, whole ? text : metrics.elidedText(text, Qt::ElideRight, box.width()));
+    painter.restore();
+    if (auto* widget = dynamic_cast<QWidget*>(painter.device())) {
+        QVariantMap drawn = widget->property("drawnLines").toMap();
+        if (drawn.value(text) != whole) {
+            drawn.insert(text, whole);
+            widget->setProperty("drawnLines", drawn);
+        }
+    }
+}
+
+std::optional<bool> drawnWhole(const QWidget* widget, const QString& text) {
+    const QVariant whole = widget->property("drawnLines").toMap().value(text);
+    if (!whole.isValid()) return std::nullopt;
+    return whole.toBool();
 }
 
 }  // namespace app::widgets

@@ -8,7 +8,12 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string_view>
+
+class QPainter;
+class QRectF;
+class QWidget;
 
 namespace app::widgets {
 
@@ -30,6 +35,18 @@ QFont appFont(FontFace face, double pixelSize, double letterSpacing = 0.0);
 // `width` logical pixels (long translations) and the size is above `smallestPixelSize`.
 QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width,
                  double smallestPixelSize);
+
+// `font` made smaller a pixel at a time while `text` is wider than `width` logical pixels and
+// the size is above `smallestPixelSize`.
+QFont fitFont(QFont font, const QString& text, double width, double smallestPixelSize);
+
+// Draws `text` on one line of `box` at `alignment`, in `font` fitted to the box's width down to
+// three fifths of its size; a text wider even then ends in an ellipsis, so no word is cut
+// unseen. The widget painted on notes whether the line was drawn whole (`drawnWhole`).
+void drawFittedLine(QPainter& painter, const QRectF& box, int alignment, const QString& text,
+                    const QFont& font);
+// Whether the widget last drew `text` whole through drawFittedLine; nullopt when it never drew it.
+std::optional<bool> drawnWhole(const QWidget* widget, const QString& text);
 
 // The family list a face uses, its own family first, then the fall-backs in order.
 QStringList fontFamilies(FontFace face);

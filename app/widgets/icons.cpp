@@ -277,8 +277,9 @@ AssetMap makeAssets() {
     add("keyboard_connecting_wifi.svg",
         frame("<path d='M2 9a15 15 0 0 1 20 0M5.5 12.5a10 10 0 0 1 13 0M9 16a5 5 0 0 1 6 0'/>"
               "<circle cx='12' cy='19.5' r='1' fill='#FFFFFF'/>"));
+    // The connected keyboard, in the accent: it shows on the dark and the light bars alike.
     add("mini_keyboard.svg", icon("<rect x='2' y='7' width='20' height='10' rx='1.5'/>"
-                                  "<path d='M6 17v-4M10 17v-4M14 17v-4M18 17v-4'/>"));
+                                  "<path d='M6 17v-4M10 17v-4M14 17v-4M18 17v-4'/>", kAccent));
     add("model_icon_corvane.svg", icon("<rect x='1.5' y='7' width='21' height='10' rx='1.5'/>"
                                        "<path d='M6 17v-4M10 17v-4M14 17v-4M18 17v-4'/>"
                                        "<circle cx='5' cy='10' r='1'/><circle cx='19' cy='10' r='1'/>"));

@@ -102,15 +102,7 @@ void InstallNameField::applyFilter(const QString& edited) {
 }
 
 void InstallNameField::paintEvent(QPaintEvent* event) {
-    const QColor ink = drovikColors().tabLabelColor();
-    if (palette().color(QPalette::Text) != ink) {
-        QPalette colours = palette();
-        colours.setColor(QPalette::Text, ink);
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Highlight, drovikColors().listSelectedColor());
-        colours.setColor(QPalette::HighlightedText, ink);
-        setPalette(colours);
-    }
+    applyBoxedFieldStyle(this);
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

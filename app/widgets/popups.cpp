@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -121,9 +122,20 @@ void ParagraphText::setText(TextSource text) {
     update();
 }
 
+QFont ParagraphText::shownFont() const {
+    if (fitsText_) return font();
+    QString widest;
+    const QFontMetricsF metrics(font());
+    for (const QString& word : text().split(QRegularExpression(QStringLiteral("[ \\n\\x{2028}]")), Qt::SkipEmptyParts)) {
+        if (metrics.horizontalAdvance(word) > metrics.horizontalAdvance(widest)) widest = word;
+    }
+    return fitFont(font(), widest, width(), font().pixelSize() * 0.6);
+}
+
 double ParagraphText::lineStep() const {
-    if (lineHeight_ > 0) return lineHeight_ * font().pixelSize();
-    return QFontMetricsF(font()).height();
+    const QFont shown = shownFont();
+    if (lineHeight_ > 0) return lineHeight_ * shown.pixelSize();
+    return QFontMetricsF(shown).height();
 }
 
 std::vector<ParagraphText::Line> ParagraphText::layoutLines() const {
@@ -136,7 +148,8 @@ std::vector<ParagraphText::Line> ParagraphText::layoutLines() const {
         lines.push_back({whole, 0});
         return lines;
     }
-    QTextLayout layout(whole, font());
+    const QFont shown = shownFont();
+    QTextLayout layout(whole, shown);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -157,7 +170,7 @@ std::vector<ParagraphText::Line> ParagraphText::layoutLines() const {
             const bool more = layout.createLine().isValid();
             if (more || rest.contains(QChar::LineSeparator)) {
                 rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-                const QFontMetricsF metrics(font());
+                const QFontMetricsF metrics(shown);
                 const QChar ellipsis(0x2026);
                 QString cut = metrics.elidedText(rest, Qt::ElideRight, width());
                 if (!cut.endsWith(ellipsis)) {
@@ -196,7 +209,7 @@ QSize ParagraphText::sizeHint() const {
 void ParagraphText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font());
+    painter.setFont(shownFont());
     painter.setPen(color_());
     const double step = lineStep();
     for (const Line& line : layoutLines()) {

@@ -66,7 +66,8 @@ private:
 
 // A paragraph of a fixed width: wrapped at words, each line aligned as asked, at most
 // `maxLines` lines (0: all) with an ellipsis where it is cut. Its height follows its text. A
-// width of 0 makes it one line as wide as its text.
+// word wider than the width (a long translation) makes the font smaller, down to three fifths of
+// its size, rather than break inside the word. A width of 0 makes it one line as wide as its text.
 class ParagraphText : public QWidget {
 public:
     ParagraphText(TextSource text, QFont font, ColorSource color, int width, int maxLines = 0,
@@ -75,6 +76,8 @@ public:
     // The text as it is now, and the lines that show (the last cut one with its ellipsis).
     QString text() const;
     QStringList shownLines() const;
+    // The font the lines show in: the one given, made smaller for a word too wide.
+    QFont shownFont() const;
     void setText(TextSource text);
     void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; update(); }
 

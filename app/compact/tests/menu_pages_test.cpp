@@ -137,7 +137,7 @@ TEST_F(CompactMenuPageTest, SubtitlesShowTheStoredPicksAndTheLanguageName) {
     };
     const Case cases[] = {
         {{"JAZZ", "LATIN"}, {"EUROPE"}, "Côte d'Ivoire", "pt", "JAZZ, LATIN", "EUROPE", "CÔTE D'IVOIRE",
-         "PORTUGUESE"},
+         "PORTUGUÊS"},
         {{}, {}, "", "xx", "", "", "", "UNKNOWN"},
         {{"POP"}, {"ASIA", "AFRICA", "EUROPE"}, "japan", "en", "POP", "ASIA, AFRICA, EUROPE", "JAPAN", "ENGLISH"},
     };

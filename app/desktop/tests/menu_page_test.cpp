@@ -77,8 +77,8 @@ TEST(MenuSubtitles, JoinedListsUpperCaseCountryAndLanguageNames) {
     EXPECT_EQ(countrySubtitle("Côte d'Ivoire"), "CÔTE D'IVOIRE");
     EXPECT_EQ(countrySubtitle(""), "");
     const std::pair<const char*, const char*> names[] = {
-        {"en", "ENGLISH"}, {"de", "GERMAN"},     {"fr", "FRENCH"},      {"es", "SPANISH"},
-        {"zh", "CHINESE"}, {"id", "INDONESIAN"}, {"pt", "PORTUGUESE"}, {"vi", "VIETNAMESE"},
+        {"en", "ENGLISH"},  {"de", "DEUTSCH"},          {"fr", "FRANÇAIS"},  {"es", "ESPAÑOL"},
+        {"zh", "简体中文"}, {"id", "BAHASA INDONESIA"}, {"pt", "PORTUGUÊS"}, {"vi", "TIẾNG VIỆT"},
         {"ja", "UNKNOWN"}, {"", "UNKNOWN"},      {"EN", "UNKNOWN"},
     };
     for (const auto& [code, name] : names) EXPECT_EQ(languageName(code), name) << code;
@@ -265,7 +265,7 @@ TEST_F(MenuPageTest, AfterALanguageSwitchThePaneStaysOnTheLanguagePageAndNoRowIs
     // The language page that was shown stays, in the new language.
     EXPECT_EQ(page->pane(), languagePage);
     EXPECT_EQ(side()->label(Key::language), german().language());
-    EXPECT_EQ(side()->subtitle(Key::language), "GERMAN");
+    EXPECT_EQ(side()->subtitle(Key::language), "DEUTSCH");
     screenshots("menu_language_de");
 
     tap(Key::colorMode);

@@ -120,7 +120,17 @@ TEST_F(ContentCardTest, InGermanTheLabelsKeepTheEnglishColumnWidth) {
         ContentCard* voice = nullptr;
         auto page = germanPage([&] { return voice = card(ItemType::voice, "V1"); }, QSize(440, 900));
         EXPECT_EQ(child(voice, "contentCard.install")->accessibleName(), "JETZT INSTALLIEREN");
-        for (auto* label : voice->findChildren<QWidget*>("contentCard.label")) EXPECT_EQ(label->width(), englishWidth);
+        for (auto* label : voice->findChildren<QWidget*>("contentCard.label")) {
+            EXPECT_EQ(label->width(), englishWidth);
+            // A label too long for the column ("DATEIGRÖSSE :") is made smaller, never broken
+            // inside a word nor before its colon.
+            auto* paragraph = static_cast<ParagraphText*>(label);
+            EXPECT_EQ(paragraph->shownLines().join(' '), paragraph->text());
+            for (const QString& line : paragraph->shownLines()) {
+                EXPECT_LE(QFontMetricsF(paragraph->shownFont()).horizontalAdvance(line), label->width());
+            }
+        }
+        EXPECT_EQ(drawnWhole(child(voice, "contentCard.queue"), l10n::L10nDe().addInstallQueue()), true);
         screenshot(page.get(), "voice_card_de", mode);
     }
 }

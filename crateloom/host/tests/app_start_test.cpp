@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/compact/menu_page.h"
 #include "app/compact/mobile_screen.h"
 #include "app/compact/page_stack.h"
 #include "app/compact/screens.h"
@@ -57,8 +58,8 @@
 #include "app/widgets/app_menu.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
-#include "app/widgets/popups.h"
 #include "app/widgets/drovik_colors.h"
+#include "app/widgets/fonts.h"
 #include "app/widgets/popups.h"
 #include "crateloom/host/main_window.h"
 #include "crateloom/host/tests/local_peers.h"
@@ -111,7 +112,9 @@ protected:
     }
 
     // What an earlier run left: the introduction seen, the simulated keyboard selected, `language`.
-    static void storePreferences(const std::string& language, bool firstLaunch = false) {
+    // `appearance`: the stored colour mode, 0 dark (also what nothing stored gives), 1 light.
+    static void storePreferences(const std::string& language, bool firstLaunch = false,
+                                 int appearance = 0) {
         // Work of an earlier test's App that ended after its window (a catalogue's marks) may
         // have opened the store again: it would keep that test's values over this file.
         services::PreferenceStore::closeInstance();
@@ -123,6 +126,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(
             R"({"first_launch": )" + std::string(firstLaunch ? "true" : "false") +
+            R"(, "selectedAppearance": )" + std::to_string(appearance) +
             R"(, "languageCode": ")" + language + R"(",
             "selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",
             "my_keyboards": ["{\"instrument\": {\"modelName\": \"ZRD-QT52\"}, )"
@@ -163,13 +167,28 @@ protected:
     }
     // The compact shell as the program starts it after an earlier run: its start-up has connected
     // the stored keyboard again and the connecting dialog has gone.
-    void openCompactShell() {
-        storePreferences("en");
+    void openCompactShell(const std::string& language = "en", int appearance = 0) {
+        storePreferences(language, false, appearance);
         openCompact("compact.mobileScreen");
         if (::testing::Test::HasFatalFailure()) return;
         ASSERT_TRUE(waitUntil(
             [&] { return root->container().read(services::connectedInstrumentProvider).has_value(); },
             std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    }
+
+    // Either layout after an earlier run in `language` and the colour mode `appearance`, the
+    // keyboard connected, the catalogue loaded and the connecting dialog gone.
+    void startWithCatalogue(bool compact, const std::string& language, int appearance = 0) {
+        if (compact) {
+            openCompactShell(language, appearance);
+        } else {
+            storePreferences(language, false, appearance);
+            start();
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(waitUntil([&] { return !root->container().read(services::allStyleListProvider).empty(); },
+                              std::chrono::seconds(20)));
         ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     }
 
@@ -955,6 +974,247 @@ TEST_F(AppStartTest, TheCompactColourModePageStoresTheModeAndRepaintsTheShell) {
     EXPECT_EQ(shown("compact.colourMode"), nullptr);
     EXPECT_EQ(stack->depth(), 1u);
 }
+
+// The pixels of `widget`, as the window shows it, whose colour is far from `ground` in one of
+// its channels at least: what is drawn on it that a person can tell apart from it.
+int inkPixels(QWidget* widget, QColor ground) {
+    const QImage image = widget->window()->grab(QRect(widget->mapTo(widget->window(), QPoint(0, 0)),
+                                                      widget->size()))
+                             .toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += std::max({std::abs(qRed(pixel) - ground.red()), std::abs(qGreen(pixel) - ground.green()),
+                               std::abs(qBlue(pixel) - ground.blue())}) > 80;
+        }
+    }
+    return count;
+}
+// The colour the window shows at `at` of `widget`.
+QColor shownColour(QWidget* widget, QPoint at) {
+    return widget->window()->grab(QRect(widget->mapTo(widget->window(), at), QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+// The two name fields, the install name of INSTALL ALL and a keyboard's name in EDIT, in both
+// layouts and colour modes: a typed name shows on the field's box.
+struct NameFieldCase {
+    const char* name;
+    bool compact;
+    int appearance;
+};
+
+class AppStartNameFieldTest : public AppStartTest, public ::testing::WithParamInterface<NameFieldCase> {};
+
+TEST_P(AppStartNameFieldTest, ATypedNameShowsOnTheFieldsBox) {
+    const NameFieldCase& c = GetParam();
+    startWithCatalogue(c.compact, "en", c.appearance);
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    EXPECT_EQ(app::widgets::drovikColors().brightness(),
+              c.appearance ? services::Brightness::light : services::Brightness::dark);
+    container.notifier(services::allStyleListProvider)->setInstallQueue("S103", true);
+    drainEvents();
+    const auto checkField = [&](const QString& name, const QString& picture) {
+        auto* field = shown<QLineEdit>(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        field->selectAll();
+        QTest::keyClicks(field, "Gig");
+        drainEvents();
+        EXPECT_EQ(field->text(), "Gig");
+        const QColor box = shownColour(field, QPoint(8, field->height() / 2));
+        EXPECT_GT(inkPixels(field, box), 20) << name.toStdString();
+        // The box itself stands out from the page around it no more than the mode's box does.
+        EXPECT_LT(std::abs(qGray(box.rgb()) -
+                           qGray(shownColour(field->parentWidget(), field->geometry().topLeft() +
+                                                                          QPoint(-2, field->height() / 2))
+                                     .rgb())),
+                  40);
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_" + picture + "_" + c.name));
+    };
+    if (c.compact) {
+        click("compact.shell.tab.installQueue");
+        click("compact.queue.installAll");
+    } else {
+        click("topBar.menu.installQueue");
+        click("installArea.installAll");
+    }
+    ASSERT_TRUE(waitUntil([&] { return shown("installName.field") != nullptr; }));
+    checkField("installName.field", "install_name");
+    click("popup.cancel");
+    if (c.compact) {
+        click("compact.shell.tab.home");
+        click("compact.home.keyboardList");
+        click("compact.myKeyboards.edit");
+    } else {
+        click("topBar.menu.home");
+        if (!container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+        click("interests.keyboardList");
+        click("myKeyboards.edit");
+    }
+    ASSERT_TRUE(waitUntil([&] { return shown("keyboardView.nameField") != nullptr; }));
+    checkField("keyboardView.nameField", "keyboard_name");
+    // The name is kept with Enter, which ends the edit mode.
+    QTest::keyClick(shown("keyboardView.nameField"), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(shown("keyboardView.nameField"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AppStartNameFieldTest,
+                         ::testing::Values(NameFieldCase{"desktop_dark", false, 0},
+                                           NameFieldCase{"desktop_light", false, 1},
+                                           NameFieldCase{"compact_dark", true, 0},
+                                           NameFieldCase{"compact_light", true, 1}),
+                         [](const ::testing::TestParamInfo<NameFieldCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Light mode chosen on the menu: the top bar's keyboard name, model and memory figures show on
+// the bar at once, in both modes.
+TEST_F(AppStartTest, TheTopBarsDriveFiguresShowOnTheBarAfterAColourModeSwitch) {
+    startWithCatalogue(false, "en");
+    if (HasFatalFailure()) return;
+    click("topBar.menu.menu");
+    click("menuRow.colorMode");
+    for (const int radio : {2, 1}) {
+        click(QStringLiteral("radioButton.%1").arg(radio));
+        SCOPED_TRACE(radio);
+        const QColor band = app::widgets::drovikColors().appBarBackgroundColor();
+        for (const char* name : {"topBar.drive.name", "topBar.drive.model", "topBar.drive.size"}) {
+            QWidget* label = shown(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_GT(inkPixels(label, band), 20) << name;
+        }
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QStringLiteral("app_start_top_bar_mode_%1").arg(radio)));
+    }
+}
+
+// The compact app bars' keyboard button, with the keyboard connected, shows on the bar in both
+// colour modes.
+class AppStartKeyboardButtonTest : public AppStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AppStartKeyboardButtonTest, TheConnectedKeyboardButtonShowsOnTheCompactAppBar) {
+    openCompactShell("en", GetParam());
+    if (HasFatalFailure()) return;
+    click("compact.shell.tab.menu");
+    auto* button = shown("compact.keyboardButton");
+    ASSERT_NE(button, nullptr);
+    const QColor bar = shownColour(button, QPoint(-8, button->height() / 2));
+    EXPECT_GT(inkPixels(button, bar), 40);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QStringLiteral("app_start_compact_keyboard_button_%1").arg(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AppStartKeyboardButtonTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param ? "light" : "dark");
+                         });
+
+// Long translations, in every language and both layouts: the menu rows, the compact tab bar and
+// keyboards tools and the detail's queue button are drawn whole, the detail's labels break only
+// between words, and the LANGUAGE row names the language in itself.
+struct TextsCase {
+    const char* language;
+    bool compact;
+    const char* languageName;
+};
+
+class AppStartTextsTest : public AppStartTest, public ::testing::WithParamInterface<TextsCase> {
+protected:
+    // `text` drawn whole on the shown widget `name`.
+    void expectWhole(const QString& name, const QString& text) {
+        QWidget* widget = shown(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        // Painted also where a scroll area holds it out of view.
+        widget->grab();
+        EXPECT_EQ(app::widgets::drawnWhole(widget, text), true) << name.toStdString() << " " << text.toStdString();
+    }
+    // The detail's labels, each line within the label and broken only between words.
+    void expectWholeWords() {
+        const auto labels = window->findChildren<app::widgets::ParagraphText*>("contentCard.label");
+        EXPECT_FALSE(labels.isEmpty());
+        for (auto* label : labels) {
+            if (!label->isVisible()) continue;
+            EXPECT_EQ(label->shownLines().join(' '), label->text());
+            for (const QString& line : label->shownLines()) {
+                EXPECT_LE(QFontMetricsF(label->shownFont()).horizontalAdvance(line), label->width())
+                    << line.toStdString();
+            }
+        }
+    }
+};
+
+TEST_P(AppStartTextsTest, EveryTextIsWholeInItsWidget) {
+    const TextsCase& c = GetParam();
+    using app::l10n::Key;
+    startWithCatalogue(c.compact, c.language);
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    const app::l10n::L10n texts = app::widgets::textsOf(root);
+    const QString picture = QStringLiteral("app_start_texts_%1_%2").arg(c.compact ? "compact" : "desktop", c.language);
+    if (c.compact) {
+        const std::pair<const char*, DrovikAppMenu> tabs[] = {
+            {"home", DrovikAppMenu::home}, {"favorites", DrovikAppMenu::favorite},
+            {"installQueue", DrovikAppMenu::installQueue}, {"history", DrovikAppMenu::history},
+            {"menu", DrovikAppMenu::menu}};
+        for (const auto& [tab, page] : tabs) {
+            expectWhole(QStringLiteral("compact.shell.tab.") + tab, app::widgets::getTitle(page, texts));
+        }
+        click("compact.shell.tab.menu");
+        expectWhole("compact.menu.row.userLicense", texts.userLicense());
+        auto* menu = dynamic_cast<app::compact::MenuPage*>(shown("compact.menu"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->subtitle(Key::language), QString::fromUtf8(c.languageName));
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_menu"));
+        click("compact.shell.tab.home");
+        click("compact.home.keyboardList");
+        expectWhole("compact.myKeyboards.addKeyboard", texts.addKeyboard());
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_keyboards"));
+        // A favourite's detail, opened from its contents bar.
+        container.notifier(services::allStyleListProvider)->setFavorite("S101", true);
+        drainEvents();
+        click("compact.shell.tab.favorites");
+        auto* list = shown<QListView>("compact.favorites.list.style");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 40, row.center().y()));
+        drainEvents();
+        click("compact.contentsBar.name");
+        ASSERT_TRUE(waitUntil([&] { return shown("contentCard.queue") != nullptr; }));
+    } else {
+        click("topBar.menu.menu");
+        expectWhole("menuRow.userLicense", texts.userLicense());
+        auto* side = dynamic_cast<app::desktop::DesktopMenuSideMenu*>(shown("menuSideMenu"));
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->subtitle(Key::language), QString::fromUtf8(c.languageName));
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_menu"));
+        click("topBar.menu.home");
+        openFirstStyleDetail();
+        if (HasFatalFailure()) return;
+    }
+    expectWhole("contentCard.queue", texts.addInstallQueue());
+    expectWholeWords();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_detail"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, AppStartTextsTest,
+    ::testing::ValuesIn([] {
+        std::vector<TextsCase> cases;
+        const std::pair<const char*, const char*> languages[] = {
+            {"en", "ENGLISH"},  {"de", "DEUTSCH"},          {"fr", "FRANÇAIS"},  {"es", "ESPAÑOL"},
+            {"zh", "简体中文"}, {"id", "BAHASA INDONESIA"}, {"pt", "PORTUGUÊS"}, {"vi", "TIẾNG VIỆT"}};
+        for (const bool compact : {false, true}) {
+            for (const auto& [code, name] : languages) cases.push_back({code, compact, name});
+        }
+        return cases;
+    }()),
+    [](const ::testing::TestParamInfo<TextsCase>& info) {
+        return std::string(info.param.compact ? "compact_" : "desktop_") + info.param.language;
+    });
 
 // The compact consent page, country step, interest steps and setup completed, as a first launch
 // under the override starts them: the consent page first, NEXT only with both boxes ticked; the
