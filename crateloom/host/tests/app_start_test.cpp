@@ -467,18 +467,42 @@ int pixelsOf(const QImage& image, QColor colour) {
     return count;
 }
 
+// The heading bar's title stands level with the link beside it, in both layouts.
+TEST_F(AppStartTest, TheHeadingBarsTitleStandsLevelWithItsLink) {
+    struct Case {
+        const char* name;
+        bool compact;
+        const char* link;
+    };
+    for (const Case& c : {Case{"desktop", false, "interests.keyboardList"}, Case{"compact", true, "compact.home.keyboardList"}}) {
+        SCOPED_TRACE(c.name);
+        if (window) TearDown();  // the first program ends
+        if (c.compact) {
+            openCompactShell();
+        } else {
+            storePreferences("en");
+            open("desktopMainPage");
+        }
+        if (HasFatalFailure()) return;
+        QWidget* link = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (link = shown(c.link)) != nullptr; }, std::chrono::seconds(10)));
+        drainEvents();
+        QWidget* bar = link->parentWidget();
+        QWidget* title = bar->findChild<QWidget*>("headline.title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->mapTo(bar, title->rect().center()).y(), link->mapTo(bar, link->rect().center()).y());
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_headline_") + c.name));
+    }
+}
+
 // The window where the user left it, frame and content alike, start after start.
 TEST_F(AppStartTest, AfterEachRestartTheWindowComesBackWhereItWasLeft) {
     storePreferences("en");
     const QRect left(160, 90, 900, 700);  // the frame's corner, the content's size
     QRect frame, content;
     for (int run = 1; run <= 3; ++run) {
-        if (run > 1) {
-            // The program ends: what it stored reaches the file as the window goes.
-            waitUntil([] { return !services::controller().lock().isLocked(); }, std::chrono::seconds(20));
-            window.reset();
-            drainEvents();
-        }
+        // The program ends: what it stored reaches the file as the window goes.
+        if (run > 1) TearDown();
         open("desktopMainPage");
         if (HasFatalFailure()) return;
         drainEvents();
