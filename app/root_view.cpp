@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/compact/compact_root.h"
 #include "app/compact/layout.h"
@@ -198,6 +199,11 @@ void restoreWindowBounds(QWidget* window) {
     window->move(bounds.topLeft());
     window->resize(bounds.size());
     window->setMinimumSize(kMinimumWindowSize);
+    // The stored corner is the frame's. A window not yet on the screen does not know its frame
+    // (X11 tells it only once the window is mapped), so move() would put the content there and
+    // the window would come back a title bar higher at each start: the window system places the
+    // frame itself.
+    if (QWindow* handle = window->windowHandle()) handle->setFramePosition(bounds.topLeft());
 }
 
 WindowBoundsRecorder::WindowBoundsRecorder(QWidget* window, QObject* parent)

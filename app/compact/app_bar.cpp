@@ -400,7 +400,10 @@ QWidget* CommonMobileWidgets::headline(const QString& title, QWidget* button) {
     new UnitsFollower(bar, [bar, text](const Units& units) {
         const int height = units.px(kHeadlineHeight);
         if (bar->height() != height) bar->setFixedHeight(height);
-        if (text) text->setFont(widgets::appFont(widgets::FontFace::light, units.font(20), 2.4));
+        if (text) {
+            text->setFont(widgets::appFont(widgets::FontFace::light, units.font(20), 2.4));
+            text->setFixedHeight(units.px(40));
+        }
     });
     return bar;
 }

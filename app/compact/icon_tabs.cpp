@@ -1,7 +1,10 @@
 #include "app/compact/icon_tabs.h"
 
 #include <QHBoxLayout>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 #include <stdexcept>
 
 #include "app/compact/units.h"
@@ -13,6 +16,9 @@
 namespace app::compact {
 
 namespace {
+
+// How far before the row's edge a tab that it cuts fades out, in design units.
+constexpr double kEdgeFade = 32;
 
 QFont tabFont(const Units& units, const IconTabMetrics& metrics) {
     return widgets::appFont(metrics.face, units.font(metrics.fontSize), metrics.letterSpacing);
@@ -60,8 +66,43 @@ QSize IconTabButton::sizeHint() const {
 }
 
 void IconTabButton::paintEvent(QPaintEvent*) {
+    // A tab that the row's edge cuts fades out towards that edge, which shows that the row
+    // scrolls on: it is drawn aside and the fade taken out of it.
+    const auto [from, to] = shownSpan();
+    if (from <= 0 && to >= width()) {
+        QPainter painter(this);
+        paintTab(painter);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paintTab(painter);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const double fade = Units::of(this).length(kEdgeFade);
+        const auto faded = [&](double clear, double solid) {
+            QLinearGradient gradient(clear, 0, solid, 0);
+            gradient.setColorAt(0, Qt::transparent);
+            gradient.setColorAt(1, Qt::black);
+            painter.fillRect(QRectF(std::min(clear, solid), 0, fade, height()), gradient);
+        };
+        if (to < width()) {
+            faded(to, to - fade);
+            painter.fillRect(QRectF(to, 0, width() - to, height()), Qt::transparent);
+        }
+        if (from > 0) {
+            faded(from, from + fade);
+            painter.fillRect(QRectF(0, 0, from, height()), Qt::transparent);
+        }
+    }
+    QPainter(this).drawImage(QPoint(), image);
+}
+
+void IconTabButton::paintTab(QPainter& painter) const {
     const Units units = Units::of(this);
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ink = widgets::drovikColors().tabLabelColor();
     if (!isChecked()) ink.setAlphaF(ink.alphaF() * 0.5);
@@ -80,6 +121,14 @@ void IconTabButton::paintEvent(QPaintEvent*) {
         painter.fillRect(QRectF(0, height() - line, width(), line),
                          widgets::drovikColors().tabLabelColor());
     }
+}
+
+std::pair<int, int> IconTabButton::shownSpan() const {
+    // The tab lies in the row's widget, which scrolls inside the row's viewport.
+    const QWidget* viewport = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (!viewport) return {0, width()};
+    const int left = mapTo(viewport, QPoint()).x();
+    return {std::max(0, -left), std::min(width(), viewport->width() - left)};
 }
 
 IconTabRow::IconTabRow(const QString& name, std::vector<IconTab> tabs,
@@ -108,6 +157,8 @@ IconTabRow::IconTabRow(const QString& name, std::vector<IconTab> tabs,
     }
     setWidget(row);
     row->setAutoFillBackground(false);  // the owner's fill shows through
+    // The fades follow the row as it scrolls.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, row, qOverload<>(&QWidget::update));
     setCurrent(0);
 }
 

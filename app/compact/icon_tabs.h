@@ -1,12 +1,15 @@
 #pragma once
 
 // The compact tab rows: tabs of an icon and a label, the chosen one in full with an indicator
-// line under it, the others at half opacity, in a row that scrolls sideways when it does not fit.
+// line under it, the others at half opacity, in a row that scrolls sideways when it does not fit;
+// a tab that the row's edge cuts fades out towards that edge.
 // Every tap is reported, also on the tab already chosen: the pages stop the preview either way.
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QScrollArea>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/l10n/l10n.h"
@@ -52,6 +55,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintTab(QPainter& painter) const;
+    // The part of the tab that the row shows, from its left edge to its right one.
+    std::pair<int, int> shownSpan() const;
+
     IconTab tab_;
     const IconTabMetrics& metrics_;  // the row's
 };

@@ -1,7 +1,10 @@
 #include "app/compact/page_stack.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "app/widgets/dialog_layer.h"
@@ -51,7 +54,8 @@ RouteObserver& routeObserver() {
     return observer;
 }
 
-// The strip along the left edge that takes a drag back of a slide-in page.
+// The strip along the left edge that takes a drag back of a slide-in page. A press that lets go
+// before it has moved a drag's distance is a tap: it goes on to the control under the strip.
 class PageStack::BackEdge : public QWidget {
 public:
     explicit BackEdge(PageStack* stack) : QWidget(stack), stack_(stack) {
@@ -63,17 +67,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
         pressX_ = event->globalPosition().x();
+        dragging_ = false;
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         event->accept();
-        if (pressX_) stack_->dragBack(offset(event));
+        if (!pressX_) return;
+        if (std::abs(event->globalPosition().x() - *pressX_) >= QApplication::startDragDistance()) {
+            dragging_ = true;
+        }
+        if (dragging_) stack_->dragBack(offset(event));
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
         if (!pressX_) return;
         const int moved = offset(event);
         pressX_.reset();
-        stack_->releaseBack(moved);
+        if (dragging_) {
+            stack_->releaseBack(moved);
+        } else {
+            tapThrough(*event);
+        }
     }
 
 private:
@@ -81,8 +94,27 @@ private:
         return std::max(0, qRound(event->globalPosition().x() - *pressX_));
     }
 
+    // The press and its release, as the widget under the strip would have had them.
+    void tapThrough(const QMouseEvent& release) {
+        QWidget* top = stack_->top();
+        if (!top) return;
+        const QPointF global = release.globalPosition();
+        QWidget* target = top->childAt(top->mapFromGlobal(global.toPoint()));
+        if (!target) target = top;
+        QPointer<QWidget> alive(target);
+        const QPointF at = target->mapFromGlobal(global);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          release.modifiers());
+        QCoreApplication::sendEvent(target, &press);
+        if (!alive) return;
+        QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                       release.modifiers());
+        QCoreApplication::sendEvent(target, &up);
+    }
+
     PageStack* stack_;
     std::optional<double> pressX_;
+    bool dragging_ = false;
 };
 
 PageStack::PageStack(QWidget* parent) : QWidget(parent), edge_(new BackEdge(this)) {

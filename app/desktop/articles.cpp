@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -404,6 +405,13 @@ ArticleListWidget::ArticleListWidget(std::vector<model::ArticleTitleData> articl
 }
 
 ArticleListWidget::~ArticleListWidget() { *alive_ = false; }
+
+void ArticleListWidget::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // The rows are as wide as the list, and the view keeps the size of its first row: laid out
+    // before the list had its width, they would stay that wide.
+    if (event->size().width() != event->oldSize().width()) doItemsLayout();
+}
 
 void ArticleListWidget::refreshRead() {
     services::detach(services::launch([alive = alive_, this]() -> services::Task<> {

@@ -79,6 +79,9 @@ public:
     // Reads the read list again, for the dots.
     void refreshRead();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     ArticleListModel* model_ = nullptr;
     OnArticle onArticle_;

@@ -323,7 +323,8 @@ ContentTabsHeader contentTabsHeader(const QString& prefix, ContentType type, std
     auto* sortRow = new QWidget;
     sortRow->setFixedHeight(49);
     auto* sortLayout = new QHBoxLayout(sortRow);
-    sortLayout->setContentsMargins(0, 0, 0, 0);
+    // Inset from the edge as on the home page.
+    sortLayout->setContentsMargins(16, 0, 0, 0);
     auto* sort = new widgets::SortPopup(type, std::move(setOrder));
     sort->setObjectName(prefix + ".sort");
     auto* sortBox = new QWidget;

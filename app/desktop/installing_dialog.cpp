@@ -1,5 +1,6 @@
 #include "app/desktop/installing_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +22,12 @@ namespace {
 constexpr int kCardWidth = 800;
 constexpr int kCardHeight = 232;
 constexpr int kInnerWidth = 752;
+// The card's inset on either side of its column.
+constexpr int kCardInset = (kCardWidth - kInnerWidth) / 2;
+// Left between the card and the window's edges where the window is narrower than the card.
+constexpr int kWindowMargin = 24;
+// The alert's text is this much narrower than its box: the insets, the icon and the gap.
+constexpr int kAlertTextInset = 24 + 38;
 constexpr char32_t kAlertGlyph = 59403;
 
 QColor alertColor() { return drovikColors().installingDialogAlertColor(); }
@@ -35,11 +42,16 @@ public:
         row->setContentsMargins(12, 0, 12, 0);
         row->setSpacing(8);
         row->addWidget(glyphLabel(IconFont::drovikAppIcons, kAlertGlyph, 30, &alertColor));
-        auto* text = new ParagraphText(keyText(l10n::Key::installAlert), appFont(FontFace::regular, 14),
-                                       &alertColor, kInnerWidth - 24 - 38, 2);
-        text->setObjectName("installing.alertText");
-        text->setAlignment(Qt::AlignLeft);
-        row->addWidget(text, 1, Qt::AlignVCenter);
+        text_ = new ParagraphText(keyText(l10n::Key::installAlert), appFont(FontFace::regular, 14),
+                                  &alertColor, kInnerWidth - kAlertTextInset, 2);
+        text_->setObjectName("installing.alertText");
+        text_->setAlignment(Qt::AlignLeft);
+        row->addWidget(text_, 1, Qt::AlignVCenter);
+    }
+
+    void setBoxWidth(int width) {
+        setFixedWidth(width);
+        text_->setFixedWidth(width - kAlertTextInset);
     }
 
 protected:
@@ -49,6 +61,9 @@ protected:
         painter.setPen(QPen(alertColor(), 0.5));
         painter.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
     }
+
+private:
+    ParagraphText* text_;
 };
 
 void cancelTransfer() {
@@ -89,7 +104,8 @@ DesktopInstallingDialog::DesktopInstallingDialog(services::ProviderContainer& co
     : InstallingDialogCard(kCardWidth, kCardHeight, container, std::move(cancelToken),
                            std::move(cancelSend), std::move(onTransferred), parent) {
     setObjectName("popup.installing");
-    column()->addWidget(new AlertBox, 0, Qt::AlignHCenter);
+    alert_ = new AlertBox;
+    column()->addWidget(alert_, 0, Qt::AlignHCenter);
     column()->addSpacing(12);
     title_ = new ParagraphText(fixedText(QString()), appFont(FontFace::regular, 21),
                                [] { return drovikColors().tabLabelColor(); }, kInnerWidth, 1);
@@ -108,6 +124,29 @@ DesktopInstallingDialog::DesktopInstallingDialog(services::ProviderContainer& co
     column()->addStretch(1);
 
     follow(cancel_);
+}
+
+bool DesktopInstallingDialog::event(QEvent* event) {
+    // The layer that holds the card is as large as the window.
+    if (event->type() == QEvent::ParentChange && parentWidget()) parentWidget()->installEventFilter(this);
+    return InstallingDialogCard::event(event);
+}
+
+bool DesktopInstallingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) fitTo(parentWidget()->width());
+    return InstallingDialogCard::eventFilter(watched, event);
+}
+
+// A window narrower than the card (down to the smallest one) narrows the card and its column,
+// which keep their heights.
+void DesktopInstallingDialog::fitTo(int windowWidth) {
+    const int card = std::clamp(windowWidth - 2 * kWindowMargin, 2 * kAlertTextInset, kCardWidth);
+    const int inner = card - 2 * kCardInset;
+    setCardWidth(card);
+    static_cast<AlertBox*>(alert_)->setBoxWidth(inner);
+    title_->setFixedWidth(inner);
+    bar_->setFixedWidth(inner);
+    cancel_->setFixedWidth(inner);
 }
 
 InstallingDialogCard::InstallingDialogCard(int width, int height, services::ProviderContainer& container,

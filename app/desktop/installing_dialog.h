@@ -64,16 +64,22 @@ private:
     services::Subscription progress_, current_, total_;
 };
 
-// The desktop card, 800 x 232.
+// The desktop card, 800 x 232, narrower in a window that is not wide enough for it.
 class DesktopInstallingDialog : public InstallingDialogCard {
 public:
     DesktopInstallingDialog(services::ProviderContainer& container, services::CancellationToken cancelToken,
                             std::function<void()> cancelSend, std::function<void()> onTransferred,
                             QWidget* parent = nullptr);
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void draw(bool downloading, double barValue, bool cancelEnabled) override;
+    void fitTo(int windowWidth);
 
+    QWidget* alert_;
     widgets::ParagraphText* title_;
     InstallingBar* bar_;
     widgets::CardButton* cancel_;

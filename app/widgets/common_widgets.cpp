@@ -527,6 +527,11 @@ std::string_view framePicture(model::ConnectType type) {
 
 // --- builders ------------------------------------------------------------------------------
 
+namespace {
+// The line at the bottom of a heading bar that the title and the button stand on.
+constexpr int kHeadlineLine = 40;
+}  // namespace
+
 QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, QWidget* icon) {
     auto* bar = new Band([] { return drovikColors().listInformationLineColor(); });
     bar->setObjectName("headline");
@@ -543,13 +548,15 @@ QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, Q
     leftLayout->setSpacing(0);
     if (icon) {
         leftLayout->addSpacing(2);
-        leftLayout->addWidget(icon, 0, Qt::AlignBottom);
+        leftLayout->addWidget(icon, 0, Qt::AlignVCenter);
         leftLayout->addSpacing(8);
     }
     auto* text = new PaletteText(title, appFont(FontFace::light, 20, 2.4), &textColor, 1.0, left);
     text->setObjectName("headline.title");
-    text->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    leftLayout->addWidget(text, 1, Qt::AlignBottom);
+    // The title's line is as high as the bars' links and CLEAR, so that their texts stand level.
+    text->setFixedHeight(kHeadlineLine);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    leftLayout->addWidget(text, 1, Qt::AlignVCenter);
     auto* seventy = new QGraphicsOpacityEffect(left);
     seventy->setOpacity(0.7);
     left->setGraphicsEffect(seventy);

@@ -207,7 +207,8 @@ QString keyboardTileName(const QString& text, const model::MyKeyboardItem& keybo
 class CommonDesktopWidgets {
 public:
     // A full-width bar 64 high: `icon` and the title at 70 % on the left, `button` on the right,
-    // both on the bottom edge. Takes ownership of the controls.
+    // both on the bottom edge, the title centred in a line 40 high as the buttons' texts are.
+    // Takes ownership of the controls.
     static QWidget* headline(const QString& title, QWidget* button = nullptr, QWidget* icon = nullptr);
 
     // Chips that run left to right and wrap, 12 apart both ways; a spinner while loading and

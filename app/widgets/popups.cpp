@@ -57,9 +57,14 @@ ModalCard::ModalCard(int width, int height, bool shadow, QWidget* parent)
     column_->setContentsMargins(margins + QMargins(kCardInset, kCardInset, kCardInset, kCardInset));
     column_->setSpacing(0);
     column_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    setFixedWidth(width + margins.left() + margins.right());
+    setCardWidth(width);
     if (height > 0) setFixedHeight(height + margins.top() + margins.bottom());
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void ModalCard::setCardWidth(int width) {
+    const QMargins margins = shadowMargins();
+    setFixedWidth(width + margins.left() + margins.right());
 }
 
 QMargins ModalCard::shadowMargins() const {

@@ -47,6 +47,8 @@ public:
 
     // The column the content goes in, top to bottom.
     QVBoxLayout* column() const { return column_; }
+    // Changes the card's own width.
+    void setCardWidth(int width);
     // The card without its shadow margin, in this widget's coordinates.
     QRect cardRect() const;
     // What a click on the shadow margin does (the dialog's dismissal).

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include "app/compact/sheets.h"
 #include "app/compact/tests/compact_test.h"
 #include "app/widgets/popups.h"
@@ -97,6 +99,33 @@ TEST_F(CompactPageStackTest, ASlideInPageIsDraggedBackPastHalfTheWidthAndSprings
     dragBack(stack->width() * 2 / 3);
     EXPECT_EQ(pageNames(), std::vector<QString>{"first"});
     EXPECT_FALSE(await(article).isValid());
+}
+
+TEST_F(CompactPageStackTest, ATapWithinTheBackEdgeReachesTheControlUnderIt) {
+    auto* article = named("article");
+    auto* chevron = new QPushButton(article);
+    chevron->setGeometry(4, 20, 32, 32);
+    int taps = 0;
+    QObject::connect(chevron, &QPushButton::clicked, [&] { ++taps; });
+    stack->push(article, RouteKind::slideIn);
+    drainEvents();
+    QWidget* edge = stack->findChild<QWidget*>("compact.pageStack.backEdge");
+    ASSERT_TRUE(edge->isVisible());
+    ASSERT_TRUE(edge->geometry().contains(QPoint(10, 36)));
+    // A press that moves less than a drag's distance is still a tap.
+    QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(10, 36));
+    QMouseEvent move(QEvent::MouseMove, QPointF(12, 36), QPointF(edge->mapToGlobal(QPoint(12, 36))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edge, &move);
+    QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(12, 36));
+    drainEvents();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(stack->top(), article);
+    EXPECT_EQ(article->pos(), QPoint(0, 0));
+    // Below the chevron the page itself takes the tap; nothing happens.
+    QTest::mouseClick(edge, Qt::LeftButton, {}, QPoint(10, 300));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(stack->top(), article);
 }
 
 TEST_F(CompactPageStackTest, OnlyASlideInPageAboveAnotherCanBeDraggedBack) {

@@ -125,6 +125,40 @@ TEST_F(InstallingDialogTest, CancelWorksOnceForTheDialogsLife) {
     }
 }
 
+TEST_F(InstallingDialogTest, TheCardFitsTheWindowFromTheSmallestToAWideOne) {
+    struct Case {
+        const char* name;
+        QSize window;
+        const char* language;  // the longest warning is German
+        int cardWidth;         // with its shadow's margins
+    };
+    const Task<> done = showWithJob();
+    for (const auto& c : {Case{"Smallest", QSize(600, 600), "en", 600}, Case{"SmallestGerman", QSize(600, 600), "de", 600},
+                          Case{"Default", QSize(1060, 780), "en", 848}, Case{"JustNarrower", QSize(820, 600), "en", 820}}) {
+        scope->setLocale(l10n::Locale(c.language));
+        page->resize(c.window);
+        engine::testing::drainEvents();
+        auto* card = dialog()->findChild<QWidget*>("popup.installing");
+        ASSERT_TRUE(card) << c.name;
+        EXPECT_EQ(card->width(), c.cardWidth) << c.name;
+        // The warning, the title, the bar and CANCEL all lie inside the window, their texts whole.
+        for (const char* name : {"installing.alert", "installing.alertText", "installing.title", "installing.bar",
+                                 "installing.cancel"}) {
+            auto* part = card->findChild<QWidget*>(name);
+            ASSERT_TRUE(part) << name;
+            const QRect inWindow(part->mapTo(page.get(), QPoint()), part->size());
+            EXPECT_TRUE(page->rect().contains(inWindow)) << c.name << " " << name;
+        }
+        for (const char* name : {"installing.alertText", "installing.title"}) {
+            const auto* text = part<widgets::ParagraphText>(dialog(), name);
+            EXPECT_EQ(text->shownLines().join(' '), text->text()) << c.name << " " << name;
+        }
+        screenshots(QStringLiteral("desktop_installing_window_") + c.name);
+    }
+    finish.complete();
+    finished(done);
+}
+
 TEST_F(InstallingDialogTest, AJobThatFailsClosesTheDialogAndPassesItsError) {
     services::totalFileCountNotifier()->setValue(0);
     const Task<> done = showWithJob();

@@ -54,6 +54,7 @@
 #include "app/services/search_lists.h"
 #include "app/services/testing/painted_texts.h"
 #include "app/services/testing/screenshot.h"
+#include "app/services/testing/tagged_music.h"
 #include "app/services/testing/wav_fixture.h"
 #include "app/widgets/app_menu.h"
 #include "app/widgets/common_widgets.h"
@@ -673,6 +674,59 @@ int pixelsOf(const QImage& image, QColor colour) {
     return count;
 }
 
+// The heading bar's title stands level with the link beside it, in both layouts.
+TEST_F(AppStartTest, TheHeadingBarsTitleStandsLevelWithItsLink) {
+    struct Case {
+        const char* name;
+        bool compact;
+        const char* link;
+    };
+    for (const Case& c : {Case{"desktop", false, "interests.keyboardList"}, Case{"compact", true, "compact.home.keyboardList"}}) {
+        SCOPED_TRACE(c.name);
+        if (window) TearDown();  // the first program ends
+        if (c.compact) {
+            openCompactShell();
+        } else {
+            storePreferences("en");
+            open("desktopMainPage");
+        }
+        if (HasFatalFailure()) return;
+        QWidget* link = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (link = shown(c.link)) != nullptr; }, std::chrono::seconds(10)));
+        drainEvents();
+        QWidget* bar = link->parentWidget();
+        QWidget* title = bar->findChild<QWidget*>("headline.title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->mapTo(bar, title->rect().center()).y(), link->mapTo(bar, link->rect().center()).y());
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_headline_") + c.name));
+    }
+}
+
+// The window where the user left it, frame and content alike, start after start.
+TEST_F(AppStartTest, AfterEachRestartTheWindowComesBackWhereItWasLeft) {
+    storePreferences("en");
+    const QRect left(160, 90, 900, 700);  // the frame's corner, the content's size
+    QRect frame, content;
+    for (int run = 1; run <= 3; ++run) {
+        // The program ends: what it stored reaches the file as the window goes.
+        if (run > 1) TearDown();
+        open("desktopMainPage");
+        if (HasFatalFailure()) return;
+        drainEvents();
+        if (run == 1) {
+            window->move(left.topLeft());
+            window->resize(left.size());
+            drainEvents();
+        } else {
+            EXPECT_EQ(window->frameGeometry(), frame) << run;
+            EXPECT_EQ(window->geometry(), content) << run;
+        }
+        EXPECT_EQ(QRect(window->pos(), window->size()), left) << run;
+        frame = window->frameGeometry();
+        content = window->geometry();
+    }
+}
+
 TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
     storePreferences("en");
     start();
@@ -931,6 +985,111 @@ TEST_F(CompactSongsTest, ASongTooShortToAnalyseIsSaidSoOnTheResultPage) {
               "THIS SONG IS TOO SHORT TO ANALYSE. SONGS OF AT LEAST ONE SECOND CAN BE USED.");
     EXPECT_EQ(root->container().read(app::services::recommendFailureProvider), RECOMMEND_STYLE_AUDIO_TOO_SHORT);
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_recommendation_too_short"));
+}
+
+// The four-tab rows at the frame's width: a tab the row's edge cuts fades out towards it, so the
+// row shows that it scrolls on.
+TEST_F(AppStartTest, TheCompactFourTabRowsFadeTheTabTheirEdgeCuts) {
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* row;
+        const char* lastTab;
+    };
+    const Case cases[] = {
+        {"favorites", [&] { click("compact.shell.tab.favorites"); }, "compact.favorites.tabs", "compact.favorites.tab.song"},
+        {"localMusic",
+         [&] {
+             click("compact.shell.tab.home");
+             click("compact.home.recommendedStyle");
+             click("compact.recommendationStart.music");
+         },
+         "compact.localMusicPage.tabs", "compact.localMusicPage.tab.genre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        auto* row = shown<QScrollArea>(c.row);
+        ASSERT_NE(row, nullptr);
+        QWidget* last = shown(c.lastTab);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_compact_tabs_") + c.name));
+        const QRect inView(last->mapTo(row->viewport(), QPoint()), last->size());
+        ASSERT_GT(inView.right(), row->viewport()->width()) << "the row cuts its last tab";
+        ASSERT_LT(inView.left(), row->viewport()->width() - 24);
+        // On the bar as it shows: the tab's ink fades into the bar at the edge and shows before it.
+        const QImage image = window->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QPoint origin = row->viewport()->mapTo(window.get(), QPoint());
+        const QRgb bar = image.pixel(qRound(origin.x() * ratio), qRound((origin.y() + 1) * ratio));
+        const auto strongestInk = [&](int fromX, int toX) {
+            int strongest = 0;
+            for (int x = qRound((origin.x() + fromX) * ratio); x < qRound((origin.x() + toX) * ratio); ++x) {
+                for (int y = qRound(origin.y() * ratio); y < qRound((origin.y() + row->height()) * ratio); ++y) {
+                    const QRgb at = image.pixel(x, y);
+                    strongest = std::max({strongest, std::abs(qRed(at) - qRed(bar)), std::abs(qGreen(at) - qGreen(bar)),
+                                          std::abs(qBlue(at) - qBlue(bar))});
+                }
+            }
+            return strongest;
+        };
+        const int edge = row->viewport()->width();
+        EXPECT_LT(strongestInk(edge - 3, edge), 12);
+        EXPECT_GT(strongestInk(inView.left(), edge - 32), 60);
+    }
+}
+
+// The notifications list, at its first opening from the home page's bell, as wide as the window.
+TEST_F(AppStartTest, TheCompactNotificationsListFitsTheWindowAtItsFirstOpening) {
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    click("compact.home.bell");
+    QListView* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        list = shown<QListView>("articles.list");
+        return list && list->model()->rowCount() > 0;
+    }, std::chrono::seconds(10)));
+    drainEvents();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_notifications"));
+    EXPECT_EQ(list->mapTo(window.get(), QPoint()).x(), 0);
+    EXPECT_EQ(list->width(), window->width());
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).width(), list->viewport()->width()) << row;
+    }
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+}
+
+// A tap near the left edge of a slide-in page reaches its back chevron: only a drag from there
+// is the back swipe.
+TEST_F(AppStartTest, ATapAtTheLeftEdgeOfTheMusicSongPageReachesItsBackChevron) {
+    ASSERT_FALSE(app::services::testing::writeTaggedSong(
+                     QStandardPaths::writableLocation(QStandardPaths::MusicLocation), "tune.wav",
+                     {"Tune", "The Band", "First", "Jazz", std::nullopt})
+                     .isEmpty());
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    click("compact.home.recommendedStyle");
+    click("compact.recommendationStart.music");
+    click("compact.localMusicPage.tab.artist");
+    QListView* artists = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        artists = shown<QListView>("compact.localMusic.artistList.list");
+        return artists && artists->model()->rowCount() == 1;
+    }, std::chrono::seconds(10)));
+    QTest::mouseClick(artists->viewport(), Qt::LeftButton, {},
+                      artists->visualRect(artists->model()->index(0, 0)).center());
+    drainEvents();
+    QWidget* back = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (back = shown("compact.localMusic.artistSongs.bar.back")) != nullptr; }));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_artist_songs"));
+    // Tapped on the window, where the press meets whatever lies at that point.
+    const QPoint at(10, back->mapTo(window.get(), back->rect().center()).y());
+    ASSERT_LT(back->mapTo(window.get(), QPoint()).x(), at.x());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(waitUntil([&] { return shown("compact.localMusic.artistSongs") == nullptr; }));
+    EXPECT_NE(shown("compact.localMusicPage"), nullptr);
 }
 
 // The compact settings pages: the colour mode page on the menu tab's stack of the shell.
