@@ -124,7 +124,7 @@ TEST_F(CompactPreviewRowsTest, TheButtonFollowsThePlayerFromLoadingToPlayingToTh
     ASSERT_TRUE(waitFor(AudioState::playing));
     EXPECT_EQ(whileLoading, (std::vector<std::pair<PreviewLook, PreviewLook>>{
                                 {PreviewLook::pause, PreviewLook::play}}));
-    EXPECT_EQ(historyCount(ItemType::style), 1u);
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return historyCount(ItemType::style) == 1u; }));
 
     // Playing: the ring under the pause glyph; a press pauses and changes nothing else.
     EXPECT_EQ(look(view, 0), PreviewLook::ringAndPause);
@@ -197,9 +197,10 @@ TEST_P(CompactPreviewRowsMemberTest, AStartSelectsWritesTheIndexOpensTheBarAndTh
         const std::string id = view->contentModel().rows().at(1).id();
         pressButton(view, 1);
         EXPECT_TRUE(player()->isPlayContents(id));
-        // The history is written once the preview plays.
+        // The history is written once the preview plays (the store's write follows the start).
         EXPECT_TRUE(waitFor(AudioState::playing));
-        EXPECT_EQ(historyCount(param.type), param.history);
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return historyCount(param.type) == param.history; }))
+            << historyCount(param.type);
         EXPECT_EQ(view->contentModel().rows().selectedId(container), id);
         const auto [index, opened] = barState(param.type);
         EXPECT_EQ(index, 1);

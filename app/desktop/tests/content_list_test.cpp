@@ -143,8 +143,9 @@ TEST_F(ContentListTest, PlayPauseAndPlayAgainFollowTheTableAndWriteOneHistoryEnt
     EXPECT_EQ(selectedStyle(), "S1");
     EXPECT_TRUE(detailShown());
     ASSERT_TRUE(engine::testing::waitUntil([&] { return player()->state() == AudioState::playing; }, 20s));
-    // Written once the preview plays.
-    EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider), std::vector<std::string>{"S1"});
+    // Written once the preview plays (the store's write follows the player's start).
+    EXPECT_TRUE(engine::testing::waitUntil(
+        [&] { return previewed(services::stylePreviewHistoryListProvider) == std::vector<std::string>{"S1"}; }));
     EXPECT_EQ(look(view, 0), PreviewLook::ringAndPause);
     EXPECT_EQ(look(view, 1), PreviewLook::play);
     ASSERT_TRUE(view->ringSlot());
@@ -161,8 +162,8 @@ TEST_F(ContentListTest, PlayPauseAndPlayAgainFollowTheTableAndWriteOneHistoryEnt
     EXPECT_EQ(look(view, 0), PreviewLook::play);
     EXPECT_FALSE(view->ringSlot());
     clickButton(view, 0);
-    EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider), std::vector<std::string>{"S1"});
     ASSERT_TRUE(engine::testing::waitUntil([&] { return player()->state() == AudioState::playing; }, 20s));
+    EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider), std::vector<std::string>{"S1"});
 
     // Another row's button switches the player; the first row falls back to the plain icon.
     clickButton(view, 1);
@@ -170,8 +171,9 @@ TEST_F(ContentListTest, PlayPauseAndPlayAgainFollowTheTableAndWriteOneHistoryEnt
     EXPECT_EQ(look(view, 0), PreviewLook::play);
     EXPECT_EQ(selectedStyle(), "S2");
     ASSERT_TRUE(engine::testing::waitUntil([&] { return player()->state() == AudioState::playing; }, 20s));
-    EXPECT_EQ(previewed(services::stylePreviewHistoryListProvider),
-              (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_TRUE(engine::testing::waitUntil([&] {
+        return previewed(services::stylePreviewHistoryListProvider) == std::vector<std::string>{"S1", "S2"};
+    }));
 
     // Tapping the selected row keeps the preview playing; tapping another stops it.
     clickRow(view, 1);

@@ -191,6 +191,7 @@ TEST_F(PreviewPlayerTest, PlaysAWavFromTheContentServerWithQtMultimedia) {
 // holds its answer holds neither the call nor the event loop, and the preview plays once it
 // answers.
 TEST_F(PreviewPlayerTest, WhileTheServerHoldsThePreviewTheEventLoopTurns) {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     auto held = tools::PathBehaviour::withBody(wavOf(3000));
     held.held = true;
     server.script("/preview/held.wav", held, tools::Calls::Every);
