@@ -49,14 +49,6 @@ void paintStepBox(QPainter& painter, const QRectF& box, double radius) {
     painter.drawRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
 }
 
-QString stepCss(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 }  // namespace
 
 // --- the foot bar ---------------------------------------------------------------------------------
@@ -260,7 +252,7 @@ void CountryStepPage::layOutBody(const Units& units, const QRect& body) {
     search_->setFont(appFont(FontFace::regular, units.font(20)));
     QColor ink = stepWhite(0.5);
     search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-                               .arg(stepCss(ink)));
+                               .arg(widgets::cssColour(ink)));
     QPalette palette = search_->palette();
     palette.setColor(QPalette::PlaceholderText, ink);
     search_->setPalette(palette);
@@ -274,8 +266,8 @@ void CountryStepPage::layOutBody(const Units& units, const QRect& body) {
                        "QScrollBar::handle:vertical { background: %4; border-radius: 2px; min-height: 24px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(stepCss(stepWhite(0.08)), stepCss(stepWhite(0.16)), QString::number(radius),
-                 stepCss(stepWhite(0.4))));
+            .arg(widgets::cssColour(stepWhite(0.08)), widgets::cssColour(stepWhite(0.16)), QString::number(radius),
+                 widgets::cssColour(stepWhite(0.4))));
     list_->doItemsLayout();
 }
 

@@ -28,17 +28,13 @@ void DrovikColors::setMode(Brightness brightness) {
     if (colorModeStateNotifier) colorModeStateNotifier->set(brightness);
 }
 
-namespace {
-
-QString css(const QColor& colour) {
+QString cssColour(const QColor& colour) {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(colour.red())
         .arg(colour.green())
         .arg(colour.blue())
         .arg(colour.alpha());
 }
-
-}  // namespace
 
 QString scrollBarStyleSheet(const DrovikColors& colours) {
     // A radius of half the thickness: the bar is as round as 4 px allows.
@@ -50,7 +46,7 @@ QString scrollBarStyleSheet(const DrovikColors& colours) {
                "QScrollBar::handle:horizontal{min-width:24px}"
                "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none}"
                "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
-        .arg(css(colours.listBorderColor()), css(colours.tabLabelColor()));
+        .arg(cssColour(colours.listBorderColor()), cssColour(colours.tabLabelColor()));
 }
 
 void applyBoxedFieldStyle(QLineEdit* field) {
@@ -58,7 +54,7 @@ void applyBoxedFieldStyle(QLineEdit* field) {
     const QString sheet = QStringLiteral(
                               "QLineEdit{background:transparent;border:none;color:%1;"
                               "selection-background-color:%2;selection-color:%1}")
-                              .arg(css(colours.tabLabelColor()), css(colours.listSelectedColor()));
+                              .arg(cssColour(colours.tabLabelColor()), cssColour(colours.listSelectedColor()));
     if (field->styleSheet() != sheet) field->setStyleSheet(sheet);
 }
 
