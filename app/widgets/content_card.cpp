@@ -333,19 +333,21 @@ void ContentCard::rebuild() {
     insetColumn->addWidget(buildActions(texts));
     column->addWidget(inset);
 
-    if (options_.showPackInfo) {
+    // An item in no pack has no PACK section rather than an empty one.
+    const auto* packs = packs_.valueOrNull();
+    if (options_.showPackInfo && !(packs && packs->empty())) {
         column->addWidget(headline(texts.pack(), 0xE802));
         auto onPack = [callback = options_.onPackSelected](const model::PackDetailMetaData& pack,
                                                            const std::vector<model::PackItem>& items) {
             if (callback) callback(pack, items);
         };
-        QWidget* packs = CommonDesktopWidgets::packInfoView(
+        QWidget* packList = CommonDesktopWidgets::packInfoView(
             onPack, std::make_shared<PlayerStop>(model_.previewRow().player()), packs_);
-        packs->setParent(body);
-        column->addWidget(packs);
+        packList->setParent(body);
+        column->addWidget(packList);
     }
     column->addWidget(band(80));
-    column->addStretch();
+    column->addStretch(1);  // spare height stays below the card, never between its rows
 
     replaceBody(scroll_, body);
     body_ = body;
@@ -545,7 +547,7 @@ void PackCard::rebuild() {
     sizeLayout->addWidget(size);
     column->addWidget(sizeLine);
     column->addWidget(band(80));
-    column->addStretch();
+    column->addStretch(1);
 
     replaceBody(scroll_, body);
     previews_ = previews;

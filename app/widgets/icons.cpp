@@ -268,10 +268,14 @@ AssetMap makeAssets() {
     add("instrument_drive_arrow.svg", icon("<path d='M5 12h14M13 6l6 6-6 6'/>"));
     // The frames around the keyboard connected now, 328 x 212, with the way it is connected.
     auto frame = [](const std::string& badge) {
+        const QPointF centre = kConnectionBadge.center();
+        const auto number = [](double value) { return std::to_string(static_cast<int>(value)); };
         return svgDocument(328, 212, kAccent, 2,
                            "<rect x='1' y='1' width='326' height='202' rx='16'/>"
-                           "<circle cx='300' cy='28' r='16' fill='" + std::string(kAccent) + "'/>"
-                           "<g stroke='#FFFFFF' transform='translate(288 16)'>" + badge + "</g>");
+                           "<circle cx='" + number(centre.x()) + "' cy='" + number(centre.y()) + "' r='" +
+                               number(kConnectionBadge.width() / 2) + "' fill='" + std::string(kAccent) + "'/>"
+                           "<g stroke='#FFFFFF' transform='translate(" + number(centre.x() - 12) + " " +
+                               number(centre.y() - 12) + ")'>" + badge + "</g>");
     };
     add("keyboard_connecting_usb.svg", frame("<path d='M12 2v18M9 5l3-3 3 3M12 14l-5-3V8M12 12l5-3V6.5'/>"));
     add("keyboard_connecting_wifi.svg",

@@ -61,6 +61,10 @@ QPixmap glyphPixmap(IconFont font, char32_t codePoint, int size, const QColor& c
 QPixmap assetPixmap(std::string_view name, QSize size, std::optional<QColor> tint = std::nullopt,
                     Fit fit = Fit::contain, qreal devicePixelRatio = 1.0);
 
+// Where the connection frames (328 x 212) draw the badge of the way the keyboard is connected:
+// the top-left corner, clear of the delete button on the tile's top-right corner.
+inline constexpr QRectF kConnectionBadge{5, 5, 26, 26};
+
 // A widget that shows one glyph at a size, in a colour read from the palette when it paints.
 QWidget* glyphLabel(IconFont font, char32_t codePoint, int size, QColor (*color)(),
                     QWidget* parent = nullptr);

@@ -283,7 +283,8 @@ TEST_F(WidgetsKeyboardTileTest, EditModeReportsTheNameAndOffersDelete) {
     options.onTapDelete = [&] { ++deletes; };
     auto* holder = new QWidget;
     holder->setFixedSize(400, 260);
-    QWidget* tile = CommonDesktopWidgets::keyboardView(std::nullopt, "STUDIO",
+    // Connected by cable: the frame's badge shows beside the delete button.
+    QWidget* tile = CommonDesktopWidgets::keyboardView(ConnectType::usb, "STUDIO",
                                                        keyboard(Instruments::qt32, "STUDIO", "X9"),
                                                        [&] { ++taps; }, false, options);
     tile->setParent(holder);
@@ -318,6 +319,11 @@ TEST_F(WidgetsKeyboardTileTest, EditModeReportsTheNameAndOffersDelete) {
     EXPECT_EQ(trash->geometry(),
               alignedRect(QSize(328, 212), QSize(30, 30), QPointF(1.04, -1.03)).translated(30, 30));
     EXPECT_EQ(trash->geometry().topLeft(), QPoint(30 + 304, 30 - 3));
+    const QRectF badge = kConnectionBadge.translated(30, 30);
+    EXPECT_FALSE(QRectF(trash->geometry()).intersects(badge));
+    const QImage shown = holder->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(badge.center().toPoint() + QPoint(-8, 0)).rgb(), QColor(0x00, 0xA3, 0xFF).rgb());
+    screenshot(holder, "keyboard_tile_edit_usb", Brightness::dark);
     QTest::mouseClick(trash, Qt::LeftButton);
     EXPECT_EQ(deletes, 1);
 

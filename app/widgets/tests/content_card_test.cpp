@@ -105,6 +105,18 @@ TEST_F(ContentCardTest, TheStyleCardShowsItsTableActionsAndPacks) {
     EXPECT_EQ(stage->calls.back(), "stop");
 }
 
+TEST_F(ContentCardTest, AnItemInNoPackShowsNoPackSection) {
+    CardOptions options;
+    options.showPackInfo = true;
+    ContentCard* song = card(ItemType::song, "G1", options);
+    auto shown = page(song, QSize(440, 1200));
+    // The section goes once the lookup has answered with no pack.
+    ASSERT_TRUE(engine::testing::waitUntil(
+        [&] { return !song->isEmpty() && !song->findChild<QWidget*>("packInfoView"); }));
+    for (auto* title : song->findChildren<PaletteText*>("headline.title")) EXPECT_NE(title->text(), "PACK");
+    screenshot(shown.get(), "song_card_in_no_pack", Brightness::dark);
+}
+
 TEST_F(ContentCardTest, InGermanTheLabelsKeepTheEnglishColumnWidth) {
     selectKeyboard(true);
     connectKeyboard(true);
