@@ -8,6 +8,7 @@
 #include "app/services/midi_service.h"
 #include "app/services/network_service.h"
 #include "app/services/native_presenters.h"
+#include "app/widgets/popups.h"
 
 namespace app::desktop {
 
@@ -45,6 +46,21 @@ Task<bool> waitForIdentity(services::ProviderContainer& container, std::string m
     co_return identified;
 }
 
+namespace {
+
+// Until the connecting dialog has gone from the window: the flag off, the dialog's closing
+// second passed, and no new connecting turn begun meanwhile.
+Task<> connectingDialogGone(services::ConnectingService& service) {
+    do {
+        auto idle = service.whenIdle();
+        co_await idle;
+        auto closing = services::delay(widgets::ConnectingDialogOwner::kCloseDelay);
+        co_await closing;
+    } while (service.connecting());
+}
+
+}  // namespace
+
 std::shared_ptr<ConnectionSelectModel> ConnectionSelectModel::create(
     ConnectionRoad road, services::ProviderContainer& container, services::ConnectingService& service,
     std::function<void()> changed) {
@@ -65,8 +81,12 @@ Task<> ConnectionSelectModel::probe() {
     // The probe lets go of the keyboard that was connected; looking for another one must not
     // lose it, so it is connected again as it was.
     if (before && !container.read(services::connectedInstrumentProvider)) {
-        services::detach(reconnect(container, service, *before, found));
+        auto reconnecting = reconnect(container, service, *before, found);
+        co_await reconnecting;
     }
+    // The rows show once the connecting dialog has gone, not under its spinner.
+    auto gone = connectingDialogGone(service);
+    co_await gone;
     const auto self = alive.lock();
     if (!self) co_return;
     found_ = std::move(found);
@@ -118,6 +138,9 @@ Task<bool> ConnectionSelectModel::connect() {
     const auto instrument = model::getInstrument(device.modelName);
     if (!instrument) co_return false;
     auto& container = container_;
+    auto& service = service_;
+    const auto type =
+        road_ == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
     // Only what the keyboard reports from now on counts as its answer.
     container.notifier(services::modelNameResponseProvider)->set("");
     container.notifier(services::deviceModelVersionProvider)->set("");
@@ -148,10 +171,12 @@ Task<bool> ConnectionSelectModel::connect() {
         qInfo() << "the chosen keyboard did not report itself in time; not connected";
         co_return false;
     }
-    const auto type =
-        road_ == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
     container.notifier(services::connectedInstrumentProvider)
         ->setValue(model::ConnectedInstrument{*instrument, device.version, device.serialNumber, type});
+    // The connection brings up the connecting dialog while the keyboard's lists load: the answer
+    // comes once it has gone, so the check mark and DONE are not left under its spinner.
+    auto gone = connectingDialogGone(service);
+    co_await gone;
     co_return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "app/services/clock.h"
 #include "app/services/controller.h"
@@ -88,7 +89,17 @@ void ConnectingService::setConnecting(bool connecting) {
     // The close goes to the page whose dialog the opening showed, also after a rebinding.
     if (connecting) dialogPage_ = page_;
     if (dialogPage_) dialogPage_->setConnecting(connecting);
-    if (!connecting) dialogPage_ = nullptr;
+    if (connecting) return;
+    dialogPage_ = nullptr;
+    for (const auto& waiter : std::exchange(idleWaiters_, {})) waiter.complete();
+}
+
+Task<> ConnectingService::whenIdle() {
+    if (!connecting_) co_return;
+    Completer<void> idle;
+    idleWaiters_.push_back(idle);
+    auto waiting = idle.task();
+    co_await waiting;
 }
 
 void ConnectingService::clearModelData() {

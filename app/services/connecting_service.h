@@ -68,6 +68,8 @@ public:
 
     bool connecting() const { return connecting_; }
     void setConnecting(bool connecting);
+    // Completes when the connecting flag turns off; at once when it is off.
+    Task<> whenIdle();
 
     const std::vector<model::DeviceData>& devices() const { return devices_; }
     const std::string& modelName() const { return modelName_; }
@@ -95,6 +97,7 @@ private:
     std::vector<model::DeviceData> devices_;
     std::string modelName_, version_, serialNumber_;
     bool connecting_ = false;
+    std::vector<Completer<void>> idleWaiters_;
     bool lostOnNetwork_ = false;  // the network keyboard stopped answering and is not back yet
 };
 

@@ -122,6 +122,10 @@ public:
         window->installEventFilter(this);
         show();
         raise();
+        if (DialogRoute* asking = options_.holdsInputOnly ? lowestAwaitingAnswer() : nullptr) {
+            stackUnder(asking);
+            return;
+        }
         if (content->focusPolicy() != Qt::NoFocus) {
             content->setFocus(Qt::OtherFocusReason);
         } else {
@@ -160,6 +164,7 @@ public:
     }
 
     bool isClosing() const { return closing_; }
+    bool awaitsAnswer() const { return options_.awaitsAnswer; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -244,6 +249,14 @@ protected:
     }
 
 private:
+    DialogRoute* lowestAwaitingAnswer() const {
+        for (QWidget* layer : openDialogLayers(window_)) {
+            auto* route = static_cast<DialogRoute*>(layer);
+            if (route != this && route->awaitsAnswer()) return route;
+        }
+        return nullptr;
+    }
+
     QPointer<QWidget> window_;
     QWidget* content_;
     // What stands on the barrier: the content, or the sheet that holds it.

@@ -52,6 +52,11 @@ struct DialogOptions {
     QPoint anchorOffset;
     // The object name of the layer, for tests and style: "dialog.<what>".
     QString objectName = QStringLiteral("dialog");
+    // A pop-up that waits for the user's answer (an alert, a question).
+    bool awaitsAnswer = false;
+    // A veil that only holds input off while work runs: it opens beneath the pop-ups already
+    // waiting for an answer, so it never hides what they ask, and leaves them the keyboard.
+    bool holdsInputOnly = false;
 };
 
 // Names one open dialog; copies name the same one. Closing it after it has gone does nothing.

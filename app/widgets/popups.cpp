@@ -334,6 +334,7 @@ ColorSource tabTextColor() {
 DialogHandle showCard(QWidget* context, ModalCard* card, const QString& name) {
     DialogOptions options;
     options.objectName = "dialog." + name;
+    options.awaitsAnswer = true;
     const DialogHandle handle = showDialog(context, card, options);
     // Without a window the card is gone already.
     if (handle.isOpen()) card->setOutsideClick([handle] { handle.close(); });
@@ -439,6 +440,7 @@ DialogHandle showConnectingDialog(QWidget* context) {
     options.barrierDismissible = false;
     options.escapeCloses = false;
     options.placement = DialogPlacement::fillWindow;
+    options.holdsInputOnly = true;
     return showDialog(context, content, options);
 }
 

@@ -124,8 +124,12 @@ TEST_F(CompactDetailSheetTest, EachKindsSheetHasItsTabsOverTheTabBarWithItsHandl
         auto* card = dynamic_cast<widgets::ContentCard*>(detail->view(0));
         ASSERT_NE(card, nullptr);
         EXPECT_FALSE(card->isEmpty());
-        EXPECT_TRUE(engine::testing::waitUntil(
-            [&] { return card->findChild<QWidget*>("packInfoView") != nullptr; }));
+        // The style and the voice are in packs; the others have no PACK section.
+        const bool inPacks = kind.type == ContentType::style || kind.type == ContentType::voice;
+        EXPECT_TRUE(engine::testing::waitUntil([&] {
+            return inPacks ? card->findChild<QWidget*>("packInfoView.entry0") != nullptr
+                           : !card->findChild<QWidget*>("packInfoView");
+        }));
         EXPECT_EQ(widgets::openDialogLayers(page.get()).back(), sheet.layer());
 
         // 52 down, the handle 36 x 5 in a strip of 15, then 9 to the stack; 9/16 of the window.

@@ -8,6 +8,7 @@
 #include "app/desktop/connection_dialog_model.h"
 #include "app/desktop/tests/connection_test.h"
 #include "app/model/instruments.h"
+#include "app/widgets/popups.h"
 
 namespace app::desktop {
 namespace {
@@ -238,7 +239,19 @@ TEST_F(ConnectionDialogTest, UsbRoadFromNextToDone) {
     runUntil([&] { return connected().has_value(); });
     engine::testing::drainEvents();
     EXPECT_EQ(connected()->serialNumber, "U2");
+    // While the keyboard's lists load under the connecting veil the page waits, DONE faint; the
+    // check mark and DONE come once the veil has gone, never under its spinner.
+    runUntil([&] { return service().connecting(); });
+    EXPECT_TRUE(control<QWidget>("waiting")->isVisible());
+    EXPECT_FALSE(control<QWidget>("complete")->isVisible());
     runUntil([&] { return !service().connecting(); });
+    EXPECT_FALSE(control<QWidget>("complete")->isVisible());
+    press("done");
+    EXPECT_TRUE(dialog());
+    advance(widgets::ConnectingDialogOwner::kCloseDelay);
+    engine::testing::drainEvents();
+    EXPECT_TRUE(control<QWidget>("complete")->isVisible());
+    EXPECT_FALSE(control<QWidget>("waiting")->isVisible());
     review("connected");
     press("done");
     EXPECT_FALSE(dialog());

@@ -112,6 +112,10 @@ protected:
         services::setMidiService(nullptr);
     }
 
+    static QString preferencesPath() {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("preferences.json");
+    }
+
     // What an earlier run left: the introduction seen, the simulated keyboard selected, `language`.
     // `appearance`: the stored colour mode, 0 dark (also what nothing stored gives), 1 light.
     static void storePreferences(const std::string& language, bool firstLaunch = false,
@@ -119,8 +123,7 @@ protected:
         // Work of an earlier test's App that ended after its window (a catalogue's marks) may
         // have opened the store again: it would keep that test's values over this file.
         services::PreferenceStore::closeInstance();
-        const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                                 .filePath("preferences.json");
+        const QString path = preferencesPath();
         ASSERT_TRUE(path.startsWith(QDir::tempPath())) << path.toStdString();
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
@@ -725,6 +728,32 @@ TEST_F(AppStartTest, AfterEachRestartTheWindowComesBackWhereItWasLeft) {
         frame = window->frameGeometry();
         content = window->geometry();
     }
+}
+
+// Settings that cannot be kept are said at the start, and the stored keyboard's reconnection
+// that follows puts its connecting veil beneath that alert: it can still be read and closed.
+TEST_F(AppStartTest, TheSettingsAlertStaysAboveTheConnectingVeil) {
+    storePreferences("en");
+    const QString path = preferencesPath();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    struct Writable {
+        QString path;
+        ~Writable() { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
+    } writableAgain{path};
+    open("desktopMainPage");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") != nullptr; }, std::chrono::seconds(20)));
+    const auto layers = app::widgets::openDialogLayers(window.get());
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers.front()->objectName(), "dialog.connecting");
+    EXPECT_EQ(layers.back()->objectName(), "dialog.alert");
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_settings_alert_over_veil"));
+    click("popup.close");
+    EXPECT_EQ(shown("dialog.alert"), nullptr);
+    EXPECT_NE(shown("dialog.connecting"), nullptr) << "the veil holds the page until the keyboard is connected";
+    EXPECT_TRUE(waitUntil(
+        [&] { return root->container().read(services::connectedInstrumentProvider) && !shown("dialog.connecting"); },
+        std::chrono::seconds(20)));
 }
 
 TEST_F(AppStartTest, AtTheMinimumWindowEveryControlOfEachPageCanBeReached) {
@@ -1883,6 +1912,40 @@ TEST_F(AppStartKeyboardTest, ProbingForAnotherKeyboardLeavesTheConnectedOneConne
     ASSERT_TRUE(connected.has_value());
     EXPECT_EQ(connected->serialNumber, "A100");
     EXPECT_EQ(connected->connectType, app::model::ConnectType::usb);
+}
+
+// The connecting veil holds the window while the probe and the connection run; the found rows,
+// the check mark and DONE come once it has gone, never under its spinner.
+TEST_F(AppStartKeyboardTest, TheConnectionDialogShowsItsRowsAndCheckMarkOnlyOnceTheVeilHasGone) {
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    openKeyboardList();
+    click("myKeyboards.addKeyboard");
+    click("connection.byUsb");
+    click("connection.next");
+    bool veilSeen = false, underVeil = false;
+    const auto shownAlone = [&](const QString& name) {
+        const bool veiled = shown("dialog.connecting") != nullptr;
+        const bool isShown = shown(name) != nullptr;
+        veilSeen = veilSeen || veiled;
+        underVeil = underVeil || (isShown && veiled);
+        return isShown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownAlone("connection.row.0"); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(veilSeen);
+    EXPECT_FALSE(underVeil) << "a row under the probe's veil";
+    click("connection.row.0");
+    click("connection.connect");
+    veilSeen = false;
+    ASSERT_TRUE(waitUntil([&] { return shownAlone("connection.complete"); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(veilSeen);
+    EXPECT_FALSE(underVeil) << "the check mark under the connection's veil";
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_connection_connected"));
+    click("connection.done");
+    EXPECT_EQ(shown("dialog.connection"), nullptr);
+    EXPECT_TRUE(root->container().read(services::connectedInstrumentProvider).has_value());
 }
 
 // BY Wi-Fi on a computer whose discovery service is not running (as on the test machines, which
