@@ -6,8 +6,11 @@
 // sockets, opened as USB MIDI devices. The services' waits run in virtual time; a keyboard's
 // scripted reply delay is held until virtual time has passed it.
 
+#include <QElapsedTimer>
+
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
+#include "app/services/controller.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/midi_service.h"
@@ -96,10 +99,23 @@ protected:
 
     // Moves virtual time on in polling steps until the task ends; before each step the keyboards'
     // answers in real time have arrived.
+    // A keyboard call on its way (the lists a connection loads) has a moment of real time at
+    // each step as well: under load its answers would otherwise come only after virtual time
+    // had raced past every limit.
     template <class T>
     T run(const services::Task<T>& task, milliseconds limit = milliseconds(60000)) {
+        QElapsedTimer sinceStep;
+        sinceStep.start();
+        const auto callRested = [&] {
+            return !services::controller().lock().isLocked() || sinceStep.elapsed() >= 50;
+        };
         return services::testing::runInPolls(
-            task, [&] { return settled(); }, [&](milliseconds by) { this->advance(by); }, limit);
+            task, [&] { return settled() && callRested(); },
+            [&](milliseconds by) {
+                this->advance(by);
+                sinceStep.restart();
+            },
+            limit);
     }
     // Moves virtual time on until `done`, giving real-time work a moment at each step.
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
