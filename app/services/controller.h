@@ -77,7 +77,7 @@ public:
     // Logs "runRecommendStyle"; any empty path gives an empty list without a call, its result
     // the missing file's reason (the audio, then the database, then the model).
     Task<RecommendStyleList> runRecommendStyle(std::string audioPath, std::string databasePath,
-                                                        std::string modelPath);
+                                               std::string modelPath);
 
     // Locked.
     Task<> sendMsdModeOff();

@@ -53,8 +53,8 @@ public:
 using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
 
 // A QMediaPlayer without audio output of its own unless `withOutput`. Remote sources are
-// fetched by the App's HTTP layer and played from memory, so that no wait on the network falls
-// on the UI thread; a fetch that fails or times out fails the load.
+// fetched by the App's HTTP layer into temporary files that the player opens, so that no wait on
+// the network falls on the UI thread; a fetch that fails or times out fails the load.
 std::unique_ptr<AudioPlayer> makeQtAudioPlayer(bool withOutput = true);
 
 // The total length of the preview last started; only ever set.

@@ -30,8 +30,7 @@ services::ItemType itemTypeOf(ExpansionDriveEnum type) {
     return static_cast<services::ItemType>(static_cast<std::uint8_t>(type));
 }
 
-// The packs of a reply as rows: each pack's name and path.
-// The packs as rows. An empty install-now folder is the App's mark that it installed that kind
+// The packs as rows: each pack's name and path. An empty install-now folder is the App's mark that it installed that kind
 // of content, not content: it is not listed.
 template <class Packs>
 DriveItems packRows(const Packs& packs) {

@@ -155,10 +155,11 @@ private:
 // The App's one palette.
 DrovikColors& drovikColors();
 
-// The root theme's scroll bars as a style sheet: 4 thick with rounded ends, the thumb in
-// tabLabelColor on a listBorderColor track, without arrow buttons.
 // A colour as a style sheet writes it, alpha included.
 QString cssColour(const QColor& colour);
+
+// The root theme's scroll bars as a style sheet: 4 thick with rounded ends, the thumb in
+// tabLabelColor on a listBorderColor track, without arrow buttons.
 QString scrollBarStyleSheet(const DrovikColors& colours);
 
 // A text field drawn over a box its owner paints: the field's own panel and frame stay

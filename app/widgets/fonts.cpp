@@ -62,12 +62,7 @@ QFont appFont(FontFace face, double pixelSize, double letterSpacing) {
 
 QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width,
                  double smallestPixelSize) {
-    QFont font = appFont(FontFace::regular, pixelSize, letterSpacing);
-    while (pixelSize > smallestPixelSize && QFontMetricsF(font).horizontalAdvance(text) > width) {
-        pixelSize -= 0.5;
-        font = appFont(FontFace::regular, pixelSize, letterSpacing);
-    }
-    return font;
+    return fitFont(appFont(FontFace::regular, pixelSize, letterSpacing), text, width, smallestPixelSize);
 }
 
 QFont fitFont(QFont font, const QString& text, double width, double smallestPixelSize) {

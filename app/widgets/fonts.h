@@ -31,8 +31,8 @@ QStringList registerAppFonts();
 // every character (absolute, as the layouts give it).
 QFont appFont(FontFace face, double pixelSize, double letterSpacing = 0.0);
 
-// The regular face at `pixelSize`, made smaller in half-pixel steps while `text` is wider than
-// `width` logical pixels (long translations) and the size is above `smallestPixelSize`.
+// The regular face at `pixelSize`, made smaller (fitFont) while `text` is wider than `width`
+// logical pixels (long translations), down to `smallestPixelSize`.
 QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, int width,
                  double smallestPixelSize);
 

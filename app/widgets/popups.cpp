@@ -129,9 +129,10 @@ void ParagraphText::setText(TextSource text) {
 
 QFont ParagraphText::shownFont() const {
     if (fitsText_) return font();
+    static const QRegularExpression kWordBreaks(QStringLiteral("[ \\n\\x{2028}]"));
     QString widest;
     const QFontMetricsF metrics(font());
-    for (const QString& word : text().split(QRegularExpression(QStringLiteral("[ \\n\\x{2028}]")), Qt::SkipEmptyParts)) {
+    for (const QString& word : text().split(kWordBreaks, Qt::SkipEmptyParts)) {
         if (metrics.horizontalAdvance(word) > metrics.horizontalAdvance(widest)) widest = word;
     }
     return fitFont(font(), widest, width(), font().pixelSize() * 0.6);

@@ -86,9 +86,9 @@ Stage<std::vector<float>> readSong(const std::string& path, const std::atomic<bo
     return std::move(*converted);
 }
 
-
-// A song embedding some score is not a number with (not finite, or no direction) is no
-// usable output of the model: every database entry left can be scored with a usable one.
+// An embedding that gives some entry a score that is not a number (it is not finite, or has no
+// direction) is no usable output of the model: every entry the database keeps scores as a number
+// with a usable one.
 bool everyScoreIsANumber(const std::vector<StyleScore>& styles) {
     return std::none_of(styles.begin(), styles.end(), [](const StyleScore& style) { return std::isnan(style.second); });
 }
