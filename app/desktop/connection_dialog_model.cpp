@@ -141,6 +141,13 @@ Task<bool> ConnectionSelectModel::connect() {
     auto& service = service_;
     const auto type =
         road_ == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
+    if (const auto current = services::midiService()->currentDevice();
+        road_ == ConnectionRoad::usb && current && current->id != device.device.usbDeviceData->id) {
+        // One keyboard on the cable at a time: the one connected now is let go first, so that the
+        // chosen one's connection is news and the keyboard is asked who it is.
+        auto releasing = service.disconnectToDevice();
+        co_await releasing;
+    }
     // Only what the keyboard reports from now on counts as its answer.
     container.notifier(services::modelNameResponseProvider)->set("");
     container.notifier(services::deviceModelVersionProvider)->set("");

@@ -300,12 +300,21 @@ void DesktopMykeyboardsListPage::build() {
 services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContainer& container,
                                       services::ConnectingService& service, model::Instruments instrument,
                                       std::string serialNumber) {
-    auto asking = showSwitchKeyboardDialog(context, [&container, &service, instrument, serialNumber] {
+    const QPointer<QWidget> page(context);
+    auto asking = showSwitchKeyboardDialog(context, [page, &container, &service, instrument, serialNumber] {
         // The keyboard picked here wins over one remembered from before demo mode.
         services::ConnectingService::demoKeptInstrument.reset();
         container.notifier(services::selectedInstrumentProvider)
             ->setValue(model::SelectedInstrument{instrument, serialNumber});
-        services::detach(service.autoConnectInstrument());
+        services::detach(services::launch([page, &service]() -> services::Task<> {
+            auto connecting = service.autoConnectInstrument();
+            if (co_await connecting || !page) co_return;
+            // The switch did not reach the keyboard: said, not left to a dimmed picture.
+            const auto texts = textsOf(page);
+            auto shown = showAlertPopup(page.data(), {texts.text(l10n::Key::notConnected),
+                                                      texts.text(l10n::Key::connectYourKeyboard)});
+            co_await shown;
+        }));
     });
     co_return co_await asking;
 }

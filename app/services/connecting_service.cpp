@@ -41,6 +41,7 @@ ConnectingService& connectingService() {
 void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> page,
                                                ProviderContainer& container) {
     page_ = std::move(page);
+    if (container_ != &container) ++binding_;
     container_ = &container;
     subscriptions_.clear();
     subscriptions_.push_back(
@@ -59,10 +60,10 @@ void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> p
         deviceConnectedProvider, [this](const bool& connected) { updateConnected(connected); }));
     subscriptions_.push_back(container.listen(usbConnectedProvider, [this](const bool& attached) {
         if (!attached) return;
-        detach(launch([this]() -> Task<> {
+        detach(launch([this, binding = binding_]() -> Task<> {
             auto wait = delay(kUsbAttachedWait);
             co_await wait;
-            auto connecting = autoConnectInstrumentUSB();
+            auto connecting = inTurn(binding, &ConnectingService::connectSelectedUSB);
             co_await connecting;
         }));
     }));
@@ -79,6 +80,7 @@ void ConnectingService::releaseContainer(const ProviderContainer& container) {
     if (container_ != &container) return;
     subscriptions_.clear();
     container_ = nullptr;
+    ++binding_;
     page_.reset();
     setInstalledWaveSizeNotifier(nullptr);
 }
@@ -164,7 +166,7 @@ void ConnectingService::deviceListChanged(const std::vector<model::DeviceData>& 
     });
     if (!lostOnNetwork_ || !announced || connecting_ || getConnectedInstruments()) return;
     // A keyboard that comes back over USB is attached again, which connects it (above).
-    detach(autoConnectInstrumentWIFI());
+    detach(inTurn(binding_, &ConnectingService::connectSelectedWIFI));
 }
 
 Task<> ConnectingService::scanDevices() {
@@ -173,7 +175,22 @@ Task<> ConnectingService::scanDevices() {
 }
 
 Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectableInstrumentToUSB() {
+    auto turn = turns_.acquire();
+    auto guard = co_await turn;
+    auto probing = probeUSB();
+    co_return co_await probing;
+}
+
+Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectableInstrumentToWIFI() {
+    auto turn = turns_.acquire();
+    auto guard = co_await turn;
+    auto probing = probeWIFI();
+    co_return co_await probing;
+}
+
+Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB() {
     std::vector<model::ConnectableDevice> result;
+    const uint64_t binding = binding_;
     setConnecting(true);
     auto disconnecting = disconnectToDevice();
     co_await disconnecting;
@@ -184,6 +201,7 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectable
     // The list as it stands now: the disconnects below replace it.
     const auto candidates = devices_;
     for (const auto& entry : candidates) {
+        if (binding != binding_) break;
         if (entry.type != model::ConnectType::usb || !entry.usbDeviceData) continue;
         if (entry.usbDeviceData->name.find(kProbedName) == std::string::npos) continue;
         clearModelData();
@@ -203,11 +221,13 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectable
     co_return result;
 }
 
-Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectableInstrumentToWIFI() {
+Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI() {
     std::vector<model::ConnectableDevice> result;
+    const uint64_t binding = binding_;
     setConnecting(true);
     const auto candidates = devices_;
     for (const auto& entry : candidates) {
+        if (binding != binding_) break;
         if (entry.type != model::ConnectType::network || !entry.networkDeviceData) continue;
         clearModelData();
         const auto& network = *entry.networkDeviceData;
@@ -245,21 +265,42 @@ std::optional<model::ConnectedInstrument> ConnectingService::getConnectedInstrum
     return container_->read(connectedInstrumentProvider);
 }
 
+bool ConnectingService::selectedIsConnected() const {
+    const auto selection = selected();
+    const auto connected = getConnectedInstruments();
+    return selection && connected && connected->instrument == selection->instrument &&
+           connected->serialNumber == selection->serialNumber;
+}
+
+Task<bool> ConnectingService::inTurn(uint64_t binding, Task<bool> (ConnectingService::*connect)()) {
+    auto turn = turns_.acquire();
+    auto guard = co_await turn;
+    if (binding != binding_) co_return false;
+    auto connecting = (this->*connect)();
+    co_return co_await connecting;
+}
+
 Task<bool> ConnectingService::autoConnectInstrument() {
+    const uint64_t binding = binding_;
     auto lead = delay(kAutoConnectLead);
     co_await lead;
-    auto usb = autoConnectInstrumentUSB();
+    auto turn = turns_.acquire();
+    auto guard = co_await turn;
+    if (binding != binding_) co_return false;
+    auto usb = connectSelectedUSB();
     if (co_await usb) co_return true;
-    auto network = autoConnectInstrumentWIFI();
+    auto network = connectSelectedWIFI();
     co_return co_await network;
 }
 
-Task<bool> ConnectingService::autoConnectInstrumentUSB() {
+Task<bool> ConnectingService::connectSelectedUSB() {
     resetDemoInstrument();
     const auto selection = selected();
     if (!selection) co_return false;
+    // An earlier turn has connected it already (it was attached twice in a row).
+    if (selectedIsConnected()) co_return true;
     setConnecting(true);
-    auto probing = searchConnectableInstrumentToUSB();
+    auto probing = probeUSB();
     const auto probed = co_await probing;
     const std::string_view wanted = model::info(selection->instrument).modelName;
     for (const auto& device : probed) {
@@ -276,12 +317,13 @@ Task<bool> ConnectingService::autoConnectInstrumentUSB() {
     co_return false;
 }
 
-Task<bool> ConnectingService::autoConnectInstrumentWIFI() {
+Task<bool> ConnectingService::connectSelectedWIFI() {
     resetDemoInstrument();
     const auto selection = selected();
     if (!selection) co_return false;
+    if (selectedIsConnected()) co_return true;
     setConnecting(true);
-    auto probing = searchConnectableInstrumentToWIFI();
+    auto probing = probeWIFI();
     const auto probed = co_await probing;
     const std::string_view wanted = model::info(selection->instrument).modelName;
     for (const auto& device : probed) {

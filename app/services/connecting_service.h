@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/model/instruments.h"
+#include "app/services/async_lock.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
 
@@ -80,8 +81,14 @@ public:
     static std::optional<model::SelectedInstrument> demoKeptInstrument;
 
 private:
-    Task<bool> autoConnectInstrumentUSB();
-    Task<bool> autoConnectInstrumentWIFI();
+    // `connect` as a turn of its own, unless the binding it was asked under has gone by the time
+    // the turn comes.
+    Task<bool> inTurn(uint64_t binding, Task<bool> (ConnectingService::*connect)());
+    Task<std::vector<model::ConnectableDevice>> probeUSB();
+    Task<std::vector<model::ConnectableDevice>> probeWIFI();
+    Task<bool> connectSelectedUSB();
+    Task<bool> connectSelectedWIFI();
+    bool selectedIsConnected() const;
     Task<> waitForIdentity(int polls, bool versionCounts);
     Task<> onConnected(model::ConnectedInstrument instrument);
     void clearModelData();
@@ -93,6 +100,10 @@ private:
     std::shared_ptr<ConnectingPage> page_;
     std::shared_ptr<ConnectingPage> dialogPage_;  // the page whose dialog the flag holds
     ProviderContainer* container_ = nullptr;
+    // Changes whenever the bound container does: work begun for a view that has gone stops.
+    uint64_t binding_ = 0;
+    // Probes and auto-connections one at a time: two at once disconnect each other's keyboard.
+    AsyncLock turns_;
     std::vector<Subscription> subscriptions_;
     std::vector<model::DeviceData> devices_;
     std::string modelName_, version_, serialNumber_;

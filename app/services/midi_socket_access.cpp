@@ -115,13 +115,14 @@ void MidiSocketAccess::folderChanged() {
         return found != sockets.end() && found->second == entry.second;
     };
     for (const auto& entry : before) {
-        if (!same(now, entry)) {
-            closeOpen(entry.first);
-            notify(kDeviceLost);
-        }
+        if (same(now, entry)) continue;
+        closeOpen(entry.first);
+        if (toldLost_.erase(entry.first) == 0) notify(kDeviceLost);
     }
     for (const auto& entry : now) {
-        if (!same(before, entry)) notify(kDeviceFound);
+        if (same(before, entry)) continue;
+        toldLost_.erase(entry.first);
+        notify(kDeviceFound);
     }
 }
 
@@ -175,7 +176,9 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
         engine::postToMainThread([this, id, alive] {
             if (!*alive || !open_.contains(id)) return;
             closeOpen(id);
-            present_.erase(id);
+            // Its file stays listed as it is: a dead keyboard's file is no news when the folder
+            // changes for another reason (its name written again), only a new file is.
+            toldLost_.insert(id);
             notify(kDeviceLost);
         });
     });

@@ -64,6 +64,8 @@ private:
     QString folder_;
     QFileSystemWatcher watcher_;
     std::map<std::string, SocketFile> present_;
+    // Sockets whose keyboard's end closed while their file stayed: already told lost.
+    std::set<std::string> toldLost_;
     std::map<std::string, std::unique_ptr<Open>> open_;
     std::vector<std::weak_ptr<ListenerSlot<NoticeListener>>> noticeListeners_;
     std::vector<std::weak_ptr<ListenerSlot<PacketListener>>> packetListeners_;

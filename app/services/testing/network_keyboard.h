@@ -20,9 +20,14 @@ namespace app::services::testing {
 
 class NetworkKeyboard {
 public:
-    // Makes the two namespaces and moves the test into its own; false without root and network
-    // namespaces.
-    bool enter() { return link.Create() && link.EnterA(); }
+    // Moves the test into its namespace, made with the keyboard's at the first test of the
+    // process; false without root and network namespaces. The pair lives as long as the process:
+    // the native side's RTP-MIDI stack starts in the namespace of the first session it opens and
+    // stays there, so every later test of the process must meet it in that same one.
+    bool enter() {
+        static const bool created = link.Create();
+        return created && link.EnterA();
+    }
     // Starts the `simulator` program in the keyboard's namespace, its RTP-MIDI session toward
     // the test's address, with `more` arguments; whether it came up.
     bool launch(const char* simulator, const std::vector<std::string>& more = {}) {
@@ -34,10 +39,11 @@ public:
         process = std::make_unique<PeerProcess>(arguments);
         return process->WaitFor("READY", 10000).has_value();
     }
-    // The program ends and its folder goes.
+    // The program ends, its folder goes and the test leaves the namespace.
     void finish() {
         process.reset();
         std::filesystem::remove_all(root);
+        link.Leave();
     }
 
     // Lists a ZRD-QT52 as found on the network at `address` (the keyboard's own when empty).
@@ -54,7 +60,7 @@ public:
         container.notifier(deviceDataProvider)->add(entry);
     }
 
-    NetnsLink link;
+    static inline NetnsLink link;
     std::filesystem::path root;
     std::unique_ptr<PeerProcess> process;
 };

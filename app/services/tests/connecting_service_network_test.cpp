@@ -99,8 +99,6 @@ TEST_F(ConnectingServiceNetworkTest, AnswerAfterNineSecondsIsListed) {
     EXPECT_EQ(service_.modelName(), "");
 }
 
-// Each case runs in a process of its own (as ctest runs them): the native side's RTP-MIDI stack
-// stays with the first namespace a process used.
 // The keyboard's network link is cut at a chosen byte of an install (each connection after so many
 // bytes); once the keyboard is announced again the service connects it by itself, and the
 // folder the failed install made is gone.

@@ -1994,5 +1994,201 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
     }
 }
 
+// How many rounds each keyboard road below runs: its faults are races that show in some rounds
+// only, so scripts/stress-connection runs many (CRATELOOM_ROAD_ROUNDS); the quick run a few.
+int roadRounds() {
+    bool set = false;
+    const int rounds = qEnvironmentVariableIntValue("CRATELOOM_ROAD_ROUNDS", &set);
+    return set && rounds > 0 ? rounds : 2;
+}
+
+// The keyboard is lost (its simulator killed, its socket files left behind) and comes back (the
+// simulator started again on the same sockets and serial), after each way of connecting it: the
+// start's own connection, then a reconnection, or the connection dialog, or the probe for
+// another keyboard. Each time it is connected again by itself.
+enum class ConnectedBy { start, dialog, probe };
+
+struct LossCase {
+    const char* name;
+    ConnectedBy way;
+};
+
+class AppStartKeyboardLossTest : public AppStartKeyboardTest, public ::testing::WithParamInterface<LossCase> {
+protected:
+    bool connectedAndSettled() const {
+        return root->container().read(services::connectedInstrumentProvider).has_value() &&
+               shown("dialog.connecting") == nullptr;
+    }
+    void connectBy(ConnectedBy way) {
+        if (way == ConnectedBy::start) return;
+        openKeyboardList();
+        click("myKeyboards.addKeyboard");
+        click("connection.byUsb");
+        click("connection.next");
+        ASSERT_TRUE(waitUntil([&] { return shown("connection.row.0") != nullptr; }, std::chrono::seconds(30)));
+        if (way == ConnectedBy::probe) {
+            click("connection.close");
+        } else {
+            click("connection.row.0");
+            click("connection.connect");
+            ASSERT_TRUE(waitUntil([&] { return shown("connection.complete") != nullptr; }, std::chrono::seconds(30)))
+                << shownAlert().toStdString();
+            click("connection.done");
+        }
+        ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }, std::chrono::seconds(20)));
+    }
+};
+
+TEST_P(AppStartKeyboardLossTest, AKeyboardThatComesBackIsConnectedAgain) {
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }, std::chrono::seconds(20)));
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        connectBy(GetParam().way);
+        ASSERT_FALSE(HasFatalFailure());
+        peers.killSimulator();
+        ASSERT_TRUE(waitUntil([&] { return !container.read(services::connectedInstrumentProvider); },
+                              std::chrono::seconds(3)));
+        // Away for a while, as a keyboard switched off and on again.
+        waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+        ASSERT_TRUE(peers.startSimulator());
+        ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(container.read(services::connectedInstrumentProvider)->serialNumber, "A100");
+        EXPECT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+    }
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_keyboard_back_") +
+                                                                         GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AppStartKeyboardLossTest,
+                         ::testing::Values(LossCase{"afterTheStart", ConnectedBy::start},
+                                           LossCase{"afterTheDialog", ConnectedBy::dialog},
+                                           LossCase{"afterTheProbe", ConnectedBy::probe}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two keyboards on one simulator whose USB ports have the same name, a ZRD-QT52 (A100, stored and
+// connected at the start) and a ZRD-QT32 (B200); each road ends connected to the keyboard chosen,
+// at the first try, turn by turn the other one.
+class AppStartTwoKeyboardsTest : public AppStartTest, public ::testing::WithParamInterface<bool> {
+protected:
+    AppStartTwoKeyboardsTest() : AppStartTest({}, {"--keyboard", "model=ZRD-QT32,serial=B200"}) {}
+
+    struct Keyboard {
+        const char* model;
+        const char* serial;
+    };
+    static constexpr Keyboard kKeyboards[] = {{"ZRD-QT32", "B200"}, {"ZRD-QT52", "A100"}};
+
+    bool compact() const { return GetParam(); }
+    QString named(const char* control) const {
+        return (compact() ? QStringLiteral("compact.") : QString()) + QString::fromLatin1(control);
+    }
+    // The shell started with both keyboards in my keyboards, the QT52 selected and connected,
+    // and the page of my keyboards open.
+    void startOnMyKeyboards() {
+        storePreferences("en");
+        QFile file(preferencesPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray stored = file.readAll();
+        file.close();
+        stored.replace(R"(\"serial_number\": \"A100\"}"]})",
+                       R"(\"serial_number\": \"A100\"}", "{\"instrument\": {\"modelName\": \"ZRD-QT32\"}, )"
+                       R"(\"user_defined_name\": \"\", \"serial_number\": \"B200\"}"]})");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(stored);
+        file.close();
+        if (compact()) {
+            openCompact("compact.mobileScreen");
+            ASSERT_FALSE(HasFatalFailure());
+            auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
+            ASSERT_NE(home, nullptr);
+            home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
+                       app::compact::RouteKind::slideIn);
+            drainEvents();
+        } else {
+            start();
+            ASSERT_FALSE(HasFatalFailure());
+            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
+            drainEvents();
+        }
+        ASSERT_EQ(root->container().read(services::myKeyboardsListProvider).size(), 2u);
+        ASSERT_TRUE(waitUntil([&] { return settledOn("A100"); }, std::chrono::seconds(20)));
+    }
+    bool settledOn(const std::string& serial) const {
+        const auto connected = root->container().read(services::connectedInstrumentProvider);
+        return connected && connected->serialNumber == serial && shown("dialog.connecting") == nullptr;
+    }
+    // The first shown widget named `prefix` + N that paints `text`.
+    QWidget* shownWith(const QString& prefix, const QString& text) const {
+        for (int index = 0; index < 8; ++index) {
+            QWidget* widget = shown(prefix + QString::number(index));
+            if (!widget) continue;
+            // A tile's name is a text of its own, drawn through its dimming effect.
+            QStringList texts = app::services::testing::paintedTexts(widget);
+            for (auto* name : widget->findChildren<QWidget*>("keyboardView.name")) {
+                if (const auto* line = dynamic_cast<app::widgets::PaletteText*>(name)) texts << line->text();
+            }
+            if (texts.join(" ").contains(text)) return widget;
+        }
+        return nullptr;
+    }
+    QString shownAlert() const {
+        auto* text = shown<app::widgets::ParagraphText>("popup.message");
+        return text ? text->text() : QString();
+    }
+};
+
+TEST_P(AppStartTwoKeyboardsTest, ConnectingTheOtherKeyboardAfterTheProbeConnectsItAtTheFirstTry) {
+    startOnMyKeyboards();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Keyboard& chosen = kKeyboards[round % 2];
+        click(named("myKeyboards.addKeyboard"));
+        click(named("connection.byUsb"));
+        click(named("connection.next"));
+        ASSERT_TRUE(waitUntil([&] { return shown(named("connection.row.1")) != nullptr; }, std::chrono::seconds(30)))
+            << "both keyboards listed";
+        QWidget* row = shownWith(named("connection.row."), chosen.model);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        drainEvents();
+        click(named("connection.connect"));
+        const QString done = named(compact() ? "connection.done" : "connection.complete");
+        ASSERT_TRUE(waitUntil([&] { return shown(done) != nullptr || shown("popup.alert") != nullptr; },
+                              std::chrono::seconds(30)));
+        ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+        EXPECT_TRUE(settledOn(chosen.serial));
+        click(named("connection.done"));
+        ASSERT_TRUE(waitUntil([&] { return settledOn(chosen.serial); }, std::chrono::seconds(20)));
+    }
+}
+
+TEST_P(AppStartTwoKeyboardsTest, EachSwitchEndsConnectedToTheChosenKeyboard) {
+    startOnMyKeyboards();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Keyboard& chosen = kKeyboards[round % 2];
+        QWidget* tile = shownWith(named("myKeyboards.tile."), chosen.model);
+        QWidget* picture = tile ? tile->findChild<QWidget*>("keyboardView.picture") : nullptr;
+        ASSERT_NE(picture, nullptr);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        drainEvents();
+        click("switchKeyboard.ok");
+        ASSERT_TRUE(waitUntil([&] { return settledOn(chosen.serial) || shown("popup.alert") != nullptr; },
+                              std::chrono::seconds(30)));
+        ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+    }
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QString("app_start_switched_keyboards_") + (compact() ? "compact" : "desktop")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AppStartTwoKeyboardsTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
+
 }  // namespace
 }  // namespace crateloom

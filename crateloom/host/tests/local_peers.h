@@ -35,23 +35,12 @@ public:
     explicit LocalPeers(const QString& catalogue = {}, const QStringList& simulatorOptions = {})
         : serverArguments_(catalogue.isEmpty() ? QStringList() : QStringList{"--fixtures", catalogue}) {
         if (!folder.isValid() || !startServer(serverArguments_)) return;
-
-        simulator.start(KEYBOARD_SIMULATOR_PATH,
-                        QStringList{"--root", folder.filePath("keyboard"), "--midi-sockets", midiSockets(),
-                                    "--keyboard", "model=ZRD-QT52,serial=A100",
-                                    // Tests run side by side: not the file protocol's fixed port.
-                                    "--port", "0"} +
-                            simulatorOptions);
-        if (!simulator.waitForStarted()) return;
-        std::string line;
-        do {
-            line = peerLine(simulator);
-        } while (!line.empty() && line.rfind("READY", 0) != 0);
-        if (line.empty()) {
-            ADD_FAILURE() << "keyboard simulator: " << simulator.readAllStandardError().toStdString();
-            return;
-        }
-        ok_ = true;
+        simulatorArguments_ = QStringList{"--root", folder.filePath("keyboard"), "--midi-sockets", midiSockets(),
+                                          "--keyboard", "model=ZRD-QT52,serial=A100",
+                                          // Tests run side by side: not the file protocol's fixed port.
+                                          "--port", "0"} +
+                              simulatorOptions;
+        ok_ = startSimulator();
     }
 
     ~LocalPeers() {
@@ -72,6 +61,25 @@ public:
     bool restartServer() {
         const QString port = origin.section(':', -1);
         return startServer(serverArguments_ + QStringList{"--port", port});
+    }
+    // The keyboard dies as a pulled cable leaves it: killed, its socket files left behind.
+    void killSimulator() {
+        simulator.kill();
+        simulator.waitForFinished();
+    }
+    // The same keyboards, with their drives, sockets and serials, as after a killSimulator().
+    bool startSimulator() {
+        simulator.start(KEYBOARD_SIMULATOR_PATH, simulatorArguments_);
+        if (!simulator.waitForStarted()) return false;
+        std::string line;
+        do {
+            line = peerLine(simulator);
+        } while (!line.empty() && line.rfind("READY", 0) != 0);
+        if (line.empty()) {
+            ADD_FAILURE() << "keyboard simulator: " << simulator.readAllStandardError().toStdString();
+            return false;
+        }
+        return true;
     }
     QString midiSockets() const { return folder.filePath("midi"); }
     // The simulated keyboard's expansion drive.
@@ -141,6 +149,7 @@ private:
     }
 
     QStringList serverArguments_;
+    QStringList simulatorArguments_;
     bool ok_ = false;
 };
 
