@@ -44,32 +44,20 @@ float CosineSimilality(const Embedding& a, const Embedding& b) {
   if (x.size() != y.size()) {
     return std::numeric_limits<float>::quiet_NaN();
   }
-  float dot = 0.0f;
-  float norm_x = 0.0f;
-  float norm_y = 0.0f;
+  // In double, which holds every product of two floats exactly and far from its limits: in
+  // single precision the squares of values below about 1e-19 lose their digits (below about
+  // 4e-23 all of them) and those above about 2e19 overflow, which would put scores far
+  // outside [-1, 1]. Not a number for a vector of zeros or one holding a value that is not
+  // finite.
+  double dot = 0.0;
+  double norm_x = 0.0;
+  double norm_y = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    dot += x[i] * y[i];
-    norm_x += x[i] * x[i];
+    dot += static_cast<double>(x[i]) * y[i];
+    norm_x += static_cast<double>(x[i]) * x[i];
+    norm_y += static_cast<double>(y[i]) * y[i];
   }
-  for (const float value : y) {
-    norm_y += value * value;
-  }
-  const float length = std::sqrt(norm_y) * std::sqrt(norm_x);
-  if (std::isfinite(length) && length > 0.0f) {
-    return dot / length;
-  }
-  // Values so large or so small that their squares leave single precision: the same sums in
-  // double, which holds the square of every float. Still not a number for a vector of zeros
-  // or one that holds a value that is not finite.
-  double wide_dot = 0.0;
-  double wide_x = 0.0;
-  double wide_y = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    wide_dot += static_cast<double>(x[i]) * y[i];
-    wide_x += static_cast<double>(x[i]) * x[i];
-    wide_y += static_cast<double>(y[i]) * y[i];
-  }
-  return static_cast<float>(wide_dot / (std::sqrt(wide_y) * std::sqrt(wide_x)));
+  return static_cast<float>(dot / (std::sqrt(norm_y) * std::sqrt(norm_x)));
 }
 
 }  // namespace harmlet

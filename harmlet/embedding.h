@@ -40,9 +40,10 @@ class HARMLET_API Embedding {
 // not-a-number.
 HARMLET_API Embedding ComputeMeanEmbedding(const std::vector<Embedding>& embeddings);
 
-// dot(a, b) / (|b| |a|), summed in single precision in index order (in double when a
-// length leaves single precision's range). Not-a-number when either vector is empty, all
-// zeros or holds a value that is not finite, or when the two differ in length.
+// dot(a, b) / (|b| |a|), summed in double in index order and rounded once to single
+// precision, so that vectors of any finite magnitude score their cosine within float
+// rounding. Not-a-number when either vector is empty, all zeros or holds a value that is not
+// finite, or when the two differ in length.
 HARMLET_API float CosineSimilality(const Embedding& a, const Embedding& b);
 
 }  // namespace harmlet

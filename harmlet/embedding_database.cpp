@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -20,6 +21,114 @@ using nlohmann::json;
 
 constexpr const char* kDataKey = "data";
 constexpr const char* kIdKey = "unique_id";
+// The JSON reader's exception for a number beyond double range.
+constexpr int kNumberOverflow = 406;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether [start, stop) is a number in JSON's grammar: a digit first (after a minus), no other
+// digit after a leading zero, a digit after a point, and one after an exponent's sign.
+bool IsJsonNumber(const char* start, const char* stop) {
+  const char* at = start + (start != stop && *start == '-' ? 1 : 0);
+  const auto digits = [&at, stop] {
+    const char* first = at;
+    while (at != stop && IsDigit(*at)) {
+      ++at;
+    }
+    return at - first;
+  };
+  const char* integer = at;
+  const auto integer_digits = digits();
+  if (integer_digits == 0 || (*integer == '0' && integer_digits > 1)) {
+    return false;
+  }
+  if (at != stop && *at == '.') {
+    ++at;
+    if (digits() == 0) {
+      return false;
+    }
+  }
+  if (at != stop && (*at == 'e' || *at == 'E')) {
+    ++at;
+    if (at != stop && (*at == '+' || *at == '-')) {
+      ++at;
+    }
+    if (digits() == 0) {
+      return false;
+    }
+  }
+  return at == stop;
+}
+
+// Of a number in JSON's grammar that double cannot hold, whether it is too large (rather than
+// too small): the power of ten of its first significant digit is positive.
+bool IsBeyondDoubleRange(const char* start, const char* stop) {
+  const auto significant = [](char c) { return c >= '1' && c <= '9'; };
+  const char* integer = start + (*start == '-' ? 1 : 0);
+  const char* mantissa_end = std::find_if(integer, stop, [](char c) { return c == 'e' || c == 'E'; });
+  const char* integer_end = std::find(integer, mantissa_end, '.');
+  int64_t power = 0;
+  if (const char* first = std::find_if(integer, integer_end, significant); first != integer_end) {
+    power = integer_end - first - 1;
+  } else {
+    const char* fraction = std::min(integer_end + 1, mantissa_end);
+    const char* first_fraction = std::find_if(fraction, mantissa_end, significant);
+    if (first_fraction == mantissa_end) {
+      return false;  // zero
+    }
+    power = -(first_fraction - fraction + 1);
+  }
+  int64_t exponent = 0;
+  if (mantissa_end != stop) {
+    const char* digit = mantissa_end + 1;
+    const bool negative = *digit == '-';
+    digit += *digit == '-' || *digit == '+' ? 1 : 0;
+    // Far beyond any power of ten a line can hold in digits: the sign alone decides.
+    for (; digit != stop && exponent < (int64_t{1} << 40); ++digit) {
+      exponent = exponent * 10 + (*digit - '0');
+    }
+    exponent = negative ? -exponent : exponent;
+  }
+  return power + exponent > 0;
+}
+
+// The JSON reader refuses a number beyond double range ("number overflow") where it reads one
+// beyond float range but within double's, such as 1e39, as infinite in single precision. The
+// line with every such number written as 1e39 (or -1e39), so that either value leaves the
+// entry out and the rest of the line is read as it is; nothing when the line has none.
+std::optional<std::string> WithOverflowsAsFloatOverflows(std::string_view line) {
+  std::string written;
+  bool changed = false;
+  for (std::size_t at = 0; at < line.size();) {
+    const char c = line[at];
+    std::size_t stop = at + 1;
+    if (c == '"') {
+      while (stop < line.size() && line[stop] != '"') {
+        stop += line[stop] == '\\' ? 2 : 1;
+      }
+      stop = std::min(stop + 1, line.size());
+    } else if (c == '-' || IsDigit(c)) {
+      stop = line.find_first_not_of("0123456789+-.eE", at);
+      stop = stop == std::string_view::npos ? line.size() : stop;
+      const char* start = line.data() + at;
+      const char* end = line.data() + stop;
+      double value = 0.0;
+      if (IsJsonNumber(start, end) && std::from_chars(start, end, value).ec == std::errc::result_out_of_range &&
+          IsBeyondDoubleRange(start, end)) {
+        written += c == '-' ? "-1e39" : "1e39";
+        changed = true;
+        at = stop;
+        continue;
+      }
+    }
+    written.append(line.substr(at, stop - at));
+    at = stop;
+  }
+  if (!changed) {
+    return std::nullopt;
+  }
+  return written;
+}
 
 // One line of the file as an entry, or the reason it is not one, as the full JSON reader
 // sees it.
@@ -50,6 +159,13 @@ tl::expected<Embedding, std::string> ParseEntry(std::string_view line) {
       return tl::unexpected(fmt::format("\"{}\" is missing or not a string", kIdKey));
     }
     return Embedding(std::move(values), id->get<std::string>());
+  } catch (const json::out_of_range& error) {
+    if (error.id == kNumberOverflow) {
+      if (const std::optional<std::string> written = WithOverflowsAsFloatOverflows(line)) {
+        return ParseEntry(*written);
+      }
+    }
+    return tl::unexpected(std::string(error.what()));
   } catch (const json::exception& error) {
     return tl::unexpected(std::string(error.what()));
   }
@@ -155,35 +271,29 @@ class PlainLineReader {
     return Take(']') && values.size() == kEmbeddingSize;
   }
 
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
   // A number in JSON's grammar, converted as the full reader converts it: an integer that
   // fits 64 bits is rounded to single precision directly, anything else is read as the
-  // nearest double first and then rounded.
+  // nearest double first and then rounded; beyond double range, as infinite (see
+  // WithOverflowsAsFloatOverflows).
   std::optional<float> Number() {
     const char* start = at_;
     double value = 0.0;
     const auto [stop, error] = std::from_chars(start, end_, value);
-    // Out of range either way: the full reader refuses an overflow and reads an underflow
-    // its own way.
+    // from_chars takes a wider grammar than JSON.
+    if (stop == start || !IsJsonNumber(start, stop)) {
+      return std::nullopt;
+    }
+    const bool negative = *start == '-';
+    if (error == std::errc::result_out_of_range && IsBeyondDoubleRange(start, stop)) {
+      at_ = stop;
+      return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    }
+    // Below double's range: the full reader reads it its own way.
     if (error != std::errc()) {
       return std::nullopt;
     }
-    // from_chars takes a wider grammar than JSON: allow only a digit first (after a minus),
-    // no other digit after a leading zero, and a digit after a point. What follows the
-    // integer digits is a point, an exponent or the end of an integer.
-    const bool negative = *start == '-';
-    const char* digits = start + (negative ? 1 : 0);
-    const char* after = digits;
-    while (after != stop && IsDigit(*after)) {
-      ++after;
-    }
-    if (after == digits || (*digits == '0' && after - digits > 1) ||
-        (after != stop && *after == '.' && (after + 1 == stop || !IsDigit(after[1])))) {
-      return std::nullopt;
-    }
     at_ = stop;
-    if (after != stop) {
+    if (std::find_if_not(start + (negative ? 1 : 0), stop, IsDigit) != stop) {
       return static_cast<float>(value);
     }
     // An integer: -0 is the integer 0, and beyond 2^53 a double no longer holds it exactly.

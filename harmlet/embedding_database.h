@@ -35,9 +35,11 @@ class HARMLET_API EmbeddingDatabase {
   static EmbeddingDatabase Init();
 
   // DatabaseOpenError when the file cannot be opened; DatabaseParseError when a line is not
-  // an object with a "data" array of kEmbeddingSize numbers and a string "unique_id" (an
-  // empty line included). A repeated id keeps the first entry. The reason is printed on
-  // standard output.
+  // an object with a "data" array of kEmbeddingSize numbers and a string "unique_id". A blank
+  // line (nothing but spaces, tabs or a CR) is skipped. A repeated id keeps the first entry.
+  // An entry no score can be computed with (all values zero, or a value beyond float range,
+  // 1e39 or 1e309 alike) is left out and the rest of the file serves. The reason of a failure,
+  // and how many entries were left out, are printed on standard output.
   static tl::expected<EmbeddingDatabase, ErrorCode> Load(const std::string& path);
 
   // Appends a copy that shares the embedding's record. InvalidEmbedding when it has no id

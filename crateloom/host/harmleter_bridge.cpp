@@ -55,25 +55,30 @@ Stage<T> staged(tl::expected<T, harmlet::ErrorCode> result) {
     return tl::unexpected(reasonOf(result.error()));
 }
 
-// The song as mono samples at the encoder's rate; why not when the file cannot be read, is
-// longer than the encoder takes or too short for it, or cannot be converted; kStopped when
-// `stop` is raised meanwhile.
-Stage<std::vector<float>> readSong(const std::string& path, const std::atomic<bool>& stop) {
+// The song's file, open; why not when it cannot be read, is longer than the encoder takes or
+// too short for it. All of it is known from the file's header, before any work.
+Stage<tonvec::io::AudioFile> openSong(const std::string& path) {
     auto file = tonvec::io::AudioFile::Open(path);
     if (!file) return tl::unexpected(RECOMMEND_STYLE_AUDIO_UNREADABLE);
     const tonvec::io::AudioFileInfo info = file->GetInfo();
-    // Checked here, before the song is read and resampled, rather than only by the encoder, so
-    // that an over-long file costs no work and no memory.
+    // Checked here rather than only by the encoder, so that an over-long file costs no work and
+    // no memory.
     const double seconds = static_cast<double>(info.num_frames) / static_cast<double>(info.sample_rate);
     if (seconds > Harmleter::kMaxSeconds) return tl::unexpected(RECOMMEND_STYLE_AUDIO_TOO_LONG);
-    // Too short for one example, whatever the conversion's last sample: known without the
-    // model, and so said before any failure of the model or the database. A song at the limit
-    // is left to the encoder.
+    // Too short for one example, whatever the conversion's last sample. A song at the limit is
+    // left to the encoder.
     if (seconds * Harmleter::kEncoderSampleRate + 1.0 <
         static_cast<double>(harmlet::core::VGGishPreProcessor::kSamplesPerExample)) {
         return tl::unexpected(RECOMMEND_STYLE_AUDIO_TOO_SHORT);
     }
-    std::vector<float> samples = file->ReadFrames(info.num_frames);
+    return std::move(*file);
+}
+
+// The opened song as mono samples at the encoder's rate; why not when it cannot be converted;
+// kStopped when `stop` is raised meanwhile.
+Stage<std::vector<float>> readSong(tonvec::io::AudioFile file, const std::atomic<bool>& stop) {
+    const tonvec::io::AudioFileInfo info = file.GetInfo();
+    std::vector<float> samples = file.ReadFrames(info.num_frames);
 
     const auto sampleRate = static_cast<int32_t>(info.sample_rate);
     if (sampleRate == Harmleter::kEncoderSampleRate) return samples;
@@ -103,6 +108,9 @@ Recommendation failure(RecommendStyleResult reason, const std::string& audioPath
 
 Recommendation Harmleter::recommend(std::string audioPath, std::string modelPath, std::string databasePath) const {
     try {
+        // A song refused from its header costs neither the model's loading nor the database's.
+        auto opened = openSong(audioPath);
+        if (!opened) return failure(opened.error(), audioPath);
         // The song, the model and the database need nothing from each other. The song is read
         // and converted on a thread of its own while the model loads here, on the thread that
         // then runs it, so that the memory the runtime frees after loading serves the runs
@@ -117,8 +125,8 @@ Recommendation Harmleter::recommend(std::string audioPath, std::string modelPath
             if (!result) failed = true;
             return result;
         };
-        auto song = std::async(std::launch::async, [&] {
-            auto samples = noteFailure(readSong(audioPath, failed));
+        auto song = std::async(std::launch::async, [&, file = std::move(*opened)]() mutable {
+            auto samples = noteFailure(readSong(std::move(file), failed));
             // This thread's malloc arena now holds the freed song at the file's rate, which the
             // model loading on the other thread cannot reuse: give it back to the system.
             // Under AddressSanitizer the C library's allocator is never used, so this call would
@@ -135,8 +143,11 @@ Recommendation Harmleter::recommend(std::string audioPath, std::string modelPath
         };
         const auto loadedEncoder = noteFailure(staged(harmlet::Encoder::Init(modelPath)));
         if (!loadedEncoder) return failure(songFailure(loadedEncoder.error()), audioPath);
-        auto database = std::async(std::launch::async,
-                                   [&] { return noteFailure(staged(harmlet::EmbeddingDatabase::Load(databasePath))); });
+        auto database = std::async(std::launch::async, [&]() -> Stage<harmlet::EmbeddingDatabase> {
+            // The song has failed meanwhile: its reason is the call's, and the call need not wait.
+            if (failed) return tl::unexpected(kStopped);
+            return noteFailure(staged(harmlet::EmbeddingDatabase::Load(databasePath)));
+        });
         const auto databaseFailure = [&database] {
             const auto loaded = database.get();
             return loaded ? RECOMMEND_STYLE_INTERNAL_ERROR : loaded.error();

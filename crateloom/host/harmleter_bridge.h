@@ -38,10 +38,11 @@ public:
     // The kStyleCount best styles for the song, best first; fewer when the database holds
     // fewer. No styles and the reason when a step fails: the audio cannot be read, is longer
     // than kMaxSeconds or too short for one example; the model cannot be loaded or gives no
-    // usable embedding; the database cannot be read or holds no entry. When several steps
-    // fail, the audio's reason comes first (a song too short is known from its file's header),
-    // then the model's loading; the database's failure, found while the song converts, spares
-    // the model's run. The reason is logged. Never throws.
+    // usable embedding; the database cannot be read or holds no entry. A song refused from its
+    // file's header (unreadable, too long, too short) is refused before the model or the
+    // database is read. When several steps fail, the audio's reason comes first, then the
+    // model's loading; the database's failure, found while the song converts, spares the
+    // model's run. The reason is logged. Never throws.
     Recommendation recommend(std::string audioPath, std::string modelPath, std::string databasePath) const;
     // recommend's styles: empty on any failure.
     std::vector<StyleScore> runRecommendStyle(std::string audioPath, std::string modelPath,

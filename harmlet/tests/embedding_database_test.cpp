@@ -129,6 +129,7 @@ TEST_P(Load, ReadsOneEntryPerLine) {
     EXPECT_EQ(printed, GetParam().printed);
     for (const auto& match : database->Recommend(Embedding(Ramp(1.0f), std::nullopt), kAll)) {
       EXPECT_FALSE(std::isnan(match.second)) << match.first;
+      EXPECT_LE(std::fabs(match.second), 1.0f) << match.first;
     }
     if (GetParam().first) {
       // Dumped, the entry shows the single-precision value it was read as, -0 included.
@@ -159,11 +160,20 @@ std::string SpacedLineWithOtherKeys() {
   return "{ \"unique_id\" : \"a\", \"extra\": [1, {}], \"data\": [ " + values + " ] }\n";
 }
 
-// A line whose first value is written as given, the others 0.5.
-std::string FirstValue(const std::string& text, const std::string& id = "a") {
-  std::vector<std::string> values(kEmbeddingSize, "0.5");
+// A line whose first value is written as given, the others as `rest`.
+std::string FirstValue(const std::string& text, const std::string& id = "a", const std::string& rest = "0.5") {
+  std::vector<std::string> values(kEmbeddingSize, rest);
   values[0] = text;
   return Line(id, values) + "\n";
+}
+
+// The values of an entry written as `even` and `odd` by turns.
+std::vector<std::string> Alternating(const std::string& even, const std::string& odd) {
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < kEmbeddingSize; ++i) {
+    values.push_back(i % 2 ? odd : even);
+  }
+  return values;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +209,24 @@ INSTANTIATE_TEST_SUITE_P(
         LeavesOut("ZeroAndOverflowingEntriesAndATrailingBlankLine",
                   Line("a") + "\n" + Line("z", "0") + "\n" + FirstValue("1e39", "o") + Line("b") + "\n\n", kAB, 2, 2),
         LeavesOut("NothingScorable", Line("z", "0") + "\n", {}, 1, 1),
+        // Beyond double range too, in every written form, as the lines Dump writes and as lines
+        // only the JSON reader takes (an escaped id).
+        LeavesOut("BeyondDoubleRange",
+                  FirstValue("1e309", "o") + FirstValue("-1e309", "p") + FirstValue("1" + std::string(400, '0'), "q") +
+                      FirstValue("-0.00001E+314", "r") + FirstValue("1e99999999999999999999999", "s") + Line("a") + "\n",
+                  {"a"}, 5, 1),
+        LeavesOut("BeyondDoubleRangeThroughTheJsonReader",
+                  Line("a") + "\n" + FirstValue("1e309", "\\u006f") + FirstValue("-1e309", "\\u0070"), {"a"}, 2, 2),
+        // Other keys are not read, whatever they hold; the line's own fault is still found.
+        Accepts("BeyondDoubleRangeInAnotherKey", "{\"extra\":[-1e309]," + Line("a").substr(1) + "\n", {"a"}),
+        Rejects("BeyondDoubleRangeAndIdNotAString", FirstValue("1e309").replace(FirstValue("1e309").find("\"a\""), 3, "7"),
+                "\"unique_id\" is missing or not a string (line 1)"),
+        Rejects("BeyondDoubleRangeWithALeadingZero", FirstValue("01e400"), "[json.exception.parse_error.101] parse error at line 1, column 15: syntax error while parsing array - unexpected number literal; expected ']' (line 1)"),
+        // Tiny values and magnitudes far apart in one entry score their cosine all the same: the
+        // constant query ranks them in the file's order.
+        Accepts("TinyAndSpreadValues",
+                Line("c", "2.6e-23") + "\n" + FirstValue("4.2e-23", "t", "2.6e-23") + Line("m", Alternating("1e30", "1e-30")),
+                {"c", "t", "m"}),
         // Integers are converted to single precision directly: 2^60 + 2^36 + 1 is just above
         // half-way between two floats, which a detour through double would round away.
         Accepts("IntegerRoundedOnce", FirstValue("1152921573326323713"), {"a"}, 1152921573326323713.0f),
@@ -224,7 +252,6 @@ INSTANTIATE_TEST_SUITE_P(
         Rejects("NoExponentDigits", FirstValue("1e+"), "[json.exception.parse_error.101] parse error at line 1, column 13: syntax error while parsing value - invalid number; expected digit after exponent sign; last read: '1e+,' (line 1)"),
         Rejects("LoneMinus", FirstValue("-"), "[json.exception.parse_error.101] parse error at line 1, column 11: syntax error while parsing value - invalid number; expected digit after '-'; last read: '-,' (line 1)"),
         Rejects("HexNumber", FirstValue("0x10"), "[json.exception.parse_error.101] parse error at line 1, column 11: syntax error while parsing array - invalid literal; last read: '0x'; expected ']' (line 1)"),
-        Rejects("Overflow", FirstValue("1e400"), "[json.exception.out_of_range.406] number overflow parsing '1e400' (line 1)"),
         Rejects("SyntaxError", Line("a") + "\n{\"data\":[1,2\n", "[json.exception.parse_error.101] parse error at line 1, column 13: syntax error while parsing array - unexpected end of input; expected ']' (line 2)"),
         Rejects("TrailingText", Line("a") + "x\n", "[json.exception.parse_error.101] parse error at line 1, column 539: syntax error while parsing value - invalid literal; last read: '\"a\"}x'; expected end of input (line 1)"),
         Rejects("TwoObjectsOnALine", Line("a") + Line("b") + "\n", "[json.exception.parse_error.101] parse error at line 1, column 539: syntax error while parsing value - unexpected '{'; expected end of input (line 1)"),
@@ -504,6 +531,21 @@ TEST(Ranking, ScoresSameAndOppositeDirectionsAsOneAndMinusOne) {
   EXPECT_NEAR(matches[0].second, 1.0f, 1e-6f);
   EXPECT_NEAR(matches[3].second, -1.0f, 1e-6f);
   EXPECT_TRUE(std::isnan(matches[4].second) && std::isnan(matches[5].second));
+}
+
+// Values whose squares are subnormal in single precision: such an entry scored 7.26 for a
+// true cosine of 0.918, above the exact match.
+TEST(Ranking, EntryOfTinyValuesRanksByItsCosine) {
+  std::vector<float> tiny(kEmbeddingSize, 2.6e-23f);
+  tiny[0] = 4.2e-23f;
+  const std::vector<float> ramp = Ramp(0.25f, 0.01f);
+  EmbeddingDatabase database;
+  ASSERT_EQ(database.Push(Embedding(tiny, "tiny")), ErrorCode::Succeeded);
+  ASSERT_EQ(database.Push(Embedding(ramp, "ramp")), ErrorCode::Succeeded);
+  const auto matches = database.Recommend(Embedding(ramp, std::nullopt), kAll);
+  ASSERT_EQ(Ids(matches), (std::vector<std::string>{"ramp", "tiny"}));
+  EXPECT_NEAR(matches[0].second, 1.0f, 1e-7f);
+  EXPECT_NEAR(matches[1].second, 0.918f, 5e-4f);
 }
 
 TEST(Ranking, EmptyDatabaseGivesNothing) {

@@ -130,6 +130,68 @@ INSTANTIATE_TEST_SUITE_P(
         CosineCase{"DifferentLengths", Values(kWave), Values(kWave, 127), kNaN}),
     [](const testing::TestParamInfo<CosineCase>& info) { return std::string(info.param.name); });
 
+// The cosine computed in long double, which holds every product and sum of squares of floats
+// with digits to spare.
+long double ReferenceCosine(const std::vector<float>& a, const std::vector<float>& b) {
+  long double dot = 0.0L;
+  long double norm_a = 0.0L;
+  long double norm_b = 0.0L;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    dot += static_cast<long double>(a[i]) * b[i];
+    norm_a += static_cast<long double>(a[i]) * a[i];
+    norm_b += static_cast<long double>(b[i]) * b[i];
+  }
+  return dot / (std::sqrt(norm_a) * std::sqrt(norm_b));
+}
+
+struct MagnitudeCase {
+  const char* name;
+  std::vector<float> a;
+  std::vector<float> b;
+};
+
+class CosineMagnitude : public testing::TestWithParam<MagnitudeCase> {};
+
+// Whatever the values' magnitudes, the score is the true cosine rounded to single precision:
+// within one float step of it, so never outside [-1, 1].
+TEST_P(CosineMagnitude, ScoresTheTrueCosineWithinFloatRounding) {
+  const long double expected = ReferenceCosine(GetParam().a, GetParam().b);
+  const float score = CosineSimilality(Embedding(GetParam().a, std::nullopt), Embedding(GetParam().b, std::nullopt));
+  const float rounded = std::fabs(static_cast<float>(expected));
+  const long double step = std::nextafter(rounded, kInf) - rounded;
+  EXPECT_LE(std::fabs(static_cast<long double>(score) - expected), step)
+      << "score " << score << ", cosine " << static_cast<double>(expected);
+  EXPECT_LE(std::fabs(score), 1.0f);
+}
+
+// The database entries of the report: 128 values of about 2.6e-23, the first 4.2e-23, and a
+// ramp 0.25, 0.26, 0.27, ...
+const auto kTinyEntry = [](std::size_t i) { return i == 0 ? 4.2e-23f : 2.6e-23f + 1e-25f * static_cast<float>(i % 5); };
+const auto kRampEntry = [](std::size_t i) { return 0.25f + 0.01f * static_cast<float>(i); };
+// Magnitudes from 1e-30 to 1e30 in one vector.
+const auto kSpread = [](std::size_t i) { return kWave(i) * std::pow(10.0f, static_cast<float>(i % 13) * 5.0f - 30.0f); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CosineMagnitude,
+    testing::Values(
+        MagnitudeCase{"TinyEntryAgainstTheRamp", Values(kRampEntry), Values(kTinyEntry)},
+        MagnitudeCase{"RampAgainstItself", Values(kRampEntry), Values(kRampEntry)},
+        MagnitudeCase{"TinyAgainstTiny", Values([](std::size_t i) { return 3e-23f * kWave(i); }),
+                      Values([](std::size_t i) { return 7e-22f * kRampEntry(i); })},
+        MagnitudeCase{"SubnormalValues", Values([](std::size_t i) { return 1e-40f * kRampEntry(i); }), Values(kWave)},
+        MagnitudeCase{"SmallestFloats", Values([](std::size_t i) { return i % 3 ? 1e-45f : -1e-45f; }),
+                      Values(kRampEntry)},
+        MagnitudeCase{"SquaresJustBelowTheNormalRange", Values([](std::size_t i) { return 1e-19f * kWave(i); }),
+                      Values(kTinyEntry)},
+        MagnitudeCase{"HugeAgainstHuge", Values([](std::size_t i) { return 1e30f * kWave(i); }),
+                      Values([](std::size_t i) { return -3e37f * kRampEntry(i); })},
+        MagnitudeCase{"LargestFloats", Constant(std::numeric_limits<float>::max()), Values(kRampEntry)},
+        MagnitudeCase{"HugeAgainstTiny", Values([](std::size_t i) { return 2e38f * kWave(i); }), Values(kTinyEntry)},
+        MagnitudeCase{"SpreadAgainstWave", Values(kSpread), Values(kWave)},
+        MagnitudeCase{"SpreadAgainstTiny", Values(kSpread), Values(kTinyEntry)},
+        MagnitudeCase{"OrdinaryValues", Values(kWave), Values(kRampEntry)}),
+    [](const testing::TestParamInfo<MagnitudeCase>& info) { return std::string(info.param.name); });
+
 TEST(EnableLogging, EachCallAddsAHandlerOnTheStandardLog) {
   std::ostringstream captured;
   std::streambuf* const previous = std::clog.rdbuf(captured.rdbuf());

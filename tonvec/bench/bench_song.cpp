@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -17,24 +18,30 @@ void PutLE(std::ofstream& out, uint32_t value, int bytes) {
   }
 }
 
-}  // namespace
-
-void WriteSong(const std::filesystem::path& path) {
-  const uint32_t frames = kSongRate * kSongSeconds;
-  const uint32_t data_bytes = frames * 4;
-  std::ofstream out(path, std::ios::binary);
+// The header of a 16-bit PCM WAV file of `frames` frames.
+void WriteHeader(std::ofstream& out, uint32_t rate, uint16_t channels, uint32_t frames) {
+  const uint32_t frame_bytes = channels * 2u;
+  const uint32_t data_bytes = frames * frame_bytes;
   out.write("RIFF", 4);
   PutLE(out, 36 + data_bytes, 4);
   out.write("WAVEfmt ", 8);
   PutLE(out, 16, 4);
   PutLE(out, 1, 2);
-  PutLE(out, 2, 2);
-  PutLE(out, kSongRate, 4);
-  PutLE(out, kSongRate * 4, 4);
-  PutLE(out, 4, 2);
+  PutLE(out, channels, 2);
+  PutLE(out, rate, 4);
+  PutLE(out, rate * frame_bytes, 4);
+  PutLE(out, frame_bytes, 2);
   PutLE(out, 16, 2);
   out.write("data", 4);
   PutLE(out, data_bytes, 4);
+}
+
+}  // namespace
+
+void WriteSong(const std::filesystem::path& path) {
+  const uint32_t frames = kSongRate * kSongSeconds;
+  std::ofstream out(path, std::ios::binary);
+  WriteHeader(out, kSongRate, 2, frames);
 
   uint32_t noise = 1;
   std::vector<char> block;
@@ -56,6 +63,18 @@ void WriteSong(const std::filesystem::path& path) {
     }
   }
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
+void WriteSilence(const std::filesystem::path& path, uint32_t rate, uint16_t channels, double seconds) {
+  const auto frames = static_cast<uint32_t>(seconds * rate);
+  std::ofstream out(path, std::ios::binary);
+  WriteHeader(out, rate, channels, frames);
+  const std::vector<char> block(1 << 16, '\0');
+  for (uint64_t left = uint64_t{frames} * channels * 2; left > 0;) {
+    const uint64_t size = std::min<uint64_t>(left, block.size());
+    out.write(block.data(), static_cast<std::streamsize>(size));
+    left -= size;
+  }
 }
 
 double PeakResidentMiB() {

@@ -1,7 +1,7 @@
 // The program's style recommendation of a 3-minute 44.1 kHz stereo song as the
-// "runRecommendStyle" call makes it: end to end with databases of 10,000 and 100,000 entries,
-// each stage on its own as the call runs it, and the model's time per example when the runtime
-// may use 1, 2, 4 or all cores.
+// "runRecommendStyle" call makes it: end to end with databases of 10,000 and 100,000 entries
+// (and for songs refused from their header), each stage on its own as the call runs it, and
+// the model's time per example when the runtime may use 1, 2, 4 or all cores.
 //
 // The inputs come from harmlet/bench/bench_inputs.h; the model is a STAND-IN with the real
 // shapes and about the real size and random weights. Peak resident memory is the process's so
@@ -9,11 +9,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,53 @@ void BM_RecommendStyle(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 BENCHMARK(BM_RecommendStyle)->ArgName("styles")->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// Songs refused from their file's header, and why.
+struct RefusedSong {
+    const char* name;
+    RecommendStyleResult reason;
+    void (*write)(const std::filesystem::path&);
+};
+const RefusedSong kRefusedSongs[] = {
+    {"random-bytes", RECOMMEND_STYLE_AUDIO_UNREADABLE,
+     [](const std::filesystem::path& path) {
+         std::mt19937 random(5);
+         std::string bytes(1 << 20, '\0');
+         for (char& byte : bytes) byte = static_cast<char>(random());
+         std::ofstream(path, std::ios::binary) << bytes;
+     }},
+    {"half-a-second", RECOMMEND_STYLE_AUDIO_TOO_SHORT,
+     [](const std::filesystem::path& path) { tonvec::bench::WriteSilence(path, 44100, 2, 0.5); }},
+    {"31-minutes", RECOMMEND_STYLE_AUDIO_TOO_LONG,
+     [](const std::filesystem::path& path) { tonvec::bench::WriteSilence(path, 8000, 1, 31 * 60.0); }},
+};
+
+// The call for a refused song, beside BM_RecommendStyle's good one: it answers from the song's
+// header, loading neither the model nor the database, whatever the database's size.
+void BM_RecommendRefusedSong(benchmark::State& state) {
+    const std::string& model = standInModel(state);
+    if (model.empty()) return;
+    const RefusedSong& refused = kRefusedSongs[state.range(0)];
+    const std::filesystem::path song =
+        std::filesystem::path(harmlet::bench::SongPath()).parent_path() / (std::string("refused-") + refused.name);
+    if (!std::filesystem::exists(song)) refused.write(song);
+    const std::string database = harmlet::bench::DatabasePath(static_cast<std::size_t>(state.range(1)));
+    // Each call logs its failure: thousands of lines.
+    const QtMessageHandler logging = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (auto _ : state) {
+        if (Harmleter().recommend(song.string(), model, database).result != refused.reason) {
+            state.SkipWithError("not refused for its reason");
+            break;
+        }
+    }
+    qInstallMessageHandler(logging);
+    state.SetLabel(refused.name);
+}
+BENCHMARK(BM_RecommendRefusedSong)
+    ->ArgNames({"song", "styles"})
+    ->ArgsProduct({{0, 1, 2}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The stages one after the other, each as the call runs it (the song converted on every
 // core). In the call the first four overlap: it takes about the longest of read and resample,

@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <numbers>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +109,45 @@ std::size_t openFilesAmong(const std::vector<std::string>& paths) {
     return open;
 }
 
+// A FIFO that tells whether the process opened it for reading. Opening a FIFO for reading
+// waits for a writer: the watch's thread stands ready to be one, and closes at once, so that
+// the reader sees an empty file.
+class ReadWatch {
+public:
+    explicit ReadWatch(std::string path) : path_(std::move(path)) {
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << path_;
+        writer_ = std::thread([this] {
+            for (bool last = false; !last;) {
+                last = stop_;
+                // Succeeds only while a reader has the FIFO open, or waits in opening it.
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    read_ = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~ReadWatch() { wasRead(); }
+
+    const std::string& path() const { return path_; }
+
+    // Whether it was opened for reading so far. A reader's opening waits for the watch, so
+    // every reader that has opened it by now has been seen.
+    bool wasRead() {
+        stop_ = true;
+        if (writer_.joinable()) writer_.join();
+        return read_;
+    }
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> read_{false};
+    std::thread writer_;
+};
+
 class HarmleterTest : public ::testing::Test {
 public:
     // ONNX Runtime starts services of its own for the whole process with its first model (a
@@ -124,6 +167,10 @@ public:
 
     std::string wav(const std::string& name, uint32_t rate, uint16_t channels, double seconds) const {
         writeWav(folder_ / name, rate, channels, seconds);
+        return path(name);
+    }
+    std::string file(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
         return path(name);
     }
 
@@ -258,10 +305,6 @@ public:
             return std::vector<float>(harmlet::kEmbeddingSize, 1.0f + static_cast<float>(k));
         });
     }
-    std::string file(const std::string& name, const std::string& text) const {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
 };
 
 // Whatever the stages fail on, each of them has ended and closed its files when the call
@@ -376,6 +419,60 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     RECOMMEND_STYLE_AUDIO_TOO_SHORT}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+struct RefusedSongCase {
+    const char* name;
+    std::function<std::string(const HarmleterTest&)> song;
+    RecommendStyleResult reason;  // RECOMMEND_STYLE_OK: a good song
+};
+
+class HarmleterRefusedSong : public HarmleterTest, public ::testing::WithParamInterface<RefusedSongCase> {};
+
+// A song refused from its file's header is refused before the model or the database is read,
+// so that the call costs neither load. A good song shows that the watches see both read.
+TEST_P(HarmleterRefusedSong, ReadsNeitherTheModelNorTheDatabase) {
+    const std::string song = GetParam().song(*this);
+    const bool refused = GetParam().reason != RECOMMEND_STYLE_OK;
+    // A model that cannot load, which spares the database.
+    ReadWatch model(path("model.onnx"));
+    ReadWatch styles(path("styles.jsonl"));
+    const Recommendation withoutModel = Harmleter().recommend(song, model.path(), styles.path());
+    EXPECT_EQ(model.wasRead(), !refused);
+    EXPECT_FALSE(styles.wasRead());
+    EXPECT_EQ(RecommendStyleResult_Name(withoutModel.result),
+              RecommendStyleResult_Name(refused ? GetParam().reason : RECOMMEND_STYLE_MODEL_UNREADABLE));
+    // A model that loads, and the database next.
+    ReadWatch otherStyles(path("other-styles.jsonl"));
+    const Recommendation withModel = Harmleter().recommend(song, kModel, otherStyles.path());
+    EXPECT_EQ(otherStyles.wasRead(), !refused);
+    EXPECT_EQ(RecommendStyleResult_Name(withModel.result),
+              RecommendStyleResult_Name(refused ? GetParam().reason : RECOMMEND_STYLE_DATABASE_EMPTY));
+}
+
+// Bytes of no format at all.
+std::string randomBytes() {
+    std::mt19937 random(3);
+    std::string bytes(1 << 16, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HarmleterRefusedSong,
+    ::testing::Values(
+        RefusedSongCase{"Missing", [](const HarmleterTest& f) { return f.path("missing.wav"); },
+                        RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        RefusedSongCase{"RandomBytes", [](const HarmleterTest& f) { return f.file("song.wav", randomBytes()); },
+                        RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        RefusedSongCase{"ThreeChannels", [](const HarmleterTest& f) { return f.wav("three.wav", 16000, 3, 2.0); },
+                        RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        RefusedSongCase{"HalfASecond", [](const HarmleterTest& f) { return f.wav("short.wav", 44100, 2, 0.5); },
+                        RECOMMEND_STYLE_AUDIO_TOO_SHORT},
+        RefusedSongCase{"ThirtyOneMinutes", [](const HarmleterTest& f) { return f.wav("long.wav", 1000, 1, 31 * 60.0); },
+                        RECOMMEND_STYLE_AUDIO_TOO_LONG},
+        RefusedSongCase{"GoodSong", [](const HarmleterTest& f) { return f.wav("song.wav", 16000, 1, 2.0); },
+                        RECOMMEND_STYLE_OK}),
+    [](const ::testing::TestParamInfo<RefusedSongCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace crateloom
