@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "crateloom/connection/app_common.h"
+#include "crateloom/connection/display_text.h"
 #include "crateloom/connection/file_protocol.h"
 #include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/install/keyboard_layout.h"
@@ -493,9 +494,43 @@ ContentFiles contentFilesOf(const fs::path& root) {
     return out;
 }
 
-// What an install has put on the drive so far: the folders it made and the files it added to
-// folders that were there. A failure takes them away again, so a cancelled or failed install
-// leaves the drive as it was (a file that replaced one of the same name stays).
+// A name as a drive that compares names without case may see it: ASCII letters in one case, and
+// every other character as kAnyCharacter, since how a drive folds letters beyond ASCII is not
+// known. Nothing tells whether a drive folds case (a FAT drive does), so it is assumed it may.
+constexpr char kAnyCharacter = '\x80';
+
+std::string caseShape(std::string_view utf8) {
+    std::string shape;
+    for (const unsigned char c : utf8) {
+        if (c < 0x80) {
+            shape += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+        } else if ((c & 0xC0) != 0x80) {
+            shape += kAnyCharacter;  // the first byte of a character beyond ASCII
+        }
+    }
+    return shape;
+}
+
+bool mayBeSameName(const std::string& shape, const std::string& other) {
+    return std::equal(shape.begin(), shape.end(), other.begin(), other.end(), [](char a, char b) {
+        return a == b || a == kAnyCharacter || b == kAnyCharacter;
+    });
+}
+
+// Whether a file of this name would be new in a folder that lists `entries`: none of them can be
+// the same file, and the name is its own listing form (one that is not UTF-8 is listed in another
+// form, and how the drive takes it is not known).
+bool knownToBeNew(const std::string& name, const std::vector<crateloom::connection::FileInfoMng>& entries) {
+    if (crateloom::connection::displayName(name) != name) return false;
+    const std::string shape = caseShape(name);
+    // The display form shows each byte that is not UTF-8 as one character.
+    return std::none_of(entries.begin(), entries.end(),
+                        [&](const auto& entry) { return mayBeSameName(shape, caseShape(entry.fileName)); });
+}
+
+// What an install has put on the drive so far: the folders it made and the files known to be new
+// in folders that were there. A failure takes them away again, so a cancelled or failed install
+// leaves no file of its own and takes no file that was there before (one it replaced stays).
 struct SentContent {
     std::vector<std::string> folders;
     std::vector<std::string> files;
@@ -515,19 +550,19 @@ ResultCode sendContentFiles(const ContentFiles& content, const std::string& fold
         const std::string parent = drivePrefix + kind->keyboardFolder;
         const std::string target = parent + "/" + folderName;
         const auto listing = InstFileCtrLib::getFilInfAry(target.c_str());
-        const bool existed = listing.resultCode != result::kFolderNotFound;
+        // A folder whose listing failed may hold anything: nothing in it is the install's own.
+        const bool made = listing.resultCode == result::kFolderNotFound;
+        const bool listed = listing.resultCode == result::kSuccess;
         // A folder that exists already answers an error on some keyboards; a missing one shows
         // in the send's own result.
         InstFileCtrLib::makeFolder(parent.c_str());
         InstFileCtrLib::makeFolder(target.c_str());
-        if (!existed) sent.folders.push_back(target);
+        if (made) sent.folders.push_back(target);
         for (const fs::path& file : files) {
             if (cancelRequested) return kCancelled;
             const std::string name = file.filename().string();
             const std::string destination = target + "/" + name;
-            const bool replaces = std::any_of(listing.fileInfos.begin(), listing.fileInfos.end(),
-                                              [&](const auto& entry) { return entry.fileName == name; });
-            if (existed && !replaces) sent.files.push_back(destination);
+            if (listed && knownToBeNew(name, listing.fileInfos)) sent.files.push_back(destination);
             const int32_t code =
                 InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str(), progress.next());
             if (code != result::kSuccess) return ResultCode(code);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "tools/keyboard_simulator/pack_install.h"
@@ -46,6 +47,24 @@ std::optional<Operation> operationNamed(const std::string& name) {
 }
 
 namespace {
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The name `component` has in `folder` on a drive that folds case: that of the entry it matches,
+// or its own when there is none.
+std::string nameInFolder(const fs::path& folder, const std::string& component) {
+    std::error_code error;
+    if (fs::exists(folder / component, error)) return component;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().native();
+        if (equalIgnoringAsciiCase(name, component)) return name;
+    }
+    return component;
+}
 
 // The kind a request counts as; nothing for one that goes on with an operation begun before
 // (transfer data and end, a listing's later batches).
@@ -203,7 +222,8 @@ const SimulatedDrive* KeyboardSimulator::driveOf(const std::string& keyboardPath
 }
 
 // Keyboard paths are "<drive>:/<folder>/<name>". They are confined to the drive's folder: a
-// component "." or ".." or one with a NUL is refused, never resolved.
+// component "." or ".." or one with a NUL is refused, never resolved. On a drive that folds case
+// each component takes the name of the entry it matches.
 std::variant<fs::path, int32_t> KeyboardSimulator::resolve(const std::string& keyboardPath) const {
     const SimulatedDrive* drive = driveOf(keyboardPath);
     if (!drive) return result::kInvalidPath;
@@ -217,7 +237,7 @@ std::variant<fs::path, int32_t> KeyboardSimulator::resolve(const std::string& ke
         if (component == "." || component == ".." || component.find('\0') != std::string::npos) {
             return result::kInvalidPath;
         }
-        if (!component.empty()) local /= component;
+        if (!component.empty()) local /= drive->foldsCase ? nameInFolder(local, component) : component;
         start = end + 1;
     }
     return local;

@@ -51,6 +51,9 @@ struct SimulatedDrive {
     std::string path;    // the drive's prefix in keyboard paths, such as "USER:"
     std::string folder;  // its folder below the simulator's root
     uint64_t capacity = 0;
+    // Names on the drive are one whatever the case of their ASCII letters, as on a FAT drive: a
+    // path in another case reaches the file or folder there, which keeps its name.
+    bool foldsCase = false;
 };
 
 // Stall: requests are read but never answered. Drop: the link goes down. LoseOneReply: one

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "crateloom/install/pack_file.h"
 #include "crateloom/install/tests/install_fixture.h"
 #include "crateloom/instrument/registry.h"
@@ -718,6 +721,110 @@ INSTANTIATE_TEST_SUITE_P(
                          ResultCode(result::kNoAnswer)},
         InterruptionCase{"CableLostAtByte", Road::Cable, Interruption::LinkLostAtByte, ResultCode(result::kNoAnswer)}),
     [](const auto& info) { return info.param.name; });
+
+// What a failed or cancelled install takes from a style folder it filled: only the files known to
+// be new there. The styles go out whole; the song that follows is cut off.
+struct CleanUpCase {
+    const char* name;
+    bool foldsCase;                     // the keyboard's drives compare names without case
+    std::optional<Items> before;        // the folder's files before the install; none: no folder
+    Items sent;                         // the styles the install sends
+    bool listingFails;                  // the folder's listing answers an error
+    std::optional<std::set<std::string>> after;  // the folder's files after the failure
+};
+
+void PrintTo(const CleanUpCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const InterruptionCase& interruption, std::ostream* out) { *out << interruption.name; }
+
+const std::vector<CleanUpCase> kCleanUpCases{
+    {"NewFilesGoAndTheOthersStay", false, Items{"Kept.sty"}, {"A.sty", "B.sty"}, false,
+     std::set<std::string>{"Kept.sty"}},
+    {"AFolderItMadeGoes", false, std::nullopt, {"A.sty"}, false, std::nullopt},
+    // The drive wrote "A.sty" over "a.sty", which keeps its name.
+    {"AFileInAnotherCaseStaysOnADriveThatFoldsCase", true, Items{"a.sty", "Kept.sty"}, {"A.sty", "B.sty"},
+     false, std::set<std::string>{"Kept.sty", "a.sty"}},
+    // Nothing tells whether a drive folds case, so the same holds where it does not.
+    {"ANameInAnotherCaseStaysOnADriveThatKeepsCase", false, Items{"a.sty"}, {"A.sty", "B.sty"}, false,
+     std::set<std::string>{"A.sty", "a.sty"}},
+    {"ALetterBeyondAsciiInAnotherCaseStays", true, Items{"\u00E9t\u00E9.sty"},
+     {"\u00C9t\u00E9.sty", "\u00DCber.sty"}, false,
+     std::set<std::string>{"\u00E9t\u00E9.sty", "\u00C9t\u00E9.sty"}},
+    // Listed as "caf\uFFFD.sty"; a new name that is not UTF-8 is not known to be new either.
+    {"ANameThatIsNotUtf8Stays", false, Items{"caf\xE9.sty"}, {"caf\xE9.sty", "d\xE9j\xE0.sty", "B.sty"}, false,
+     std::set<std::string>{"caf\xE9.sty", "d\xE9j\xE0.sty"}},
+    {"AFolderWhoseListingFailedKeepsEveryFile", false, Items{"A.sty"}, {"A.sty", "B.sty"}, true,
+     std::set<std::string>{"A.sty", "B.sty"}},
+    {"AFolderWhoseListingFailedStays", false, std::nullopt, {"B.sty"}, true, std::set<std::string>{"B.sty"}},
+};
+
+const std::vector<InterruptionCase> kCleanUpInterruptions{
+    {"Cancel", Road::Network, Interruption::Cancel, ResultCode(result::kCancelled)},
+    {"StorageFull", Road::Network, Interruption::KeyboardError, ResultCode(result::kStorageFull)},
+    {"LinkLost", Road::Network, Interruption::LinkLostAtByte, ResultCode(result::kNoAnswer)},
+};
+
+class InstallCleanUpTest : public ::testing::TestWithParam<std::tuple<CleanUpCase, InterruptionCase>>,
+                           protected KeyboardFixture {
+protected:
+    void SetUp() override {
+        for (auto& drive : drives) drive.foldsCase = std::get<CleanUpCase>(GetParam()).foldsCase;
+        connect(std::get<InterruptionCase>(GetParam()).road);
+    }
+    void TearDown() override { disconnect(); }
+
+    InstallTarget target;
+};
+
+TEST_P(InstallCleanUpTest, TakesOnlyTheFilesKnownToBeNew) {
+    const auto& [test, interruption] = GetParam();
+    const std::string folder = std::string("I:") + layout::kStyle.keyboardFolder + "/Old";
+    if (test.before) {
+        fs::create_directories(*simulated->keyboard().localPath(folder));
+        for (const std::string& name : *test.before) simulated->put(folder + "/" + name, "before");
+    }
+    const fs::path root = local / "content";
+    for (const std::string& name : test.sent) writeText(root / layout::kStyle.localFolder / name, "new");
+    // Several of the network's file messages, far more than the styles: the cut comes inside it.
+    writeText(root / layout::kSong.localFolder / "Last.mid", std::string(1024 * 1024, 's'));
+
+    bool interrupted = false;
+    target.setProgressReporter([&](uint64_t total, uint64_t sent, uint64_t, double) {
+        if (interrupted || sent * 4 < total) return;
+        interrupted = true;
+        if (interruption.interruption == Interruption::Cancel) target.cancelSend();
+    });
+    if (test.listingFails) simulated->keyboard().script(Operation::Listing, Behaviour::answering(result::kFailure));
+    if (interruption.interruption == Interruption::KeyboardError) {
+        for (size_t i = 0; i < test.sent.size(); ++i) simulated->keyboard().script(Operation::Send, Behaviour{});
+        simulated->keyboard().script(Operation::Send, Behaviour::answering(result::kStorageFull));
+    }
+    if (interruption.interruption == Interruption::LinkLostAtByte) simulated->setLinkModel({{}, 0, 64 * 1024});
+    EXPECT_EQ(target.sendPackInstallData("Old", root.string(), {}, {}, "", local.string(), "", kModel),
+              interruption.expected);
+    EXPECT_TRUE(interrupted || interruption.interruption != Interruption::Cancel);
+
+    // The keyboard answers again: what was left for it then is taken before the next listing.
+    simulated->setLinkModel({});
+    simulated->keyboard().clearScripts();
+    EXPECT_EQ(InstallTarget::getInstrumentStyleData(kModel).resultCode, 0u);
+    const fs::path drive = *simulated->keyboard().localPath("I:/");
+    EXPECT_FALSE(fs::exists(drive / "SONG" / "Old"));
+    const fs::path styles = drive / "STYLE" / "Old";
+    std::optional<std::set<std::string>> after;
+    if (fs::exists(styles)) {
+        after.emplace();
+        for (const auto& entry : fs::directory_iterator(styles)) after->insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(after, test.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallCleanUpTest,
+                         ::testing::Combine(::testing::ValuesIn(kCleanUpCases),
+                                            ::testing::ValuesIn(kCleanUpInterruptions)),
+                         [](const auto& info) {
+                             return std::string(std::get<CleanUpCase>(info.param).name) + "_" +
+                                    std::get<InterruptionCase>(info.param).name;
+                         });
 
 // Every kind of content reports its transfer as it goes over a slow link, to its last byte.
 TEST_P(InstallTest, EveryContentKindReportsItsTransferByTheByte) {
