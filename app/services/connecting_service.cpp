@@ -265,13 +265,6 @@ std::optional<model::ConnectedInstrument> ConnectingService::getConnectedInstrum
     return container_->read(connectedInstrumentProvider);
 }
 
-bool ConnectingService::selectedIsConnected() const {
-    const auto selection = selected();
-    const auto connected = getConnectedInstruments();
-    return selection && connected && connected->instrument == selection->instrument &&
-           connected->serialNumber == selection->serialNumber;
-}
-
 Task<bool> ConnectingService::inTurn(uint64_t binding, Task<bool> (ConnectingService::*connect)()) {
     auto turn = turns_.acquire();
     auto guard = co_await turn;
@@ -297,8 +290,6 @@ Task<bool> ConnectingService::connectSelectedUSB() {
     resetDemoInstrument();
     const auto selection = selected();
     if (!selection) co_return false;
-    // An earlier turn has connected it already (it was attached twice in a row).
-    if (selectedIsConnected()) co_return true;
     setConnecting(true);
     auto probing = probeUSB();
     const auto probed = co_await probing;
@@ -321,7 +312,6 @@ Task<bool> ConnectingService::connectSelectedWIFI() {
     resetDemoInstrument();
     const auto selection = selected();
     if (!selection) co_return false;
-    if (selectedIsConnected()) co_return true;
     setConnecting(true);
     auto probing = probeWIFI();
     const auto probed = co_await probing;
@@ -347,11 +337,16 @@ Task<bool> ConnectingService::connectSelectedWIFI() {
 }
 
 Task<> ConnectingService::onConnected(model::ConnectedInstrument instrument) {
+    // A turn of its own, after the one that connected the keyboard: a probe asked meanwhile
+    // would let go of the keyboard while its lists load.
+    auto turn = turns_.acquire();
+    auto guard = co_await turn;
     setConnecting(true);
     const std::string modelName(model::info(instrument.instrument).modelName);
     // The version the keyboard reported when it was probed: the live identity texts are
     // cleared by the probe before the keyboard is connected.
     if (!checkFirmwareVersion(instrument.version)) {
+        guard.release();
         setConnecting(false);
         auto wait = delay(kFirmwareAlertWait);
         co_await wait;

@@ -88,7 +88,6 @@ private:
     Task<std::vector<model::ConnectableDevice>> probeWIFI();
     Task<bool> connectSelectedUSB();
     Task<bool> connectSelectedWIFI();
-    bool selectedIsConnected() const;
     Task<> waitForIdentity(int polls, bool versionCounts);
     Task<> onConnected(model::ConnectedInstrument instrument);
     void clearModelData();
@@ -102,7 +101,8 @@ private:
     ProviderContainer* container_ = nullptr;
     // Changes whenever the bound container does: work begun for a view that has gone stops.
     uint64_t binding_ = 0;
-    // Probes and auto-connections one at a time: two at once disconnect each other's keyboard.
+    // Probes, auto-connections and the lists' loading one at a time: a probe lets go of the
+    // keyboard that another turn has connected or is reading.
     AsyncLock turns_;
     std::vector<Subscription> subscriptions_;
     std::vector<model::DeviceData> devices_;

@@ -321,6 +321,38 @@ TEST_F(ConnectingServiceTest, AReleasedContainerEndsTheReconnectionAndTheListsHa
     EXPECT_TRUE(run(service.autoConnectInstrument()));
 }
 
+// A reconnection still waiting its lead when its view goes (a root closed and another started,
+// as a test's next App) does nothing for the view bound after it, whose own reconnection runs.
+TEST_F(ConnectingServiceTest, AReconnectionOfAViewThatWentDoesNothingForTheNextView) {
+    auto& keyboard = plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    select(model::Instruments::qt52, "A1");
+    const auto stale = service.autoConnectInstrument();
+    service.releaseContainer(container);
+    service.setupProvidersForBuild(page, container);
+    EXPECT_FALSE(run(stale));
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 0);
+    EXPECT_TRUE(run(service.autoConnectInstrument()));
+}
+
+// Auto-connections asked together (the keyboard attached twice in a row, the start's own
+// meanwhile) take turns: neither probe lets go of the keyboard the other has connected.
+TEST_F(ConnectingServiceTest, AutoConnectionsAskedTogetherTakeTurnsAndLeaveTheKeyboardConnected) {
+    plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    select(model::Instruments::qt52, "A1");
+    const auto first = service.autoConnectInstrument();
+    const auto second = service.autoConnectInstrument();
+    EXPECT_TRUE(run(first));
+    EXPECT_TRUE(run(second));
+    runUntil([&] { return !service.connecting(); });
+    ASSERT_TRUE(container.read(connectedInstrumentProvider).has_value());
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
+    ASSERT_TRUE(midi_->currentDevice().has_value());
+    EXPECT_EQ(midi_->currentDevice()->id, "keyboard-1");
+    EXPECT_TRUE(container.read(deviceConnectedProvider));
+}
+
 TEST_F(ConnectingServiceTest, DemoKeptInstrumentComesBack) {
     attach();
     ConnectingService::demoKeptInstrument =

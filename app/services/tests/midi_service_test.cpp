@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "app/services/keyboard_selection.h"
 #include "app/services/midi_service.h"
 #include "app/services/midi_socket_access.h"
@@ -251,6 +253,44 @@ TEST_F(MidiServiceTest, HotPlugIsNoticed) {
     EXPECT_FALSE(flag(usbConnectedProvider));
     EXPECT_FALSE(service->currentDevice());
     EXPECT_TRUE(usbNames().empty());
+}
+
+// A keyboard that dies leaves its socket files; started again, it writes its name file anew,
+// removes the dead socket and opens a new one. The loss is told once, when the keyboard's end
+// closes, and the return once, for the new socket: the dead file is no keyboard to find.
+TEST_F(MidiServiceTest, AKeyboardThatDiedAndComesBackIsLostOnceAndFoundOnce) {
+    const auto root = crateloom::tools::makeTemporaryFolder("keyboard");
+    QProcess simulator;
+    const auto startSimulator = [&] {
+        simulator.start(KEYBOARD_SIMULATOR,
+                        {"--root", QString::fromStdString(root.string()), "--midi-sockets",
+                         QString::fromStdString(folder_.string()), "--keyboard", "model=ZRD-QT52,serial=A100",
+                         "--port", "0"});
+        QByteArray output;
+        return simulator.waitForStarted() && waitUntil([&] {
+                   output += simulator.readAllStandardOutput();
+                   return output.contains("READY");
+               });
+    };
+    ASSERT_TRUE(startSimulator());
+    makeService();
+    ASSERT_TRUE(waitUntil([&] { return !access->listFolder().empty(); }));
+    await(service->connectDevice(device("keyboard-1")));
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty() && heard.back() == "deviceConnected"; }));
+
+    simulator.kill();
+    simulator.waitForFinished();
+    ASSERT_TRUE(waitUntil([&] { return heard.back() == "deviceLost"; }));
+    ASSERT_TRUE(fs::exists(folder_ / "keyboard-1.midi")) << "a killed keyboard leaves its socket";
+    heard.clear();
+    ASSERT_TRUE(startSimulator());
+    ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(heard, std::vector<std::string>{"deviceFound"});
+    EXPECT_TRUE(flag(usbConnectedProvider));
+    simulator.closeWriteChannel();
+    simulator.waitForFinished();
+    fs::remove_all(root);
 }
 
 TEST_F(MidiServiceTest, CleanEndsBothSubscriptions) {
