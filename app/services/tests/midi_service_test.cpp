@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 
 #include "app/services/keyboard_selection.h"
 #include "app/services/midi_service.h"
@@ -255,42 +260,64 @@ TEST_F(MidiServiceTest, HotPlugIsNoticed) {
     EXPECT_TRUE(usbNames().empty());
 }
 
-// A keyboard that dies leaves its socket files; started again, it writes its name file anew,
+// A keyboard's socket made by hand, step by step as a keyboard that starts writes its files: its
+// name first (through a draft), then the socket; closing it leaves the file, as a keyboard that
+// died does.
+class HandMadeSocket {
+public:
+    HandMadeSocket(const fs::path& folder, const std::string& id) : path_(folder / (id + ".midi")) {
+        const fs::path name = folder / (id + ".name");
+        std::ofstream(name.string() + ".draft") << "Digital Keyboard";
+        fs::rename(name.string() + ".draft", name);
+    }
+    ~HandMadeSocket() { die(); }
+    void listen() {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(fd_, 4), 0);
+    }
+    // Its end closes; its file stays.
+    void die() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    fs::path path_;
+    int fd_ = -1;
+};
+
+// A keyboard that died leaves its socket file; started again, it writes its name file anew,
 // removes the dead socket and opens a new one. The loss is told once, when the keyboard's end
 // closes, and the return once, for the new socket: the dead file is no keyboard to find.
 TEST_F(MidiServiceTest, AKeyboardThatDiedAndComesBackIsLostOnceAndFoundOnce) {
-    const auto root = crateloom::tools::makeTemporaryFolder("keyboard");
-    QProcess simulator;
-    const auto startSimulator = [&] {
-        simulator.start(KEYBOARD_SIMULATOR,
-                        {"--root", QString::fromStdString(root.string()), "--midi-sockets",
-                         QString::fromStdString(folder_.string()), "--keyboard", "model=ZRD-QT52,serial=A100",
-                         "--port", "0"});
-        QByteArray output;
-        return simulator.waitForStarted() && waitUntil([&] {
-                   output += simulator.readAllStandardOutput();
-                   return output.contains("READY");
-               });
-    };
-    ASSERT_TRUE(startSimulator());
+    const auto settle = [] { waitUntil([] { return false; }, std::chrono::milliseconds(300)); };
+    auto first = std::make_unique<HandMadeSocket>(folder_, "keyboard-1");
+    first->listen();
     makeService();
-    ASSERT_TRUE(waitUntil([&] { return !access->listFolder().empty(); }));
     await(service->connectDevice(device("keyboard-1")));
     ASSERT_TRUE(waitUntil([&] { return !heard.empty() && heard.back() == "deviceConnected"; }));
-
-    simulator.kill();
-    simulator.waitForFinished();
+    first->die();
     ASSERT_TRUE(waitUntil([&] { return heard.back() == "deviceLost"; }));
-    ASSERT_TRUE(fs::exists(folder_ / "keyboard-1.midi")) << "a killed keyboard leaves its socket";
+    EXPECT_FALSE(flag(usbConnectedProvider));
     heard.clear();
-    ASSERT_TRUE(startSimulator());
+
+    // Started again: the name file first, while the dead socket is still there.
+    HandMadeSocket again(folder_, "keyboard-1");
+    settle();
+    EXPECT_TRUE(heard.empty()) << heard.front();
+    fs::remove(folder_ / "keyboard-1.midi");
+    settle();
+    EXPECT_TRUE(heard.empty()) << "the loss was told already";
+    again.listen();
     ASSERT_TRUE(waitUntil([&] { return !heard.empty(); }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    settle();
     EXPECT_EQ(heard, std::vector<std::string>{"deviceFound"});
     EXPECT_TRUE(flag(usbConnectedProvider));
-    simulator.closeWriteChannel();
-    simulator.waitForFinished();
-    fs::remove_all(root);
+    first.reset();
 }
 
 TEST_F(MidiServiceTest, CleanEndsBothSubscriptions) {

@@ -2139,14 +2139,9 @@ protected:
         auto* text = shown<app::widgets::ParagraphText>("popup.message");
         return text ? text->text() : QString();
     }
-};
-
-TEST_P(AppStartTwoKeyboardsTest, ConnectingTheOtherKeyboardAfterTheProbeConnectsItAtTheFirstTry) {
-    startOnMyKeyboards();
-    ASSERT_FALSE(HasFatalFailure());
-    for (int round = 0; round < roadRounds(); ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const Keyboard& chosen = kKeyboards[round % 2];
+    // ADD KEYBOARD > BY USB > NEXT lists both keyboards; `chosen` is picked and CONNECT connects
+    // it at once, its check mark and DONE shown.
+    void connectThroughTheDialog(const Keyboard& chosen) {
         click(named("myKeyboards.addKeyboard"));
         click(named("connection.byUsb"));
         click(named("connection.next"));
@@ -2165,14 +2160,27 @@ TEST_P(AppStartTwoKeyboardsTest, ConnectingTheOtherKeyboardAfterTheProbeConnects
         click(named("connection.done"));
         ASSERT_TRUE(waitUntil([&] { return settledOn(chosen.serial); }, std::chrono::seconds(20)));
     }
-}
+};
 
-TEST_P(AppStartTwoKeyboardsTest, EachSwitchEndsConnectedToTheChosenKeyboard) {
+TEST_P(AppStartTwoKeyboardsTest, ConnectingTheOtherKeyboardAfterTheProbeConnectsItAtTheFirstTry) {
     startOnMyKeyboards();
     ASSERT_FALSE(HasFatalFailure());
     for (int round = 0; round < roadRounds(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const Keyboard& chosen = kKeyboards[round % 2];
+        connectThroughTheDialog(kKeyboards[round % 2]);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// As a user who connected the QT32 through the dialog, then switches by the tiles.
+TEST_P(AppStartTwoKeyboardsTest, EachSwitchEndsConnectedToTheChosenKeyboard) {
+    startOnMyKeyboards();
+    ASSERT_FALSE(HasFatalFailure());
+    connectThroughTheDialog(kKeyboards[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Keyboard& chosen = kKeyboards[(round + 1) % 2];
         QWidget* tile = shownWith(named("myKeyboards.tile."), chosen.model);
         QWidget* picture = tile ? tile->findChild<QWidget*>("keyboardView.picture") : nullptr;
         ASSERT_NE(picture, nullptr);
