@@ -308,6 +308,14 @@ protected:
         EXPECT_TRUE(animations.contains("assets/analyzing_start.json"));
         EXPECT_FALSE(animations.contains("assets/analyzing_end.json"));
         EXPECT_EQ(shown("dialog.recommendedStyleAnalyze"), nullptr);
+        // Nothing over the result page.
+        EXPECT_TRUE(waitUntil([&] {
+            const auto widgets = window->findChildren<QWidget*>();
+            return std::none_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+                return widget->isVisible() && widget->objectName().startsWith("dialog.");
+            });
+        }));
+        drainEvents();
     }
 
     testing::LocalPeers peers;
