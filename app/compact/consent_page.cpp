@@ -128,7 +128,7 @@ ConsentPage::ConsentPage(services::ProviderContainer& container)
         " which I have read and understand.", [this] { desktop::launchWebPage(desktop::WebPage::userLicense, this); });
     const ConsentSection privacy = consentSection(childName("privacy"), "PRIVACY POLICY", " the Privacy Policy,", {},
                                            " which I have read and understand.",
-                                           [] { desktop::launchWebPage(desktop::WebPage::privacyPolicy); });
+                                           [this] { desktop::launchWebPage(desktop::WebPage::privacyPolicy, this); });
     licence_ = licence.box;
     privacy_ = privacy.box;
     column->addWidget(licence.widget);

@@ -63,6 +63,7 @@ HistoryList::HistoryList(services::ProviderContainer& container, ContentType typ
     view_->setRowMetrics([type](const Units& units) { return historyListMetrics(type, units); });
     view_->setEndSpace(kEndSpace);
     view_->onRowTapped = [view = view_](int row) { view->selectRow(row); };
+    view_->followBarIndex();
     bar_ = new ContentsBarSwitcher(container, type, BarRule::index, this);
     bar_->setObjectName(name + ".bar");
     bar_->installEventFilter(this);

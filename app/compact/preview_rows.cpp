@@ -76,6 +76,16 @@ PreviewListView::PreviewListView(ProviderContainer& container, PreviewRows rows,
       rows_(std::move(rows)) {
     setObjectName(QStringLiteral("compact.previewList.") +
                   QString::fromStdString(model::toString(rows_.type())).section('.', 1));
+    // The kind's bar, not a detail panel, shows the selected content.
+    contentModel().setSelectionShown([this](int row) { return barShows(row); });
+    withBarKind(rows_.type(), [&]<class Meta>() {
+        const auto repaint = [this](const auto&) {
+            contentModel().refresh();
+            viewport()->update();
+        };
+        barState_.push_back(container.listen(BarKind<Meta>::opened(), repaint));
+        barState_.push_back(container.listen(BarKind<Meta>::index(), repaint));
+    });
     fitRows();
     // Also shows the ring of a preview that plays already.
     setRingStroke(rows_.ringStroke());
@@ -85,6 +95,18 @@ void PreviewListView::setPreviewRows(PreviewRows rows) {
     rows_ = std::move(rows);
     setRows(rows_.takeRows());
     setRingStroke(rows_.ringStroke());
+}
+
+void PreviewListView::followBarIndex() {
+    byBarIndex_ = true;
+    contentModel().refresh();
+}
+
+bool PreviewListView::barShows(int row) const {
+    return withBarKind(rows_.type(), [&]<class Meta>() {
+        return container_.read(BarKind<Meta>::opened()) &&
+               (!byBarIndex_ || rows_.hostingIndex(row) == container_.read(BarKind<Meta>::index()));
+    });
 }
 
 void PreviewListView::tapRow(int row) {

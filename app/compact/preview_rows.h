@@ -109,6 +109,9 @@ public:
     // What the compact lists do with a row tap: select the row's content, write its position in
     // the hosting list to the kind's index state and open the kind's bar; the preview plays on.
     void selectRow(int row);
+    // The selected content's rows are lit while the kind's bar is open; after this only the row
+    // at the kind's index, for a list whose bar shows the record there alone.
+    void followBarIndex();
 
     // Paints the rows with `delegate` (owned by the view from now on), given the compact metrics.
     void setRowDelegate(widgets::ListCellDelegate* delegate);
@@ -124,9 +127,13 @@ protected:
 
 private:
     void fitRows(bool force = false);
+    // Whether the list's bar shows the selected content of the row.
+    bool barShows(int row) const;
 
     services::ProviderContainer& container_;
     PreviewRows rows_;
+    bool byBarIndex_ = false;
+    std::vector<services::Subscription> barState_;
     std::function<widgets::ListCellMetrics(const Units&)> metrics_;
     QSize frame_;
     int endSpace_ = 0;

@@ -576,9 +576,9 @@ PrivacyPage::PrivacyPage(ProviderContainer& container, QWidget* parent)
     });
     link_->setObjectName(name + ".link");
     link_->setCursor(Qt::PointingHandCursor);
-    // The browser is asked without waiting; a failure is logged and shows nothing.
+    // The browser is asked without waiting; a refused page is logged and shows nothing.
     QObject::connect(link_, &QAbstractButton::clicked, this,
-                     [] { desktop::launchWebPage(desktop::WebPage::privacyPolicy); });
+                     [this] { desktop::launchWebPage(desktop::WebPage::privacyPolicy, this); });
     policyRow->addWidget(link_);
     policyRow->addSpacing(16);
     column->addLayout(policyRow);

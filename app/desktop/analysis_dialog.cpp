@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/services/recommend_style.h"
 #include "app/widgets/drovik_colors.h"
 
 namespace app::desktop {
@@ -98,10 +99,18 @@ RecommendedStyleAnalyze::RecommendedStyleAnalyze(services::ProviderContainer& co
 RecommendedStyleAnalyze::~RecommendedStyleAnalyze() { closing_.cancel(); }
 
 void RecommendedStyleAnalyze::show(AnalyzeState state) {
-    const std::string_view asset = analyzeAnimation(state);
+    if (state != AnalyzeState::end) runSeen_ = true;
+    // The end's mark says that the run shown here succeeded: none for the state the last run
+    // left before this one has started, none after a failed run, whose reason the result page
+    // gives.
+    const bool marked = state != AnalyzeState::end ||
+                        (runSeen_ && container_.read(services::recommendFailureProvider) == RECOMMEND_STYLE_OK);
+    const std::string_view asset = marked ? analyzeAnimation(state) : std::string_view();
     if (view_ && view_->asset() == asset) return;
     // The animation that hides goes, so the next one shown starts from its beginning.
     delete view_;
+    view_ = nullptr;
+    if (asset.empty()) return;
     std::function<void()> onLoaded;
     if (state == AnalyzeState::start) {
         onLoaded = [this] { services::detach(services::moveOnToAnalyzing(container_, closing_)); };

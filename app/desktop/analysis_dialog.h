@@ -2,9 +2,11 @@
 
 // The analysis dialog: a modal layer over the whole window (black at 80 %, taps and Escape
 // ignored) showing one of three animations by the run's AnalyzeState: the start, the loop while
-// analysing, and the end. Each animation is made when it shows, so it plays from its beginning;
-// once the start animation has loaded, the state moves on to `analyzing` 970 ms later (on the
-// services' clock) unless the run has ended by then. The dialog never closes itself.
+// analysing, and the end (its mark tells success: none before the dialog has seen its run start,
+// none after a run that failed). Each animation
+// is made when it shows, so it plays from its beginning; once the start animation has loaded,
+// the state moves on to `analyzing` 970 ms later (on the services' clock) unless the run has
+// ended by then. The dialog never closes itself.
 
 #include <QImage>
 #include <QWidget>
@@ -63,7 +65,7 @@ public:
     explicit RecommendedStyleAnalyze(services::ProviderContainer& container, QWidget* parent = nullptr);
     ~RecommendedStyleAnalyze() override;
 
-    // The animation shown now.
+    // The animation shown now; none at the end of a run that failed or before a run has started.
     LottieView* animation() const { return view_; }
 
 private:
@@ -71,6 +73,7 @@ private:
 
     services::ProviderContainer& container_;
     LottieView* view_ = nullptr;
+    bool runSeen_ = false;  // a run has started while the dialog shows
     services::CancellationToken closing_;
     services::Subscription watch_;
 };

@@ -151,7 +151,8 @@ QVariant ContentListModel::data(const QModelIndex& index, int role) const {
         case R::InstalledRole:
             return content.isInstalled;
         case R::SelectedRole:
-            return isRowSelected(rows_->selectedId(container_), content.id());
+            return (!selectionShown_ || selectionShown_(row)) &&
+                   isRowSelected(rows_->selectedId(container_), content.id());
         case R::KeyboardSelectedRole:
             return !services::isDemoMode(container_);
         case PreviewLookRole: {
@@ -211,9 +212,12 @@ ContentListView::ContentListView(ProviderContainer& container, std::unique_ptr<C
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 
+    // The desktop pages show the selected content in their detail panel while its flag is set.
+    model_->setSelectionShown([&container](int) { return container.read(services::contentsDetailedProvider); });
     const auto onChange = [this](const auto&) { changed(); };
     subscriptions_.push_back(container.listen(services::justAudioStateProvider, onChange));
     subscriptions_.push_back(container.listen(services::selectedInstrumentProvider, onChange));
+    subscriptions_.push_back(container.listen(services::contentsDetailedProvider, onChange));
     selection_ = model_->rows().listenSelection(container, [this] { changed(); });
 }
 

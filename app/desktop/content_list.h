@@ -5,7 +5,8 @@
 // tap into a row tap or a press of the button by the model index under it. Rows are painted,
 // never widgets of their own, so a list of the whole catalogue costs what its visible rows cost.
 // Everything the rows show is read from the state container when they paint; the view repaints
-// when the player's state, the kind's selected content or the chosen keyboard change.
+// when the player's state, the kind's selected content, the detail panel's flag or the chosen
+// keyboard change.
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -88,6 +89,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     const ContentRows& rows() const { return *rows_; }
+    // Whether the page shows the selected content beside the row now; a row of it is lit only
+    // then, so that it never stands beside a panel showing nothing. None: always.
+    void setSelectionShown(std::function<bool(int row)> shown) { selectionShown_ = std::move(shown); }
     // Takes another list of the same kind (the page's search list changed).
     void setRows(std::unique_ptr<ContentRows> rows);
     // Everything the rows show may have changed.
@@ -96,6 +100,7 @@ public:
 private:
     services::ProviderContainer& container_;
     std::unique_ptr<ContentRows> rows_;
+    std::function<bool(int row)> selectionShown_;
 };
 
 // Paints a row as the shared content row does, with the play or pause glyph in its leading

@@ -143,18 +143,18 @@ void setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
 
 std::optional<QString> launchWebPage(WebPage page, QWidget* over) {
     const QString address = QString::fromStdString(webPageAddress(page));
-    // An installation without the page's address says so, rather than doing nothing.
-    if (address.isEmpty() && over) {
-        services::detach(
-            widgets::showAlertPopup(over, {widgets::textsOf(over).webPageNotSet(), std::nullopt}));
+    const QString message = QStringLiteral("Could not launch ") + address;
+    // An installation without the page's address says so in words rather than in the log.
+    if (address.isEmpty()) {
+        if (over) {
+            services::detach(
+                widgets::showAlertPopup(over, {widgets::textsOf(over).webPageNotSet(), std::nullopt}));
+        }
+        return message;
     }
     const QUrl url(address, QUrl::StrictMode);
-    bool opened = false;
-    if (!address.isEmpty() && url.isValid()) {
-        opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
-    }
+    const bool opened = url.isValid() && (urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url));
     if (opened) return std::nullopt;
-    const QString message = QStringLiteral("Could not launch ") + address;
     qWarning("%s", qPrintable(message));
     return message;
 }

@@ -79,8 +79,8 @@ QString countrySubtitle(const std::string& country);
 using UrlOpener = std::function<bool(const QUrl&)>;
 void setUrlOpener(UrlOpener opener);
 // Opens the page in the browser without waiting. An empty address or one the browser refuses
-// ends with "Could not launch " and the address, which is logged and returned; for an empty
-// address (the installation sets none) an alert over `over` says so, when it is given.
+// ends with "Could not launch " and the address, which is returned. A refused address is logged;
+// an empty one (the installation sets none) is said instead in an alert over `over`, when given.
 std::optional<QString> launchWebPage(WebPage page, QWidget* over = nullptr);
 
 // Opens the first-launch connection dialog over `page` (the demo switch turned off with no

@@ -267,7 +267,7 @@ DesktopMenuPrivacy::DesktopMenuPrivacy(QWidget* parent) : QWidget(parent) {
         columnHolder);
     link->setObjectName("privacyPolicyButton");
     link->setFixedSize(48, 48);
-    QObject::connect(link, &QAbstractButton::clicked, this, [] { launchWebPage(WebPage::privacyPolicy); });
+    QObject::connect(link, &QAbstractButton::clicked, this, [this] { launchWebPage(WebPage::privacyPolicy, this); });
     policyRow->addWidget(link);
     column->addLayout(policyRow);
     column->addStretch();

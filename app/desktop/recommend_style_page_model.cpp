@@ -9,6 +9,7 @@
 #include "app/desktop/selected_menu.h"
 #include "app/services/clock.h"
 #include "app/services/contents_downloader.h"
+#include "app/services/recommend_style.h"
 #include "app/services/wavforge_client.h"
 
 namespace app::desktop {
@@ -58,11 +59,12 @@ Task<ConvertedSong> createWavFromSong(services::MusicLibrary& library, services:
     co_return ConvertedSong{resolved->path, wav};
 }
 
-Task<> handOverLater(services::ProviderContainer& container, std::function<bool()> alive,
-                     std::function<void()> closeDialog, std::function<void()> handOver,
-                     services::RecommendedSongInfo info, services::CancellationToken gone) {
+Task<> handOverLater(services::ProviderContainer& container, std::chrono::milliseconds after,
+                     std::function<bool()> alive, std::function<void()> closeDialog,
+                     std::function<void()> handOver, services::RecommendedSongInfo info,
+                     services::CancellationToken gone) {
     try {
-        auto wait = services::delay(services::kHandOverDelay, gone);
+        auto wait = services::delay(after, gone);
         co_await wait;
     } catch (const services::Cancelled&) {
         co_return;
@@ -182,7 +184,10 @@ Task<> RecommendationRoad::afterConversion(Task<ConvertedSong> conversion, Descr
             const Described described = co_await describing;
             auto running = services::analyze(container_, *converted.wavPath, described.event);
             co_await running;
-            handOver_ = handOverLater(container_, ui_.alive, closeDialog, ui_.handOver, described.info, gone_);
+            // The end's mark lingers only after a success; a failure is told on the result page.
+            const bool failed = container_.read(services::recommendFailureProvider) != RECOMMEND_STYLE_OK;
+            handOver_ = handOverLater(container_, failed ? std::chrono::milliseconds(0) : services::kHandOverDelay,
+                                      ui_.alive, closeDialog, ui_.handOver, described.info, gone_);
         }
     } catch (...) {
         error = std::current_exception();

@@ -3,7 +3,8 @@
 // The road from a chosen song to the result page, shared by the recommended style page (a
 // picked file) and the local music song lists (a library song): the conversion into "tmp.wav"
 // of the cache under the progress overlay, the decode alert, the analysis dialog, the run, the
-// deletion of "tmp.wav" however the pick ends, and the hand-over 1800 ms after the run. What it
+// deletion of "tmp.wav" however the pick ends, and the hand-over 1800 ms after the run (at once
+// after a run that failed). What it
 // shows goes through RecommendationUi, so the road runs in tests without widgets.
 
 #include <functional>
@@ -36,7 +37,8 @@ struct RecommendationUi {
     std::function<void()> showDecodeError;
     // Opens the analysis dialog; what it returns closes exactly that dialog.
     std::function<std::function<void()>()> openAnalysisDialog;
-    // After the dialog has closed and the song's label is stored, 1800 ms after the run; none
+    // After the dialog has closed and the song's label is stored, 1800 ms after the run (at once
+    // after a failed one); none
     // switches the desktop shell to its result page.
     std::function<void()> handOver;
     // The event a run from a library song logs before the run's own.

@@ -131,12 +131,14 @@ public:
         silentLeft_ = kUnknown;
         player_.stop();
         publish();
+        release();
     }
     std::optional<PlayDuration> duration() const override {
         const qint64 length = player_.duration();
         if (length <= 0) return std::nullopt;
         return PlayDuration(length);
     }
+    bool holdsMedia() const override { return !player_.source().isEmpty(); }
 
 private:
     // The bodies of the remote urls (none for a local one), all requested at once; then the
@@ -214,6 +216,7 @@ private:
         }
         ended_ = true;
         player_.stop();
+        release();
     }
 
     // Gives the player the current source: its fetched file, else its url.
@@ -242,6 +245,9 @@ private:
             showSource();
             player_.play();
             return;
+        } else if (status == QMediaPlayer::EndOfMedia) {
+            ended_ = true;
+            release();
         }
         publish();
     }
@@ -251,6 +257,18 @@ private:
         failLoad(std::runtime_error(reason));
         failed_ = true;
         publish();
+        release();
+    }
+    // The back end keeps its stream on the sound server open for as long as it holds the media,
+    // also after the end: a preview that has ended, stopped or failed lets go of it and of its
+    // fetched files. On the next turn, outside the back end's own signal, and only while no new
+    // source has come meanwhile.
+    void release() {
+        QTimer::singleShot(0, &player_, [this] {
+            if (!(ended_ || stopped_ || failed_) || fetching_ || !holdsMedia()) return;
+            player_.setSource(QUrl());
+            files_.clear();
+        });
     }
     void failLoad(const std::exception& error) {
         if (!loading_) return;

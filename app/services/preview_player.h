@@ -49,6 +49,8 @@ public:
     virtual void stop() = 0;
     // The length of what is loaded (the current item); none when unknown.
     virtual std::optional<PlayDuration> duration() const = 0;
+    // Whether the back end still holds a source (and, with a sound device, its stream open).
+    virtual bool holdsMedia() const = 0;
 };
 using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
 

@@ -20,10 +20,20 @@ void bindEventChannel(engine::BinaryMessenger& messenger, const Holder<DataStore
     };
 }
 
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Qt 6.4's FFmpeg back end prints this leftover debug line at its start on the default logging
+// category, which no rule can turn off without turning off the program's own debug messages.
+void withoutMediaBackendNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg && message.startsWith(QLatin1String(">>>> listing codecs"))) return;
+    previousMessageHandler(type, context, message);
+}
+
 }  // namespace
 
 void chooseMediaBackend() {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    if (!previousMessageHandler) previousMessageHandler = qInstallMessageHandler(withoutMediaBackendNoise);
 }
 
 MainWindow::MainWindow(engine::ViewController::Settings engineSettings, QWidget* parent)

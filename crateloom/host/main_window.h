@@ -14,7 +14,8 @@ void bindNativeChannels(engine::BinaryMessenger& messenger, engine::PluginRegist
 // Chooses Qt Multimedia's FFmpeg back end unless the environment names one (QT_MEDIA_BACKEND):
 // FFmpeg is a dependency of the program, while the default GStreamer back end needs plug-ins
 // (WAV parsing, an HTTP source, a sound sink) that a plain installation lacks, and previews then
-// never play. Qt reads the setting when the first media object is made.
+// never play. Qt reads the setting when the first media object is made. The back end's own debug
+// print at its start ("listing codecs") is kept off the program's output; all else passes on.
 void chooseMediaBackend();
 
 // The main window: it hosts the engine's view and wires the native side to the UI app.

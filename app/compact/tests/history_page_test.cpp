@@ -482,9 +482,16 @@ TEST_F(CompactHistoryPageTest, ARowTapSelectsItsRecordAndOpensTheBarAndWritesNoH
     EXPECT_EQ(bar->objectName(), "compact.history.installed.multipad.records.bar");
     // The selected row is highlighted by its product id.
     const auto& model = rowsView()->contentModel();
-    EXPECT_TRUE(model.index(1, 0).data(widgets::ListCellDelegate::SelectedRole).toBool());
-    EXPECT_FALSE(model.index(0, 0).data(widgets::ListCellDelegate::SelectedRole).toBool());
+    const auto lit = [&](int row) { return model.index(row, 0).data(widgets::ListCellDelegate::SelectedRole).toBool(); };
+    EXPECT_TRUE(lit(1));
+    EXPECT_FALSE(lit(0));
     screenshots("history_multipad_bar");
+    // Chosen on another page at another place, the bar shows nothing here: nor is its row lit.
+    container.notifier(services::selectedMultiPadIndexProvider)->set(5);
+    EXPECT_FALSE(bar->bar());
+    EXPECT_FALSE(lit(1));
+    container.notifier(services::selectedMultiPadIndexProvider)->set(1);
+    EXPECT_TRUE(lit(1));
     // The preview button selects too, and writes no preview history.
     pressPreview(0);
     EXPECT_EQ(container.read(services::selectedMultiPadIndexProvider), 0);

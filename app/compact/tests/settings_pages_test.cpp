@@ -393,10 +393,11 @@ TEST_F(CompactSettingsPagesTest, PrivacyOnlyTheLinkIconOpensThePolicyOncePerTap)
     EXPECT_EQ(opened[0], QUrl("https://maker.example/privacy"));
     tap(shown("compact.privacy.link"));
     EXPECT_EQ(opened.size(), 2u);
-    // No address: nothing opens and the page stays as it is.
+    // No address: nothing opens, the alert says so and the page stays as it is.
     setSetting("privacy_policy_url", "");
     tap(shown("compact.privacy.link"));
     EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(waitUntil([&] { return shown("popup.alert") != nullptr; }));
     EXPECT_TRUE(shown("compact.privacy"));
 }
 

@@ -130,10 +130,10 @@ TEST_F(CompactConsentPageTest, ALinkOpensItsDocumentAndChangesNoBox) {
     tap(shown("compact.consent.privacyBox"));
     tap(shown("compact.consent.licenceLink"));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://maker.example/eula")});
-    // The privacy address is empty: nothing opens, nothing shows.
+    // The privacy address is empty: nothing opens, and the alert says so.
     tap(shown("compact.consent.privacyLink"));
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(", ").toStdString();
+    EXPECT_EQ(layerNames(), QStringList{"dialog.alert"});
     EXPECT_FALSE(consent()->licenceTicked());
     EXPECT_TRUE(consent()->privacyTicked());
     EXPECT_EQ(rootStack()->depth(), 1u);

@@ -96,6 +96,9 @@ TEST_F(ContentListTest, RowsShowNameSubtitleAndMarksAndTheSelectedRowIsTheSelect
     EXPECT_TRUE(data(view, 1, R::FavoriteRole).toBool());
     EXPECT_TRUE(data(view, 2, R::QueuedRole).toBool());
     EXPECT_TRUE(data(view, 3, R::InstalledRole).toBool());
+    // The selected row is lit only while the detail panel shows it.
+    for (int row = 0; row < 5; ++row) EXPECT_FALSE(data(view, row, R::SelectedRole).toBool()) << row;
+    container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(data(view, row, R::SelectedRole).toBool(), row == 2) << row;
     }
@@ -120,10 +123,13 @@ TEST_F(ContentListTest, ATapOnARowSelectsItAndShowsTheDetailPanelATapOnAnotherSt
     EXPECT_TRUE(detailShown());
     EXPECT_TRUE(data(view, 3, R::SelectedRole).toBool());
 
-    // Tapping the selected row again with the panel hidden shows it and keeps the selection.
+    // Tapping the selected row again with the panel hidden, when it is not lit, shows it and
+    // keeps the selection.
     container.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
+    EXPECT_FALSE(data(view, 3, R::SelectedRole).toBool());
     clickRow(view, 3);
     EXPECT_TRUE(detailShown());
+    EXPECT_TRUE(data(view, 3, R::SelectedRole).toBool());
     EXPECT_EQ(selectedStyle(), "S103");
 
     clickRow(view, 0);

@@ -156,9 +156,13 @@ TEST_F(MenuSettingsPagesTest, PrivacyReadsTheStoredFlagAndItsLinkOpensThePolicyO
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl("https://maker.example/privacy"));
     qunsetenv("CRATELOOM_PRIVACY_POLICY_URL");
-    // No address: nothing opens and the page goes on.
+    // No address: nothing opens, the alert says so and the page goes on.
     click(find("privacyPolicyButton"));
     EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(engine::testing::waitUntil([&] {
+        auto* alert = window->findChild<QWidget*>("popup.alert");
+        return alert && alert->isVisible();
+    }));
     scope->setLocale(l10n::Locale("de"));
     engine::testing::drainEvents();
     screenshots("menu_privacy_page_de");

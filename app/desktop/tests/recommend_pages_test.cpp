@@ -270,10 +270,10 @@ protected:
 
 TEST_F(AnalysisDialogTest, MovesOnToAnalyzing970MsAfterTheStartAnimationLoaded) {
     showPage();
-    // A second analysis opens on the end of the last one, until its run sets start.
+    // A second analysis opens on the end of the last one: no mark until its run sets start.
     const auto handle = showRecommendedStyleAnalyze(page.get(), container);
     engine::testing::drainEvents();
-    EXPECT_EQ(shownAsset(), "assets/analyzing_end.json");
+    EXPECT_EQ(shownAsset(), QString());
     setState(AnalyzeState::start);
     EXPECT_EQ(shownAsset(), "assets/analyzing_start.json");
     screenshots("analyze_start");
@@ -306,6 +306,19 @@ TEST_F(AnalysisDialogTest, ARunEndingWithin970MsNeverShowsTheLoop) {
     engine::testing::drainEvents();
     EXPECT_EQ(states, (std::vector<AnalyzeState>{AnalyzeState::start, AnalyzeState::end}));
     EXPECT_EQ(shownAsset(), "assets/analyzing_end.json");
+    handle.close();
+}
+
+// The end's mark tells success: a run the native side failed ends on the barrier alone.
+TEST_F(AnalysisDialogTest, ARunThatFailedEndsWithoutTheMark) {
+    showPage();
+    const auto handle = showRecommendedStyleAnalyze(page.get(), container);
+    setState(AnalyzeState::start);
+    EXPECT_EQ(shownAsset(), "assets/analyzing_start.json");
+    container.notifier(services::recommendFailureProvider)->set(RECOMMEND_STYLE_AUDIO_TOO_SHORT);
+    setState(AnalyzeState::end);
+    EXPECT_EQ(shownAsset(), QString());
+    screenshots("analyze_failed");
     handle.close();
 }
 

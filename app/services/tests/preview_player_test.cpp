@@ -59,6 +59,7 @@ public:
     void pause() override { script_->calls.push_back(name_ + " pause"); }
     void stop() override { script_->calls.push_back(name_ + " stop"); }
     std::optional<PlayDuration> duration() const override { return duration_; }
+    bool holdsMedia() const override { return false; }
 
 private:
     Task<> loaded(const std::string& url) {
@@ -214,6 +215,45 @@ TEST_F(PreviewPlayerTest, WhileTheServerHoldsThePreviewTheEventLoopTurns) {
     EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 10s));
     real->stop();
 }
+
+// A preview that has ended or been stopped lets go of its media, so that the back end keeps no
+// stream open on the sound server; played again, it plays.
+struct ReleaseCase {
+    const char* name;
+    bool stopped;  // else played to its end
+};
+void PrintTo(const ReleaseCase& c, std::ostream* out) { *out << c.name; }
+
+class PreviewReleaseTest : public PreviewPlayerTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(PreviewReleaseTest, AnEndedOrStoppedPreviewHoldsNoMedia) {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    server.script("/preview/p.wav", tools::PathBehaviour::withBody(wavOf(GetParam().stopped ? 5000 : 400)),
+                  tools::Calls::Every);
+    const std::string url = server.origin() + "/preview/p.wav";
+    AudioPlayer* main = nullptr;  // the first player made is the one that plays
+    auto real = std::make_shared<JustAudioState>(
+        [&main] {
+            auto made = makeQtAudioPlayer();
+            if (!main) main = made.get();
+            return made;
+        },
+        playTime);
+    for (int round = 0; round < 2; ++round) {
+        real->play("S9", url);
+        ASSERT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s))
+            << round;
+        EXPECT_TRUE(main->holdsMedia());
+        if (GetParam().stopped) real->stop();
+        EXPECT_TRUE(engine::testing::waitUntil(
+            [&] { return real->state() == AudioState::paused && !main->holdsMedia(); }, 10s))
+            << round << " " << toString(real->state());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PreviewReleaseTest,
+                         ::testing::Values(ReleaseCase{"Ended", false}, ReleaseCase{"Stopped", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UnplayableCase {
     const char* name;

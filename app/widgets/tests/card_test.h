@@ -71,6 +71,7 @@ public:
         stage_->report(false, services::ProcessingState::idle);
     }
     std::optional<services::PlayDuration> duration() const override { return duration_; }
+    bool holdsMedia() const override { return false; }
 
 private:
     std::shared_ptr<AudioStage> stage_;

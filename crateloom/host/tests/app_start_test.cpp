@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -22,11 +25,13 @@
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "app/compact/menu_page.h"
 #include "app/compact/mobile_screen.h"
 #include "app/compact/page_stack.h"
 #include "app/compact/screens.h"
+#include "app/desktop/analysis_dialog.h"
 #include "app/desktop/content_list.h"
 #include "app/desktop/main_page.h"
 #include "app/desktop/menu_page.h"
@@ -38,6 +43,7 @@
 #include "app/desktop/installing_dialog.h"
 #include "app/desktop/drive_page.h"
 #include "app/desktop/pages.h"
+#include "app/desktop/recommend_style_page.h"
 #include "app/desktop/selected_menu.h"
 #include "app/l10n/l10n.h"
 #include "app/root_view.h"
@@ -58,6 +64,7 @@
 #include "app/services/testing/wav_fixture.h"
 #include "app/widgets/app_menu.h"
 #include "app/widgets/common_widgets.h"
+#include "app/widgets/content_card.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -84,6 +91,33 @@ using engine::testing::drainEvents;
 using engine::testing::waitUntil;
 namespace services = app::services;
 using app::widgets::DrovikAppMenu;
+
+// Writes down the messages the process logs while it lives, and passes them on.
+class LoggedMessages {
+public:
+    explicit LoggedMessages(QStringList& messages) : messages_(messages) {
+        current() = this;
+        previous_ = qInstallMessageHandler(&record);
+    }
+    ~LoggedMessages() {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    LoggedMessages(const LoggedMessages&) = delete;
+    LoggedMessages& operator=(const LoggedMessages&) = delete;
+
+private:
+    static LoggedMessages*& current() {
+        static LoggedMessages* logging = nullptr;
+        return logging;
+    }
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        current()->messages_ << message;
+        current()->previous_(type, context, message);
+    }
+    QStringList& messages_;
+    QtMessageHandler previous_ = nullptr;
+};
 
 class AppStartTest : public ::testing::Test {
 protected:
@@ -203,6 +237,15 @@ protected:
         }
         return nullptr;
     }
+    // The shown widgets of a class of ours, which findChildren cannot tell apart (no meta-object).
+    template <class W>
+    std::vector<W*> shownOf() const {
+        std::vector<W*> found;
+        for (auto* widget : window->findChildren<QWidget*>()) {
+            if (auto* of = dynamic_cast<W*>(widget); of && widget->isVisible()) found.push_back(of);
+        }
+        return found;
+    }
     void click(const QString& name) {
         QWidget* widget = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (widget = shown(name)) != nullptr; })) << name.toStdString();
@@ -243,6 +286,36 @@ protected:
             titles.push_back(app::widgets::getTitle(page, texts));
         }
         return titles;
+    }
+
+    // Waits for the result page's reason `messageName` after an analysis the native side failed
+    // (the song too short), noting meanwhile each animation the analysis dialog shows: the start,
+    // but never the end's success mark.
+    void expectAFailedAnalysis(const QString& messageName) {
+        std::set<std::string> animations;
+        QWidget* message = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (auto* dialog : shownOf<app::desktop::RecommendedStyleAnalyze>()) {
+                    if (dialog->animation()) animations.insert(dialog->animation()->asset());
+                }
+                return (message = shown(messageName)) != nullptr;
+            },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(message)->text(),
+                  "THIS SONG IS TOO SHORT TO ANALYSE. SONGS OF AT LEAST ONE SECOND CAN BE USED.");
+        EXPECT_EQ(root->container().read(services::recommendFailureProvider), RECOMMEND_STYLE_AUDIO_TOO_SHORT);
+        EXPECT_TRUE(animations.contains("assets/analyzing_start.json"));
+        EXPECT_FALSE(animations.contains("assets/analyzing_end.json"));
+        EXPECT_EQ(shown("dialog.recommendedStyleAnalyze"), nullptr);
+        // Nothing over the result page.
+        EXPECT_TRUE(waitUntil([&] {
+            const auto widgets = window->findChildren<QWidget*>();
+            return std::none_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+                return widget->isVisible() && widget->objectName().startsWith("dialog.");
+            });
+        }));
+        drainEvents();
     }
 
     testing::LocalPeers peers;
@@ -1002,19 +1075,215 @@ TEST_F(CompactSongsTest, TheCompactRecommendationStartPageOpensTheLocalMusicSong
 }
 
 // A song too short for one example is analysed against the content server's model and database
-// and gives no styles, and the result page says so.
+// and gives no styles: the analysis dialog ends without its success mark and the result page
+// says why, in both layouts (the desktop's song is a picked file).
 TEST_F(CompactSongsTest, ASongTooShortToAnalyseIsSaidSoOnTheResultPage) {
     auto* songs = openSongs(500);
     ASSERT_NE(songs, nullptr);
     QTest::mouseClick(songs->viewport(), Qt::LeftButton, {}, songs->visualRect(songs->model()->index(0, 0)).center());
-    QWidget* message = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (message = shown("compact.recommendationResult.message")) != nullptr; },
-                          std::chrono::seconds(60)));
-    EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(message)->text(),
-              "THIS SONG IS TOO SHORT TO ANALYSE. SONGS OF AT LEAST ONE SECOND CAN BE USED.");
-    EXPECT_EQ(root->container().read(app::services::recommendFailureProvider), RECOMMEND_STYLE_AUDIO_TOO_SHORT);
+    expectAFailedAnalysis("compact.recommendationResult.message");
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_recommendation_too_short"));
 }
+
+TEST_F(AppStartTest, ASongTooShortToAnalyseEndsTheDesktopAnalysisWithoutTheSuccessMark) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("short.wav").toStdString();
+    QFile song(QString::fromStdString(path));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    song.write(QByteArray::fromStdString(services::testing::wavOf(500)));
+    song.close();
+    app::desktop::setAudioFilePicker(
+        [path](QWidget*) -> services::Task<std::optional<std::string>> { co_return path; });
+    const auto restore = qScopeGuard([] { app::desktop::setAudioFilePicker(nullptr); });
+    storePreferences("en");
+    start();
+    click("home.recommendedStyle");
+    click("recommendedStyle.audioFiles");
+    expectAFailedAnalysis("recommendedStyleResult.message");
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_recommendation_too_short"));
+}
+
+// PRIVACY POLICY, in both layouts and on the compact consent page: under the settings
+// scripts/run gives it opens the local server's stand-in page; with no address set it says so,
+// as MANUAL does, and logs no "Could not launch ".
+struct PrivacyCase {
+    const char* name;
+    bool compact;
+    bool firstLaunch;  // the consent page, else the shell's menu
+    std::vector<QString> taps;
+    bool addressSet;
+};
+void PrintTo(const PrivacyCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartPrivacyTest : public AppStartTest, public ::testing::WithParamInterface<PrivacyCase> {};
+
+TEST_P(AppStartPrivacyTest, ThePrivacyLinkOpensTheServersPageOrSaysThatNoAddressIsSet) {
+    const PrivacyCase& c = GetParam();
+    if (!c.addressSet) qunsetenv("CRATELOOM_PRIVACY_POLICY_URL");
+    std::vector<QUrl> opened;
+    app::desktop::setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto restore = qScopeGuard([] { app::desktop::setUrlOpener(nullptr); });
+    if (c.firstLaunch) {
+        storePreferences("en", true);
+        openCompact("compact.consent");
+    } else if (c.compact) {
+        openCompactShell();
+    } else {
+        storePreferences("en");
+        start();
+    }
+    if (HasFatalFailure()) return;
+    QStringList logged;
+    const LoggedMessages logging(logged);
+    for (const QString& tap : c.taps) click(tap);
+    if (c.addressSet) {
+        EXPECT_EQ(opened, std::vector<QUrl>{QUrl(peers.origin + "/media/privacy.html")});
+        EXPECT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(1)));
+    } else {
+        EXPECT_TRUE(opened.empty());
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.alert") != nullptr; }));
+        EXPECT_EQ(dynamic_cast<const app::widgets::ParagraphText*>(shown("popup.message"))->text(),
+                  "NO WEB ADDRESS IS SET FOR THIS PAGE.");
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QStringLiteral("app_start_privacy_not_set_") + c.name));
+    }
+    EXPECT_TRUE(logged.filter("Could not launch").isEmpty()) << logged.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, AppStartPrivacyTest,
+    ::testing::ValuesIn(std::vector<PrivacyCase>{
+        {"DesktopMenu", false, false, {"topBar.menu.menu", "menuRow.privacy", "privacyPolicyButton"}, true},
+        {"DesktopMenuNoAddress", false, false, {"topBar.menu.menu", "menuRow.privacy", "privacyPolicyButton"}, false},
+        {"CompactMenu", true, false, {"compact.shell.tab.menu", "compact.menu.row.privacy", "compact.privacy.link"}, true},
+        {"CompactMenuNoAddress", true, false, {"compact.shell.tab.menu", "compact.menu.row.privacy", "compact.privacy.link"}, false},
+        {"ConsentPage", true, true, {"compact.consent.privacyLink"}, true},
+        {"ConsentPageNoAddress", true, true, {"compact.consent.privacyLink"}, false},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A highlighted row and the detail card beside it show the same item. The style picked on HOME
+// is lit beside its card; after each of these roads its card has gone and so has the highlight,
+// and a tap on a row lights it and shows its card again.
+enum class HighlightRoad { tabChange, failedSearch, installQueue, recommendation };
+struct HighlightCase {
+    const char* name;
+    HighlightRoad road;
+};
+void PrintTo(const HighlightCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartHighlightTest : public AppStartServerAwayTest, public ::testing::WithParamInterface<HighlightCase> {
+protected:
+    // The product ids of the highlighted rows of the lists shown.
+    std::vector<std::string> litRows() const {
+        std::vector<std::string> ids;
+        for (auto* list : shownOf<app::desktop::ContentListView>()) {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (index.data(app::widgets::ListCellDelegate::SelectedRole).toBool()) {
+                    ids.push_back(index.data(app::desktop::ContentListModel::ContentIdRole).toString().toStdString());
+                }
+            }
+        }
+        return ids;
+    }
+    bool cardShown() const { return !shownOf<app::widgets::ContentCard>().empty(); }
+    app::desktop::ContentListView* shownList() const {
+        for (auto* list : shownOf<app::desktop::ContentListView>()) {
+            if (list->model()->rowCount() > 0) return list;
+        }
+        return nullptr;
+    }
+    void clickTab(int tab) {
+        auto* tabs = shown("home.tabs");
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * (2 * tab + 1) / 8, tabs->height() / 2));
+        drainEvents();
+    }
+    // The style's preview, which the server's recommendation ranks first for it, as a picked file.
+    std::string previewFile(const std::string& styleId) {
+        const auto style = root->container().notifier(services::allStyleListProvider)->getData(styleId);
+        EXPECT_NE(style, nullptr);
+        if (!style) return {};
+        QNetworkAccessManager network;
+        QNetworkReply* reply = network.get(QNetworkRequest(QUrl(QString::fromStdString(style->metadata.previewC))));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        const QString path = songs.filePath("preview.wav");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reply->readAll());
+        reply->deleteLater();
+        return path.toStdString();
+    }
+    QTemporaryDir songs;
+};
+
+TEST_P(AppStartHighlightTest, AHighlightedRowStandsBesideItsOwnCardOrNoneIsLit) {
+    startWithCatalogue(false, "en");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::styleSearchListProvider).empty(); }));
+    openFirstStyleDetail();
+    const std::string picked = container.read(services::selectedStyleProvider)->id();
+    ASSERT_EQ(litRows(), std::vector<std::string>{picked});
+    ASSERT_TRUE(cardShown());
+
+    switch (GetParam().road) {
+        case HighlightRoad::tabChange:
+            clickTab(1);
+            clickTab(0);
+            break;
+        case HighlightRoad::failedSearch:
+            peers.stopServer();
+            search("waltz");
+            EXPECT_EQ(alertMessage(), english.notConnectInternet());
+            closeAlert();
+            break;
+        case HighlightRoad::installQueue:
+            click("contentCard.queue");
+            ASSERT_TRUE(container.notifier(services::allStyleListProvider)->getData(picked)->inInstallQueue);
+            click("topBar.menu.installQueue");
+            break;
+        case HighlightRoad::recommendation: {
+            const std::string song = previewFile(picked);
+            app::desktop::setAudioFilePicker(
+                [song](QWidget*) -> services::Task<std::optional<std::string>> { co_return song; });
+            click("home.recommendedStyle");
+            click("recommendedStyle.audioFiles");
+            app::desktop::setAudioFilePicker(nullptr);
+            ASSERT_TRUE(waitUntil([&] { return shown("recommendedStyleResult.list") != nullptr; },
+                                  std::chrono::seconds(60)));
+            ASSERT_TRUE(waitUntil([&] { return shown("dialog.recommendedStyleAnalyze") == nullptr; }));
+            ASSERT_FALSE(container.read(services::harmletedListProvider).empty());
+            EXPECT_EQ(container.read(services::harmletedListProvider).front()->id(), picked);
+            break;
+        }
+    }
+    drainEvents();
+    auto* list = shownList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(litRows().empty()) << litRows().front();
+    EXPECT_FALSE(cardShown());
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QStringLiteral("app_start_highlight_") + GetParam().name));
+
+    // A tap on the first row lights it beside its card.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    drainEvents();
+    const std::string tapped =
+        list->model()->index(0, 0).data(app::desktop::ContentListModel::ContentIdRole).toString().toStdString();
+    EXPECT_EQ(litRows(), std::vector<std::string>{tapped});
+    EXPECT_TRUE(waitUntil([&] { return cardShown(); }));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QStringLiteral("app_start_highlight_") + GetParam().name + "_tapped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AppStartHighlightTest,
+                         ::testing::Values(HighlightCase{"TabChange", HighlightRoad::tabChange},
+                                           HighlightCase{"FailedSearch", HighlightRoad::failedSearch},
+                                           HighlightCase{"InstallQueue", HighlightRoad::installQueue},
+                                           HighlightCase{"Recommendation", HighlightRoad::recommendation}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The four-tab rows at the frame's width: a tab the row's edge cuts fades out towards it, so the
 // row shows that it scrolls on.

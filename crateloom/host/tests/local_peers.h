@@ -92,6 +92,7 @@ public:
                 {"CRATELOOM_CONTENT_API_KEY", "Tk7Qw2Ze9Lm4Xp1Rb8Nc3Vy6"},
                 {"CRATELOOM_MANUAL_URL", origin + "/media/manual.html"},
                 {"CRATELOOM_USER_LICENSE_URL", origin + "/media/licence.html"},
+                {"CRATELOOM_PRIVACY_POLICY_URL", origin + "/media/privacy.html"},
                 {"CRATELOOM_MIDI_SOCKETS", midiSockets()}};
     }
 

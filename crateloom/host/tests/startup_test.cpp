@@ -301,6 +301,9 @@ TEST_F(ProgramTestAgainstPeers, ALaterStartShowsTheMainPageWithTheKeyboardsCatal
     for (auto& line : lines) line = line.trimmed();
     EXPECT_FALSE(lines.contains("MIDI devices:")) << programOutput;
     EXPECT_EQ(programOutput.find("/dev/snd/seq"), std::string::npos) << programOutput;
+    // Nor does the media back end's own debug print, which comes before the first paint.
+    EXPECT_TRUE(programWrote("main page painted")) << programOutput;
+    EXPECT_EQ(programOutput.find("listing codecs"), std::string::npos) << programOutput;
     EXPECT_EQ(lines.filter("USB MIDI is unavailable").size(), QFileInfo::exists("/dev/snd/seq") ? 0 : 1)
         << programOutput;
 }

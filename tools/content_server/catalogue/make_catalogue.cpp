@@ -336,7 +336,7 @@ public:
         for (const auto& [kind, records] : catalogue_) writeJson("catalogue/" + kind + ".json", records);
         keywords();
         articles();
-        // The manual and the licence agreement the program's menu opens in the browser.
+        // The manual, the licence agreement and the privacy policy the program opens in the browser.
         writePage("manual", "Crateloom manual (local test server)",
                   "This page stands in for the manual: the local content server serves it so that "
                   "MANUAL opens a page. It is test equipment, not the manual.");
@@ -344,6 +344,9 @@ public:
                   "This page stands in for the licence agreement: the local content server serves it "
                   "so that END USER LICENSE AGREEMENT opens a page. It is test equipment, not an "
                   "agreement.");
+        writePage("privacy", "Privacy policy (local test server)",
+                  "This page stands in for the privacy policy: the local content server serves it so "
+                  "that PRIVACY POLICY opens a page. It is test equipment, not a policy.");
     }
 
     // The database of each model's styles: the embedding of each style's played preview.

@@ -185,9 +185,9 @@ TEST_F(LocalCatalogueTest, PacksAndArticlesSpeakOfTheCataloguesItems) {
     }
 }
 
-// The manual and the licence agreement that the program's menu opens under scripts/run.
+// The manual, the licence agreement and the privacy policy that the program opens under scripts/run.
 TEST_F(LocalCatalogueTest, TheMenusPagesAreServed) {
-    for (const char* page : {"/media/manual.html", "/media/licence.html"}) {
+    for (const char* page : {"/media/manual.html", "/media/licence.html", "/media/privacy.html"}) {
         const Reply reply = get(server.origin() + page);
         EXPECT_EQ(reply.status, 200) << page;
         EXPECT_EQ(reply.type.rfind("text/html", 0), 0u) << page << " " << reply.type;
