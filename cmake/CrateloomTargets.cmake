@@ -47,16 +47,62 @@ if(CRATELOOM_BUILD_TESTS)
     crateloom_test_code(crateloom_qt_test_pch)
 endif()
 
-# crateloom_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [ISOLATED])
-# One GoogleTest executable; its cases are discovered by ctest. QT: the test builds against Qt
-# (directly or through a library of ours). Qt tests run offscreen; paths a test needs are best
-# passed as compile definitions. ISOLATED (with QT): the whole program runs with the user's home,
-# config, data and cache folders in a temporary folder (engine/testing/temporary_user_folders.h).
+# crateloom_test_runs(<program> [SHARDS <n>] [TIMEOUT <s>] [PREFIX <p>] [EACH_CASE]
+#                     [PROPERTIES <ctest...>])
+# The ctest tests of a GoogleTest program: the program whole, in one process, or in <n> shards
+# (GoogleTest's GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX: each runs every n-th case, in sequence in
+# one process), so that two cores are not left waiting on one long program at the end. TIMEOUT
+# is that of the whole program or of one shard (default 600 s, several times what a program
+# takes on two busy cores); the tests with the longest start first. With CRATELOOM_TEST_EACH_CASE,
+# or EACH_CASE for a program that cannot yet run whole, each case is a test of its own instead,
+# named <p><Suite>.<Case> (with TIMEOUT per case, when given).
+function(crateloom_test_runs name)
+    cmake_parse_arguments(ARG "EACH_CASE" "SHARDS;TIMEOUT;PREFIX" "PROPERTIES" ${ARGN})
+    if(CRATELOOM_TEST_EACH_CASE OR ARG_EACH_CASE)
+        if(ARG_TIMEOUT)
+            list(APPEND ARG_PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        endif()
+        gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}" DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+        return()
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 600)
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        if(ARG_SHARDS EQUAL 1)
+            set(test ${name})
+            set(environment "QT_QPA_PLATFORM=offscreen")
+        else()
+            math(EXPR number "${index} + 1")
+            set(test ${name}.shard${number}of${ARG_SHARDS})
+            set(environment
+                "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+        endif()
+        add_test(NAME ${test} COMMAND ${name})
+        # A fresh tree has no measured times (ctest keeps them after a run): the longest
+        # time-out, a long program's, orders it.
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}"
+            TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ${ARG_PROPERTIES})
+    endforeach()
+endfunction()
+
+# crateloom_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [ISOLATED] [SHARDS <n>]
+#                    [TIMEOUT <s>] [EACH_CASE])
+# One GoogleTest executable and its ctest tests (crateloom_test_runs). QT: the test builds
+# against Qt (directly or through a library of ours). Qt tests run offscreen; paths a test needs
+# are best passed as compile definitions. ISOLATED (with QT): the whole program runs with the
+# user's home, config, data and cache folders in a temporary folder
+# (engine/testing/temporary_user_folders.h).
 function(crateloom_add_test name)
     if(NOT CRATELOOM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;ISOLATED" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;ISOLATED;EACH_CASE" "SHARDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     crateloom_test_code(${name})
     # Test programs hold our heaviest units: their compiles have a pool of their own.
@@ -78,13 +124,15 @@ function(crateloom_add_test name)
         target_precompile_headers(${name} REUSE_FROM crateloom_test_pch)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    # Every test case runs in a process of its own: a position-dependent program starts without
-    # relocating its data (about 1.3 million relocations in an App test under the sanitizers, a
-    # third of each start).
+    # A position-dependent program starts without relocating its data (about 1.3 million
+    # relocations in an App test under the sanitizers, a third of each start).
     target_link_options(${name} PRIVATE -no-pie)
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_EACH_CASE)
+        set(each_case EACH_CASE)
+    else()
+        set(each_case "")
+    endif()
+    crateloom_test_runs(${name} SHARDS "${ARG_SHARDS}" TIMEOUT "${ARG_TIMEOUT}" ${each_case})
 endfunction()
 
 # crateloom_add_bench(<name> SOURCES <files...> LIBS <targets...>): a Google Benchmark program.

@@ -1,5 +1,7 @@
 #include "app/services/search_all_kinds.h"
 
+#include <memory>
+
 #include "app/services/advanced_search_filters.h"
 #include "app/services/contents_lists.h"
 #include "app/services/search_lists.h"
@@ -10,6 +12,14 @@ namespace {
 
 using model::ContentType;
 
+// Expires when the container goes. A run that waits on the server may outlive what started it
+// (a page, a test) and its container: at its next step it then ends, touching nothing.
+const StateProvider<bool> containerLifetime(true);
+
+std::weak_ptr<const void> lifetimeOf(ProviderContainer& container) {
+    return container.notifier(containerLifetime);
+}
+
 // Converts one type's results with its catalogue and publishes them into its search list.
 template <class Meta>
 Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData> found,
@@ -19,9 +29,11 @@ Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData
     for (auto& record : found) {
         if (auto* typed = std::get_if<Meta>(&record)) records.push_back(std::move(*typed));
     }
+    const auto alive = lifetimeOf(container);
     auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
     auto converting = catalogue->convert(std::move(records));
     auto entries = co_await converting;
+    if (alive.expired()) co_return;
     bool includeFavorite = true;
     bool includeInstalled = true;
     if (use == IncludeSwitchUse::apply) {
@@ -37,10 +49,12 @@ Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData
 // whole (or was never loaded). A catalogue that comes whole is shown in its search list.
 template <class Meta>
 Task<bool> reloadIncomplete(ProviderContainer& container) {
+    const auto alive = lifetimeOf(container);
     const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
     if (catalogue->loadedCompletely()) co_return true;
     auto loading = catalogue->loadAgainIfIncomplete();
     const bool whole = co_await loading;
+    if (alive.expired()) co_return false;
     if (catalogue->loadedCompletely()) container.notifier(searchListProviderOf<Meta>())->setUp();
     co_return whole;
 }
@@ -50,6 +64,7 @@ Task<bool> reloadIncomplete(ProviderContainer& container) {
 Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels models,
                                     std::string keyword, AllKindsFilters filters,
                                     IncludeSwitchUse switches) {
+    const auto alive = lifetimeOf(container);
     const ContentsSearcher searcher;
     auto styleCatalogue = reloadIncomplete<model::StyleMetaData>(container);
     auto voiceCatalogue = reloadIncomplete<model::VoiceMetaData>(container);
@@ -71,6 +86,7 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
     const bool voicesWhole = co_await voiceCatalogue;
     const bool multipadsWhole = co_await multipadCatalogue;
     const bool songsWhole = co_await songCatalogue;
+    if (alive.expired()) co_return false;
     if (!(styles.answered && voices.answered && multipads.answered && songs.answered &&
           stylesWhole && voicesWhole && multipadsWhole && songsWhole)) {
         container.notifier(networkFailuresProvider)->report();
@@ -80,23 +96,27 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
     auto publishStyles =
         publish<model::StyleMetaData>(container, std::move(styles.records), switches);
     co_await publishStyles;
+    if (alive.expired()) co_return false;
     auto publishVoices =
         publish<model::VoiceMetaData>(container, std::move(voices.records), switches);
     co_await publishVoices;
+    if (alive.expired()) co_return false;
     auto publishMultiPads =
         publish<model::MultiPadMetaData>(container, std::move(multipads.records), switches);
     co_await publishMultiPads;
+    if (alive.expired()) co_return false;
     auto publishSongs = publish<model::SongMetaData>(container, std::move(songs.records), switches);
     co_await publishSongs;
-    co_return true;
+    co_return !alive.expired();
 }
 
 void refreshCatalogue(ProviderContainer& container, ItemType type) {
     withItemType(type, [&]<class Meta>() {
         if (container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely()) return;
-        detach(launch([&container]() -> Task<> {
+        detach(launch([&container, alive = lifetimeOf(container)]() -> Task<> {
             auto loading = reloadIncomplete<Meta>(container);
-            if (!co_await loading) container.notifier(networkFailuresProvider)->report();
+            if (!co_await loading && !alive.expired())
+                container.notifier(networkFailuresProvider)->report();
         }));
     });
 }

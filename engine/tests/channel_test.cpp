@@ -273,15 +273,23 @@ TEST(SerialQueue, RunsTasksInDueOrderOneAtATime) {
 }
 
 TEST(GlobalQueue, BlockedWorkDoesNotHoldBackLaterWork) {
-    std::atomic<bool> release{false};
-    std::atomic<bool> laterRan{false};
-    dispatchAsync([&] {
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The work owns its flags, and the test waits for the blocked work to end: nothing of it
+    // may run on into a later test.
+    struct Flags {
+        std::atomic<bool> release{false};
+        std::atomic<bool> laterRan{false};
+        std::atomic<bool> blockedEnded{false};
+    };
+    auto flags = std::make_shared<Flags>();
+    dispatchAsync([flags] {
+        while (!flags->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        flags->blockedEnded = true;
     });
-    dispatchAsync([&] { laterRan = true; });
-    for (int i = 0; i < 10000 && !laterRan; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(laterRan);
-    release = true;
+    dispatchAsync([flags] { flags->laterRan = true; });
+    for (int i = 0; i < 10000 && !flags->laterRan; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(flags->laterRan);
+    flags->release = true;
+    while (!flags->blockedEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace

@@ -462,6 +462,11 @@ TEST_P(SortLabelTest, TheSortLabelFollowsANewListBackToAToZ) {
     std::reverse(ascending.begin(), ascending.end());
     EXPECT_EQ(shown<model::StyleMetaData>(), ascending);
     EXPECT_EQ(sort->labelText(), "A-Z");
+    // The search's last kinds and its close of the interests panel come after the styles: it
+    // ends before the test does.
+    if (GetParam() == NewList::search) {
+        EXPECT_TRUE(waitUntil([&] { return !home->findChild<QWidget*>("interests"); }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,7 @@
 
 #include "app/services/analytics.h"
 #include "app/services/clock.h"
+#include "app/services/connecting_service.h"
 #include "app/services/preferences.h"
 #include "app/services/state.h"
 #include "engine/testing/manual_scheduler.h"
@@ -35,6 +36,9 @@ protected:
         // What the test stored reaches its own folder before that goes.
         PreferenceStore::closeInstance();
         setSelectedKeyboardReader(nullptr);
+        // The process's connecting service must not keep this test's container (bound by the
+        // test or by a page it showed) for the tests after it.
+        connectingService().releaseContainer(container);
         setScheduler(nullptr);
         analytics() = Analytics();
     }

@@ -11,6 +11,7 @@
 #include "app/services/advanced_search_filters.h"
 #include "app/services/catalogue_services.h"
 #include "app/services/root_state.h"
+#include "app/services/search_all_kinds.h"
 #include "app/services/search_lists.h"
 #include "app/services/testing/content_server_test.h"
 
@@ -186,6 +187,21 @@ TEST_F(AdvancedSearchRunTest, AServerThatDoesNotAnswerKeepsTheListsAndReportsThe
     EXPECT_EQ(shown<model::SongMetaData>(), songs);
     EXPECT_EQ(container.read(services::networkFailuresProvider), 1);
     EXPECT_EQ(keys.contentType, ContentType::style);
+}
+
+// The run's container goes while the run waits for the server (the page or root that started it
+// gone): the run ends at its next step, without touching that container.
+TEST_F(AdvancedSearchRunTest, ARunWhoseContainerGoesEndsWithoutTouchingIt) {
+    auto own = std::make_unique<services::ProviderContainer>();
+    for (const auto type : services::kItemTypes) {
+        catalogue.fetchContentsList(*own, type, services::RootState::kModelsWithoutKeyboard);
+        await(catalogue.lastLoad(type));
+    }
+    auto running = services::searchAndPublishAllKinds(*own, services::RootState::kModelsWithoutKeyboard,
+                                                      "", {}, services::IncludeSwitchUse::ignore);
+    ASSERT_FALSE(running.isDone());
+    own.reset();
+    EXPECT_FALSE(await(running));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "crateloom/vsf/tests/capturing_messenger.h"
 #include "crateloom/vsf/voice/tests/memory_stream_factory.h"
@@ -59,7 +61,24 @@ std::string Document(const std::string& version, const std::string& elementConte
 
 class VOICE : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterTestUpdateSteps(); }
+    // The registry is the process's: the real steps come back for the tests that follow.
+    static void SetUpTestSuite()
+    {
+        for (const UVF_VOICE_TYPE type : kTestedTypes) {
+            realSteps.emplace_back(type, VoiceUpdateSteps(type));
+        }
+        RegisterTestUpdateSteps();
+    }
+    static void TearDownTestSuite()
+    {
+        for (auto& [type, steps] : realSteps) {
+            RegisterVoiceUpdateSteps(type, std::move(steps));
+        }
+        realSteps.clear();
+    }
+    static constexpr UVF_VOICE_TYPE kTestedTypes[] = {VOICE_TYPE_UNIVERSAL, VOICE_TYPE_NATURAL_PIANO,
+                                                      VOICE_TYPE_EKB_NORMAL};
+    static inline std::vector<std::pair<UVF_VOICE_TYPE, VOICE_UPDATE_STEPS>> realSteps;
 
     bool Load(VSF_VOICE& target, const std::string& text)
     {
