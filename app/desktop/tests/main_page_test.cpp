@@ -313,7 +313,7 @@ TEST_F(MainPageTest, ReadArticlesShowNoDotAndDemoModeConsidersOnlyArticlesForAll
 }
 
 TEST_F(MainPageTest, OverlappingChecksPublishOnlyTheLatestEvenWhenTheOlderFinishesLast) {
-    std::vector<services::Completer<std::vector<model::ArticleTitleData>>> fetches;
+    std::vector<services::Completer<std::optional<std::vector<model::ArticleTitleData>>>> fetches;
     std::vector<bool> published;
     UnreadArticles checks(
         [&] {
@@ -336,6 +336,39 @@ TEST_F(MainPageTest, OverlappingChecksPublishOnlyTheLatestEvenWhenTheOlderFinish
     engine::testing::drainEvents();
     EXPECT_EQ(published, std::vector<bool>{false});
     EXPECT_EQ(checks.articles()->size(), 1u);
+}
+
+// A check the server did not answer shows no articles and is made again, for the same model,
+// when asked; an answered one is not.
+TEST_F(MainPageTest, OnlyACheckTheServerDidNotAnswerIsMadeAgain) {
+    std::vector<services::Completer<std::optional<std::vector<model::ArticleTitleData>>>> fetches;
+    std::vector<bool> published;
+    UnreadArticles checks(
+        [&] {
+            fetches.emplace_back();
+            return fetches.back().task();
+        },
+        []() -> services::Task<std::vector<std::string>> { co_return std::vector<std::string>{}; },
+        [&](bool unread) { published.push_back(unread); });
+    checks.check(model::Instruments::qt52);
+    checks.checkAgainIfUnanswered();  // still under way: nothing
+    engine::testing::drainEvents();
+    ASSERT_EQ(fetches.size(), 1u);
+    fetches[0].complete(std::nullopt);
+    engine::testing::drainEvents();
+    EXPECT_EQ(published, std::vector<bool>{false});
+    EXPECT_TRUE(checks.articles()->empty());
+
+    checks.checkAgainIfUnanswered();
+    engine::testing::drainEvents();
+    ASSERT_EQ(fetches.size(), 2u);
+    fetches[1].complete(std::vector<model::ArticleTitleData>{article(12, "all"), article(13, "ZRD-QT52")});
+    engine::testing::drainEvents();
+    EXPECT_EQ(published, (std::vector<bool>{false, true}));
+    EXPECT_EQ(checks.articles()->size(), 2u);
+    checks.checkAgainIfUnanswered();
+    engine::testing::drainEvents();
+    EXPECT_EQ(fetches.size(), 2u);
 }
 
 }  // namespace
