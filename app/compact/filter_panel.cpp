@@ -398,8 +398,9 @@ services::Task<> FilterPanel::search() {
         qWarning("advanced search failed: %s", error.what());
         co_return;
     }
-    // A panel gone or hidden meanwhile closes nothing; the lists are refilled all the same.
-    if (!self || !self->isVisible()) co_return;
+    // A search the server did not answer leaves the page as it was, under its alert. A panel
+    // gone or hidden meanwhile closes nothing; the lists are refilled all the same.
+    if (!keys || !self || !self->isVisible()) co_return;
     finishAdvancedSearch(self, *keys);
 }
 

@@ -303,6 +303,7 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
 
     appBar_ = new AppBar(container, this);
 
+    watches_ = desktop::checkAgainWhenCataloguesLoad(container_, model_.unread());
     const auto keyboardChanged = [this](const auto&) { rebuildKeyboardArea(); };
     watches_.push_back(container_.listen(services::myKeyboardsListProvider, keyboardChanged));
     watches_.push_back(container_.listen(services::connectedInstrumentProvider, keyboardChanged));
@@ -466,13 +467,14 @@ services::Task<> HomePage::search(std::string keyword, std::vector<std::string> 
     filters.categories = categories;
     QPointer<HomePage> self(this);
     ProviderContainer& container = container_;
+    // A search the server did not answer has its alert; the field keeps its text and nothing
+    // opens, so the alert stays on top and no earlier answer passes for this one's.
     try {
         auto running = widgets::showProgress(this, [&container, models, keyword, filters] {
             return desktop::searchAllKinds(container, models, keyword, filters);
         });
-        co_await running;
+        if (!co_await running) co_return;
     } catch (const std::exception&) {
-        // The spinner has closed; the field keeps its text and nothing opens.
         co_return;
     }
     // Gone, or taken off its stack: nothing opens. Another tab shown meanwhile still counts.

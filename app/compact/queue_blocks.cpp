@@ -180,6 +180,7 @@ protected:
         const Units units = Units::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled()) painter.setOpacity(desktop::kDisabledInstallAllOpacity);
         QRectF box(rect());
         const double radius = units.radius(kRadius);
         if (look_.border) {
@@ -361,6 +362,8 @@ QSize QueueInstallBlock::sizeHint() const {
 
 void QueueInstallBlock::refresh() {
     state_ = desktop::installAreaState(container_);
+    controls_[static_cast<std::size_t>(InstallAreaState::installAll)]->setEnabled(
+        !desktop::queuedLists(container_).empty());
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         controls_[i]->setVisible(i == static_cast<std::size_t>(state_));
         controls_[i]->setAccessibleName(static_cast<BlockControl*>(controls_[i])->label());

@@ -44,6 +44,9 @@ namespace {
 
 constexpr int kToolBarHeight = 72;
 constexpr int kDetailWidth = 391;
+// The width the alert's words wrap at where a tab's catalogue could not be loaded: within the
+// narrowest result area (the advanced panel open, or the minimum window).
+constexpr int kUnansweredWidth = 240;
 
 // The indicator bar of the tool bar's toggles: blue while on.
 void paintIndicator(QPainter& painter, const QRect& box, bool on) {
@@ -448,19 +451,50 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
     emptyColumn->addWidget(tryAnother, 0, Qt::AlignCenter);
     emptyColumn->addStretch();
     views->addWidget(empty);
+
+    // A catalogue the server did not answer is no empty answer: the alert's own words.
+    auto* unanswered = new QWidget;
+    unanswered->setObjectName(QString("home.tab.%1.unanswered").arg(tab));
+    auto* unansweredColumn = new QVBoxLayout(unanswered);
+    unansweredColumn->setContentsMargins(0, 0, 0, 0);
+    unansweredColumn->setSpacing(16);
+    unansweredColumn->addStretch();
+    const auto alert = services::networkAlertFor(std::nullopt);
+    const auto ink = [] { return drovikColors().textColor(); };
+    for (const auto& [key, font] : {std::pair{alert.mainMessage, widgets::appFont(widgets::FontFace::regular, 20, 2)},
+                                    std::pair{alert.subMessage, widgets::appFont(widgets::FontFace::regular, 14, 1.4)}}) {
+        auto* words = new widgets::ParagraphText(widgets::keyText(key), font, ink, kUnansweredWidth);
+        words->setAlignment(Qt::AlignHCenter);
+        unansweredColumn->addWidget(words, 0, Qt::AlignCenter);
+    }
+    unansweredColumn->addStretch();
+    views->addWidget(unanswered);
     column->addWidget(views, 1);
 
-    auto size = std::make_shared<int>(0);
-    followTexts(page, [count, noResult, tryAnother, tab, size](const l10n::L10n& texts) {
-        count->setText(widgets::contentCountText(std::size_t(*size), tabContentType(tab), texts));
+    // The count line tells an answer's size only: blank while there is none.
+    struct Shown {
+        TabListShows shows = TabListShows::loading;
+        std::size_t rows = 0;
+    };
+    auto shown = std::make_shared<Shown>();
+    const auto countLine = [count, tab, shown](const l10n::L10n& texts) {
+        const bool answer = shown->shows == TabListShows::rows || shown->shows == TabListShows::noResult;
+        count->setText(answer ? widgets::contentCountText(shown->rows, tabContentType(tab), texts) : QString());
+    };
+    followTexts(page, [countLine, noResult, tryAnother](const l10n::L10n& texts) {
+        countLine(texts);
         noResult->setText(texts.noResult());
         tryAnother->setText(texts.tryAnotherSearch());
     });
     watches_.push_back(container_.watch(provider, [=, this](const services::ContentsList<Meta>& entries) {
-        *size = static_cast<int>(entries.size());
-        count->setText(widgets::contentCountText(std::size_t(*size), tabContentType(tab), widgets::textsOf(count)));
+        const auto catalogue = container_.notifier(services::ContentsKind<Meta>::listProvider());
+        *shown = {tabListShows(entries.size(), catalogue->loadedCompletely(), catalogue->loadUnanswered()),
+                  entries.size()};
+        countLine(widgets::textsOf(count));
         list->setRows(contentRows(entries));
-        views->setCurrentIndex(entries.empty() ? 1 : 0);
+        views->setCurrentIndex(shown->shows == TabListShows::noResult     ? 1
+                               : shown->shows == TabListShows::unanswered ? 2
+                                                                          : 0);
         if (sort_) sort_->followList(tabContentType(tab), entries);
     }));
     return page;

@@ -36,6 +36,13 @@ Task<> runSearch(ProviderContainer& container, std::string text) {
     }
 }
 
+// The work of an interest's search: all four kinds with the interest as the only filter.
+Task<> runInterestSearch(ProviderContainer& container, services::SearchFilters filters) {
+    auto searching = searchAllKinds(
+        container, searchModels(container.read(services::selectedInstrumentProvider)), "", filters);
+    co_await searching;
+}
+
 // The work of the advanced panel's SEARCH; what was searched is not needed here.
 Task<> runAdvancedSearch(ProviderContainer& container, std::string text) {
     container.notifier(services::justAudioStateProvider)->stop();
@@ -60,12 +67,12 @@ ContentType tabContentType(int index) {
     return kTabs[index];
 }
 
-Task<> searchAllKinds(ProviderContainer& container, services::KeyboardModels models,
-                      std::string keyword, services::SearchFilters filters) {
+Task<bool> searchAllKinds(ProviderContainer& container, services::KeyboardModels models,
+                          std::string keyword, services::SearchFilters filters) {
     auto searching = services::searchAndPublishAllKinds(
         container, std::move(models), std::move(keyword), {filters, filters, filters, filters},
         services::IncludeSwitchUse::ignore);
-    co_await searching;
+    co_return co_await searching;
 }
 
 HomeState::HomeState(ProviderContainer& container, Progress progress)
@@ -114,11 +121,7 @@ Task<> HomeState::searchInterest(std::string value, services::SearchAttribute ki
     services::SearchFilters filters;
     (kind == services::SearchAttribute::area ? filters.areas : filters.categories).push_back(value);
     ProviderContainer& container = container_;
-    auto running = progress_([&container, filters] {
-        return searchAllKinds(container,
-                              searchModels(container.read(services::selectedInstrumentProvider)),
-                              "", filters);
-    });
+    auto running = progress_([&container, filters] { return runInterestSearch(container, filters); });
     co_await running;
     container.notifier(services::selectedInterestsButtonProvider)->set(value);
     container.notifier(services::myKeyboardInterestsProvider)->closeMyKeyboardInterests();

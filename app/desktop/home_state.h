@@ -6,6 +6,7 @@
 // UI thread only.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,10 +46,21 @@ constexpr bool detailCardVisible(bool detailFlag, bool inCatalogue) {
     return detailFlag && inCatalogue;
 }
 
+// What a content tab shows for its search list: the rows; the empty answer (NO RESULTS FOUND,
+// the count 0) only when the list is an answer of the server; the alert's own words when the
+// kind's catalogue could not be loaded; nothing while it is loading for the first time.
+enum class TabListShows { rows, noResult, unanswered, loading };
+constexpr TabListShows tabListShows(std::size_t rows, bool catalogueWhole, bool catalogueUnanswered) {
+    if (rows > 0) return TabListShows::rows;
+    if (catalogueWhole) return TabListShows::noResult;
+    return catalogueUnanswered ? TabListShows::unanswered : TabListShows::loading;
+}
+
 // Four searches at once, one per kind, with the keyword and filters; then, style, voice, multi
 // pad and song in turn, each result converted with its kind's catalogue (which adds the marks
 // and drops what the catalogue does not hold) and made the kind's search list, unfiltered.
-services::Task<> searchAllKinds(services::ProviderContainer& container,
+// False when the server did not answer: nothing is published and the failure is reported.
+services::Task<bool> searchAllKinds(services::ProviderContainer& container,
                                 services::KeyboardModels models, std::string keyword,
                                 services::SearchFilters filters = {});
 

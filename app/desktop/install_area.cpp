@@ -46,6 +46,7 @@ services::Task<> installAll(QWidget* context, ProviderContainer& container,
                             widgets::LocalClock clock) {
     QPointer<QWidget> page(context);
     QueuedLists queue = queuedLists(container);
+    if (queue.empty()) co_return;
     auto asking = widgets::showInstallNameInputPopup(context, std::move(clock));
     const std::optional<QString> name = co_await asking;
     if (!name || name->isEmpty() || page.isNull()) co_return;
@@ -75,6 +76,7 @@ QAbstractButton* areaButton(const QString& name, std::function<QColor()> fill,
                             std::function<QString()> text) {
     auto* button = new widgets::PaintedButton([=](QPainter& painter, const QRect& box, bool) {
         painter.setRenderHint(QPainter::Antialiasing);
+        if (!static_cast<QWidget*>(painter.device())->isEnabled()) painter.setOpacity(kDisabledInstallAllOpacity);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill());
         painter.drawRoundedRect(QRectF(box), 8, 8);
@@ -157,6 +159,7 @@ void InstallArea::refresh() {
     state_ = installAreaState(container_);
     connect_->setVisible(state_ == InstallAreaState::connectKeyboard);
     installAll_->setVisible(state_ == InstallAreaState::installAll);
+    installAll_->setEnabled(!queuedLists(container_).empty());
     dataLimit_->setVisible(state_ == InstallAreaState::dataLimitExceeded);
     const auto texts = widgets::textsOf(this);
     connect_->setAccessibleName(texts.connectYourKeyboard());

@@ -12,6 +12,7 @@
 
 #include "app/desktop/articles.h"
 #include "app/desktop/pages.h"
+#include "app/services/contents_lists.h"
 #include "app/services/contents_searcher.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
@@ -141,11 +142,12 @@ bool hasUnreadArticle(const std::vector<model::ArticleTitleData>& articles,
 
 std::unique_ptr<UnreadArticles> makeUnreadArticles(UnreadArticles::Listener listener) {
     return std::make_unique<UnreadArticles>(
-        []() -> services::Task<std::vector<model::ArticleTitleData>> {
+        []() -> services::Task<std::optional<std::vector<model::ArticleTitleData>>> {
             const services::ContentsSearcher searcher;
             auto fetch = searcher.fetchArticleTitleList();
             const auto response = co_await fetch;
-            co_return response ? response->results : std::vector<model::ArticleTitleData>{};
+            if (!response) co_return std::nullopt;
+            co_return response->results;
         },
         []() -> services::Task<std::vector<std::string>> {
             auto list = services::getStringList(
@@ -162,7 +164,27 @@ UnreadArticles::UnreadArticles(Fetch fetch, ReadList readList, Listener listener
 UnreadArticles::~UnreadArticles() { *alive_ = false; }
 
 void UnreadArticles::check(std::optional<model::Instruments> model) {
+    model_ = model;
+    unanswered_ = false;
     services::detach(run(++generation_, model));
+}
+
+void UnreadArticles::checkAgainIfUnanswered() {
+    if (unanswered_) check(model_);
+}
+
+std::vector<services::Subscription> checkAgainWhenCataloguesLoad(services::ProviderContainer& container,
+                                                                 UnreadArticles& checks) {
+    std::vector<services::Subscription> subscriptions;
+    for (const auto type : services::kItemTypes) {
+        services::withItemType(type, [&]<class Meta>() {
+            const auto& provider = services::ContentsKind<Meta>::listProvider();
+            subscriptions.push_back(container.listen(provider, [&container, &checks, &provider](const auto&) {
+                if (container.notifier(provider)->loadedCompletely()) checks.checkAgainIfUnanswered();
+            }));
+        });
+    }
+    return subscriptions;
 }
 
 services::Task<> UnreadArticles::run(std::uint64_t generation,
@@ -177,16 +199,17 @@ services::Task<> UnreadArticles::run(std::uint64_t generation,
     } catch (const std::exception&) {
         // An unreadable list counts as nothing read.
     }
-    std::vector<model::ArticleTitleData> titles;
+    std::optional<std::vector<model::ArticleTitleData>> titles;
     try {
         auto fetchTask = fetch();
         titles = co_await fetchTask;
     } catch (const std::exception&) {
-        // A failed fetch is not reported: no articles, no dot.
+        // A failed fetch is not reported: no articles, no dot, until the server answers again.
     }
     // The page may have gone, or a newer check may have started, while this one waited.
     if (!*alive || generation != generation_) co_return;
-    articles_ = model::ArticleTitleData::articleListForModel(model, titles);
+    unanswered_ = !titles;
+    articles_ = model::ArticleTitleData::articleListForModel(model, titles.value_or(std::vector<model::ArticleTitleData>{}));
     if (listener_) listener_(hasUnreadArticle(*articles_, read));
 }
 
@@ -460,6 +483,7 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
     body_ = body;
 
     unread_ = makeUnreadArticles([this](bool unread) { topBar_->setUnread(unread); });
+    watches_ = checkAgainWhenCataloguesLoad(container_, *unread_);
 
     watches_.push_back(container_.watch(selectedMenuProvider, [this](DrovikAppMenu page) {
         stack_->setCurrentIndex(static_cast<int>(page));

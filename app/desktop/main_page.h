@@ -88,7 +88,8 @@ bool hasUnreadArticle(const std::vector<model::ArticleTitleData>& articles,
 // previously selected keyboard.
 class UnreadArticles {
 public:
-    using Fetch = std::function<services::Task<std::vector<model::ArticleTitleData>>()>;
+    // The title list; none when the server did not answer.
+    using Fetch = std::function<services::Task<std::optional<std::vector<model::ArticleTitleData>>>()>;
     using ReadList = std::function<services::Task<std::vector<std::string>>()>;
     // Called with the unread flag of the latest check when it finishes.
     using Listener = std::function<void(bool unread)>;
@@ -100,6 +101,9 @@ public:
 
     // Starts a check for the model (none in demo mode).
     void check(std::optional<model::Instruments> model);
+    // Checks again, for the model of the latest check, when that check has finished without an
+    // answer from the server; does nothing otherwise.
+    void checkAgainIfUnanswered();
 
     // The articles of the latest finished check, or none before one has finished.
     const std::optional<std::vector<model::ArticleTitleData>>& articles() const {
@@ -114,6 +118,8 @@ private:
     ReadList readList_;
     Listener listener_;
     std::uint64_t generation_ = 0;
+    std::optional<model::Instruments> model_;  // of the latest check
+    bool unanswered_ = false;                  // the latest check ended without an answer
     std::optional<std::vector<model::ArticleTitleData>> articles_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -121,6 +127,12 @@ private:
 // The unread checks over the content server's title list (no response: no articles) and the
 // stored "already_read_articles" (unreadable: nothing read).
 std::unique_ptr<UnreadArticles> makeUnreadArticles(UnreadArticles::Listener listener);
+
+// A catalogue loaded whole tells that the server answers again: then a check it did not answer
+// is made again, so that the bell gets its dot and its articles. While the subscriptions live;
+// the checks must outlive them.
+std::vector<services::Subscription> checkAgainWhenCataloguesLoad(services::ProviderContainer& container,
+                                                                 UnreadArticles& checks);
 
 // The bar at the top of the main page.
 class DesktopTopBar : public QWidget {

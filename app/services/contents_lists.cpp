@@ -62,6 +62,7 @@ Task<> ContentsListNotifier<Meta>::load(KeyboardModels models) {
     // entries and gives them their keyboard paths.
     applyInstalled(converted.entries, installed_->state());
     complete_ = gathered.complete;
+    loaded_ = true;
     publish(std::move(converted));
 }
 

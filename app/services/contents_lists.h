@@ -197,6 +197,9 @@ public:
     EntryPtr find(const std::string& id) const;
     // Whether the list came from a load that every page answered.
     bool loadedCompletely() const { return complete_; }
+    // Whether the last load has ended without every page answering (the server was away): an
+    // empty list then is no answer. False before the first load ends.
+    bool loadUnanswered() const { return loaded_ && !complete_; }
 
     // Whether one of the packs' names holds the kind's install-now marker.
     static bool existInstallNowDir(const InstalledContents& packs);
@@ -232,6 +235,7 @@ private:
     Fetch fetch_;
     Index index_;
     bool complete_ = false;
+    bool loaded_ = false;  // a load has ended
     KeyboardModels models_;
     Task<> loading_;  // the last load
 };

@@ -21,7 +21,7 @@ void keepTempo(ProviderContainer& container, const services::Provider<services::
 
 }  // namespace
 
-services::Task<model::SearchContentsKeys> advancedSearchAll(
+services::Task<std::optional<model::SearchContentsKeys>> advancedSearchAll(
     model::ContentType contentType, ProviderContainer& container, services::KeyboardModels models,
     std::string text, std::shared_ptr<services::PreviewPlayerPart> previewPlayer) {
     if (previewPlayer) previewPlayer->stop();
@@ -38,7 +38,7 @@ services::Task<model::SearchContentsKeys> advancedSearchAll(
         container, std::move(models), text,
         {style.request, voice.request, multipad.request, song.request},
         services::IncludeSwitchUse::apply);
-    co_await searching;
+    if (!co_await searching) co_return std::nullopt;
 
     keepTempo(container, services::styleTempoProvider, style.kept);
     keepTempo(container, services::multipadTempoProvider, multipad.kept);

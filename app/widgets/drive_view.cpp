@@ -267,6 +267,12 @@ bool ExpansionDriveViewModel::isReservedWordFolder(std::string_view name) {
                        [&](std::string_view word) { return name.find(word) != name.npos; });
 }
 
+bool ExpansionDriveViewModel::holdsMarker(std::string_view name) const {
+    return services::withItemType(itemTypeOf(type_), [&]<class Meta>() {
+        return name.find(services::ContentsKind<Meta>::installNowMarker) != name.npos;
+    });
+}
+
 Task<> ExpansionDriveViewModel::deleteItem(ContentsInfo item, bool isFile) {
     const auto self = shared_from_this();
     if (!mounted_ || !ui_.confirmDelete) co_return;
@@ -304,16 +310,20 @@ Task<> ExpansionDriveViewModel::deleteItem(ContentsInfo item, bool isFile) {
     if (isFile) {
         auto loading = getContentsData(openPackName_);
         co_await loading;
-        // The delete took the pack's last item: the folder goes too, as the user could have
-        // deleted it (not an install-now folder), and the packs are shown again.
-        if (code != 0 || emptiedPackPath_.empty() || isReservedWordFolder(openPackName_)) co_return;
-        auto deletingPack = services::controller().deleteFile(emptiedPackPath_, false);
-        const ResultCode packCode = co_await deletingPack;
-        if (!mounted_) co_return;
-        if (packCode != 0 && packCode != kAbsentFile && ui_.alertErrorCode) {
-            auto alert = ui_.alertErrorCode(packCode);
-            co_await alert;
+        // The delete took the pack's last item: the folder goes too (an install folder such as
+        // INSTALL_NOW as well), and the packs are shown again. The kind's marker folder stays:
+        // emptied, it is the App's mark again, which the pack list does not show.
+        if (code != 0 || emptiedPackPath_.empty()) co_return;
+        if (!holdsMarker(openPackName_)) {
+            auto deletingPack = services::controller().deleteFile(emptiedPackPath_, false);
+            const ResultCode packCode = co_await deletingPack;
+            if (!mounted_) co_return;
+            if (packCode != 0 && packCode != kAbsentFile && ui_.alertErrorCode) {
+                auto alert = ui_.alertErrorCode(packCode);
+                co_await alert;
+            }
         }
+        if (!mounted_) co_return;
         auto leaving = back();
         co_await leaving;
     } else {

@@ -79,6 +79,9 @@ public:
 
     // Whether a pack is protected from deletion: its name holds "INSTALL_NOW".
     static bool isReservedWordFolder(std::string_view name);
+    // Whether a pack is the view's kind's install-now marker ("SONG_INSTALL_NOW" in its name for
+    // songs, ...), which stays on the drive when a delete empties it.
+    bool holdsMarker(std::string_view name) const;
 
     ExpansionDriveEnum type() const { return type_; }
     const DriveItems& installedPacks() const { return installedPacks_; }

@@ -189,6 +189,8 @@ TEST_F(CompactQueueBlocksTest, TheInstallBlockIsDecidedByTheExactBytesOfQueueAnd
         EXPECT_EQ(blocks.install->state(), c.state);
         EXPECT_EQ(shownControls(), QStringList{c.control});
         EXPECT_EQ(blocks.install->control()->objectName(), c.control);
+        // Nothing queued, nothing to install: INSTALL ALL stands disabled.
+        EXPECT_EQ(blocks.install->control()->isEnabled(), c.queued || c.state != InstallAreaState::installAll);
         // The control stands at the block's right end, inset by 16 units.
         const QRect control = blocks.install->control()->geometry();
         EXPECT_EQ(control.right() + 1, blocks.install->width() - 16);
@@ -296,6 +298,7 @@ TEST_F(CompactQueueBlocksTest, TheNamePopUpStandsInsideTheCompactFrame) {
     showCompactRoot();
     const Blocks blocks = showBlocks(mobileScreen(), container);
     connect(Instruments::qt52);
+    queue(services::allVoiceListProvider, {"V1"});
     blocks.install->setClock([] { return QDateTime(QDate(2024, 5, 8), QTime(12, 0)); });
     tap(blocks.install->control());
     QWidget* popup = layer("dialog.installName");

@@ -458,6 +458,8 @@ TEST_P(SortLabelTest, TheSortLabelFollowsANewListBackToAToZ) {
         container.notifier(services::styleSearchListProvider)->setUp();
     }
     ASSERT_TRUE(waitUntil([&] { return shown<model::StyleMetaData>() != descending; }));
+    // The styles come first; the search ends, its spinner gone, once the other kinds are in too.
+    ASSERT_TRUE(waitUntil([&] { return widgets::openDialogLayers(home).empty(); }));
     auto ascending = descending;
     std::reverse(ascending.begin(), ascending.end());
     EXPECT_EQ(shown<model::StyleMetaData>(), ascending);

@@ -466,13 +466,19 @@ TEST_F(InstallQueuePageTest, CancelOrAnEmptyNameStartsNothing) {
     EXPECT_EQ(container.notifier(services::allVoiceListProvider)->installQueueIds(), (services::StringList{"V1"}));
 }
 
-TEST_F(InstallQueuePageTest, ANamedInstallOfAnEmptyQueueStartsARunThatEndsAtOnce) {
+// Nothing queued, nothing to install: INSTALL ALL stands disabled and asks for no name.
+TEST_F(InstallQueuePageTest, AnEmptyQueuesInstallAllIsDisabledAndAsksNothing) {
     connectKeyboard();
     showQueuePage();
-    installAllNamed(QStringLiteral("Gig"));
-    ASSERT_TRUE(engine::testing::waitUntil([&] { return eventNames().size() >= 2; }));
-    EXPECT_EQ(eventNames(), (std::vector<std::string>{"runInstallAll_noParam", "runInstallAll_connectionType"}));
+    auto* button = queuePage->installArea()->installAllButton();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    engine::testing::drainEvents();
     EXPECT_TRUE(widgets::openDialogLayers(page.get()).empty());
+    EXPECT_TRUE(eventNames().empty());
+    queue(services::allVoiceListProvider, {"V1"});
+    EXPECT_TRUE(button->isEnabled());
 }
 
 }  // namespace

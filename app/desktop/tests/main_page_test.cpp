@@ -312,16 +312,25 @@ TEST_F(MainPageTest, ReadArticlesShowNoDotAndDemoModeConsidersOnlyArticlesForAll
     EXPECT_EQ(mainPage->unread().articles()->size(), 2u);
 }
 
-TEST_F(MainPageTest, OverlappingChecksPublishOnlyTheLatestEvenWhenTheOlderFinishesLast) {
-    std::vector<services::Completer<std::vector<model::ArticleTitleData>>> fetches;
+// Unread checks whose title fetches the test answers one by one, over a fixed read list.
+struct ScriptedChecks {
+    explicit ScriptedChecks(std::vector<std::string> read)
+        : checks(
+              [this] {
+                  fetches.emplace_back();
+                  return fetches.back().task();
+              },
+              [read]() -> services::Task<std::vector<std::string>> { co_return read; },
+              [this](bool unread) { published.push_back(unread); }) {}
+
+    std::vector<services::Completer<std::optional<std::vector<model::ArticleTitleData>>>> fetches;
     std::vector<bool> published;
-    UnreadArticles checks(
-        [&] {
-            fetches.emplace_back();
-            return fetches.back().task();
-        },
-        []() -> services::Task<std::vector<std::string>> { co_return std::vector<std::string>{"12"}; },
-        [&](bool unread) { published.push_back(unread); });
+    UnreadArticles checks;
+};
+
+TEST_F(MainPageTest, OverlappingChecksPublishOnlyTheLatestEvenWhenTheOlderFinishesLast) {
+    ScriptedChecks scripted({"12"});
+    auto& [fetches, published, checks] = scripted;
     checks.check(model::Instruments::qt52);  // the older check: the keyboard before
     checks.check(std::nullopt);              // the latest: demo mode
     engine::testing::drainEvents();
@@ -336,6 +345,32 @@ TEST_F(MainPageTest, OverlappingChecksPublishOnlyTheLatestEvenWhenTheOlderFinish
     engine::testing::drainEvents();
     EXPECT_EQ(published, std::vector<bool>{false});
     EXPECT_EQ(checks.articles()->size(), 1u);
+}
+
+// A check the server did not answer shows no articles and is made again, for the same model,
+// when asked; an answered one is not.
+TEST_F(MainPageTest, OnlyACheckTheServerDidNotAnswerIsMadeAgain) {
+    ScriptedChecks scripted({});
+    auto& [fetches, published, checks] = scripted;
+    checks.check(model::Instruments::qt52);
+    checks.checkAgainIfUnanswered();  // still under way: nothing
+    engine::testing::drainEvents();
+    ASSERT_EQ(fetches.size(), 1u);
+    fetches[0].complete(std::nullopt);
+    engine::testing::drainEvents();
+    EXPECT_EQ(published, std::vector<bool>{false});
+    EXPECT_TRUE(checks.articles()->empty());
+
+    checks.checkAgainIfUnanswered();
+    engine::testing::drainEvents();
+    ASSERT_EQ(fetches.size(), 2u);
+    fetches[1].complete(std::vector<model::ArticleTitleData>{article(12, "all"), article(13, "ZRD-QT52")});
+    engine::testing::drainEvents();
+    EXPECT_EQ(published, (std::vector<bool>{false, true}));
+    EXPECT_EQ(checks.articles()->size(), 2u);
+    checks.checkAgainIfUnanswered();
+    engine::testing::drainEvents();
+    EXPECT_EQ(fetches.size(), 2u);
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ protected:
     void toggle(const services::SelectionProvider& provider, std::int64_t index) {
         container.notifier(provider)->multipadAreaToggleSelection(index);
     }
-    model::SearchContentsKeys run(std::string text = "",
-                                  services::KeyboardModels models =
-                                      services::RootState::kModelsWithoutKeyboard) {
+    std::optional<model::SearchContentsKeys> run(std::string text = "",
+                                                 services::KeyboardModels models =
+                                                     services::RootState::kModelsWithoutKeyboard) {
         return await(advancedSearchAll(ContentType::style, container, std::move(models), std::move(text)));
     }
     // The segments of the kind's first search request from the models on: models, areas,
@@ -75,6 +75,7 @@ const QStringList kAllStars = {"*", "*", "*", "*", "*", "*", "*", "*"};
 TEST_F(AdvancedSearchRunTest, NothingChosenSendsAStarInEverySegmentOfAllFourAndNamesBothModels) {
     settle();
     const auto keys = run();
+    ASSERT_TRUE(keys);
     for (const char* kind : {"style", "voice", "multipad", "song"}) {
         const auto segments = sent(kind);
         ASSERT_EQ(segments.size(), 9) << kind;
@@ -82,10 +83,10 @@ TEST_F(AdvancedSearchRunTest, NothingChosenSendsAStarInEverySegmentOfAllFourAndN
         // No keyboard selected: both models, as the searcher spells them.
         EXPECT_TRUE(segments[0].contains("Corvane2") && segments[0].contains("ZRD-QT52")) << kind;
     }
-    EXPECT_EQ(keys.contentType, ContentType::style);
-    EXPECT_EQ(keys.styleFilters, model::SearchFilters({.tempoLow = 90, .tempoHigh = 120}));
-    EXPECT_EQ(keys.voiceFilters, model::SearchFilters{});
-    EXPECT_EQ(keys.songFilters, model::SearchFilters{});
+    EXPECT_EQ(keys->contentType, ContentType::style);
+    EXPECT_EQ(keys->styleFilters, model::SearchFilters({.tempoLow = 90, .tempoHigh = 120}));
+    EXPECT_EQ(keys->voiceFilters, model::SearchFilters{});
+    EXPECT_EQ(keys->songFilters, model::SearchFilters{});
 }
 
 // Every group's chips chosen, style tempo on with its bounds the wrong way round: each type
@@ -103,6 +104,7 @@ TEST_F(AdvancedSearchRunTest, EachTypeSendsOnlyItsOwnFilters) {
     tempo->setHighValue(100);
 
     const auto keys = run(" Warm  Pad ");
+    ASSERT_TRUE(keys);
 
     EXPECT_EQ(sent("style").mid(1),
               QStringList({"Brazil%7CUK", "Latin", "*", "chill", "*", "150-100", "4-4", "Warm%7CPad"}));
@@ -112,25 +114,25 @@ TEST_F(AdvancedSearchRunTest, EachTypeSendsOnlyItsOwnFilters) {
               QStringList({"USA", "Funk", "Loop", "*", "*", "*", "4-4", "Warm%7CPad"}));
     EXPECT_EQ(sent("song").mid(1), QStringList({"France", "*", "*", "*", "*", "*", "*", "Warm%7CPad"}));
 
-    EXPECT_EQ(keys.text, " Warm  Pad ");
-    EXPECT_EQ(keys.styleFilters, model::SearchFilters({.areas = {"Brazil", "UK"},
+    EXPECT_EQ(keys->text, " Warm  Pad ");
+    EXPECT_EQ(keys->styleFilters, model::SearchFilters({.areas = {"Brazil", "UK"},
                                                        .categories = {"Latin"},
                                                        .tags = {"chill"},
                                                        .beats = {"4/4"},
                                                        .tempoLow = 150,
                                                        .tempoHigh = 100,
                                                        .tempoOn = true}));
-    EXPECT_EQ(keys.voiceFilters, model::SearchFilters({.areas = {"Japan"},
+    EXPECT_EQ(keys->voiceFilters, model::SearchFilters({.areas = {"Japan"},
                                                        .categories = {"Pad"},
                                                        .types = {"S.Art"},
                                                        .subcategories = {"Synth"}}));
-    EXPECT_EQ(keys.multipadFilters, model::SearchFilters({.areas = {"USA"},
+    EXPECT_EQ(keys->multipadFilters, model::SearchFilters({.areas = {"USA"},
                                                           .categories = {"Funk"},
                                                           .types = {"Loop"},
                                                           .beats = {"4/4"},
                                                           .tempoLow = 90,
                                                           .tempoHigh = 120}));
-    EXPECT_EQ(keys.songFilters, model::SearchFilters({.areas = {"France"}}));
+    EXPECT_EQ(keys->songFilters, model::SearchFilters({.areas = {"France"}}));
 }
 
 TEST_F(AdvancedSearchRunTest, TheSelectedKeyboardAloneIsSearched) {
@@ -170,12 +172,13 @@ TEST_F(AdvancedSearchRunTest, AFailedVocabularyCountsAsEmptyAndTheRunGoesOn) {
     server.script("/listtags/multipad", PathBehaviour::answering(500), Calls::Every);
     settle();
     const auto keys = run();
+    ASSERT_TRUE(keys);
     EXPECT_EQ(sent("multipad").mid(1), kAllStars);
-    EXPECT_TRUE(keys.multipadFilters.beats.empty());
+    EXPECT_TRUE(keys->multipadFilters.beats.empty());
 }
 
-// A failure is not an empty result: the lists keep what they showed and the failure is
-// reported for the alert; the run itself does not fail.
+// A failure is not an empty result: the lists keep what they showed, the failure is reported
+// for the alert and the run gives no keys, so that no result page opens on the old lists.
 TEST_F(AdvancedSearchRunTest, AServerThatDoesNotAnswerKeepsTheListsAndReportsTheFailure) {
     settle();
     const auto styles = shown<model::StyleMetaData>();
@@ -186,7 +189,7 @@ TEST_F(AdvancedSearchRunTest, AServerThatDoesNotAnswerKeepsTheListsAndReportsThe
     EXPECT_EQ(shown<model::StyleMetaData>(), styles);
     EXPECT_EQ(shown<model::SongMetaData>(), songs);
     EXPECT_EQ(container.read(services::networkFailuresProvider), 1);
-    EXPECT_EQ(keys.contentType, ContentType::style);
+    EXPECT_FALSE(keys.has_value());
 }
 
 // The run's container goes while the run waits for the server (the page or root that started it

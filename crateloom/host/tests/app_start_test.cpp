@@ -40,6 +40,7 @@
 #include "app/widgets/drive_view.h"
 #include "app/services/network_service.h"
 #include "app/compact/connection_sheet.h"
+#include "app/compact/home_page.h"
 #include "app/desktop/installing_dialog.h"
 #include "app/desktop/drive_page.h"
 #include "app/desktop/pages.h"
@@ -488,6 +489,7 @@ protected:
     // spinner gone).
     void search(const QString& text) {
         auto* field = shown<QLineEdit>("home.search");
+        if (!field) field = shown<QLineEdit>("compact.home.search");
         ASSERT_NE(field, nullptr);
         field->setText(text);
         QTest::keyClick(field, Qt::Key_Return);
@@ -572,6 +574,115 @@ TEST_F(AppStartServerAwayTest, ASearchTheServerCannotAnswerShowsTheAlertAndOneTh
     EXPECT_TRUE(waitUntil([&] { return shown("home.tab.0.noResult") != nullptr; }, std::chrono::seconds(20)));
     EXPECT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(1)));
 }
+
+// The content server stopped before the start or during the run, in either layout: a search it
+// cannot answer opens nothing and leaves its alert on top, the home lists do not read as an empty
+// answer, and once the server is back the search opens its own answer and the bell its articles.
+struct AwayCase {
+    const char* name;
+    bool compact;
+    bool beforeStart;  // else once the catalogue has loaded
+};
+void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartServerAwayLayoutTest : public AppStartServerAwayTest,
+                                     public ::testing::WithParamInterface<AwayCase> {
+protected:
+    void shot(const char* moment) {
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QString("app_start_server_away_%1_%2").arg(GetParam().name, moment)));
+    }
+    bool bellDot() {
+        if (GetParam().compact) {
+            auto* home = window->findChild<app::compact::HomePage*>("compact.home");
+            return home && home->unreadDot();
+        }
+        auto* page = window->findChild<app::desktop::DesktopMainPage*>("desktopMainPage");
+        return page && page->topBar()->unread();
+    }
+};
+
+TEST_P(AppStartServerAwayLayoutTest, AFailedSearchOpensNothingUnderItsAlertAndTheServerBackBringsAnswersAndArticles) {
+    const AwayCase& c = GetParam();
+    if (c.beforeStart) peers.stopServer();
+    if (c.compact) {
+        openCompactShell();
+    } else {
+        storePreferences("en");
+        start();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    const auto styleIds = [&] {
+        std::vector<std::string> ids;
+        for (const auto& entry : container.read(services::styleSearchListProvider)) ids.push_back(entry->id());
+        return ids;
+    };
+    if (c.beforeStart) {
+        // The start's check: the alert, then lists that are no answer.
+        EXPECT_EQ(alertMessage(), english.notConnectInternet());
+        closeAlert();
+        if (!c.compact) {
+            if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+            ASSERT_NE(shown("home.tab.0.unanswered"), nullptr);
+            EXPECT_EQ(shown("home.tab.0.noResult"), nullptr);
+            EXPECT_EQ(paletteText("home.tab.0.count"), "");
+        }
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+        const QStringList words = app::services::testing::paintedTexts(window.get());
+        EXPECT_FALSE(words.contains(english.tryAnotherSearch())) << words.join(" | ").toStdString();
+        shot("home");
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return styleIds().size() == 5u; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(peers.answered({"/listall/style/ZRD-QT52/0"}));
+        ASSERT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(2)));
+        // An earlier answer, which must not pass for the failed search's.
+        search("samba");
+        ASSERT_TRUE(waitUntil([&] { return styleIds().size() == 1u; }, std::chrono::seconds(20)));
+        if (c.compact) click("compact.searchResult.back");
+        peers.stopServer();
+    }
+    const auto before = styleIds();
+
+    search("waltz");
+    EXPECT_EQ(alertMessage(), english.notConnectInternet());
+    shot("search");
+    EXPECT_EQ(shown("compact.searchResult"), nullptr) << "a page of the earlier answer opened";
+    EXPECT_EQ(styleIds(), before);
+    if (c.compact) {
+        EXPECT_EQ(shown<QLineEdit>("compact.home.search")->text(), "waltz");
+    }
+    closeAlert();
+
+    // The server back: the same search opens its own answer, and the bell gets its dot and lists
+    // the articles at its first opening.
+    ASSERT_TRUE(peers.restartServer());
+    search("waltz");
+    EXPECT_EQ(styleIds(), std::vector<std::string>{"S102"});
+    EXPECT_EQ(shown("popup.alert"), nullptr);
+    if (c.compact) {
+        EXPECT_NE(shown("compact.searchResult"), nullptr);
+        shot("answer");
+        click("compact.searchResult.back");
+    } else {
+        EXPECT_EQ(paletteText("home.tab.0.count"), "1 STYLE");
+    }
+    EXPECT_TRUE(waitUntil([&] { return bellDot(); }, std::chrono::seconds(20)));
+    click(c.compact ? "compact.home.bell" : "topBar.bell");
+    QListView* articles = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (articles = shown<QListView>("articles.list")) != nullptr; }));
+    EXPECT_GT(articles->model()->rowCount(), 0);
+    // The first article's detail loads under the spinner.
+    EXPECT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+    shot("articles");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerAwayLayoutTest,
+                         ::testing::Values(AwayCase{"desktop_before_start", false, true},
+                                           AwayCase{"desktop_during_run", false, false},
+                                           AwayCase{"compact_before_start", true, true},
+                                           AwayCase{"compact_during_run", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The layout override (test equipment), as `CRATELOOM_LAYOUT=compact scripts/run` starts the
 // program: empty, the desktop program with nothing of the compact layout; "compact", the compact
@@ -2013,20 +2124,75 @@ protected:
     explicit AppStartKeyboardTest(const char* rate = "0")
         : AppStartTest(LOCAL_CATALOGUE_PATH, {"--midi-link", QStringLiteral("rate=%1").arg(rate)}) {}
 
-    // The home page's style of that name opens its detail; its INSTALL NOW is pressed.
-    void installNow(const QString& style) {
+    // The home page's item of that name on the tab (0 style, 1 voice, 2 multi pad, 3 song) opens
+    // its detail; its INSTALL NOW is pressed.
+    void installNow(const QString& item, int tab = 0) {
         auto& container = root->container();
         ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
                               std::chrono::seconds(20)));
         ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
         if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
-        auto* list = shown<QListView>("home.tab.0.list");
-        ASSERT_NE(list, nullptr);
-        const auto rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, style, 1,
+        if (tab != 0) {
+            auto* tabs = shown("home.tabs");
+            ASSERT_NE(tabs, nullptr);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * (2 * tab + 1) / 8, tabs->height() / 2));
+        }
+        QListView* list = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (list = shown<QListView>(QString("home.tab.%1.list").arg(tab))) != nullptr; }));
+        const auto rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, item, 1,
                                                Qt::MatchContains);
-        ASSERT_FALSE(rows.isEmpty()) << style.toStdString();
+        ASSERT_FALSE(rows.isEmpty()) << item.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
         click("contentCard.install");
+    }
+    // The install that installNow started has ended well; its dialogs are closed.
+    void installed() {
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.installed") != nullptr || shown("popup.alert") != nullptr; },
+                              std::chrono::seconds(60)));
+        ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+        while (QWidget* popup = shown("dialog.installed")) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            drainEvents();
+        }
+        if (shown("instruction.close")) click("instruction.close");
+    }
+    // USER DRIVE on the kind's tab, its first load done.
+    app::widgets::ExpansionDrive* openDrive(app::widgets::ExpansionDriveEnum kind) {
+        root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
+        auto* drive = shown<app::desktop::DesktopExpansionDrivePage>(app::desktop::pageObjectName(DrovikAppMenu::expansionDrive));
+        if (!drive) return nullptr;
+        QTest::mouseClick(drive->tabBar()->button(static_cast<int>(kind)), Qt::LeftButton);
+        if (!waitUntil([&] { return drive->driveView() != nullptr; })) return nullptr;
+        auto* view = drive->driveView();
+        // Its first load starts on the next turn of the loop.
+        drainEvents();
+        return waitUntil([&] { return view->lastAction().isDone(); }, std::chrono::seconds(20)) ? view : nullptr;
+    }
+    static QStringList driveRows(app::widgets::ExpansionDrive* view) {
+        QStringList rows;
+        auto* list = view->list()->model();
+        for (int row = 0; row < list->rowCount(); ++row) rows << list->index(row, 0).data().toString();
+        return rows;
+    }
+    // A tap on the drive row of that name opens its pack; its contents come.
+    void openDrivePack(app::widgets::ExpansionDrive* view, const QString& pack, const QStringList& contents) {
+        const auto rows = driveRows(view);
+        ASSERT_TRUE(rows.contains(pack)) << rows.join(", ").toStdString();
+        auto* list = view->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(int(rows.indexOf(pack)), 0)).center());
+        ASSERT_TRUE(waitUntil([&] { return view->lastAction().isDone() && driveRows(view) == contents; },
+                              std::chrono::seconds(20)))
+            << driveRows(view).join(", ").toStdString();
+        drainEvents();
+    }
+    // The open pack's first row deleted through its button and OK.
+    void deleteFirstDriveRow(app::widgets::ExpansionDrive* view) {
+        QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->deleteButtonRect(0).center());
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.ok") != nullptr; }));
+        click("popup.ok");
+        ASSERT_TRUE(waitUntil([&] { return view->viewModel().openPackName().empty() && view->lastAction().isDone(); },
+                              std::chrono::seconds(20)));
     }
     // The shown alert's message and sub-message, joined by " / ".
     QString shownAlert() const {
@@ -2110,9 +2276,8 @@ TEST_F(AppStartKeyboardTest, InstallNowMakesOnlyTheFoldersItFillsAndAnEmptiedPac
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitUntil([&] { return shown("popup.installing") != nullptr; }, std::chrono::seconds(20)));
     EXPECT_EQ(shown("popup.ok"), nullptr) << "asked to delete what an empty drive does not hold";
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.installed") != nullptr || shown("popup.alert") != nullptr; },
-                          std::chrono::seconds(60)));
-    ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+    installed();
+    ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_TRUE(onDrive("STYLE/INSTALL_NOW"));
     EXPECT_TRUE(onDrive("STYLE/STYLE_INSTALL_NOW"));
@@ -2122,41 +2287,105 @@ TEST_F(AppStartKeyboardTest, InstallNowMakesOnlyTheFoldersItFillsAndAnEmptiedPac
     EXPECT_FALSE(onDrive("MULTI PAD/MULTI PAD_INSTALL_NOW"));
 
     // The drive page's voices: the style's one voice, deleted, takes its pack along.
-    while (QWidget* popup = shown("dialog.installed")) {
-        QTest::keyClick(popup, Qt::Key_Escape);
-        drainEvents();
-    }
-    if (shown("instruction.close")) click("instruction.close");
-    root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
-    auto* drive = shown<app::desktop::DesktopExpansionDrivePage>(app::desktop::pageObjectName(DrovikAppMenu::expansionDrive));
-    ASSERT_NE(drive, nullptr);
-    QTest::mouseClick(drive->tabBar()->button(static_cast<int>(app::widgets::ExpansionDriveEnum::voice)),
-                      Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return drive->driveView() != nullptr; }));
-    auto* view = drive->driveView();
-    // Its first load starts on the next turn of the loop.
-    drainEvents();
-    ASSERT_TRUE(waitUntil([&] { return view->lastAction().isDone(); }, std::chrono::seconds(20)));
-    const auto rowsOf = [&] {
-        QStringList rows;
-        auto* list = view->list()->model();
-        for (int row = 0; row < list->rowCount(); ++row) rows << list->index(row, 0).data().toString();
-        return rows;
-    };
-    EXPECT_EQ(rowsOf(), QStringList{"INCLUDED_VOICES"}) << "the empty marker is no pack to show";
-    const auto opening = view->viewModel().openPack("INCLUDED_VOICES");
-    ASSERT_TRUE(waitUntil([&] { return opening.isDone() && rowsOf() == QStringList{"Nylon Guitar"}; },
-                          std::chrono::seconds(20)));
-    drainEvents();
-    QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->deleteButtonRect(0).center());
-    ASSERT_TRUE(waitUntil([&] { return shown("popup.ok") != nullptr; }));
-    click("popup.ok");
-    ASSERT_TRUE(waitUntil([&] { return view->viewModel().openPackName().empty() && view->lastAction().isDone(); },
-                          std::chrono::seconds(20)));
+    auto* view = openDrive(app::widgets::ExpansionDriveEnum::voice);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(driveRows(view), QStringList{"INCLUDED_VOICES"}) << "the empty marker is no pack to show";
+    openDrivePack(view, "INCLUDED_VOICES", {"Nylon Guitar"});
+    ASSERT_FALSE(HasFatalFailure());
+    deleteFirstDriveRow(view);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(onDrive("Expansion/INCLUDED_VOICES"));
-    EXPECT_TRUE(waitUntil([&] { return rowsOf().isEmpty(); }, std::chrono::seconds(20))) << rowsOf().join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return driveRows(view).isEmpty(); }, std::chrono::seconds(20)))
+        << driveRows(view).join(", ").toStdString();
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_drive_pack_emptied"));
 }
+
+// The last item of an install folder deleted on the drive page: an install folder the App named
+// (INSTALL_NOW) goes as an emptied pack does, the kind's marker folder stays, and the page goes
+// back to the packs, where an empty marker is not shown.
+struct InstallFolderCase {
+    const char* name;
+    const char* item;
+    int homeTab;
+    app::widgets::ExpansionDriveEnum kind;
+    const char* pack;
+    const char* goneFolder;  // none: the pack is the kind's marker
+    const char* marker;
+};
+void PrintTo(const InstallFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartInstallFolderTest : public AppStartKeyboardTest,
+                                  public ::testing::WithParamInterface<InstallFolderCase> {};
+
+TEST_P(AppStartInstallFolderTest, DeletingItsLastItemTakesTheFolderAndShowsThePacksAgain) {
+    const InstallFolderCase& c = GetParam();
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    installNow(c.item, c.homeTab);
+    ASSERT_FALSE(HasFatalFailure());
+    installed();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* view = openDrive(c.kind);
+    ASSERT_NE(view, nullptr);
+    openDrivePack(view, c.pack, {c.item});
+    ASSERT_FALSE(HasFatalFailure());
+    deleteFirstDriveRow(view);
+    ASSERT_FALSE(HasFatalFailure());
+    if (*c.goneFolder) {
+        EXPECT_FALSE(onDrive(c.goneFolder));
+    }
+    EXPECT_TRUE(onDrive(c.marker));
+    EXPECT_TRUE(view->viewModel().openPackName().empty());
+    EXPECT_TRUE(waitUntil([&] { return driveRows(view).isEmpty(); }, std::chrono::seconds(20)))
+        << driveRows(view).join(", ").toStdString();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_drive_install_folder_") + c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AppStartInstallFolderTest,
+    ::testing::Values(InstallFolderCase{"song", "Evening Song", 3, app::widgets::ExpansionDriveEnum::song,
+                                        "INSTALL_NOW", "SONG/INSTALL_NOW", "SONG/SONG_INSTALL_NOW"},
+                      InstallFolderCase{"voice", "Warm Pad", 1, app::widgets::ExpansionDriveEnum::voice,
+                                        "VOICE_INSTALL_NOW", "", "Expansion/VOICE_INSTALL_NOW"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// INSTALL ALL on an empty queue has nothing to install: it stands disabled and asks for no name,
+// in either layout; a queued item enables it.
+class AppStartEmptyQueueTest : public AppStartKeyboardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AppStartEmptyQueueTest, InstallAllIsDisabledWhileTheQueueIsEmpty) {
+    const bool compact = GetParam();
+    startWithCatalogue(compact, "en");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    if (compact) {
+        click("compact.shell.tab.installQueue");
+    } else {
+        container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::installQueue);
+        drainEvents();
+    }
+    const QString name = compact ? "compact.queue.installAll" : "installArea.installAll";
+    QWidget* installAll = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (installAll = shown(name)) != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(installAll->isEnabled());
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QString("app_start_%1_empty_queue").arg(compact ? "compact" : "desktop")));
+    click(name);
+    EXPECT_FALSE(waitUntil([&] { return shown("popup.installName") != nullptr; }, std::chrono::seconds(1)));
+
+    container.notifier(services::allStyleListProvider)->setInstallQueue("S100", true);
+    drainEvents();
+    EXPECT_TRUE(installAll->isEnabled());
+    click(name);
+    ASSERT_TRUE(waitUntil([&] { return shown("popup.installName") != nullptr; }));
+    click("popup.cancel");
+    EXPECT_EQ(shown("popup.installName"), nullptr);
+    container.notifier(services::allStyleListProvider)->setInstallQueue("S100", false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AppStartEmptyQueueTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
 
 // KEYBOARD LIST > ADD KEYBOARD > BY USB > NEXT probes for keyboards, which lets go of the one
 // connected; it is connected again when the probe ends, and stays so when the dialog closes.
