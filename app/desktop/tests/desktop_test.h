@@ -11,7 +11,6 @@
 
 #include "app/l10n/l10n_scope.h"
 #include "app/services/catalogue_services.h"
-#include "app/services/connecting_service.h"
 #include "app/services/history_lists.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
@@ -41,9 +40,6 @@ protected:
         scope.reset();
         page.reset();
         engine::testing::drainEvents();
-        // A page that bound the App's connecting service to this container (the home page does)
-        // must not leave it bound for the next test, as the root view's end does not either.
-        services::connectingService().releaseContainer(container);
     }
 
     void showPage() {
