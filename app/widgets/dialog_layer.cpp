@@ -165,6 +165,10 @@ public:
 
     bool isClosing() const { return closing_; }
     bool awaitsAnswer() const { return options_.awaitsAnswer; }
+    std::optional<QRect> sheetBox() const {
+        if (options_.placement != DialogPlacement::bottomSheet) return std::nullopt;
+        return box_->geometry().translated(pos());
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -328,6 +332,15 @@ std::vector<QWidget*> openDialogLayers(const QWidget* context) {
         if (route && !route->isClosing()) layers.push_back(route);
     }
     return layers;
+}
+
+std::optional<QRect> openSheetBox(const QWidget* context) {
+    std::optional<QRect> highest;
+    for (QWidget* layer : openDialogLayers(context)) {
+        const auto box = static_cast<DialogRoute*>(layer)->sheetBox();
+        if (box && (!highest || box->top() < highest->top())) highest = box;
+    }
+    return highest;
 }
 
 namespace {

@@ -178,9 +178,12 @@ services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options 
 
 // --- connecting dialog -----------------------------------------------------------------------
 
-// Covers the window with black at 50 % and a centred spinner. Neither a click nor Escape closes
-// it; it has no button. Its owner closes it through the handle.
+// Covers the window with black at 50 % and a spinner, in the window's middle unless that is
+// taken (see markConnectingVeilSpot; over a bottom sheet it stands above the sheet). Neither a
+// click nor Escape closes it; it has no button. Its owner closes it through the handle.
 DialogHandle showConnectingDialog(QWidget* context);
+// A page's own spinner, of the veil's size, where the veil puts its spinner while both show.
+void markConnectingVeilSpot(Spinner* spinner);
 
 // The connecting flag's hold on the dialog: turning on opens the dialog at the next turn of the
 // event loop, turning off closes that dialog one second later, and a flag set to the value it
