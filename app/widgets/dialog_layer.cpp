@@ -165,8 +165,9 @@ public:
 
     bool isClosing() const { return closing_; }
     bool awaitsAnswer() const { return options_.awaitsAnswer; }
-    std::optional<QRect> sheetBox() const {
-        if (options_.placement != DialogPlacement::bottomSheet) return std::nullopt;
+    // Where the dialog stands on part of the window; none for one over the whole window.
+    std::optional<QRect> partBox() const {
+        if (options_.placement == DialogPlacement::fillWindow) return std::nullopt;
         return box_->geometry().translated(pos());
     }
 
@@ -334,13 +335,12 @@ std::vector<QWidget*> openDialogLayers(const QWidget* context) {
     return layers;
 }
 
-std::optional<QRect> openSheetBox(const QWidget* context) {
-    std::optional<QRect> highest;
+std::optional<QRect> newestDialogBox(const QWidget* context) {
+    std::optional<QRect> newest;
     for (QWidget* layer : openDialogLayers(context)) {
-        const auto box = static_cast<DialogRoute*>(layer)->sheetBox();
-        if (box && (!highest || box->top() < highest->top())) highest = box;
+        if (const auto box = static_cast<DialogRoute*>(layer)->partBox()) newest = box;
     }
-    return highest;
+    return newest;
 }
 
 namespace {

@@ -94,8 +94,9 @@ DialogHandle dialogHolding(const QWidget* widget);
 // The open dialogs of the context's window, oldest first.
 std::vector<QWidget*> openDialogLayers(const QWidget* context);
 
-// Where the highest bottom sheet open over the context's window stands, in window coordinates.
-std::optional<QRect> openSheetBox(const QWidget* context);
+// Where the newest open dialog that covers only part of the context's window (a centred or
+// anchored box, a bottom sheet) stands, in window coordinates.
+std::optional<QRect> newestDialogBox(const QWidget* context);
 
 // The time an animation reads; services::now() unless a test sets another.
 using AnimationClock = std::function<std::chrono::steady_clock::duration()>;

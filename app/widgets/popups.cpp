@@ -438,9 +438,10 @@ namespace {
 constexpr const char* kWaitingSpot = "connectingVeilSpot";
 
 // The veil's spinner stands where the window has nothing to read: on a page's own waiting
-// spinner when one shows (the two turn in step and read as one), else in the middle of what an
-// open bottom sheet leaves above it, else in the window's middle. It follows pages and sheets
-// that open or move while it shows.
+// spinner when one shows (the two turn in step and read as one), else off the dialog open
+// beneath it, in the middle of the wider band the dialog leaves below or above it (above a
+// bottom sheet), else in the window's middle. It follows pages and dialogs that open or move
+// while it shows.
 class ConnectingVeil : public QWidget {
 public:
     ConnectingVeil() {
@@ -467,8 +468,11 @@ private:
     void place() {
         QWidget* frame = window();
         QPointF middle = QRectF(frame->rect()).center();
-        if (const auto sheet = openSheetBox(this); sheet && sheet->top() >= 2 * spinner_->height()) {
-            middle.setY(sheet->top() / 2.0);
+        if (const auto box = newestDialogBox(this)) {
+            const int above = box->top();
+            const int below = frame->height() - 1 - box->bottom();
+            if (std::max(above, below) >= 2 * spinner_->height())
+                middle.setY(below >= above ? box->bottom() + 1 + below / 2.0 : above / 2.0);
         }
         for (const Spinner* own : frame->findChildren<Spinner*>()) {
             if (own != spinner_ && own->property(kWaitingSpot).toBool() && own->isVisible()) {

@@ -102,8 +102,9 @@ TEST_F(WidgetsFontsTest, FittedLinesShrinkALittleThenTakeASecondLine) {
     for (const auto& c : cases) {
         const FittedLines fitted = fitLines(c.text, font, c.width, c.maxLines);
         EXPECT_EQ(fitted.whole, c.whole) << c.name;
-        if (c.whole) EXPECT_EQ(fitted.lines, c.lines) << c.name;
-        if (!c.whole) {
+        if (c.whole) {
+            EXPECT_EQ(fitted.lines, c.lines) << c.name;
+        } else {
             ASSERT_EQ(fitted.lines.size(), 1) << c.name;
             EXPECT_TRUE(fitted.lines.front().endsWith(QChar(0x2026))) << c.name;
         }

@@ -784,13 +784,18 @@ TEST_F(AppStartTest, PanelHeadingsDeleteButtonsAndTheResultCardsTitleShowWhole) 
     for (const char* title : {"AREAS", "CATEGORIES", "TAGS"}) EXPECT_TRUE(advanced.contains(title)) << title;
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_advanced_headings"));
 
-    // The recommendation result shows the style the home page's detail shows, under its name.
-    click("home.advanced");
-    openFirstStyleDetail();
-    if (HasFatalFailure()) return;
-    const QString name = QString::fromStdString(container.read(services::selectedStyleProvider)->name());
+    // A recommended style tapped on the result page shows its card under its name.
+    container.notifier(services::harmletedListProvider)->update(container.read(services::allStyleListProvider));
     container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::recommendedStyleResult);
     drainEvents();
+    auto* results = shown<QListView>("recommendedStyleResult.list");
+    ASSERT_NE(results, nullptr);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualRect(results->model()->index(1, 0)).center());
+    drainEvents();
+    ASSERT_TRUE(waitUntil([&] { return shown("recommendedStyleResult.card") != nullptr; }));
+    const QString name = QString::fromStdString(container.read(services::selectedStyleProvider)->name());
+    EXPECT_EQ(name, QString::fromStdString(container.read(services::allStyleListProvider).at(1)->name()));
     auto* info = shown<app::desktop::DesktopDetailWidget>("recommendedStyleResult.info");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->panelTitle(), std::optional(name));
@@ -2197,7 +2202,7 @@ TEST_F(AppStartTest, OverTheCompactConnectionSheetTheVeilsSpinnerStandsAboveTheS
     ASSERT_TRUE(waitUntil([&] { return (spinner = shown("popup.connecting.spinner")) != nullptr; },
                           std::chrono::seconds(20)));
     drainEvents();
-    const auto sheet = app::widgets::openSheetBox(window.get());
+    const auto sheet = app::widgets::newestDialogBox(window.get());
     ASSERT_TRUE(sheet.has_value());
     const QRect box(spinner->mapTo(window.get(), QPoint()), spinner->size());
     EXPECT_LT(box.bottom(), sheet->top());
@@ -2233,8 +2238,25 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
             click("myKeyboards.addKeyboard");
             click("connection.byWiFi");
             click("connection.next");
-            ASSERT_TRUE(waitUntil([&] { return shown("connection.discoveryUnavailable") != nullptr; },
-                                  std::chrono::seconds(20)));
+            // The probe's veil turns its spinner off the dialog, never over the message.
+            bool covered = false, veiled = false;
+            const auto noticeShown = [&] {
+                QWidget* notice = shown("connection.discoveryUnavailable");
+                QWidget* spinner = shown("popup.connecting.spinner");
+                veiled = veiled || (notice && spinner);
+                if (notice && spinner) {
+                    const QRect spinnerBox(spinner->mapTo(window.get(), QPoint()), spinner->size());
+                    const QRect noticeBox(notice->mapTo(window.get(), QPoint()), notice->size());
+                    const QRect dialogBox = *app::widgets::newestDialogBox(window.get());
+                    covered = covered || spinnerBox.intersects(noticeBox) || spinnerBox.intersects(dialogBox);
+                    if (!covered) app::services::testing::saveScreenshot(window.get(), "app_start_wifi_probe_veil");
+                }
+                return notice != nullptr;
+            };
+            ASSERT_TRUE(waitUntil(noticeShown, std::chrono::seconds(20)));
+            waitUntil([&] { return !noticeShown() || shown("dialog.connecting") == nullptr; }, std::chrono::seconds(5));
+            EXPECT_TRUE(veiled);
+            EXPECT_FALSE(covered) << "the veil's spinner over the dialog";
             EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(shown("connection.discoveryUnavailable"))->text(), text);
             auto* list = shown<QScrollArea>("connection.list");
             ASSERT_NE(list, nullptr);
