@@ -404,6 +404,7 @@ QWidget* CommonMobileWidgets::headline(const QString& title, QWidget* button) {
             text->setFont(widgets::appFont(widgets::FontFace::light, units.font(20), 2.4));
             text->setFixedHeight(units.px(40));
         }
+        bar->layout()->setContentsMargins(units.px(16), 0, 0, 0);
     });
     return bar;
 }

@@ -458,8 +458,8 @@ ConnectionSelectPage::ConnectionSelectPage(services::ProviderContainer& containe
     scroll_->setObjectName(controlName("list"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The menu look's thumb always shows; the first-launch list scrolls without one.
-    scroll_->setVerticalScrollBarPolicy(look == ConnectionLook::menu ? Qt::ScrollBarAlwaysOn
+    // The menu look's thumb shows while the list scrolls; the first-launch list scrolls without one.
+    scroll_->setVerticalScrollBarPolicy(look == ConnectionLook::menu ? Qt::ScrollBarAsNeeded
                                                                      : Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(rows_);
     scroll_->viewport()->setAutoFillBackground(false);
@@ -541,9 +541,10 @@ void ConnectionSelectPage::layoutRows() {
     const int rowHeight = units.px(road_ == ConnectionRoad::usb ? 40 : 48);
     const int gap = units.px(16);
     const auto rows = rows_->findChildren<KeyboardRow*>(Qt::FindDirectChildrenOnly);
-    const int bar = scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? units.px(8) : 0;
-    const int width = std::max(0, scroll_->width() - bar);
     const int total = static_cast<int>(rows.size()) * (rowHeight + gap);
+    const bool thumb = scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && total > scroll_->height();
+    const int bar = thumb ? units.px(8) : 0;
+    const int width = std::max(0, scroll_->width() - bar);
     const int height = std::max(total, scroll_->height());
     rows_->setFixedSize(width, height);
     // Centred while the rows fit.

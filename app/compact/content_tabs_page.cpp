@@ -108,7 +108,8 @@ public:
         const int sortLeft = units.px(kSortStart);
         sortBox_ = QRect(sortLeft, top + units.px(6), units.px(kSortBoxWidth),
                          sortRow_.height() - units.px(12));
-        page_->sort_->setGeometry(sortBox_);
+        // The label stands inset in its box, as the desktop pages' does.
+        page_->sort_->setGeometry(sortBox_.adjusted(units.px(widgets::kSortInset), 0, 0, 0));
         if (install_) {
             const int left = sortBox_.right() + 1 + units.px(kSortGap);
             // The block keeps its own height and draws its control at its right end.

@@ -136,10 +136,15 @@ public:
         const QRect tools = QRect(0, toolTop, width(), units.px(kRowHeight))
                                 .adjusted(units.px(kKeyboardsToolInsetX), units.px(kKeyboardsToolInsetY), -units.px(kKeyboardsToolInsetX),
                                           -units.px(kKeyboardsToolInsetY));
-        add_->setGeometry(tools.left(), tools.top(), units.px(kKeyboardsAddBoxWidth), tools.height());
-        const int editWidth =
-            QFontMetrics(keyboardsToolFont(units)).horizontalAdvance(widgets::textsOf(this).edit()) + units.px(24);
+        const QFontMetrics toolMetrics(keyboardsToolFont(units));
+        const int editWidth = toolMetrics.horizontalAdvance(widgets::textsOf(this).edit()) + units.px(24);
         edit_->setGeometry(tools.right() + 1 - editWidth, tools.top(), editWidth, tools.height());
+        // A long ADD KEYBOARD takes the room up to EDIT before its text shrinks.
+        const int addNeeds = units.px(kKeyboardsPlusSize + 6) +
+                             toolMetrics.horizontalAdvance(widgets::textsOf(this).addKeyboard()) + 1;
+        const int addRoom = edit_->x() - units.px(16) - tools.left();
+        add_->setGeometry(tools.left(), tools.top(),
+                          std::max(units.px(kKeyboardsAddBoxWidth), std::min(addNeeds, addRoom)), tools.height());
         cancel_->setGeometry(tools.left(), tools.top() + (tools.height() - units.px(kKeyboardsCancelBox.height())) / 2,
                              units.px(kKeyboardsCancelBox.width()), units.px(kKeyboardsCancelBox.height()));
         back_->setVisible(!editMode_);

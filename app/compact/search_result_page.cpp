@@ -283,7 +283,8 @@ public:
         const int sortHeight = units.px(kSortRowHeight) - units.px(12);
         sortBox_ = QRect(units.px(kResultStart), sortRow_.center().y() - sortHeight / 2,
                          units.px(kResultSortWidth), sortHeight);
-        page_->sort_->setGeometry(sortBox_);
+        // The label stands inset in its box, as the desktop pages' does.
+        page_->sort_->setGeometry(sortBox_.adjusted(units.px(widgets::kSortInset), 0, 0, 0));
         const int height = sortRow_.bottom() + 1 + 1;  // and the bottom line
         if (this->height() != height) {
             setFixedHeight(height);

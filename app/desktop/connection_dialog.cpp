@@ -360,7 +360,7 @@ public:
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setWidgetResizable(true);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->viewport()->setAutoFillBackground(false);
         rows_ = new QWidget;
         rows_->setAutoFillBackground(false);
@@ -466,6 +466,7 @@ public:
         body->addStretch(1);
         spinner_ = new Spinner(36, 4);
         spinner_->setObjectName(name("waiting"));
+        widgets::markConnectingVeilSpot(spinner_);
         body->addWidget(spinner_, 0, Qt::AlignCenter);
         complete_ = new Picture(modePicture("complete"), QSize(119, 95));
         complete_->setObjectName(name("complete"));

@@ -324,7 +324,7 @@ ContentTabsHeader contentTabsHeader(const QString& prefix, ContentType type, std
     sortRow->setFixedHeight(49);
     auto* sortLayout = new QHBoxLayout(sortRow);
     // Inset from the edge as on the home page.
-    sortLayout->setContentsMargins(16, 0, 0, 0);
+    sortLayout->setContentsMargins(widgets::kSortInset, 0, 0, 0);
     auto* sort = new widgets::SortPopup(type, std::move(setOrder));
     sort->setObjectName(prefix + ".sort");
     auto* sortBox = new QWidget;

@@ -386,7 +386,7 @@ QWidget* DesktopHomePage::makeResultArea() {
     auto* sortRow = new QWidget;
     sortRow->setFixedHeight(49);
     auto* sortLayout = new QHBoxLayout(sortRow);
-    sortLayout->setContentsMargins(16, 0, 0, 0);
+    sortLayout->setContentsMargins(widgets::kSortInset, 0, 0, 0);
     sort_ = new widgets::SortPopup(ContentType::style, [this](ContentType, services::SortOrder order) {
         state_->sort(order);
     });

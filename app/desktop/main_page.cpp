@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +48,8 @@ constexpr int kUserDriveMinimumWidth = 64;
 constexpr double kDriveTextSize = 11;
 constexpr double kDriveNameSize = 12;
 constexpr double kSmallestDriveTextSize = 8;
+
+QFont menuTitleFont() { return widgets::appFont(widgets::FontFace::regular, 11, 0.5); }
 
 
 // A background of one palette entry, read at each paint so that a change of colour mode shows.
@@ -263,14 +266,10 @@ DesktopTopBar::DesktopTopBar(services::ProviderContainer& container, std::functi
             widgets::paintGlyph(painter, widgets::IconFont::drovikAppIcons,
                                 highlighted ? entry.selectedIcon : entry.icon,
                                 QRectF(box.center().x() - 14, box.top() + 4, 28, 28), colour);
-            const QString title = widgets::getTitle(page, this);
-            painter.setFont(widgets::fittedFont(title, 11, 0.5, box.width() - 4, 7));
             painter.setPen(colour);
-            // A title too long even in the smallest size (a narrow window) ends in an ellipsis.
-            const QString line =
-                painter.fontMetrics().elidedText(title, Qt::ElideRight, box.width() - 4);
-            painter.drawText(QRect(box.left(), box.top() + 34, box.width(), 20), Qt::AlignCenter,
-                             line);
+            // A long title takes a second line below the glyph rather than shrinking past reading.
+            widgets::drawFittedLine(painter, QRectF(box.left() + 2, box.top() + 34, box.width() - 4, 20),
+                                    Qt::AlignCenter, widgets::getTitle(page, this), menuTitleFont(), 2);
         });
         button->setObjectName(QStringLiteral("topBar.menu.") +
                               QString::fromUtf8(widgets::entry(page).name.data()));
@@ -383,7 +382,23 @@ void DesktopTopBar::setUnread(bool unread) {
     bell_->update();
 }
 
+void DesktopTopBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) fitMenuButtons();
+}
+
+void DesktopTopBar::fitMenuButtons() {
+    // A button is never narrower than its title needs on two lines at the smallest fitted size.
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const QString title = widgets::getTitle(kMenuButtons[i], this);
+        const int needs = qCeil(widgets::narrowestWidth(title, menuTitleFont(), 2)) + 4;
+        buttons_[i]->setMinimumWidth(std::max(kMenuButtonMinimumWidth, needs));
+        buttons_[i]->setMaximumWidth(std::max(kMenuButtonSize.width(), needs));
+    }
+}
+
 void DesktopTopBar::refresh() {
+    fitMenuButtons();
     const bool demo = services::isDemoMode(container_);
     demoStrip_->setVisible(demo);
     setFixedHeight(topBarHeight(demo));

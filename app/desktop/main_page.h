@@ -146,10 +146,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refreshDrive();
     void fitDrive();
+    void fitMenuButtons();
 
     services::ProviderContainer& container_;
     bool unread_ = false;

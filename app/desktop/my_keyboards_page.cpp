@@ -177,10 +177,11 @@ void DesktopMykeyboardsListPage::resizeEvent(QResizeEvent* event) {
 DesktopMykeyboardsListPage::GridShape DesktopMykeyboardsListPage::gridShape() const {
     // The grid's width (the page's less its side margins), less room for the scroll bar.
     const int width = std::min(kGridWidth, this->width() - 2 * kSideMargin) - kScrollBarRoom;
-    // Three columns while a tile fits its cell, fewer in a narrower window.
-    const int columns = std::clamp(width / kTileSize.width(), 1, kColumns);
-    const int cellWidth = std::max(width / columns, kTileSize.width());
-    const int cellHeight = std::max(static_cast<int>(cellWidth / kCellRatio), kTileSize.height());
+    // Three columns while a tile and its delete button fit a cell, fewer in a narrower window.
+    const QSize tile = kTileSize.grownBy(widgets::CommonDesktopWidgets::keyboardViewOverhang());
+    const int columns = std::clamp(width / tile.width(), 1, kColumns);
+    const int cellWidth = std::max(width / columns, tile.width());
+    const int cellHeight = std::max(static_cast<int>(cellWidth / kCellRatio), tile.height());
     return {columns, QSize(cellWidth, cellHeight)};
 }
 
@@ -289,7 +290,11 @@ void DesktopMykeyboardsListPage::build() {
             this, container_, service_, entries[index], editMode_, [this] { setEditMode(false); },
             [](KeyboardTileAction, services::Task<bool> task) { services::detach(task); });
         tile->setParent(cell);
-        tile->move((cellWidth - tile->width()) / 2, (cellHeight - tile->height()) / 2);
+        // Centred, but for the room the delete button takes past the tile's corner.
+        const QMargins overhang = widgets::CommonDesktopWidgets::keyboardViewOverhang();
+        tile->move(std::clamp((cellWidth - tile->width()) / 2, overhang.left(), cellWidth - tile->width() - overhang.right()),
+                   std::clamp((cellHeight - tile->height()) / 2, overhang.top(),
+                              cellHeight - tile->height() - overhang.bottom()));
         grid_->addWidget(cell, static_cast<int>(index) / shape.columns,
                          static_cast<int>(index) % shape.columns, Qt::AlignLeft | Qt::AlignTop);
     }

@@ -125,7 +125,7 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
     infoBody_ = new QWidget;
     auto* infoColumn = new QVBoxLayout(infoBody_);
     infoColumn->setContentsMargins(0, 0, 0, 0);
-    buildPanes(std::max(0, height() - kResultHeaderHeight));
+    buildPanes(std::max(0, height() - kResultHeaderHeight), QString());
 
     watches_.push_back(container.watch(services::harmletedListProvider, [this](const auto&) { refreshList(); }));
     watches_.push_back(container.listen(services::recommendFailureProvider, [this](const auto&) { refreshList(); }));
@@ -139,7 +139,7 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
 
 void DesktopRecommendedStyleResultPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    buildPanes(std::max(0, height() - kResultHeaderHeight));
+    buildPanes(std::max(0, height() - kResultHeaderHeight), infoTitle_);
 }
 
 void DesktopRecommendedStyleResultPage::changeEvent(QEvent* event) {
@@ -148,9 +148,10 @@ void DesktopRecommendedStyleResultPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) refreshList();
 }
 
-void DesktopRecommendedStyleResultPage::buildPanes(int height) {
-    if (height == paneHeight_) return;
+void DesktopRecommendedStyleResultPage::buildPanes(int height, const QString& infoTitle) {
+    if (height == paneHeight_ && infoTitle == infoTitle_ && infoPane_) return;
     paneHeight_ = height;
+    infoTitle_ = infoTitle;
     // The bodies outlive the frames.
     stylesBody_->setParent(nullptr);
     infoBody_->setParent(nullptr);
@@ -159,7 +160,8 @@ void DesktopRecommendedStyleResultPage::buildPanes(int height) {
     stylesPane_ = new DesktopDetailWidget(container_, QString(), height, {DesktopDetailTab::style}, {stylesBody_});
     stylesPane_->setObjectName("recommendedStyleResult.styles");
     row_->insertWidget(0, stylesPane_, 1);
-    infoPane_ = new DesktopDetailWidget(container_, QString(), height, {DesktopDetailTab::info}, {infoBody_});
+    // The shown style's name over its card, as on the home page.
+    infoPane_ = new DesktopDetailWidget(container_, infoTitle, height, {DesktopDetailTab::info}, {infoBody_});
     infoPane_->setObjectName("recommendedStyleResult.info");
     infoPane_->setFixedWidth(390);
     row_->addWidget(infoPane_);
@@ -177,7 +179,9 @@ void DesktopRecommendedStyleResultPage::refreshList() {
 
 void DesktopRecommendedStyleResultPage::refreshCard() {
     const bool shown = container_.read(services::contentsDetailedProvider);
-    const std::string id = container_.read(services::selectedStyleProvider)->id();
+    const auto& style = container_.read(services::selectedStyleProvider);
+    const std::string id = style->id();
+    buildPanes(paneHeight_, shown ? QString::fromStdString(style->name()) : QString());
     if (card_ && shown && id == cardId_) return;
     delete card_;
     cardId_.clear();

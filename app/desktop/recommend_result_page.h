@@ -37,8 +37,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The panes' frames are made for a height: they are made again when the page's changes.
-    void buildPanes(int height);
+    // The panes' frames are made for a height and the information pane's title (the shown card's
+    // style name): they are made again when either changes.
+    void buildPanes(int height, const QString& infoTitle);
     void refreshList();
     void refreshCard();
 
@@ -54,6 +55,7 @@ private:
     QPointer<QWidget> stylesPane_;
     QPointer<QWidget> infoPane_;
     int paneHeight_ = -1;
+    QString infoTitle_;
     QPointer<widgets::ContentCard> card_;
     std::string cardId_;
     services::Subscriptions watches_;

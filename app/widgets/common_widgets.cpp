@@ -172,6 +172,8 @@ private:
     KeyboardViewOptions options_;
 };
 
+constexpr QSize kTrashButtonSize{30, 30};
+
 class KeyboardTile : public QWidget {
 public:
     KeyboardTile(std::optional<model::ConnectType> connectType, const QString& text,
@@ -179,7 +181,7 @@ public:
                  KeyboardViewOptions options)
         : connectType_(connectType), editMode_(options.editMode) {
         setObjectName("keyboardView");
-        setFixedSize(328, 212);
+        setFixedSize(kSize);
         const std::string_view asset = model::info(keyboard.instrument).imageAsset;
         auto* column = new QWidget(this);
         column->setObjectName("keyboardView.column");
@@ -222,6 +224,7 @@ public:
     // The delete button sits on the tile's top-right corner, partly outside the tile: it lives
     // in the tile's parent, which would otherwise cut it at the tile's edge.
     static constexpr QPointF kTrashAlignment{1.04, -1.03};
+    static constexpr QSize kSize{328, 212};
 
 protected:
     bool event(QEvent* event) override {
@@ -528,8 +531,10 @@ std::string_view framePicture(model::ConnectType type) {
 // --- builders ------------------------------------------------------------------------------
 
 namespace {
-// The line at the bottom of a heading bar that the title and the button stand on.
+// The line in the middle of a heading bar that the title and the button stand on, and how far
+// the title stands in from the bar's left edge (as the pages' other headings do).
 constexpr int kHeadlineLine = 40;
+constexpr int kHeadlineInset = 16;
 }  // namespace
 
 QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, QWidget* icon) {
@@ -538,7 +543,8 @@ QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, Q
     bar->setFixedHeight(64);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setObjectName("headline.layout");
+    layout->setContentsMargins(kHeadlineInset, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* left = new QWidget(bar);
@@ -561,8 +567,8 @@ QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, Q
     seventy->setOpacity(0.7);
     left->setGraphicsEffect(seventy);
 
-    layout->addWidget(left, 1, Qt::AlignBottom);
-    if (button) layout->addWidget(button, 0, Qt::AlignBottom);
+    layout->addWidget(left, 1, Qt::AlignVCenter);
+    if (button) layout->addWidget(button, 0, Qt::AlignVCenter);
     return bar;
 }
 
@@ -652,6 +658,13 @@ QWidget* CommonDesktopWidgets::keyboardView(std::optional<model::ConnectType> co
                             std::move(options));
 }
 
+QMargins CommonDesktopWidgets::keyboardViewOverhang() {
+    const QSize tile = KeyboardTile::kSize;
+    const QRect trash = alignedRect(tile, kTrashButtonSize, KeyboardTile::kTrashAlignment);
+    return {std::max(0, -trash.left()), std::max(0, -trash.top()), std::max(0, trash.right() + 1 - tile.width()),
+            std::max(0, trash.bottom() + 1 - tile.height())};
+}
+
 QAbstractButton* CommonDesktopWidgets::trashButton(std::function<void()> onPressed,
                                                    QPointF alignment, QWidget* parent) {
     auto* button = new PaintedButton(
@@ -666,7 +679,7 @@ QAbstractButton* CommonDesktopWidgets::trashButton(std::function<void()> onPress
         },
         parent);
     button->setObjectName("trashButton");
-    button->setFixedSize(30, 30);
+    button->setFixedSize(kTrashButtonSize);
     if (parent) button->setGeometry(alignedRect(parent->size(), button->size(), alignment));
     QObject::connect(button, &QAbstractButton::clicked, button, [onPressed = std::move(onPressed)] {
         if (onPressed) onPressed();

@@ -206,8 +206,8 @@ QString keyboardTileName(const QString& text, const model::MyKeyboardItem& keybo
 
 class CommonDesktopWidgets {
 public:
-    // A full-width bar 64 high: `icon` and the title at 70 % on the left, `button` on the right,
-    // both on the bottom edge, the title centred in a line 40 high as the buttons' texts are.
+    // A full-width bar 64 high: `icon` and the title at 70 % on the left, inset 16, `button` on
+    // the right, both centred in the bar, the title in a line 40 high as the buttons' texts are.
     // Takes ownership of the controls.
     static QWidget* headline(const QString& title, QWidget* button = nullptr, QWidget* icon = nullptr);
 
@@ -230,6 +230,9 @@ public:
     static QWidget* keyboardView(std::optional<model::ConnectType> connectType, const QString& text,
                                  const model::MyKeyboardItem& keyboard, std::function<void()> onTap,
                                  bool selected, KeyboardViewOptions options = {});
+    // How far the edit mode's delete button, on the tile's top-right corner, reaches past the
+    // tile's edges: the room a tile's holder leaves around it.
+    static QMargins keyboardViewOverhang();
 
     // A 30 x 30 round delete button, placed inside `parent` at the relative alignment.
     static QAbstractButton* trashButton(std::function<void()> onPressed, QPointF alignment,

@@ -33,6 +33,11 @@ QFont itemFont(double size = 14, double spacing = 1.68) {
     return appFont(FontFace::regular, size, spacing);
 }
 
+// A table row's label; the colon stays with its word: a line breaks before neither.
+QString labelText(const l10n::L10n& texts, l10n::Key key) {
+    return texts.text(key) + QStringLiteral("\u00A0:");
+}
+
 // The preview player's stop, for the pack list's taps.
 class PlayerStop : public services::PreviewPlayerPart {
 public:
@@ -355,17 +360,22 @@ void ContentCard::rebuild() {
     updateGeometry();
 }
 
-QWidget* ContentCard::buildTable(const l10n::L10n&) {
+QWidget* ContentCard::buildTable(const l10n::L10n& texts) {
     auto* table = new QWidget;
     table->setObjectName("contentCard.table");
     auto* rows = new QVBoxLayout(table);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(12);
     const QFont font = itemFont();
-    // Every card's labels share the width of one English label, whatever the language.
-    const int labelWidth =
-        qCeil(QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(model_.kind().labelWidthText)));
-    const int boxInset = std::max(0, (30 - QFontMetrics(font).height()) / 2);
+    // Every card's labels share the width of one English label, wider only where a word of the
+    // language's labels would not fit it even shrunk as far as a label may shrink.
+    double widestWord = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(model_.kind().labelWidthText));
+    for (const auto& row : model_.rows()) {
+        if (row.kind == InfoRow::Kind::separator) continue;
+        for (const QString& word : labelText(texts, row.label).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widestWord = std::max(widestWord, narrowestWidth(word, font));
+    }
+    const int labelWidth = qCeil(widestWord);
     for (const auto& row : model_.rows()) {
         if (row.kind == InfoRow::Kind::separator) {
             rows->addWidget(new Separator);
@@ -379,14 +389,12 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         auto* label = new ParagraphText(
-            // The colon stays with its word: a line breaks before neither.
-            [key = row.label](const l10n::L10n& t) { return t.text(key) + QStringLiteral("\u00A0:"); }, font,
+            [key = row.label](const l10n::L10n& t) { return labelText(t, key); }, font,
             [] { return withOpacity(cardTextColor(), 0.7); }, labelWidth);
         label->setObjectName("contentCard.label");
         label->setAlignment(Qt::AlignLeft);
-        // Beside boxes the label's first line stands level with the text of the first box.
         auto* labelColumn = new QVBoxLayout;
-        labelColumn->setContentsMargins(0, row.kind == InfoRow::Kind::text ? 0 : boxInset, 0, 0);
+        labelColumn->setContentsMargins(0, 0, 0, 0);
         labelColumn->addWidget(label);
         labelColumn->addStretch();
         layout->addLayout(labelColumn);
@@ -409,12 +417,18 @@ QWidget* ContentCard::buildTable(const l10n::L10n&) {
                 auto* item = new ValueBox(text);
                 item->setObjectName("contentCard.box");
                 flow->addWidget(item);
+                if (flow->count() == 1) {
+                    // Beside boxes the label's first line stands level with the first box's text.
+                    const double inset = (item->sizeHint().height() - QFontMetricsF(font).height()) / 2;
+                    labelColumn->setContentsMargins(0, std::max(0, qRound(inset)), 0, 0);
+                }
             }
             if (auto* box = qobject_cast<QHBoxLayout*>(flow)) box->addStretch();
         }
         value->setObjectName("contentCard.value");
         value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        layout->addWidget(value, 1);
+        // A text stands on the label's first line, also beside a label of two lines.
+        layout->addWidget(value, 1, row.kind == InfoRow::Kind::text ? Qt::AlignTop : Qt::Alignment());
         rows->addWidget(line);
     }
     return table;

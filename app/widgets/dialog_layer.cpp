@@ -165,6 +165,11 @@ public:
 
     bool isClosing() const { return closing_; }
     bool awaitsAnswer() const { return options_.awaitsAnswer; }
+    // Where the dialog stands on part of the window; none for one over the whole window.
+    std::optional<QRect> partBox() const {
+        if (options_.placement == DialogPlacement::fillWindow) return std::nullopt;
+        return box_->geometry().translated(pos());
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -328,6 +333,14 @@ std::vector<QWidget*> openDialogLayers(const QWidget* context) {
         if (route && !route->isClosing()) layers.push_back(route);
     }
     return layers;
+}
+
+std::optional<QRect> newestDialogBox(const QWidget* context) {
+    std::optional<QRect> newest;
+    for (QWidget* layer : openDialogLayers(context)) {
+        if (const auto box = static_cast<DialogRoute*>(layer)->partBox()) newest = box;
+    }
+    return newest;
 }
 
 namespace {

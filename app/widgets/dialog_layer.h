@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/services/task.h"
@@ -92,6 +93,10 @@ DialogHandle dialogHolding(const QWidget* widget);
 
 // The open dialogs of the context's window, oldest first.
 std::vector<QWidget*> openDialogLayers(const QWidget* context);
+
+// Where the newest open dialog that covers only part of the context's window (a centred or
+// anchored box, a bottom sheet) stands, in window coordinates.
+std::optional<QRect> newestDialogBox(const QWidget* context);
 
 // The time an animation reads; services::now() unless a test sets another.
 using AnimationClock = std::function<std::chrono::steady_clock::duration()>;

@@ -7,7 +7,11 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <QtGlobal>
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace app::widgets {
 namespace {
@@ -72,19 +76,84 @@ QFont fitFont(QFont font, const QString& text, double width, double smallestPixe
     return font;
 }
 
+double smallestFit(const QFont& font) {
+    return font.pixelSize() * kSmallestFitShare;
+}
+
+namespace {
+
+// The ways `text` breaks onto two lines: at a blank, or at a soft hyphen, which then shows.
+std::vector<std::pair<QString, QString>> twoLineBreaks(const QString& text) {
+    std::vector<std::pair<QString, QString>> breaks;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const bool blank = text[at] == QLatin1Char(' ');
+        if (!blank && text[at] != QChar::SoftHyphen) continue;
+        QString first = text.left(at).trimmed().remove(QChar::SoftHyphen);
+        if (!blank) first += QLatin1Char('-');
+        const QString second = text.mid(at + 1).trimmed().remove(QChar::SoftHyphen);
+        if (!first.isEmpty() && !second.isEmpty()) breaks.emplace_back(first, second);
+    }
+    return breaks;
+}
+
+// The width of the wider line of a break.
+double widerLine(const QFontMetricsF& metrics, const std::pair<QString, QString>& lines) {
+    return std::max(metrics.horizontalAdvance(lines.first), metrics.horizontalAdvance(lines.second));
+}
+
+}  // namespace
+
+double narrowestWidth(const QString& text, const QFont& font, int maxLines) {
+    QFont smallest = font;
+    smallest.setPixelSize(static_cast<int>(std::ceil(smallestFit(font))));
+    const QFontMetricsF metrics(smallest);
+    double width = metrics.horizontalAdvance(text);
+    if (maxLines < 2) return width;
+    for (const auto& lines : twoLineBreaks(text)) width = std::min(width, widerLine(metrics, lines));
+    return width;
+}
+
+FittedLines fitLines(const QString& text, const QFont& font, double width, int maxLines) {
+    const QFont single = fitFont(font, text, width, smallestFit(font));
+    if (QFontMetricsF(single).horizontalAdvance(text) <= width) return {single, {text}, true};
+    if (maxLines > 1) {
+        const auto breaks = twoLineBreaks(text);
+        for (QFont smaller = font; smaller.pixelSize() >= smallestFit(font);
+             smaller.setPixelSize(smaller.pixelSize() - 1)) {
+            // The most even break that fits.
+            const QFontMetricsF metrics(smaller);
+            const std::pair<QString, QString>* best = nullptr;
+            for (const auto& lines : breaks) {
+                if (widerLine(metrics, lines) <= width && (!best || widerLine(metrics, lines) < widerLine(metrics, *best)))
+                    best = &lines;
+            }
+            if (best) return {smaller, {best->first, best->second}, true};
+        }
+    }
+    const QFontMetricsF metrics(single);
+    return {single, {metrics.elidedText(text, Qt::ElideRight, width)}, false};
+}
+
 void drawFittedLine(QPainter& painter, const QRectF& box, int alignment, const QString& text,
-                    const QFont& font) {
-    const QFont fitted = fitFont(font, text, box.width(), font.pixelSize() * 0.6);
-    const QFontMetricsF metrics(fitted);
-    const bool whole = metrics.horizontalAdvance(text) <= box.width();
+                    const QFont& font, int maxLines) {
+    const FittedLines fitted = fitLines(text, font, box.width(), maxLines);
+    const double step = QFontMetricsF(fitted.font).height();
+    const double block = step * static_cast<double>(fitted.lines.size());
+    double top = box.top();
+    if (alignment & Qt::AlignVCenter) top = box.center().y() - block / 2;
+    if (alignment & Qt::AlignBottom) top = box.bottom() - block;
+    const int across = alignment & Qt::AlignHorizontal_Mask;
     painter.save();
-    painter.setFont(fitted);
-    painter.drawText(box, alignment, whole ? text : metrics.elidedText(text, Qt::ElideRight, box.width()));
+    painter.setFont(fitted.font);
+    for (const QString& line : fitted.lines) {
+        painter.drawText(QRectF(box.left(), top, box.width(), step), across | Qt::AlignVCenter, line);
+        top += step;
+    }
     painter.restore();
     if (auto* widget = dynamic_cast<QWidget*>(painter.device())) {
         QVariantMap drawn = widget->property("drawnLines").toMap();
-        if (drawn.value(text) != whole) {
-            drawn.insert(text, whole);
+        if (drawn.value(text) != fitted.whole) {
+            drawn.insert(text, fitted.whole);
             widget->setProperty("drawnLines", drawn);
         }
     }

@@ -40,11 +40,30 @@ QFont fittedFont(const QString& text, double pixelSize, double letterSpacing, in
 // the size is above `smallestPixelSize`.
 QFont fitFont(QFont font, const QString& text, double width, double smallestPixelSize);
 
-// Draws `text` on one line of `box` at `alignment`, in `font` fitted to the box's width down to
-// three fifths of its size; a text wider even then ends in an ellipsis, so no word is cut
-// unseen. The widget painted on notes whether the line was drawn whole (`drawnWhole`).
+// How far a fitted text may shrink: beside neighbours at full size it still reads as one of
+// them. A text that needs more gets a second line or the room it needs from its owner.
+inline constexpr double kSmallestFitShare = 0.75;
+
+// The smallest size `font` may be fitted down to, and the least width in which `text` fits at
+// that size on one line, or on one or two (`maxLines` 2) as fitLines breaks it.
+double smallestFit(const QFont& font);
+double narrowestWidth(const QString& text, const QFont& font, int maxLines = 1);
+
+// `text` laid out to a width: the font (made smaller, down to smallestFit) and the lines. One line
+// while any allowed size fits it; then, with `maxLines` 2, two lines broken as evenly as fits at
+// a blank or a soft hyphen (which then shows). A text that fits neither ends in an ellipsis.
+struct FittedLines {
+    QFont font;
+    QStringList lines;
+    bool whole = true;
+};
+FittedLines fitLines(const QString& text, const QFont& font, double width, int maxLines = 1);
+
+// Draws `text` in `box` at `alignment` as fitLines lays it out, the lines one under the other,
+// centred as a block when `alignment` holds AlignVCenter. The widget painted on notes whether
+// the text was drawn whole (`drawnWhole`).
 void drawFittedLine(QPainter& painter, const QRectF& box, int alignment, const QString& text,
-                    const QFont& font);
+                    const QFont& font, int maxLines = 1);
 // Whether the widget last drew `text` whole through drawFittedLine; nullopt when it never drew it.
 std::optional<bool> drawnWhole(const QWidget* widget, const QString& text);
 

@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTextLayout>
+#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <utility>
@@ -135,13 +138,13 @@ QFont ParagraphText::shownFont() const {
     for (const QString& word : text().split(kWordBreaks, Qt::SkipEmptyParts)) {
         if (metrics.horizontalAdvance(word) > metrics.horizontalAdvance(widest)) widest = word;
     }
-    return fitFont(font(), widest, width(), font().pixelSize() * 0.6);
+    return fitFont(font(), widest, width(), smallestFit(font()));
 }
 
 double ParagraphText::lineStep() const {
-    const QFont shown = shownFont();
-    if (lineHeight_ > 0) return lineHeight_ * shown.pixelSize();
-    return QFontMetricsF(shown).height();
+    // A shrunk word keeps the full line's height, so that it stays level with what stands beside it.
+    if (lineHeight_ > 0) return lineHeight_ * font().pixelSize();
+    return QFontMetricsF(font()).height();
 }
 
 std::vector<ParagraphText::Line> ParagraphText::layoutLines() const {
@@ -430,11 +433,67 @@ services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options)
 
 // --- connecting ------------------------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kWaitingSpot = "connectingVeilSpot";
+
+// The veil's spinner stands where the window has nothing to read: on a page's own waiting
+// spinner when one shows (the two turn in step and read as one), else off the dialog open
+// beneath it, in the middle of the wider band the dialog leaves below or above it (above a
+// bottom sheet), else in the window's middle. It follows pages and dialogs that open or move
+// while it shows.
+class ConnectingVeil : public QWidget {
+public:
+    ConnectingVeil() {
+        setObjectName("popup.connecting");
+        spinner_ = new Spinner(36, 4, this);
+        spinner_->setObjectName("popup.connecting.spinner");
+        timer_ = startTimer(50);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        place();
+    }
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() == timer_) place();
+    }
+
+private:
+    void place() {
+        QWidget* frame = window();
+        QPointF middle = QRectF(frame->rect()).center();
+        if (const auto box = newestDialogBox(this)) {
+            const int above = box->top();
+            const int below = frame->height() - 1 - box->bottom();
+            if (std::max(above, below) >= 2 * spinner_->height())
+                middle.setY(below >= above ? box->bottom() + 1 + below / 2.0 : above / 2.0);
+        }
+        for (const Spinner* own : frame->findChildren<Spinner*>()) {
+            if (own != spinner_ && own->property(kWaitingSpot).toBool() && own->isVisible()) {
+                middle = QRectF(QRect(own->mapTo(frame, QPoint()), own->size())).center();
+                break;
+            }
+        }
+        const QPointF corner = mapFrom(frame, middle.toPoint()) - QPointF(spinner_->width(), spinner_->height()) / 2;
+        spinner_->move(corner.toPoint());
+    }
+
+    Spinner* spinner_;
+    int timer_;
+};
+
+}  // namespace
+
+void markConnectingVeilSpot(Spinner* spinner) { spinner->setProperty(kWaitingSpot, true); }
+
 DialogHandle showConnectingDialog(QWidget* context) {
-    auto* content = new QWidget;
-    content->setObjectName("popup.connecting");
-    auto* layout = new QGridLayout(content);
-    layout->addWidget(new Spinner(36, 4), 0, 0, Qt::AlignCenter);
+    auto* content = new ConnectingVeil;
     DialogOptions options;
     options.objectName = "dialog.connecting";
     options.barrierColor = QColor::fromRgba(withOpacity(0xFF000000, 0.5));

@@ -178,9 +178,13 @@ services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options 
 
 // --- connecting dialog -----------------------------------------------------------------------
 
-// Covers the window with black at 50 % and a centred spinner. Neither a click nor Escape closes
-// it; it has no button. Its owner closes it through the handle.
+// Covers the window with black at 50 % and a spinner where there is nothing to read: on a
+// page's own spinner (markConnectingVeilSpot), else off the dialog beneath it, else in the
+// window's middle. Neither a click nor Escape closes it; it has no button. Its owner closes it
+// through the handle.
 DialogHandle showConnectingDialog(QWidget* context);
+// A page's own spinner, of the veil's size, where the veil puts its spinner while both show.
+void markConnectingVeilSpot(Spinner* spinner);
 
 // The connecting flag's hold on the dialog: turning on opens the dialog at the next turn of the
 // event loop, turning off closes that dialog one second later, and a flag set to the value it

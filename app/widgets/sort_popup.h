@@ -45,6 +45,9 @@ struct RoundedCornerBorder {
     RoundedCornerBorder scaled(double t) const;
 };
 
+// How far the selector's label stands in from the left edge of the row or box that holds it.
+inline constexpr int kSortInset = 16;
+
 class SortPopup : public QWidget {
 public:
     using OnChanged = std::function<void(model::ContentType, SortOrder)>;

@@ -118,8 +118,9 @@ TEST_F(CompactAppBarTest, TheBarsTakeTheirHeightsInDesignUnitsAndTheStripOnlyInD
         EXPECT_EQ(headline->y(), bar->geometry().bottom() + 1);
         QWidget* sort = shown("barsPage.sort");
         ASSERT_NE(sort, nullptr);
-        EXPECT_EQ(sort->mapTo(headline, sort->rect().bottomRight()),
-                  headline->rect().bottomRight());
+        // At the bar's right end, in its middle.
+        EXPECT_EQ(sort->mapTo(headline, sort->rect().topRight()).x(), headline->rect().right());
+        EXPECT_NEAR(sort->mapTo(headline, sort->rect().center()).y(), headline->height() / 2.0, 1);
         screenshots(c.screenshot);
 
         const int before = backs;

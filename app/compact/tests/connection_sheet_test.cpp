@@ -195,7 +195,8 @@ TEST_F(CompactConnectionSheetTest, TheFirstLaunchListsHaveNoScrollBarAndNoClose)
     press("byUsb");
     press("next");
     probeEnds();
-    EXPECT_TRUE(control<QScrollArea>("list")->verticalScrollBar()->isVisible());
+    // The menu look's thumb shows only while the list scrolls: not for one keyboard.
+    EXPECT_FALSE(control<QScrollArea>("list")->verticalScrollBar()->isVisible());
 }
 
 // --- the USB road --------------------------------------------------------------------------------

@@ -5,22 +5,34 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <QWidget>
+#include <vector>
 
 #include "app/l10n/l10n.h"
 
 namespace app::services::testing {
 
-// Every text a widget and its visible children paint, one entry per text item (a line, or a run
-// of one script), in painting order: whatever draws it (a label, a painted button, a delegate).
-inline QStringList paintedTexts(QWidget* widget) {
+// One text item a widget painted: its text, its font's pixel size and its baseline's start in
+// the coordinates of the widget that was rendered.
+struct PaintedText {
+    QString text;
+    int pixelSize = 0;
+    QPointF baseline;
+};
+
+// Every text item (a line, or a run of one script) a widget and its visible children paint, in
+// painting order: whatever draws it (a label, a painted button, a delegate).
+inline std::vector<PaintedText> paintedTextItems(QWidget* widget) {
     class Engine : public QPaintEngine {
     public:
         // All features, so that the painter draws text as text and never emulates it as paths.
         Engine() : QPaintEngine(AllFeatures) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform) transform = state.transform();
+        }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
         void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
@@ -31,9 +43,12 @@ inline QStringList paintedTexts(QWidget* widget) {
         void drawLines(const QLineF*, int) override {}
         void drawEllipse(const QRectF&) override {}
         void drawPoints(const QPointF*, int) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { texts.append(item.text()); }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            texts.push_back({item.text(), item.font().pixelSize(), transform.map(at)});
+        }
         Type type() const override { return User; }
-        QStringList texts;
+        std::vector<PaintedText> texts;
+        QTransform transform;
     };
     class Device : public QPaintDevice {
     public:
@@ -65,7 +80,14 @@ inline QStringList paintedTexts(QWidget* widget) {
     };
     Device device(widget->size());
     widget->render(&device);
-    return device.engine.texts;
+    return std::move(device.engine.texts);
+}
+
+// The texts alone.
+inline QStringList paintedTexts(QWidget* widget) {
+    QStringList texts;
+    for (const PaintedText& item : paintedTextItems(widget)) texts.append(item.text);
+    return texts;
 }
 
 // The painted texts that are the English text of a key (as stored or in capitals) although

@@ -54,7 +54,7 @@ class WidgetsCommonTest : public testing::WidgetsTest {};
 
 // --- headline ------------------------------------------------------------------------------
 
-TEST_F(WidgetsCommonTest, HeadlineStandsOnTheBottomEdgeOfA64HighBar) {
+TEST_F(WidgetsCommonTest, HeadlineStandsInsetInTheMiddleOfA64HighBar) {
     for (const Brightness mode : kModes) {
         setMode(mode);
         auto* clear = new PaletteText("CLEAR", appFont(FontFace::regular, 14), [] { return QColor(0xFC, 0x4A, 0x4A); });
@@ -65,10 +65,12 @@ TEST_F(WidgetsCommonTest, HeadlineStandsOnTheBottomEdgeOfA64HighBar) {
         EXPECT_EQ(bar->width(), 420);
         auto* title = bar->findChild<PaletteText*>("headline.title");
         ASSERT_TRUE(title);
-        EXPECT_EQ(title->mapTo(bar, title->rect().bottomLeft()).y(), 63);
-        EXPECT_EQ(clear->mapTo(bar, clear->rect().bottomRight()), QPoint(419, 63));
-        EXPECT_EQ(icon->mapTo(bar, QPoint(0, 0)).x(), 2);
-        EXPECT_EQ(title->mapTo(bar, QPoint(0, 0)).x(), 2 + 20 + 8);
+        const auto middle = [bar](QWidget* part) { return QRectF(part->geometry()).translated(part->parentWidget()->mapTo(bar, QPoint())).center(); };
+        EXPECT_NEAR(middle(title).y(), 32, 1);
+        EXPECT_NEAR(middle(clear).y(), middle(title).y(), 1);
+        EXPECT_EQ(clear->mapTo(bar, clear->rect().topRight()).x(), 419);
+        EXPECT_EQ(icon->mapTo(bar, QPoint(0, 0)).x(), 16 + 2);
+        EXPECT_EQ(title->mapTo(bar, QPoint(0, 0)).x(), 16 + 2 + 20 + 8);
         // The band is the palette's headline colour over the page.
         const QImage image = page->grab().toImage();
         QColor expected = drovikColors().mainBackgroundColor();

@@ -72,6 +72,53 @@ TEST_F(WidgetsFontsTest, FittedFontShrinksUntilTheTextFitsOrTheSmallestSize) {
     }
 }
 
+// A fitted text shrinks to three quarters of its size at most; then it takes a second line where
+// it may break, and ends in an ellipsis where it may not.
+TEST_F(WidgetsFontsTest, FittedLinesShrinkALittleThenTakeASecondLine) {
+    const QFont font = appFont(FontFace::regular, 12, 0.5);
+    const auto width = [&](const QString& text, int size) {
+        QFont sized = font;
+        sized.setPixelSize(size);
+        return QFontMetricsF(sized).horizontalAdvance(text);
+    };
+    const QString hyphened = QStringLiteral("INSTALLATIONS\u00ADLISTE");
+    const struct {
+        const char* name;
+        QString text;
+        double width;
+        int maxLines;
+        QStringList lines;
+        int pixelSize;  // 0: smaller than 12, not below 9
+        bool whole;
+    } cases[] = {
+        {"room enough", "INSTALL QUEUE", width("INSTALL QUEUE", 12) + 1, 2, {"INSTALL QUEUE"}, 12, true},
+        {"a little narrow", "INSTALL QUEUE", width("INSTALL QUEUE", 11) + 1, 2, {"INSTALL QUEUE"}, 0, true},
+        {"two lines at the blank", "INSTALL QUEUE", width("INSTALL", 12) + 1, 2, {"INSTALL", "QUEUE"}, 12, true},
+        {"two lines at the soft hyphen", hyphened, width("INSTALLATIONS-", 10) + 1, 2,
+         {"INSTALLATIONS-", "LISTE"}, 10, true},
+        {"one line only", "INSTALL QUEUE", width("INSTALL", 12) + 1, 1, {}, 9, false},
+        {"no break fits", "INSTALLATIONSLISTE", 20, 2, {}, 9, false},
+    };
+    for (const auto& c : cases) {
+        const FittedLines fitted = fitLines(c.text, font, c.width, c.maxLines);
+        EXPECT_EQ(fitted.whole, c.whole) << c.name;
+        if (c.whole) {
+            EXPECT_EQ(fitted.lines, c.lines) << c.name;
+        } else {
+            ASSERT_EQ(fitted.lines.size(), 1) << c.name;
+            EXPECT_TRUE(fitted.lines.front().endsWith(QChar(0x2026))) << c.name;
+        }
+        if (c.pixelSize) {
+            EXPECT_EQ(fitted.font.pixelSize(), c.pixelSize) << c.name;
+        } else {
+            EXPECT_LT(fitted.font.pixelSize(), 12) << c.name;
+            EXPECT_GE(fitted.font.pixelSize(), 9) << c.name;
+        }
+    }
+    EXPECT_NEAR(narrowestWidth(hyphened, font, 2), width("INSTALLATIONS-", 9), 0.01);
+    EXPECT_NEAR(narrowestWidth("INSTALL QUEUE", font), width("INSTALL QUEUE", 9), 0.01);
+}
+
 TEST_F(WidgetsFontsTest, ChineseTextIsDrawnThroughTheFallBack) {
     // Roboto has no CJK glyphs; the text still gets ink from Noto Sans CJK.
     QImage image(80, 40, QImage::Format_ARGB32);

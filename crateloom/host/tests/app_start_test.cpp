@@ -33,6 +33,7 @@
 #include "app/compact/screens.h"
 #include "app/desktop/analysis_dialog.h"
 #include "app/desktop/content_list.h"
+#include "app/desktop/detail_widget.h"
 #include "app/desktop/main_page.h"
 #include "app/desktop/menu_page.h"
 #include "app/desktop/menu_settings_pages.h"
@@ -263,6 +264,22 @@ protected:
                           list->visualRect(list->model()->index(0, 0)).center());
         ASSERT_TRUE(waitUntil([&] { return shown("detail.body") != nullptr; }));
         drainEvents();
+    }
+
+    // The compact shell's first style made a favourite, and its detail opened from the
+    // favourites' contents bar.
+    void openCompactFavouriteDetail() {
+        root->container().notifier(services::allStyleListProvider)->setFavorite("S101", true);
+        drainEvents();
+        click("compact.shell.tab.favorites");
+        auto* list = shown<QListView>("compact.favorites.list.style");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 40, row.center().y()));
+        drainEvents();
+        click("compact.contentsBar.name");
+        ASSERT_TRUE(waitUntil([&] { return shown("contentCard.queue") != nullptr; }));
     }
 
     // The text a shown line of text paints; "-" when there is none.
@@ -741,6 +758,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  {780, 1688}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
+// The sort selector's label on the compact page `page` (390 wide, a unit a pixel): inset 16 in its
+// box, which stands 16 in from the page's edge, as the desktop pages inset theirs.
+void expectSortInset(QWidget* window, const QString& page) {
+    QWidget* shownPage = nullptr;
+    for (auto* candidate : window->findChildren<QWidget*>(page)) {
+        if (candidate->isVisible()) shownPage = candidate;
+    }
+    ASSERT_NE(shownPage, nullptr) << page.toStdString();
+    QWidget* sort = nullptr;
+    for (auto* candidate : shownPage->findChildren<QWidget*>(page + ".sort")) {
+        if (candidate->isVisible()) sort = candidate;
+    }
+    ASSERT_NE(sort, nullptr) << page.toStdString();
+    EXPECT_EQ(sort->mapTo(shownPage, QPoint()).x(), 16 + 16) << page.toStdString();
+}
+
 // The compact shell's favourites and install queue tabs as the program starts them under the
 // override: the catalogue the start loads, a favourite and a queued style marked as the bars
 // mark them, each listed on its page; a row tap brings the style's contents bar.
@@ -783,9 +816,20 @@ TEST_F(AppStartTest, TheCompactFavouritesAndQueuePagesListTheMarkedStyles) {
         QWidget* bar = shown(QString(c.page) + ".bar.style");
         ASSERT_NE(bar, nullptr);
         EXPECT_NE(bar->findChild<QWidget*>("compact.contentsBar"), nullptr);
+        expectSortInset(window.get(), c.page);
         EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(),
                                                            QString("app_start_") + c.page));
     }
+    // And on the search result page.
+    click("compact.shell.tab.home");
+    auto* search = shown<QLineEdit>("compact.home.search");
+    ASSERT_NE(search, nullptr);
+    search->setText("samba");
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shown("compact.searchResult") != nullptr; }, std::chrono::seconds(20)));
+    drainEvents();
+    expectSortInset(window.get(), "compact.searchResult");
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact.searchResult"));
 }
 
 // The compact shell as the program starts it under the override after an earlier run: its
@@ -886,6 +930,73 @@ TEST_F(AppStartTest, TheHeadingBarsTitleStandsLevelWithItsLink) {
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->mapTo(bar, title->rect().center()).y(), link->mapTo(bar, link->rect().center()).y());
         EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_headline_") + c.name));
+    }
+}
+
+// The home page's panels: their section titles stand 16 in from their bar's left edge and in its
+// middle, as the page's other headings; in edit mode each keyboard's round delete button shows
+// whole; the recommendation result's card has the style's name over it, as the home page's has.
+TEST_F(AppStartTest, PanelHeadingsDeleteButtonsAndTheResultCardsTitleShowWhole) {
+    storePreferences("en");
+    start();
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    const auto titlesIn = [&](const QString& panelName) {
+        QStringList titles;
+        QWidget* panel = shown(panelName);
+        if (!panel) return titles;
+        for (auto* title : panel->findChildren<app::widgets::PaletteText*>("headline.title")) {
+            if (!title->isVisible()) continue;
+            QWidget* bar = title->parentWidget();
+            while (bar && bar->objectName() != "headline") bar = bar->parentWidget();
+            if (!bar) continue;
+            titles << title->text();
+            const QRect box(title->mapTo(bar, QPoint()), title->size());
+            EXPECT_EQ(box.left(), 16) << title->text().toStdString();
+            EXPECT_NEAR(QRectF(box).center().y(), bar->height() / 2.0, 1.0) << title->text().toStdString();
+        }
+        return titles;
+    };
+    ASSERT_TRUE(container.read(services::myKeyboardInterestsProvider));
+    EXPECT_EQ(titlesIn("interests"), (QStringList{"MY KEYBOARD", "CATEGORIES OF INTEREST", "AREAS OF INTEREST"}));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_interests_headings"));
+    click("home.advanced");
+    const QStringList advanced = titlesIn("advanced.typePanel");
+    for (const char* title : {"AREAS", "CATEGORIES", "TAGS"}) EXPECT_TRUE(advanced.contains(title)) << title;
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_advanced_headings"));
+
+    // A recommended style tapped on the result page shows its card under its name.
+    container.notifier(services::harmletedListProvider)->update(container.read(services::allStyleListProvider));
+    container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::recommendedStyleResult);
+    drainEvents();
+    auto* results = shown<QListView>("recommendedStyleResult.list");
+    ASSERT_NE(results, nullptr);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualRect(results->model()->index(1, 0)).center());
+    drainEvents();
+    ASSERT_TRUE(waitUntil([&] { return shown("recommendedStyleResult.card") != nullptr; }));
+    const QString name = QString::fromStdString(container.read(services::selectedStyleProvider)->name());
+    EXPECT_EQ(name, QString::fromStdString(container.read(services::allStyleListProvider).at(1)->name()));
+    auto* info = shown<app::desktop::DesktopDetailWidget>("recommendedStyleResult.info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->panelTitle(), std::optional(name));
+    EXPECT_TRUE(app::services::testing::paintedTexts(info).contains(name));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_recommend_result_card"));
+
+    for (const QSize size : {QSize(1060, 780), QSize(600, 600)}) {
+        window->resize(size);
+        container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
+        drainEvents();
+        if (shown("myKeyboards.edit")) click("myKeyboards.edit");
+        QWidget* trash = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (trash = shown("trashButton")) != nullptr; }));
+        drainEvents();
+        EXPECT_EQ(trash->visibleRegion().boundingRect(), trash->rect()) << size.width() << "x" << size.height();
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QStringLiteral("app_start_keyboards_edit_%1").arg(size.width())));
     }
 }
 
@@ -1719,7 +1830,6 @@ TEST_P(AppStartTextsTest, EveryTextIsWholeInItsWidget) {
     using app::l10n::Key;
     startWithCatalogue(c.compact, c.language);
     if (HasFatalFailure()) return;
-    auto& container = root->container();
     const app::l10n::L10n texts = app::widgets::textsOf(root);
     const QString picture = QStringLiteral("app_start_texts_%1_%2").arg(c.compact ? "compact" : "desktop", c.language);
     if (c.compact) {
@@ -1740,18 +1850,8 @@ TEST_P(AppStartTextsTest, EveryTextIsWholeInItsWidget) {
         click("compact.home.keyboardList");
         expectWhole("compact.myKeyboards.addKeyboard", texts.addKeyboard());
         EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_keyboards"));
-        // A favourite's detail, opened from its contents bar.
-        container.notifier(services::allStyleListProvider)->setFavorite("S101", true);
-        drainEvents();
-        click("compact.shell.tab.favorites");
-        auto* list = shown<QListView>("compact.favorites.list.style");
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->model()->rowCount(), 1);
-        const QRect row = list->visualRect(list->model()->index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 40, row.center().y()));
-        drainEvents();
-        click("compact.contentsBar.name");
-        ASSERT_TRUE(waitUntil([&] { return shown("contentCard.queue") != nullptr; }));
+        openCompactFavouriteDetail();
+        if (HasFatalFailure()) return;
     } else {
         click("topBar.menu.menu");
         expectWhole("menuRow.userLicense", texts.userLicense());
@@ -1782,6 +1882,127 @@ INSTANTIATE_TEST_SUITE_P(
     }()),
     [](const ::testing::TestParamInfo<TextsCase>& info) {
         return std::string(info.param.compact ? "compact_" : "desktop_") + info.param.language;
+    });
+
+// Fitted texts in every language at the window sizes a user meets: a text shrinks to no less
+// than three quarters of its neighbours' size and is drawn whole (on a second line where it
+// needs one), and a shrunk label of the detail card stays on its value's line.
+enum class FittedWindow { desktopDefault, desktopMinimum, compact };
+struct FittedTextsCase {
+    const char* language;
+    FittedWindow window;
+};
+
+class AppStartFittedTextsTest : public AppStartTest, public ::testing::WithParamInterface<FittedTextsCase> {
+protected:
+    using Painted = std::vector<app::services::testing::PaintedText>;
+
+    static int largestSize(const Painted& items) {
+        int size = 0;
+        for (const auto& item : items) size = std::max(size, item.pixelSize);
+        return size;
+    }
+    // `text` painted whole by `widget` (a line broken at a soft hyphen shows a hyphen), and no
+    // item of it smaller than three quarters of `neighbourSize`.
+    static void expectReadable(QWidget* widget, const QString& text, int neighbourSize) {
+        ASSERT_NE(widget, nullptr) << text.toStdString();
+        const Painted items = app::services::testing::paintedTextItems(widget);
+        const auto bare = [](QString line) {
+            return line.remove(QChar::SoftHyphen).remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+        };
+        QString shown;
+        int smallest = neighbourSize;
+        for (const auto& item : items) {
+            shown += item.text;
+            smallest = std::min(smallest, item.pixelSize);
+        }
+        EXPECT_EQ(bare(shown).toStdString(), bare(text).toStdString()) << widget->objectName().toStdString();
+        EXPECT_GE(smallest * 4, neighbourSize * 3) << widget->objectName().toStdString() << " "
+                                                   << text.toStdString() << ": " << smallest << " px beside "
+                                                   << neighbourSize << " px";
+    }
+    // The detail card's labels beside their values: readable, and a text row's label on its
+    // value's baseline.
+    void expectCardLabels() {
+        const auto labels = window->findChildren<app::widgets::ParagraphText*>("contentCard.label");
+        ASSERT_FALSE(labels.isEmpty());
+        for (auto* label : labels) {
+            if (!label->isVisible()) continue;
+            expectReadable(label, label->text(), label->font().pixelSize());
+            // The value's first text: a line of text, or the text of the first box.
+            QWidget* row = label->parentWidget();
+            QWidget* value = row->findChild<QWidget*>("contentCard.value", Qt::FindDirectChildrenOnly);
+            ASSERT_NE(value, nullptr) << label->text().toStdString();
+            if (QWidget* box = value->findChild<QWidget*>("contentCard.box")) value = box;
+            const Painted labelItems = app::services::testing::paintedTextItems(label);
+            const Painted valueItems = app::services::testing::paintedTextItems(value);
+            if (labelItems.empty() || valueItems.empty()) continue;
+            // Their middles level (a box's text may be larger than the label's).
+            const auto middle = [row](QWidget* widget, const app::services::testing::PaintedText& item) {
+                return widget->mapTo(row, item.baseline.toPoint()).y() - item.pixelSize * 0.35;
+            };
+            EXPECT_NEAR(middle(label, labelItems.front()), middle(value, valueItems.front()), 1.5)
+                << label->text().toStdString();
+        }
+    }
+};
+
+TEST_P(AppStartFittedTextsTest, FittedTextsStayNearTheirNeighboursSizeAndWhole) {
+    const FittedTextsCase& c = GetParam();
+    const bool compact = c.window == FittedWindow::compact;
+    startWithCatalogue(compact, c.language);
+    if (HasFatalFailure()) return;
+    const app::l10n::L10n texts = app::widgets::textsOf(root);
+    if (c.window == FittedWindow::desktopMinimum) {
+        window->resize(600, 600);
+        drainEvents();
+        ASSERT_EQ(window->size(), QSize(600, 600));
+    }
+    const QString picture = QStringLiteral("app_start_fitted_%1_%2")
+                                .arg(compact ? "compact" : c.window == FittedWindow::desktopMinimum ? "desktop600" : "desktop",
+                                     c.language);
+    if (compact) {
+        click("compact.home.keyboardList");
+        QWidget* edit = shown("compact.myKeyboards.edit");
+        ASSERT_NE(edit, nullptr);
+        expectReadable(shown("compact.myKeyboards.addKeyboard"), texts.addKeyboard(),
+                       largestSize(app::services::testing::paintedTextItems(edit)));
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_keyboards"));
+        click("compact.myKeyboards.back");
+        openCompactFavouriteDetail();
+        if (HasFatalFailure()) return;
+    } else {
+        int neighbours = 0;
+        for (const DrovikAppMenu page : app::desktop::kMenuButtons) {
+            neighbours = std::max(neighbours, largestSize(app::services::testing::paintedTextItems(shown(
+                                                  QStringLiteral("topBar.menu.") + app::widgets::entry(page).name.data()))));
+        }
+        for (const DrovikAppMenu page : app::desktop::kMenuButtons) {
+            QWidget* button = shown(QStringLiteral("topBar.menu.") + app::widgets::entry(page).name.data());
+            ASSERT_NE(button, nullptr);
+            expectReadable(button, app::widgets::getTitle(page, texts), neighbours);
+        }
+        openFirstStyleDetail();
+        if (HasFatalFailure()) return;
+    }
+    expectCardLabels();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_detail"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, AppStartFittedTextsTest,
+    ::testing::ValuesIn([] {
+        std::vector<FittedTextsCase> cases;
+        for (const FittedWindow size : {FittedWindow::desktopDefault, FittedWindow::desktopMinimum, FittedWindow::compact}) {
+            for (const char* code : {"en", "de", "fr", "es", "zh", "id", "pt", "vi"}) cases.push_back({code, size});
+        }
+        return cases;
+    }()),
+    [](const ::testing::TestParamInfo<FittedTextsCase>& info) {
+        const char* window = info.param.window == FittedWindow::compact          ? "compact_"
+                             : info.param.window == FittedWindow::desktopMinimum ? "desktop600_"
+                                                                                 : "desktop_";
+        return std::string(window) + info.param.language;
     });
 
 // The compact consent page, country step, interest steps and setup completed, as a first launch
@@ -2423,12 +2644,23 @@ TEST_F(AppStartKeyboardTest, TheConnectionDialogShowsItsRowsAndCheckMarkOnlyOnce
     click("myKeyboards.addKeyboard");
     click("connection.byUsb");
     click("connection.next");
-    bool veilSeen = false, underVeil = false;
+    bool veilSeen = false, underVeil = false, bothSpinnersSeen = false;
+    std::vector<QRect> spinnersApart;
     const auto shownAlone = [&](const QString& name) {
         const bool veiled = shown("dialog.connecting") != nullptr;
         const bool isShown = shown(name) != nullptr;
         veilSeen = veilSeen || veiled;
         underVeil = underVeil || (isShown && veiled);
+        // The page's own spinner and the veil's stand as one.
+        QWidget* own = shown("connection.waiting");
+        QWidget* veils = shown("popup.connecting.spinner");
+        if (own && veils) {
+            if (!bothSpinnersSeen) app::services::testing::saveScreenshot(window.get(), "app_start_connection_one_spinner");
+            bothSpinnersSeen = true;
+            const QRect ownBox(own->mapTo(window.get(), QPoint()), own->size());
+            const QRect veilBox(veils->mapTo(window.get(), QPoint()), veils->size());
+            if (ownBox != veilBox) spinnersApart = {ownBox, veilBox};
+        }
         return isShown;
     };
     ASSERT_TRUE(waitUntil([&] { return shownAlone("connection.row.0"); }, std::chrono::seconds(30)));
@@ -2440,10 +2672,41 @@ TEST_F(AppStartKeyboardTest, TheConnectionDialogShowsItsRowsAndCheckMarkOnlyOnce
     ASSERT_TRUE(waitUntil([&] { return shownAlone("connection.complete"); }, std::chrono::seconds(30)));
     EXPECT_TRUE(veilSeen);
     EXPECT_FALSE(underVeil) << "the check mark under the connection's veil";
+    EXPECT_TRUE(bothSpinnersSeen);
+    EXPECT_TRUE(spinnersApart.empty()) << "the page's spinner at " << spinnersApart.front().x() << ","
+                                       << spinnersApart.front().y() << ", the veil's at " << spinnersApart.back().x()
+                                       << "," << spinnersApart.back().y();
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_connection_connected"));
     click("connection.done");
     EXPECT_EQ(shown("dialog.connection"), nullptr);
     EXPECT_TRUE(root->container().read(services::connectedInstrumentProvider).has_value());
+}
+
+// Compact KEYBOARD LIST > ADD KEYBOARD > BY USB > NEXT: the probe's veil turns its one spinner
+// above the sheet, over nothing the user must read.
+TEST_F(AppStartTest, OverTheCompactConnectionSheetTheVeilsSpinnerStandsAboveTheSheet) {
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    click("compact.shell.tab.home");
+    auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
+    ASSERT_NE(home, nullptr);
+    home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
+               app::compact::RouteKind::slideIn);
+    drainEvents();
+    click("compact.myKeyboards.addKeyboard");
+    click("compact.connection.byUsb");
+    click("compact.connection.next");
+    QWidget* spinner = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (spinner = shown("popup.connecting.spinner")) != nullptr; },
+                          std::chrono::seconds(20)));
+    drainEvents();
+    const auto sheet = app::widgets::newestDialogBox(window.get());
+    ASSERT_TRUE(sheet.has_value());
+    const QRect box(spinner->mapTo(window.get(), QPoint()), spinner->size());
+    EXPECT_LT(box.bottom(), sheet->top());
+    EXPECT_NEAR(box.center().x(), window->width() / 2, 1);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_sheet_veil"));
+    ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.row.0") != nullptr; }, std::chrono::seconds(20)));
 }
 
 // BY Wi-Fi on a computer whose discovery service is not running (as on the test machines, which
@@ -2473,9 +2736,29 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
             click("myKeyboards.addKeyboard");
             click("connection.byWiFi");
             click("connection.next");
-            ASSERT_TRUE(waitUntil([&] { return shown("connection.discoveryUnavailable") != nullptr; },
-                                  std::chrono::seconds(20)));
+            // The probe's veil turns its spinner off the dialog, never over the message.
+            bool covered = false, veiled = false;
+            const auto noticeShown = [&] {
+                QWidget* notice = shown("connection.discoveryUnavailable");
+                QWidget* spinner = shown("popup.connecting.spinner");
+                veiled = veiled || (notice && spinner);
+                if (notice && spinner) {
+                    const QRect spinnerBox(spinner->mapTo(window.get(), QPoint()), spinner->size());
+                    const QRect noticeBox(notice->mapTo(window.get(), QPoint()), notice->size());
+                    const QRect dialogBox = *app::widgets::newestDialogBox(window.get());
+                    covered = covered || spinnerBox.intersects(noticeBox) || spinnerBox.intersects(dialogBox);
+                    if (!covered) app::services::testing::saveScreenshot(window.get(), "app_start_wifi_probe_veil");
+                }
+                return notice != nullptr;
+            };
+            ASSERT_TRUE(waitUntil(noticeShown, std::chrono::seconds(20)));
+            waitUntil([&] { return !noticeShown() || shown("dialog.connecting") == nullptr; }, std::chrono::seconds(5));
+            EXPECT_TRUE(veiled);
+            EXPECT_FALSE(covered) << "the veil's spinner over the dialog";
             EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(shown("connection.discoveryUnavailable"))->text(), text);
+            auto* list = shown<QScrollArea>("connection.list");
+            ASSERT_NE(list, nullptr);
+            EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "a scroll bar over a list that does not scroll";
         } else {
             auto* shell = dynamic_cast<app::compact::MobileScreen*>(shown("compact.mobileScreen"));
             ASSERT_NE(shell, nullptr);
@@ -2486,6 +2769,9 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
             page->show();
             ASSERT_TRUE(waitUntil([&] { return !page->notice().isEmpty(); }, std::chrono::seconds(20)));
             EXPECT_EQ(page->notice(), text);
+            auto* list = page->findChild<QScrollArea*>("compact.connection.list");
+            ASSERT_NE(list, nullptr);
+            EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "a scroll bar over a list that does not scroll";
         }
         EXPECT_TRUE(app::services::testing::saveScreenshot(
             window.get(), QString("app_start_wifi_without_discovery_") + (compact ? "compact" : "desktop")));
