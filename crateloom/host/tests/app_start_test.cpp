@@ -2752,7 +2752,9 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
                 return notice != nullptr;
             };
             ASSERT_TRUE(waitUntil(noticeShown, std::chrono::seconds(20)));
-            waitUntil([&] { return !noticeShown() || shown("dialog.connecting") == nullptr; }, std::chrono::seconds(5));
+            // The page builds its rows again when the probe ends: the notice is read once the veil has gone.
+            ASSERT_TRUE(waitUntil([&] { return noticeShown() && shown("dialog.connecting") == nullptr; },
+                                  std::chrono::seconds(20)));
             EXPECT_TRUE(veiled);
             EXPECT_FALSE(covered) << "the veil's spinner over the dialog";
             EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(shown("connection.discoveryUnavailable"))->text(), text);
