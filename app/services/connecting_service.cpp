@@ -277,9 +277,11 @@ Task<bool> ConnectingService::autoConnectInstrument() {
     const uint64_t binding = binding_;
     auto lead = delay(kAutoConnectLead);
     co_await lead;
-    auto turn = turns_.acquire();
-    auto guard = co_await turn;
-    if (binding != binding_) co_return false;
+    auto connecting = inTurn(binding, &ConnectingService::connectSelected);
+    co_return co_await connecting;
+}
+
+Task<bool> ConnectingService::connectSelected() {
     auto usb = connectSelectedUSB();
     if (co_await usb) co_return true;
     auto network = connectSelectedWIFI();

@@ -86,6 +86,7 @@ private:
     Task<bool> inTurn(uint64_t binding, Task<bool> (ConnectingService::*connect)());
     Task<std::vector<model::ConnectableDevice>> probeUSB();
     Task<std::vector<model::ConnectableDevice>> probeWIFI();
+    Task<bool> connectSelected();  // over USB, else over the network
     Task<bool> connectSelectedUSB();
     Task<bool> connectSelectedWIFI();
     Task<> waitForIdentity(int polls, bool versionCounts);
