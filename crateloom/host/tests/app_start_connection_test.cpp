@@ -1,0 +1,456 @@
+// The App-start tests of the keyboard's connection roads: the start's own connection, the dialog,
+// the probe, a keyboard lost and back, and switches between two keyboards.
+
+#include "crateloom/host/tests/app_start_fixture.h"
+
+namespace crateloom {
+namespace {
+
+// The compact shell as the program starts it under the override after an earlier run: its
+// start-up binds the connecting service and reconnects the stored keyboard, the simulator, which
+// the keyboard button then shows connected.
+TEST_F(AppStartTest, UnderTheCompactLayoutTheStoredKeyboardConnects) {
+    storePreferences("en");
+    openCompact("compact.mobileScreen");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(20)));
+    const auto connected = *container.read(services::connectedInstrumentProvider);
+    EXPECT_EQ(connected.instrument, app::model::Instruments::qt52);
+    EXPECT_EQ(connected.serialNumber, "A100");
+    // The connecting dialog shows over the shell while the lists load, then goes.
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    EXPECT_EQ(shown("popup.alert"), nullptr);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_connected"));
+}
+
+// FIRMWARE VERSION of the compact menu shows what the keyboard reports after the automatic
+// connection at start and again after a second connection from my keyboards, by each road: a
+// tap on the keyboard's tile (switch, the automatic connection again) and ADD KEYBOARD's sheet.
+class AppStartFirmwareTest : public AppStartTest, public ::testing::WithParamInterface<bool> {
+protected:
+    QStringList firmwareRow() {
+        click("compact.shell.tab.menu");
+        QWidget* row = shown("compact.menu.row.firmVersion");
+        return row ? app::services::testing::paintedTexts(row) : QStringList{"no row"};
+    }
+};
+
+TEST_P(AppStartFirmwareTest, TheCompactMenuShowsTheFirmwareAfterEachConnection) {
+    const bool bySheet = GetParam();
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return firmwareRow().contains("1.10"); })) << firmwareRow().join("|").toStdString();
+
+    click("compact.shell.tab.home");
+    auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
+    ASSERT_NE(home, nullptr);
+    home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, container),
+               app::compact::RouteKind::slideIn);
+    drainEvents();
+    // Each road disconnects the keyboard first (its probe) and connects it again.
+    bool dropped = false;
+    const auto drops = container.listen(services::connectedInstrumentProvider,
+                                        [&](const auto& connected) { dropped = dropped || !connected; });
+    if (bySheet) {
+        click("compact.myKeyboards.addKeyboard");
+        click("compact.connection.byUsb");
+        click("compact.connection.next");
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.row.0") != nullptr; }, std::chrono::seconds(20)));
+        click("compact.connection.row.0");
+        click("compact.connection.connect");
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.done") != nullptr; }, std::chrono::seconds(20)));
+        click("compact.connection.done");
+    } else {
+        QWidget* tile = shown("compact.myKeyboards.tile.0");
+        QWidget* picture = tile ? tile->findChild<QWidget*>("keyboardView.picture") : nullptr;
+        ASSERT_NE(picture, nullptr);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        drainEvents();
+        click("switchKeyboard.ok");
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] { return dropped && container.read(services::connectedInstrumentProvider) && !shown("dialog.connecting"); },
+        std::chrono::seconds(30)));
+    home->popToFirst();
+    EXPECT_TRUE(waitUntil([&] { return firmwareRow().contains("1.10"); })) << firmwareRow().join("|").toStdString();
+    EXPECT_EQ(container.read(services::deviceModelVersionProvider), "1.10");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AppStartFirmwareTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "addKeyboardSheet" : "tileSwitch");
+                         });
+
+// KEYBOARD LIST > ADD KEYBOARD > BY USB > NEXT probes for keyboards, which lets go of the one
+// connected; it is connected again when the probe ends, and stays so when the dialog closes.
+TEST_F(AppStartKeyboardTest, ProbingForAnotherKeyboardLeavesTheConnectedOneConnected) {
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    openKeyboardList();
+    click("myKeyboards.addKeyboard");
+    click("connection.byUsb");
+    click("connection.next");
+    ASSERT_TRUE(waitUntil([&] { return shown("connection.row.0") != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(10)));
+    click("connection.close");
+    EXPECT_EQ(shown("dialog.connection"), nullptr);
+    EXPECT_FALSE(waitUntil([&] { return !container.read(services::connectedInstrumentProvider).has_value(); },
+                           std::chrono::seconds(2)));
+    const auto connected = container.read(services::connectedInstrumentProvider);
+    ASSERT_TRUE(connected.has_value());
+    EXPECT_EQ(connected->serialNumber, "A100");
+    EXPECT_EQ(connected->connectType, app::model::ConnectType::usb);
+}
+
+// The connecting veil holds the window while the probe and the connection run; the found rows,
+// the check mark and DONE come once it has gone, never under its spinner.
+TEST_F(AppStartKeyboardTest, TheConnectionDialogShowsItsRowsAndCheckMarkOnlyOnceTheVeilHasGone) {
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    openKeyboardList();
+    click("myKeyboards.addKeyboard");
+    click("connection.byUsb");
+    click("connection.next");
+    bool veilSeen = false, underVeil = false, bothSpinnersSeen = false;
+    std::vector<QRect> spinnersApart;
+    const auto shownAlone = [&](const QString& name) {
+        const bool veiled = shown("dialog.connecting") != nullptr;
+        const bool isShown = shown(name) != nullptr;
+        veilSeen = veilSeen || veiled;
+        underVeil = underVeil || (isShown && veiled);
+        // The page's own spinner and the veil's stand as one.
+        QWidget* own = shown("connection.waiting");
+        QWidget* veils = shown("popup.connecting.spinner");
+        if (own && veils) {
+            if (!bothSpinnersSeen) app::services::testing::saveScreenshot(window.get(), "app_start_connection_one_spinner");
+            bothSpinnersSeen = true;
+            const QRect ownBox(own->mapTo(window.get(), QPoint()), own->size());
+            const QRect veilBox(veils->mapTo(window.get(), QPoint()), veils->size());
+            if (ownBox != veilBox) spinnersApart = {ownBox, veilBox};
+        }
+        return isShown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownAlone("connection.row.0"); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(veilSeen);
+    EXPECT_FALSE(underVeil) << "a row under the probe's veil";
+    click("connection.row.0");
+    click("connection.connect");
+    veilSeen = false;
+    ASSERT_TRUE(waitUntil([&] { return shownAlone("connection.complete"); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(veilSeen);
+    EXPECT_FALSE(underVeil) << "the check mark under the connection's veil";
+    EXPECT_TRUE(bothSpinnersSeen);
+    EXPECT_TRUE(spinnersApart.empty()) << "the page's spinner at " << spinnersApart.front().x() << ","
+                                       << spinnersApart.front().y() << ", the veil's at " << spinnersApart.back().x()
+                                       << "," << spinnersApart.back().y();
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_connection_connected"));
+    click("connection.done");
+    EXPECT_EQ(shown("dialog.connection"), nullptr);
+    EXPECT_TRUE(root->container().read(services::connectedInstrumentProvider).has_value());
+}
+
+// Compact KEYBOARD LIST > ADD KEYBOARD > BY USB > NEXT: the probe's veil turns its one spinner
+// above the sheet, over nothing the user must read.
+TEST_F(AppStartTest, OverTheCompactConnectionSheetTheVeilsSpinnerStandsAboveTheSheet) {
+    openCompactShell();
+    if (HasFatalFailure()) return;
+    click("compact.shell.tab.home");
+    auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
+    ASSERT_NE(home, nullptr);
+    home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
+               app::compact::RouteKind::slideIn);
+    drainEvents();
+    click("compact.myKeyboards.addKeyboard");
+    click("compact.connection.byUsb");
+    click("compact.connection.next");
+    QWidget* spinner = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (spinner = shown("popup.connecting.spinner")) != nullptr; },
+                          std::chrono::seconds(20)));
+    drainEvents();
+    const auto sheet = app::widgets::newestDialogBox(window.get());
+    ASSERT_TRUE(sheet.has_value());
+    const QRect box(spinner->mapTo(window.get(), QPoint()), spinner->size());
+    EXPECT_LT(box.bottom(), sheet->top());
+    EXPECT_NEAR(box.center().x(), window->width() / 2, 1);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_sheet_veil"));
+    ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.row.0") != nullptr; }, std::chrono::seconds(20)));
+}
+
+// BY Wi-Fi on a computer whose discovery service is not running (as on the test machines, which
+// run no Avahi daemon): the page says why no keyboard is listed.
+TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItListsNothing) {
+    if (!services::netWorkService()->started() && !services::netWorkService()->unavailable()) {
+        // Not decided yet: the start's discovery is still starting.
+        waitUntil([] { return services::netWorkService()->started() || services::netWorkService()->unavailable(); });
+    }
+    if (services::netWorkService()->started()) GTEST_SKIP() << "a discovery service runs here";
+    for (const bool compact : {false, true}) {
+        if (compact) {
+            window.reset();
+            drainEvents();
+            services::setMidiService(nullptr);
+            openCompactShell();
+        } else {
+            storePreferences("en");
+            start();
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(services::netWorkService()->unavailable());
+        const QString text = app::l10n::L10nEn().networkDiscoveryUnavailable();
+        if (!compact) {
+            ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+            openKeyboardList();
+            click("myKeyboards.addKeyboard");
+            click("connection.byWiFi");
+            click("connection.next");
+            // The probe's veil turns its spinner off the dialog, never over the message.
+            bool covered = false, veiled = false;
+            const auto noticeShown = [&] {
+                QWidget* notice = shown("connection.discoveryUnavailable");
+                QWidget* spinner = shown("popup.connecting.spinner");
+                veiled = veiled || (notice && spinner);
+                if (notice && spinner) {
+                    const QRect spinnerBox(spinner->mapTo(window.get(), QPoint()), spinner->size());
+                    const QRect noticeBox(notice->mapTo(window.get(), QPoint()), notice->size());
+                    const QRect dialogBox = *app::widgets::newestDialogBox(window.get());
+                    covered = covered || spinnerBox.intersects(noticeBox) || spinnerBox.intersects(dialogBox);
+                    if (!covered) app::services::testing::saveScreenshot(window.get(), "app_start_wifi_probe_veil");
+                }
+                return notice != nullptr;
+            };
+            ASSERT_TRUE(waitUntil(noticeShown, std::chrono::seconds(20)));
+            // The page builds its rows again when the probe ends: the notice is read once the veil has gone.
+            ASSERT_TRUE(waitUntil([&] { return noticeShown() && shown("dialog.connecting") == nullptr; },
+                                  std::chrono::seconds(20)));
+            EXPECT_TRUE(veiled);
+            EXPECT_FALSE(covered) << "the veil's spinner over the dialog";
+            EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(shown("connection.discoveryUnavailable"))->text(), text);
+            auto* list = shown<QScrollArea>("connection.list");
+            ASSERT_NE(list, nullptr);
+            EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "a scroll bar over a list that does not scroll";
+        } else {
+            auto* shell = dynamic_cast<app::compact::MobileScreen*>(shown("compact.mobileScreen"));
+            ASSERT_NE(shell, nullptr);
+            auto* page = new app::compact::ConnectionSelectPage(root->container(), app::compact::ConnectionLook::menu,
+                                                           app::desktop::ConnectionRoad::wifi);
+            page->setParent(shell);
+            page->setGeometry(shell->rect());
+            page->show();
+            ASSERT_TRUE(waitUntil([&] { return !page->notice().isEmpty(); }, std::chrono::seconds(20)));
+            EXPECT_EQ(page->notice(), text);
+            auto* list = page->findChild<QScrollArea*>("compact.connection.list");
+            ASSERT_NE(list, nullptr);
+            EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "a scroll bar over a list that does not scroll";
+        }
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QString("app_start_wifi_without_discovery_") + (compact ? "compact" : "desktop")));
+    }
+}
+
+// The keyboard is lost (its simulator killed, its socket files left behind) and comes back (the
+// simulator started again on the same sockets and serial), after each way of connecting it: the
+// start's own connection, then a reconnection, or the connection dialog, or the probe for
+// another keyboard. Each time it is connected again by itself.
+enum class ConnectedBy { start, dialog, probe };
+
+struct LossCase {
+    const char* name;
+    ConnectedBy way;
+};
+
+class AppStartKeyboardLossTest : public AppStartKeyboardTest, public ::testing::WithParamInterface<LossCase> {
+protected:
+    bool connectedAndSettled() const {
+        return root->container().read(services::connectedInstrumentProvider).has_value() &&
+               shown("dialog.connecting") == nullptr;
+    }
+    void connectBy(ConnectedBy way) {
+        if (way == ConnectedBy::start) return;
+        openKeyboardList();
+        click("myKeyboards.addKeyboard");
+        click("connection.byUsb");
+        click("connection.next");
+        ASSERT_TRUE(waitUntil([&] { return shown("connection.row.0") != nullptr; }, std::chrono::seconds(30)));
+        if (way == ConnectedBy::probe) {
+            click("connection.close");
+        } else {
+            click("connection.row.0");
+            click("connection.connect");
+            ASSERT_TRUE(waitUntil([&] { return shown("connection.complete") != nullptr; }, std::chrono::seconds(30)))
+                << shownAlert().toStdString();
+            click("connection.done");
+        }
+        ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }, std::chrono::seconds(20)));
+    }
+};
+
+TEST_P(AppStartKeyboardLossTest, AKeyboardThatComesBackIsConnectedAgain) {
+    storePreferences("en");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }, std::chrono::seconds(20)));
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        connectBy(GetParam().way);
+        ASSERT_FALSE(HasFatalFailure());
+        peers.killSimulator();
+        ASSERT_TRUE(waitUntil([&] { return !container.read(services::connectedInstrumentProvider); },
+                              std::chrono::seconds(3)));
+        // Away for a while, as a keyboard switched off and on again.
+        waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+        ASSERT_TRUE(peers.startSimulator());
+        ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(container.read(services::connectedInstrumentProvider)->serialNumber, "A100");
+        EXPECT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+    }
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_keyboard_back_") +
+                                                                         GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AppStartKeyboardLossTest,
+                         ::testing::Values(LossCase{"afterTheStart", ConnectedBy::start},
+                                           LossCase{"afterTheDialog", ConnectedBy::dialog},
+                                           LossCase{"afterTheProbe", ConnectedBy::probe}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two keyboards on one simulator whose USB ports have the same name, a ZRD-QT52 (A100, stored and
+// connected at the start) and a ZRD-QT32 (B200); each road ends connected to the keyboard chosen,
+// at the first try, turn by turn the other one.
+class AppStartTwoKeyboardsTest : public AppStartTest, public ::testing::WithParamInterface<bool> {
+protected:
+    AppStartTwoKeyboardsTest() : AppStartTest({}, {"--keyboard", "model=ZRD-QT32,serial=B200"}) {}
+
+    struct Keyboard {
+        const char* model;
+        const char* serial;
+    };
+    static constexpr Keyboard kKeyboards[] = {{"ZRD-QT32", "B200"}, {"ZRD-QT52", "A100"}};
+
+    bool compact() const { return GetParam(); }
+    QString named(const char* control) const {
+        return (compact() ? QStringLiteral("compact.") : QString()) + QString::fromLatin1(control);
+    }
+    // The shell started with both keyboards in my keyboards, the QT52 selected and connected,
+    // and the page of my keyboards open.
+    void startOnMyKeyboards() {
+        storePreferences("en");
+        QFile file(preferencesPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray stored = file.readAll();
+        file.close();
+        stored.replace(R"(\"serial_number\": \"A100\"}"]})",
+                       R"(\"serial_number\": \"A100\"}", "{\"instrument\": {\"modelName\": \"ZRD-QT32\"}, )"
+                       R"(\"user_defined_name\": \"\", \"serial_number\": \"B200\"}"]})");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(stored);
+        file.close();
+        if (compact()) {
+            openCompact("compact.mobileScreen");
+            ASSERT_FALSE(HasFatalFailure());
+            auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
+            ASSERT_NE(home, nullptr);
+            home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
+                       app::compact::RouteKind::slideIn);
+            drainEvents();
+        } else {
+            start();
+            ASSERT_FALSE(HasFatalFailure());
+            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
+            drainEvents();
+        }
+        ASSERT_EQ(root->container().read(services::myKeyboardsListProvider).size(), 2u);
+        ASSERT_TRUE(waitUntil([&] { return settledOn("A100"); }, std::chrono::seconds(20)));
+    }
+    bool settledOn(const std::string& serial) const {
+        const auto connected = root->container().read(services::connectedInstrumentProvider);
+        return connected && connected->serialNumber == serial && shown("dialog.connecting") == nullptr;
+    }
+    // The first shown widget named `prefix` + N that paints `text`.
+    QWidget* shownWith(const QString& prefix, const QString& text) const {
+        for (int index = 0; index < 8; ++index) {
+            QWidget* widget = shown(prefix + QString::number(index));
+            if (!widget) continue;
+            // A tile's name is a text of its own, drawn through its dimming effect.
+            QStringList texts = app::services::testing::paintedTexts(widget);
+            for (auto* name : widget->findChildren<QWidget*>("keyboardView.name")) {
+                if (const auto* line = dynamic_cast<app::widgets::PaletteText*>(name)) texts << line->text();
+            }
+            if (texts.join(" ").contains(text)) return widget;
+        }
+        return nullptr;
+    }
+    QString shownAlert() const {
+        auto* text = shown<app::widgets::ParagraphText>("popup.message");
+        return text ? text->text() : QString();
+    }
+    // ADD KEYBOARD > BY USB > NEXT lists both keyboards; `chosen` is picked and CONNECT connects
+    // it at once, its check mark and DONE shown.
+    void connectThroughTheDialog(const Keyboard& chosen) {
+        click(named("myKeyboards.addKeyboard"));
+        click(named("connection.byUsb"));
+        click(named("connection.next"));
+        ASSERT_TRUE(waitUntil([&] { return shown(named("connection.row.1")) != nullptr; }, std::chrono::seconds(30)))
+            << "both keyboards listed";
+        QWidget* row = shownWith(named("connection.row."), chosen.model);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        drainEvents();
+        click(named("connection.connect"));
+        const QString done = named(compact() ? "connection.done" : "connection.complete");
+        ASSERT_TRUE(waitUntil([&] { return shown(done) != nullptr || shown("popup.alert") != nullptr; },
+                              std::chrono::seconds(30)));
+        ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+        EXPECT_TRUE(settledOn(chosen.serial));
+        click(named("connection.done"));
+        ASSERT_TRUE(waitUntil([&] { return settledOn(chosen.serial); }, std::chrono::seconds(20)));
+    }
+};
+
+TEST_P(AppStartTwoKeyboardsTest, ConnectingTheOtherKeyboardAfterTheProbeConnectsItAtTheFirstTry) {
+    startOnMyKeyboards();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        connectThroughTheDialog(kKeyboards[round % 2]);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// As a user who connected the QT32 through the dialog, then switches by the tiles.
+TEST_P(AppStartTwoKeyboardsTest, EachSwitchEndsConnectedToTheChosenKeyboard) {
+    startOnMyKeyboards();
+    ASSERT_FALSE(HasFatalFailure());
+    connectThroughTheDialog(kKeyboards[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Keyboard& chosen = kKeyboards[(round + 1) % 2];
+        QWidget* tile = shownWith(named("myKeyboards.tile."), chosen.model);
+        QWidget* picture = tile ? tile->findChild<QWidget*>("keyboardView.picture") : nullptr;
+        ASSERT_NE(picture, nullptr);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        drainEvents();
+        click("switchKeyboard.ok");
+        ASSERT_TRUE(waitUntil([&] { return settledOn(chosen.serial) || shown("popup.alert") != nullptr; },
+                              std::chrono::seconds(30)));
+        ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+    }
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QString("app_start_switched_keyboards_") + (compact() ? "compact" : "desktop")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AppStartTwoKeyboardsTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
+
+}  // namespace
+}  // namespace crateloom
