@@ -72,7 +72,8 @@ Stage<OpenedSong> openSong(const std::string& path) {
                     {static_cast<int32_t>(info.sample_rate), Harmleter::kEncoderSampleRate,
                      Harmleter::kMediumQualitySinc},
                     std::nullopt};
-    // A song at the encoder's rate goes to it as it is; any other gives what the converter makes of it.
+    // A song at the encoder's rate goes to it as it is; any other gives what the converter makes
+    // of it.
     ConvertedFrames samples{info.num_frames, info.num_frames};
     if (song.conversion.samplerate_source != Harmleter::kEncoderSampleRate) {
         auto converter = tonvec::samplerate::Resampler::Create(song.conversion);
@@ -96,7 +97,8 @@ Stage<OpenedSong> openSong(const std::string& path) {
 Stage<std::vector<float>> readSong(OpenedSong song, const std::atomic<bool>& stop) {
     std::vector<float> samples = song.file.ReadFrames(song.file.GetInfo().num_frames);
     if (!song.converter) return samples;
-    auto converted = resampleInPieces(*song.converter, song.conversion, samples, availableCores(), stop);
+    auto converted =
+        resampleInPieces(*song.converter, song.conversion, samples, availableCores(), stop);
     if (!converted) return tl::unexpected(stop ? kStopped : RECOMMEND_STYLE_INTERNAL_ERROR);
     return std::move(*converted);
 }

@@ -40,9 +40,10 @@ public:
     // fewer samples than harmlet::Encoder::CheckLength takes; the model cannot be loaded or
     // gives no usable embedding; the database cannot be read or holds no entry. A song refused
     // from its file's header (unreadable, too long, too short) is refused before the model or
-    // the database is read. No path is waited on: a pipe without a writer is unreadable. When several steps fail, the audio's reason comes first, then the
-    // model's loading; the database's failure, found while the song converts, spares the
-    // model's run. The reason is logged. Never throws.
+    // the database is read. No path is waited on: a pipe without a writer is unreadable. When
+    // several steps fail, the audio's reason comes first, then the model's loading; the
+    // database's failure, found while the song converts, spares the model's run. The reason is
+    // logged. Never throws.
     Recommendation recommend(std::string audioPath, std::string modelPath, std::string databasePath) const;
     // recommend's styles: empty on any failure.
     std::vector<StyleScore> runRecommendStyle(std::string audioPath, std::string modelPath,

@@ -68,8 +68,7 @@ GridSteps gridStepsOf(const ResamplerConfig& config) {
     const auto source = static_cast<std::size_t>(config.samplerate_source);
     const auto target = static_cast<std::size_t>(config.samplerate_target);
     const std::size_t common = std::gcd(source, target);
-    return {source / common, target / common,
-            static_cast<double>(config.samplerate_target) / static_cast<double>(config.samplerate_source)};
+    return {source / common, target / common, static_cast<double>(target) / static_cast<double>(source)};
 }
 
 }  // namespace
@@ -77,8 +76,10 @@ GridSteps gridStepsOf(const ResamplerConfig& config) {
 ConvertedFrames convertedFrames(std::size_t frames, const ResamplerConfig& config) {
     if (config.samplerate_source < 1 || config.samplerate_target < 1) return {};
     const GridSteps steps = gridStepsOf(config);
-    const auto most = static_cast<std::size_t>(static_cast<unsigned __int128>(frames) * steps.output / steps.input);
-    const std::optional<std::size_t> whole = wholeOutputFrames(frames, steps.input, steps.output, steps.ratio);
+    const auto most =
+        static_cast<std::size_t>(static_cast<unsigned __int128>(frames) * steps.output / steps.input);
+    const std::optional<std::size_t> whole =
+        wholeOutputFrames(frames, steps.input, steps.output, steps.ratio);
     if (whole) return {*whole, *whole};
     return {most > 0 ? most - 1 : 0, most};
 }

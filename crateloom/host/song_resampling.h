@@ -44,7 +44,8 @@ struct ConvertedFrames {
     std::size_t most = 0;
     bool operator==(const ConvertedFrames&) const = default;
 };
-ConvertedFrames convertedFrames(std::size_t frames, const tonvec::samplerate::ResamplerConfig& config);
+ConvertedFrames convertedFrames(std::size_t frames,
+                                const tonvec::samplerate::ResamplerConfig& config);
 
 // The input samples a sinc converter reads on each side of an output at a rate ratio of 1 or
 // more: libsamplerate's widest filter (the best-quality one) reaches 143.

@@ -117,7 +117,8 @@ std::size_t openFilesAmong(const std::vector<std::string>& paths) {
 // returned, every opening it made shows.
 class OpenWatch {
 public:
-    explicit OpenWatch(std::string path) : path_(std::move(path)), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    explicit OpenWatch(std::string path)
+        : path_(std::move(path)), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         EXPECT_GE(fd_, 0);
         EXPECT_GE(::inotify_add_watch(fd_, path_.c_str(), IN_OPEN), 0) << path_;
     }
@@ -468,11 +469,13 @@ TEST_P(HarmleterRefusedSong, OpensNeitherTheModelNorTheDatabase) {
     fs::copy_file(kModel, path("good.onnx"));
     OpenWatch goodModel(path("good.onnx"));
     OpenWatch otherStyles(file("other-styles.jsonl", "{\n"));
-    const Recommendation withModel = Harmleter().recommend(song, goodModel.path(), otherStyles.path());
+    const Recommendation withModel =
+        Harmleter().recommend(song, goodModel.path(), otherStyles.path());
     EXPECT_EQ(goodModel.wasOpened(), !refused);
     EXPECT_EQ(otherStyles.wasOpened(), !refused);
     EXPECT_EQ(RecommendStyleResult_Name(withModel.result),
-              RecommendStyleResult_Name(refused ? GetParam().reason : RECOMMEND_STYLE_DATABASE_UNREADABLE));
+              RecommendStyleResult_Name(refused ? GetParam().reason
+                                                : RECOMMEND_STYLE_DATABASE_UNREADABLE));
 }
 
 // Bytes of no format at all.
