@@ -1,12 +1,16 @@
 #include "harmlet/embedding_database.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -14,10 +18,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "tonvec/io/regular_file.h"
+
 namespace harmlet {
 namespace {
 
 using nlohmann::json;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 constexpr const char* kDataKey = "data";
 constexpr const char* kIdKey = "unique_id";
@@ -385,8 +395,13 @@ EmbeddingDatabase& EmbeddingDatabase::operator=(EmbeddingDatabase&& other) noexc
 EmbeddingDatabase EmbeddingDatabase::Init() { return EmbeddingDatabase(); }
 
 tl::expected<EmbeddingDatabase, ErrorCode> EmbeddingDatabase::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // A path that is no regular file (a pipe without a writer would never answer) is refused.
+  const int fd = tonvec::io::OpenRegularFile(path);
+  const std::unique_ptr<std::FILE, FileCloser> in(fd >= 0 ? fdopen(fd, "rb") : nullptr);
   if (!in) {
+    if (fd >= 0) {
+      close(fd);
+    }
     std::cout << "Failed to load the embedding database" << std::endl;
     return tl::unexpected(ErrorCode::DatabaseOpenError);
   }
@@ -403,11 +418,11 @@ tl::expected<EmbeddingDatabase, ErrorCode> EmbeddingDatabase::Load(const std::st
   for (bool more = true; more;) {
     const std::size_t kept = buffer.size();
     buffer.resize(kept + kBlockSize);
-    in.read(buffer.data() + kept, static_cast<std::streamsize>(kBlockSize));
-    buffer.resize(kept + static_cast<std::size_t>(in.gcount()));
-    more = static_cast<bool>(in);
+    const std::size_t got = std::fread(buffer.data() + kept, 1, kBlockSize, in.get());
+    buffer.resize(kept + got);
+    more = got == kBlockSize;
     // A last line without LF counts once the file has ended; a final LF adds no empty line.
-    const bool ended = !more && !in.bad();
+    const bool ended = !more && std::ferror(in.get()) == 0;
     std::size_t start = 0;
     while (start < buffer.size()) {
       std::size_t stop = buffer.find('\n', start);
@@ -443,7 +458,7 @@ tl::expected<EmbeddingDatabase, ErrorCode> EmbeddingDatabase::Load(const std::st
     }
     buffer.erase(0, std::min(start, buffer.size()));
   }
-  if (in.bad()) {
+  if (std::ferror(in.get()) != 0) {
     std::cout << "Failed to load the embedding database" << std::endl;
     return tl::unexpected(ErrorCode::DatabaseOpenError);
   }

@@ -27,22 +27,26 @@ tl::expected<Encoder, ErrorCode> Encoder::Init(const std::string& model_path) {
   return encoder;
 }
 
+ErrorCode Encoder::CheckLength(std::size_t samples) {
+  if (samples > kMaxSamples) {
+    return ErrorCode::AudioTooLong;
+  }
+  // Without one whole example the mean would be not-a-number in every value.
+  if (samples < core::VGGishPreProcessor::kSamplesPerExample) {
+    return ErrorCode::AudioTooShort;
+  }
+  return ErrorCode::Succeeded;
+}
+
 tl::expected<Embedding, ErrorCode> Encoder::Encode(const std::vector<float>& samples) const {
-  using core::VGGishPreProcessor;
-  const double minutes = static_cast<double>(samples.size()) / VGGishPreProcessor::kSampleRate / 60.0;
-  if (minutes > kMaxMinutes) {
-    LFLOG_ERROR << fmt::format("Expected at most {} minutes of audio, but got {:.2f}.", kMaxMinutes, minutes);
-    return tl::unexpected(ErrorCode::AudioTooLong);
+  if (const ErrorCode length = CheckLength(samples.size()); length != ErrorCode::Succeeded) {
+    LFLOG_ERROR << fmt::format("Expected from {} to {} samples, but got {}.",
+                               core::VGGishPreProcessor::kSamplesPerExample, kMaxSamples, samples.size());
+    return tl::unexpected(length);
   }
   if (!impl_ || !impl_->model.IsLoaded()) {
     LFLOG_ERROR << "The embedding model is not loaded.";
     return tl::unexpected(ErrorCode::ModelNotLoaded);
-  }
-  // Without one whole example the mean would be not-a-number in every value.
-  if (samples.size() < VGGishPreProcessor::kSamplesPerExample) {
-    LFLOG_ERROR << fmt::format("Expected at least {} samples, but got {}.", VGGishPreProcessor::kSamplesPerExample,
-                               samples.size());
-    return tl::unexpected(ErrorCode::AudioTooShort);
   }
   auto vectors = impl_->model.Forward(impl_->preprocessor.Forward(samples));
   if (!vectors) {

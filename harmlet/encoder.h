@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ namespace harmlet {
 // Encoding changes nothing in the encoder; one encoder serves one caller at a time.
 class HARMLET_API Encoder {
  public:
-  static constexpr double kMaxMinutes = 30.0;
+  // The longest song taken: 30 minutes at 16,000 Hz.
+  static constexpr std::size_t kMaxSamples = std::size_t{30} * 60 * 16000;
+
 
   // Builds the mel weights but loads no model: Encode answers ModelNotLoaded.
   Encoder();
@@ -31,8 +34,13 @@ class HARMLET_API Encoder {
   // checked here.
   static tl::expected<Encoder, ErrorCode> Init(const std::string& model_path);
 
-  // An embedding without id, or AudioTooLong (more than kMaxMinutes), ModelNotLoaded,
-  // AudioTooShort (fewer samples than one example), ModelRunError, InvalidModelOutput.
+  // The one length rule for a song of this many samples at 16,000 Hz: Succeeded, AudioTooLong
+  // (more than kMaxSamples) or AudioTooShort (fewer than one example). Encode applies it; a caller
+  // may apply it to the length a song will have, before reading it.
+  static ErrorCode CheckLength(std::size_t samples);
+
+  // An embedding without id, or the error of CheckLength, ModelNotLoaded, ModelRunError,
+  // InvalidModelOutput.
   tl::expected<Embedding, ErrorCode> Encode(const std::vector<float>& samples) const;
 
  private:

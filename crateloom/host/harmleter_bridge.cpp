@@ -12,7 +12,6 @@
 
 #include "crateloom/host/song_resampling.h"
 #include "crateloom/proto/bridge_text.h"
-#include "harmlet/core/vggish.h"
 #include "harmlet/embedding_database.h"
 #include "harmlet/encoder.h"
 #include "tonvec/io/audio_file.h"
@@ -55,38 +54,51 @@ Stage<T> staged(tl::expected<T, harmlet::ErrorCode> result) {
     return tl::unexpected(reasonOf(result.error()));
 }
 
-// The song's file, open; why not when it cannot be read, is longer than the encoder takes or
-// too short for it. All of it is known from the file's header, before any work.
-Stage<tonvec::io::AudioFile> openSong(const std::string& path) {
+// The song's file, open, with the converter to the encoder's rate where it needs one.
+struct OpenedSong {
+    tonvec::io::AudioFile file;
+    tonvec::samplerate::ResamplerConfig conversion;
+    std::optional<tonvec::samplerate::Resampler> converter;  // none at the encoder's rate
+};
+
+// The song, open; why not when it cannot be read, its rate is one the converter cannot take, or
+// the samples it gives the encoder are more or fewer than the encoder takes. All of it is known
+// from the file's header, before any work, so that such a song costs no work and no memory.
+Stage<OpenedSong> openSong(const std::string& path) {
     auto file = tonvec::io::AudioFile::Open(path);
     if (!file) return tl::unexpected(RECOMMEND_STYLE_AUDIO_UNREADABLE);
     const tonvec::io::AudioFileInfo info = file->GetInfo();
-    // Checked here rather than only by the encoder, so that an over-long file costs no work and
-    // no memory.
-    const double seconds = static_cast<double>(info.num_frames) / static_cast<double>(info.sample_rate);
-    if (seconds > Harmleter::kMaxSeconds) return tl::unexpected(RECOMMEND_STYLE_AUDIO_TOO_LONG);
-    // Too short for one example, whatever the conversion's last sample. A song at the limit is
-    // left to the encoder.
-    if (seconds * Harmleter::kEncoderSampleRate + 1.0 <
-        static_cast<double>(harmlet::core::VGGishPreProcessor::kSamplesPerExample)) {
+    OpenedSong song{std::move(*file),
+                    {static_cast<int32_t>(info.sample_rate), Harmleter::kEncoderSampleRate,
+                     Harmleter::kMediumQualitySinc},
+                    std::nullopt};
+    // A song at the encoder's rate goes to it as it is; any other gives what the converter makes
+    // of it.
+    ConvertedFrames samples{info.num_frames, info.num_frames};
+    if (song.conversion.samplerate_source != Harmleter::kEncoderSampleRate) {
+        auto converter = tonvec::samplerate::Resampler::Create(song.conversion);
+        if (!converter) return tl::unexpected(RECOMMEND_STYLE_AUDIO_UNREADABLE);
+        song.converter = std::move(*converter);
+        samples = convertedFrames(info.num_frames, song.conversion);
+    }
+    // The encoder's own rule; where the converter's last sample cannot be foretold, the song is
+    // refused only when the encoder would refuse it either way.
+    if (harmlet::Encoder::CheckLength(samples.least) == harmlet::ErrorCode::AudioTooLong) {
+        return tl::unexpected(RECOMMEND_STYLE_AUDIO_TOO_LONG);
+    }
+    if (harmlet::Encoder::CheckLength(samples.most) == harmlet::ErrorCode::AudioTooShort) {
         return tl::unexpected(RECOMMEND_STYLE_AUDIO_TOO_SHORT);
     }
-    return std::move(*file);
+    return song;
 }
 
 // The opened song as mono samples at the encoder's rate; why not when it cannot be converted;
 // kStopped when `stop` is raised meanwhile.
-Stage<std::vector<float>> readSong(tonvec::io::AudioFile file, const std::atomic<bool>& stop) {
-    const tonvec::io::AudioFileInfo info = file.GetInfo();
-    std::vector<float> samples = file.ReadFrames(info.num_frames);
-
-    const auto sampleRate = static_cast<int32_t>(info.sample_rate);
-    if (sampleRate == Harmleter::kEncoderSampleRate) return samples;
-    const tonvec::samplerate::ResamplerConfig config{sampleRate, Harmleter::kEncoderSampleRate,
-                                                     Harmleter::kMediumQualitySinc};
-    const auto resampler = tonvec::samplerate::Resampler::Create(config);
-    if (!resampler) return tl::unexpected(RECOMMEND_STYLE_INTERNAL_ERROR);
-    auto converted = resampleInPieces(*resampler, config, samples, availableCores(), stop);
+Stage<std::vector<float>> readSong(OpenedSong song, const std::atomic<bool>& stop) {
+    std::vector<float> samples = song.file.ReadFrames(song.file.GetInfo().num_frames);
+    if (!song.converter) return samples;
+    auto converted =
+        resampleInPieces(*song.converter, song.conversion, samples, availableCores(), stop);
     if (!converted) return tl::unexpected(stop ? kStopped : RECOMMEND_STYLE_INTERNAL_ERROR);
     return std::move(*converted);
 }
@@ -125,8 +137,8 @@ Recommendation Harmleter::recommend(std::string audioPath, std::string modelPath
             if (!result) failed = true;
             return result;
         };
-        auto song = std::async(std::launch::async, [&, file = std::move(*opened)]() mutable {
-            auto samples = noteFailure(readSong(std::move(file), failed));
+        auto song = std::async(std::launch::async, [&, opened = std::move(*opened)]() mutable {
+            auto samples = noteFailure(readSong(std::move(opened), failed));
             // This thread's malloc arena now holds the freed song at the file's rate, which the
             // model loading on the other thread cannot reuse: give it back to the system.
             // Under AddressSanitizer the C library's allocator is never used, so this call would

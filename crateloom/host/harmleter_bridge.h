@@ -33,16 +33,17 @@ public:
     static constexpr std::size_t kStyleCount = 10;
     static constexpr int32_t kEncoderSampleRate = 16000;
     static constexpr int32_t kMediumQualitySinc = 1;  // libsamplerate's converter number
-    static constexpr double kMaxSeconds = 30.0 * 60.0;
 
     // The kStyleCount best styles for the song, best first; fewer when the database holds
-    // fewer. No styles and the reason when a step fails: the audio cannot be read, is longer
-    // than kMaxSeconds or too short for one example; the model cannot be loaded or gives no
-    // usable embedding; the database cannot be read or holds no entry. A song refused from its
-    // file's header (unreadable, too long, too short) is refused before the model or the
-    // database is read. When several steps fail, the audio's reason comes first, then the
-    // model's loading; the database's failure, found while the song converts, spares the
-    // model's run. The reason is logged. Never throws.
+    // fewer. No styles and the reason when a step fails: the audio cannot be read (a path that
+    // is not a regular file, a rate the converter cannot take), or gives the encoder more or
+    // fewer samples than harmlet::Encoder::CheckLength takes; the model cannot be loaded or
+    // gives no usable embedding; the database cannot be read or holds no entry. A song refused
+    // from its file's header (unreadable, too long, too short) is refused before the model or
+    // the database is read. No path is waited on: a pipe without a writer is unreadable. When
+    // several steps fail, the audio's reason comes first, then the model's loading; the
+    // database's failure, found while the song converts, spares the model's run. The reason is
+    // logged. Never throws.
     Recommendation recommend(std::string audioPath, std::string modelPath, std::string databasePath) const;
     // recommend's styles: empty on any failure.
     std::vector<StyleScore> runRecommendStyle(std::string audioPath, std::string modelPath,

@@ -58,7 +58,31 @@ std::optional<std::size_t> wholeOutputFrames(std::size_t frames, std::size_t inp
     return drift > 0 ? exact - 1 : exact;  // ahead of the exact position, the end test stops early
 }
 
+// The output grid meets the input grid every `input` input and `output` output samples.
+struct GridSteps {
+    std::size_t input = 0;
+    std::size_t output = 0;
+    double ratio = 0.0;
+};
+GridSteps gridStepsOf(const ResamplerConfig& config) {
+    const auto source = static_cast<std::size_t>(config.samplerate_source);
+    const auto target = static_cast<std::size_t>(config.samplerate_target);
+    const std::size_t common = std::gcd(source, target);
+    return {source / common, target / common, static_cast<double>(target) / static_cast<double>(source)};
+}
+
 }  // namespace
+
+ConvertedFrames convertedFrames(std::size_t frames, const ResamplerConfig& config) {
+    if (config.samplerate_source < 1 || config.samplerate_target < 1) return {};
+    const GridSteps steps = gridStepsOf(config);
+    const auto most =
+        static_cast<std::size_t>(static_cast<unsigned __int128>(frames) * steps.output / steps.input);
+    const std::optional<std::size_t> whole =
+        wholeOutputFrames(frames, steps.input, steps.output, steps.ratio);
+    if (whole) return {*whole, *whole};
+    return {most > 0 ? most - 1 : 0, most};
+}
 
 std::vector<ResamplingPiece> planResamplingPieces(std::size_t frames, const ResamplerConfig& config,
                                                   std::size_t maxPieces) {
@@ -66,13 +90,10 @@ std::vector<ResamplingPiece> planResamplingPieces(std::size_t frames, const Resa
         config.converter_type > kLastSincConverter) {
         return {};
     }
-    const auto source = static_cast<std::size_t>(config.samplerate_source);
-    const auto target = static_cast<std::size_t>(config.samplerate_target);
-    // The output grid meets the input grid every inputStep input and outputStep output samples.
-    const std::size_t common = std::gcd(source, target);
-    const std::size_t inputStep = source / common;
-    const std::size_t outputStep = target / common;
-    const double ratio = static_cast<double>(config.samplerate_target) / static_cast<double>(config.samplerate_source);
+    const GridSteps grid = gridStepsOf(config);
+    const std::size_t inputStep = grid.input;
+    const std::size_t outputStep = grid.output;
+    const double ratio = grid.ratio;
     const auto reach = static_cast<std::size_t>(std::ceil(static_cast<double>(kFilterReach) * std::max(1.0, 1.0 / ratio)));
     const std::size_t overlap = roundUp(reach, inputStep);
 
@@ -80,8 +101,8 @@ std::vector<ResamplingPiece> planResamplingPieces(std::size_t frames, const Resa
     const std::size_t stepsPerPiece = roundUp(std::max(kMinPieceFrames, overlap), inputStep) / inputStep;
     const std::size_t count = std::min(maxPieces, steps / stepsPerPiece);
     if (count < 2) return {};
-    const std::optional<std::size_t> total = wholeOutputFrames(frames, inputStep, outputStep, ratio);
-    if (!total) return {};
+    const ConvertedFrames total = convertedFrames(frames, config);
+    if (total.least != total.most) return {};
 
     std::vector<ResamplingPiece> pieces;
     for (std::size_t i = 0; i < count; ++i) {
@@ -94,7 +115,7 @@ std::vector<ResamplingPiece> planResamplingPieces(std::size_t frames, const Resa
         piece.inputEnd = (last ? frames : next * inputStep) + overlap;
         piece.skip = (begin - piece.inputBegin) / inputStep * outputStep;
         piece.outputBegin = first * outputStep;
-        piece.outputEnd = last ? *total : next * outputStep;
+        piece.outputEnd = last ? total.most : next * outputStep;
         pieces.push_back(piece);
     }
     return pieces;

@@ -35,6 +35,18 @@ std::vector<ResamplingPiece> planResamplingPieces(std::size_t frames,
                                                   const tonvec::samplerate::ResamplerConfig& config,
                                                   std::size_t maxPieces);
 
+// How many samples one whole-buffer conversion of `frames` samples with a sinc converter gives
+// (resampleInPieces gives as many): from `least` to `most`, which differ by one only where the
+// song's end falls exactly on the output grid and the converter's last sample cannot be
+// foretold (see the .cpp). Both 0 for a rate below 1.
+struct ConvertedFrames {
+    std::size_t least = 0;
+    std::size_t most = 0;
+    bool operator==(const ConvertedFrames&) const = default;
+};
+ConvertedFrames convertedFrames(std::size_t frames,
+                                const tonvec::samplerate::ResamplerConfig& config);
+
 // The input samples a sinc converter reads on each side of an output at a rate ratio of 1 or
 // more: libsamplerate's widest filter (the best-quality one) reaches 143.
 inline constexpr std::size_t kFilterReach = 160;

@@ -1,5 +1,8 @@
 #include "crateloom/install/install_target.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -494,25 +497,28 @@ ContentFiles contentFilesOf(const fs::path& root) {
     return out;
 }
 
-// A name as a drive that compares names without case may see it: ASCII letters in one case, and
-// every other character as kAnyCharacter, since how a drive folds letters beyond ASCII is not
-// known. Nothing tells whether a drive folds case (a FAT drive does), so it is assumed it may.
-constexpr char kAnyCharacter = '\x80';
+// A name as a drive that compares names without case may see it, one character a place. FAT and
+// exFAT compare names through a table of upper case letters, one for one: each character is taken
+// by its simple upper case (ICU's, the Unicode mapping those tables follow), then by its simple
+// case folding, which also joins the few pairs that folding treats as one but upper case does not
+// (K and the Kelvin sign). Full folding is not used: it makes one letter two ("ß" as "ss"), which
+// these drives never do. Nothing tells whether a drive folds case (a FAT drive does), so it is
+// assumed it may. U+FFFD, a byte of a listed name that is not UTF-8, stands for any character.
+constexpr char32_t kAnyCharacter = 0xFFFD;
 
-std::string caseShape(std::string_view utf8) {
-    std::string shape;
-    for (const unsigned char c : utf8) {
-        if (c < 0x80) {
-            shape += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
-        } else if ((c & 0xC0) != 0x80) {
-            shape += kAnyCharacter;  // the first byte of a character beyond ASCII
-        }
+std::u32string caseShape(std::string_view utf8) {
+    std::u32string shape;
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(utf8.data(), at, length, c);
+        shape += c < 0 ? kAnyCharacter : static_cast<char32_t>(u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT));
     }
     return shape;
 }
 
-bool mayBeSameName(const std::string& shape, const std::string& other) {
-    return std::equal(shape.begin(), shape.end(), other.begin(), other.end(), [](char a, char b) {
+bool mayBeSameName(const std::u32string& shape, const std::u32string& other) {
+    return std::equal(shape.begin(), shape.end(), other.begin(), other.end(), [](char32_t a, char32_t b) {
         return a == b || a == kAnyCharacter || b == kAnyCharacter;
     });
 }
@@ -522,7 +528,7 @@ bool mayBeSameName(const std::string& shape, const std::string& other) {
 // form, and how the drive takes it is not known).
 bool knownToBeNew(const std::string& name, const std::vector<crateloom::connection::FileInfoMng>& entries) {
     if (crateloom::connection::displayName(name) != name) return false;
-    const std::string shape = caseShape(name);
+    const std::u32string shape = caseShape(name);
     // The display form shows each byte that is not UTF-8 as one character.
     return std::none_of(entries.begin(), entries.end(),
                         [&](const auto& entry) { return mayBeSameName(shape, caseShape(entry.fileName)); });

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "tonvec/io/regular_file.h"
 #include "tonvec/logfault/logfault.h"
 
 namespace tonvec::io {
@@ -191,12 +193,17 @@ tl::expected<AudioFile, TonvecErrorCode> AudioFile::Open(const std::string& path
   };
 
   auto impl = std::make_unique<Impl>();
-  impl->file.reset(std::fopen(path.c_str(), "rb"));
-  if (!impl->file) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) {
     return refuse();
   }
+  impl->file.reset(fdopen(fd, "rb"));
   struct stat status {};
-  if (fstat(fileno(impl->file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!impl->file) {
+    close(fd);
+    return refuse();
+  }
+  if (fstat(fd, &status) != 0) {
     return refuse();
   }
   const auto length = static_cast<uint64_t>(status.st_size);

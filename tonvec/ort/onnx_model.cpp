@@ -23,6 +23,7 @@
 #include <fmt/ranges.h>
 #include <onnxruntime_session_options_config_keys.h>
 
+#include "tonvec/io/regular_file.h"
 #include "tonvec/logfault/logfault.h"
 
 namespace tonvec::ort {
@@ -329,20 +330,20 @@ int32_t UsableCoreCount() {
 class MappedFile {
  public:
   static tl::expected<MappedFile, std::string> Open(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = io::OpenRegularFile(path);
     if (fd < 0) {
       return tl::unexpected(fmt::format("Cannot open the model file '{}': {}.", path, std::strerror(errno)));
     }
     MappedFile file;
     struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    if (fstat(fd, &status) == 0 && status.st_size > 0) {
       file.size_ = static_cast<std::size_t>(status.st_size);
       void* data = mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
       file.data_ = data == MAP_FAILED ? nullptr : data;
     }
     close(fd);
     if (file.data_ == nullptr) {
-      return tl::unexpected(fmt::format("Cannot read the model file '{}': not a regular file with data.", path));
+      return tl::unexpected(fmt::format("Cannot read the model file '{}': it holds no data.", path));
     }
     return file;
   }

@@ -22,7 +22,14 @@ tl::expected<double, TonvecErrorCode> RatioOf(const ResamplerConfig& config) {
     LFLOG_ERROR << fmt::format("Expected samplerate_target > 0, but got {}.", config.samplerate_target);
     return tl::unexpected(TonvecErrorCode::InvalidSampleRate);
   }
-  return static_cast<double>(config.samplerate_target) / static_cast<double>(config.samplerate_source);
+  const double ratio = static_cast<double>(config.samplerate_target) / static_cast<double>(config.samplerate_source);
+  // The converter's own limit, asked here so that rates it cannot take are refused before any work.
+  if (src_is_valid_ratio(ratio) == 0) {
+    LFLOG_ERROR << fmt::format("Expected rates whose ratio the converter takes, but got {} Hz to {} Hz.",
+                               config.samplerate_source, config.samplerate_target);
+    return tl::unexpected(TonvecErrorCode::InvalidSampleRate);
+  }
+  return ratio;
 }
 
 std::size_t OutputCapacity(std::size_t input_frames, double ratio) {

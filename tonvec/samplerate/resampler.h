@@ -29,7 +29,9 @@ class TONVEC_API Resampler {
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
 
-  // InvalidSampleRate when a rate is below 1. The converter number is checked on use.
+  // InvalidSampleRate when a rate is below 1 or the converter cannot take their ratio
+  // (libsamplerate's limit: 1/256 to 256, so 16,000 Hz from 63 Hz but not from 62). The converter
+  // number is checked on use.
   static tl::expected<Resampler, TonvecErrorCode> Create(const ResamplerConfig& config);
 
   // T is float or double. ResampleError when the converter fails.
@@ -52,7 +54,7 @@ class TONVEC_API StreamResampler {
   StreamResampler(const StreamResampler&) = delete;
   StreamResampler& operator=(const StreamResampler&) = delete;
 
-  // InvalidSampleRate when a rate is below 1, ResamplerStateError when the converter
+  // InvalidSampleRate as for Resampler::Create, ResamplerStateError when the converter
   // cannot be created.
   static tl::expected<StreamResampler, TonvecErrorCode> Create(const ResamplerConfig& config);
 

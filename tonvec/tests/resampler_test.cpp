@@ -57,7 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
     Rates, InvalidRateTest,
     ::testing::Values(InvalidRateCase{{0, 0, kMediumSinc}, "Expected samplerate_source > 0, but got 0."},
                       InvalidRateCase{{-5, 16000, kMediumSinc}, "Expected samplerate_source > 0, but got -5."},
-                      InvalidRateCase{{44100, 0, kMediumSinc}, "Expected samplerate_target > 0, but got 0."}));
+                      InvalidRateCase{{44100, 0, kMediumSinc}, "Expected samplerate_target > 0, but got 0."},
+                      InvalidRateCase{{48000, 100, kMediumSinc},
+                                      "Expected rates whose ratio the converter takes, but got 48000 Hz to 100 Hz."},
+                      InvalidRateCase{{62, 16000, kMediumSinc},
+                                      "Expected rates whose ratio the converter takes, but got 62 Hz to 16000 Hz."}));
+
+// The converter's limit itself: a ratio just inside it converts.
+TEST_F(ResamplerTest, RatioAtTheConverterLimitConverts) {
+  auto resampler = Resampler::Create({63, 16000, kMediumSinc});
+  ASSERT_TRUE(resampler.has_value());
+  auto output = resampler->Resample(std::vector<float>(127, 0.0f));
+  ASSERT_TRUE(output.has_value());
+  EXPECT_EQ(output->size(), 32253u);  // 127 x 16000 / 63, rounded down
+}
 
 TEST_F(ResamplerTest, OutputFitsTheCapacityOfTheTargetRate) {
   auto resampler = Resampler::Create({44100, 16000, kMediumSinc});
@@ -143,15 +156,6 @@ TEST_F(ResamplerTest, StreamHoldsBackTheFilterTail) {
     streamed += output->size();
   }
   EXPECT_LT(streamed, whole->Resample(signal)->size());
-}
-
-TEST_F(ResamplerTest, RatioOutsideTheConverterRangeFailsOnUse) {
-  auto resampler = Resampler::Create({48000, 100, kMediumSinc});
-  ASSERT_TRUE(resampler.has_value());
-  auto output = resampler->Resample(std::vector<float>(100, 0.0f));
-  ASSERT_FALSE(output.has_value());
-  EXPECT_EQ(output.error(), TonvecErrorCode::ResampleError);
-  EXPECT_EQ(Texts(LogLevel::ERROR), std::vector<std::string>{"Failed resampling: SRC ratio outside [1/256, 256] range.."});
 }
 
 TEST_F(ResamplerTest, UnknownConverterFailsAtFirstUseOrAtStreamCreation) {

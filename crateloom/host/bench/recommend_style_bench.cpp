@@ -87,6 +87,11 @@ const RefusedSong kRefusedSongs[] = {
      [](const std::filesystem::path& path) { tonvec::bench::WriteSilence(path, 44100, 2, 0.5); }},
     {"31-minutes", RECOMMEND_STYLE_AUDIO_TOO_LONG,
      [](const std::filesystem::path& path) { tonvec::bench::WriteSilence(path, 8000, 1, 31 * 60.0); }},
+    // A rate the converter cannot take, and 15,599 samples at 16 kHz, one short of an example.
+    {"62-hertz", RECOMMEND_STYLE_AUDIO_UNREADABLE,
+     [](const std::filesystem::path& path) { tonvec::bench::WriteSilence(path, 62, 1, 2.0); }},
+    {"one-sample-short", RECOMMEND_STYLE_AUDIO_TOO_SHORT,
+     [](const std::filesystem::path& path) { tonvec::bench::WriteSilence(path, 16000, 1, 15599.5 / 16000); }},
 };
 
 // The call for a refused song, beside BM_RecommendStyle's good one: it answers from the song's
@@ -112,7 +117,7 @@ void BM_RecommendRefusedSong(benchmark::State& state) {
 }
 BENCHMARK(BM_RecommendRefusedSong)
     ->ArgNames({"song", "styles"})
-    ->ArgsProduct({{0, 1, 2}, {10000, 100000}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {10000, 100000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

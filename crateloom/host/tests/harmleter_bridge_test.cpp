@@ -1,10 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -48,11 +47,9 @@ void putLE(std::ofstream& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A 16-bit PCM WAV file of the song.
-void writeWav(const fs::path& path, uint32_t rate, uint16_t channels, double seconds) {
-    const auto frames = static_cast<uint32_t>(seconds * rate);
+// The header of a 16-bit PCM WAV file of `frames` frames.
+void writeWavHeader(std::ofstream& out, uint32_t rate, uint16_t channels, uint32_t frames) {
     const uint32_t dataBytes = frames * channels * 2;
-    std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
     putLE(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
@@ -65,6 +62,13 @@ void writeWav(const fs::path& path, uint32_t rate, uint16_t channels, double sec
     putLE(out, 16, 2);
     out.write("data", 4);
     putLE(out, dataBytes, 4);
+}
+
+// A 16-bit PCM WAV file of the song.
+void writeWav(const fs::path& path, uint32_t rate, uint16_t channels, double seconds) {
+    const auto frames = static_cast<uint32_t>(seconds * rate);
+    std::ofstream out(path, std::ios::binary);
+    writeWavHeader(out, rate, channels, frames);
     std::string block;
     for (uint32_t frame = 0; frame < frames; ++frame) {
         for (int channel = 0; channel < channels; ++channel) {
@@ -109,43 +113,38 @@ std::size_t openFilesAmong(const std::vector<std::string>& paths) {
     return open;
 }
 
-// A FIFO that tells whether the process opened it for reading. Opening a FIFO for reading
-// waits for a writer: the watch's thread stands ready to be one, and closes at once, so that
-// the reader sees an empty file.
-class ReadWatch {
+// A file watched for its openings: the kernel notes each one as it happens, so once a call has
+// returned, every opening it made shows.
+class OpenWatch {
 public:
-    explicit ReadWatch(std::string path) : path_(std::move(path)) {
-        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << path_;
-        writer_ = std::thread([this] {
-            for (bool last = false; !last;) {
-                last = stop_;
-                // Succeeds only while a reader has the FIFO open, or waits in opening it.
-                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    read_ = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+    explicit OpenWatch(std::string path)
+        : path_(std::move(path)), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(::inotify_add_watch(fd_, path_.c_str(), IN_OPEN), 0) << path_;
     }
-    ~ReadWatch() { wasRead(); }
+    ~OpenWatch() { ::close(fd_); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
 
     const std::string& path() const { return path_; }
 
-    // Whether it was opened for reading so far. A reader's opening waits for the watch, so
-    // every reader that has opened it by now has been seen.
-    bool wasRead() {
-        stop_ = true;
-        if (writer_.joinable()) writer_.join();
-        return read_;
+    // Whether the file has been opened since the watch began.
+    bool wasOpened() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opened_ = opened_ || (event->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opened_;
     }
 
 private:
     std::string path_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> read_{false};
-    std::thread writer_;
+    int fd_;
+    bool opened_ = false;
 };
 
 class HarmleterTest : public ::testing::Test {
@@ -169,8 +168,22 @@ public:
         writeWav(folder_ / name, rate, channels, seconds);
         return path(name);
     }
+    // A silent mono WAV file of exactly `frames` frames, its samples left to the file system.
+    std::string silence(const std::string& name, uint32_t rate, uint32_t frames) const {
+        {
+            std::ofstream out(path(name), std::ios::binary);
+            writeWavHeader(out, rate, 1, frames);
+        }
+        fs::resize_file(path(name), 44 + std::uintmax_t{frames} * 2);
+        return path(name);
+    }
     std::string file(const std::string& name, const std::string& text) const {
         std::ofstream(path(name), std::ios::binary) << text;
+        return path(name);
+    }
+    // A named pipe that no process writes to: opening it for reading the usual way waits for good.
+    std::string pipe(const std::string& name) const {
+        EXPECT_EQ(::mkfifo(path(name).c_str(), 0600), 0) << name;
         return path(name);
     }
 
@@ -365,6 +378,16 @@ INSTANTIATE_TEST_SUITE_P(
                             f.goodSong(), std::string(HARMLET_TEST_MODEL_DIR) + "/short_output.onnx", f.goodStyles()};
                     },
                     RECOMMEND_STYLE_MODEL_FAILED},
+        FailureCase{"ModelIsAPipeWithoutWriter",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.goodSong(), f.pipe("model.onnx"), f.goodStyles()};
+                    },
+                    RECOMMEND_STYLE_MODEL_UNREADABLE},
+        FailureCase{"DatabaseIsAPipeWithoutWriter",
+                    [](const HarmleterFailure& f) {
+                        return std::vector<std::string>{f.goodSong(), kModel, f.pipe("styles.jsonl")};
+                    },
+                    RECOMMEND_STYLE_DATABASE_UNREADABLE},
         FailureCase{"DatabaseMissing",
                     [](const HarmleterFailure& f) {
                         return std::vector<std::string>{f.goodSong(), kModel, f.path("missing.jsonl")};
@@ -423,30 +446,36 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefusedSongCase {
     const char* name;
     std::function<std::string(const HarmleterTest&)> song;
-    RecommendStyleResult reason;  // RECOMMEND_STYLE_OK: a good song
+    RecommendStyleResult reason;  // RECOMMEND_STYLE_OK: a song the header check lets through
 };
 
 class HarmleterRefusedSong : public HarmleterTest, public ::testing::WithParamInterface<RefusedSongCase> {};
 
-// A song refused from its file's header is refused before the model or the database is read,
-// so that the call costs neither load. A good song shows that the watches see both read.
-TEST_P(HarmleterRefusedSong, ReadsNeitherTheModelNorTheDatabase) {
+// A song refused from its file's header is refused at once, before the model or the database is
+// opened, so that the call costs neither load. A song let through shows that the watches see
+// both opened.
+TEST_P(HarmleterRefusedSong, OpensNeitherTheModelNorTheDatabase) {
     const std::string song = GetParam().song(*this);
     const bool refused = GetParam().reason != RECOMMEND_STYLE_OK;
     // A model that cannot load, which spares the database.
-    ReadWatch model(path("model.onnx"));
-    ReadWatch styles(path("styles.jsonl"));
+    OpenWatch model(file("model.onnx", "not a model"));
+    OpenWatch styles(file("styles.jsonl", "{\n"));
     const Recommendation withoutModel = Harmleter().recommend(song, model.path(), styles.path());
-    EXPECT_EQ(model.wasRead(), !refused);
-    EXPECT_FALSE(styles.wasRead());
+    EXPECT_EQ(model.wasOpened(), !refused);
+    EXPECT_FALSE(styles.wasOpened());
     EXPECT_EQ(RecommendStyleResult_Name(withoutModel.result),
               RecommendStyleResult_Name(refused ? GetParam().reason : RECOMMEND_STYLE_MODEL_UNREADABLE));
-    // A model that loads, and the database next.
-    ReadWatch otherStyles(path("other-styles.jsonl"));
-    const Recommendation withModel = Harmleter().recommend(song, kModel, otherStyles.path());
-    EXPECT_EQ(otherStyles.wasRead(), !refused);
+    // A model that loads, and a database that fails to, which spares the encoding.
+    fs::copy_file(kModel, path("good.onnx"));
+    OpenWatch goodModel(path("good.onnx"));
+    OpenWatch otherStyles(file("other-styles.jsonl", "{\n"));
+    const Recommendation withModel =
+        Harmleter().recommend(song, goodModel.path(), otherStyles.path());
+    EXPECT_EQ(goodModel.wasOpened(), !refused);
+    EXPECT_EQ(otherStyles.wasOpened(), !refused);
     EXPECT_EQ(RecommendStyleResult_Name(withModel.result),
-              RecommendStyleResult_Name(refused ? GetParam().reason : RECOMMEND_STYLE_DATABASE_EMPTY));
+              RecommendStyleResult_Name(refused ? GetParam().reason
+                                                : RECOMMEND_STYLE_DATABASE_UNREADABLE));
 }
 
 // Bytes of no format at all.
@@ -462,13 +491,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedSongCase{"Missing", [](const HarmleterTest& f) { return f.path("missing.wav"); },
                         RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        RefusedSongCase{"PipeWithoutWriter", [](const HarmleterTest& f) { return f.pipe("song.wav"); },
+                        RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        RefusedSongCase{"Folder",
+                        [](const HarmleterTest& f) {
+                            fs::create_directory(f.path("song.wav"));
+                            return f.path("song.wav");
+                        },
+                        RECOMMEND_STYLE_AUDIO_UNREADABLE},
         RefusedSongCase{"RandomBytes", [](const HarmleterTest& f) { return f.file("song.wav", randomBytes()); },
                         RECOMMEND_STYLE_AUDIO_UNREADABLE},
         RefusedSongCase{"ThreeChannels", [](const HarmleterTest& f) { return f.wav("three.wav", 16000, 3, 2.0); },
                         RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        // Rates the converter cannot bring to 16 kHz: a ratio beyond 256. One frame at 1 Hz is a
+        // 46-byte file.
+        RefusedSongCase{"OneHertz", [](const HarmleterTest& f) { return f.silence("song.wav", 1, 1); },
+                        RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        RefusedSongCase{"SixtyTwoHertz", [](const HarmleterTest& f) { return f.silence("song.wav", 62, 124); },
+                        RECOMMEND_STYLE_AUDIO_UNREADABLE},
+        RefusedSongCase{"SixtyThreeHertz", [](const HarmleterTest& f) { return f.silence("song.wav", 63, 126); },
+                        RECOMMEND_STYLE_OK},
         RefusedSongCase{"HalfASecond", [](const HarmleterTest& f) { return f.wav("short.wav", 44100, 2, 0.5); },
                         RECOMMEND_STYLE_AUDIO_TOO_SHORT},
+        // One example is 15,600 samples; a song at 16 kHz is not converted.
+        RefusedSongCase{"OneSampleShortOfAnExampleAt16kHz",
+                        [](const HarmleterTest& f) { return f.silence("song.wav", 16000, 15599); },
+                        RECOMMEND_STYLE_AUDIO_TOO_SHORT},
+        RefusedSongCase{"OneExampleAt16kHz", [](const HarmleterTest& f) { return f.silence("song.wav", 16000, 15600); },
+                        RECOMMEND_STYLE_OK},
         RefusedSongCase{"ThirtyOneMinutes", [](const HarmleterTest& f) { return f.wav("long.wav", 1000, 1, 31 * 60.0); },
+                        RECOMMEND_STYLE_AUDIO_TOO_LONG},
+        // 30 minutes and a frame at 16,001 Hz convert to exactly 28,800,000 samples at 16 kHz, the
+        // most the encoder takes; a frame more gives one sample more.
+        RefusedSongCase{"ThirtyMinutesAfterConversionAt16001Hz",
+                        [](const HarmleterTest& f) { return f.silence("song.wav", 16001, 1800 * 16001 + 1); },
+                        RECOMMEND_STYLE_OK},
+        RefusedSongCase{"OneSampleMoreAfterConversionAt16001Hz",
+                        [](const HarmleterTest& f) { return f.silence("song.wav", 16001, 1800 * 16001 + 2); },
                         RECOMMEND_STYLE_AUDIO_TOO_LONG},
         RefusedSongCase{"GoodSong", [](const HarmleterTest& f) { return f.wav("song.wav", 16000, 1, 2.0); },
                         RECOMMEND_STYLE_OK}),

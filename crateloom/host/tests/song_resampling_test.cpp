@@ -97,6 +97,46 @@ INSTANTIATE_TEST_SUITE_P(
                       PiecesCase{"NoiseAtAnOddRate", Signal::Noise, 44101, 44101 * 6 + 5}),
     [](const ::testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
 
+struct CountCase {
+    const char* name;
+    int32_t rate;
+    std::size_t frames;
+    bool foretold;  // the converter's last sample is known without converting
+};
+
+class ConvertedCount : public ::testing::TestWithParam<CountCase> {};
+
+// convertedFrames gives the count of one whole-buffer conversion, or, where that cannot be
+// foretold, two counts a sample apart with that one among them.
+TEST_P(ConvertedCount, IsTheWholeConversionsCount) {
+    const CountCase& c = GetParam();
+    const ResamplerConfig config{c.rate, 16000, kMediumQualitySinc};
+    const auto resampler = Resampler::Create(config);
+    ASSERT_TRUE(resampler);
+    const auto whole = resampler->Resample(std::vector<float>(c.frames, 0.0f));
+    ASSERT_TRUE(whole);
+    const ConvertedFrames count = convertedFrames(c.frames, config);
+    EXPECT_EQ(count.least == count.most, c.foretold) << count.least << " to " << count.most;
+    EXPECT_LE(count.least, whole->size());
+    EXPECT_GE(count.most, whole->size());
+    EXPECT_LE(count.most - count.least, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertedCount,
+    ::testing::Values(
+        // A frame over ten seconds at 16,001 Hz gives 160,000 samples; a frame more, one more.
+        CountCase{"FrameOverTenSecondsAt16001Hz", 16001, 10 * 16001 + 1, true},
+        CountCase{"TwoFramesOverTenSecondsAt16001Hz", 16001, 10 * 16001 + 2, true},
+        // Ends on the output grid: a step a double holds exactly, a drift that decides, and one
+        // too small to decide.
+        CountCase{"WholeSecondsAt48kHz", 48000, 48000 * 6, true},
+        CountCase{"FiftySecondsAt44100Hz", 44100, 44100 * 50, true},
+        CountCase{"TwoSecondsAt44100Hz", 44100, 44100 * 2, false},
+        CountCase{"TwoSecondsAt63Hz", 63, 126, false},
+        CountCase{"UpFrom8kHz", 8000, 8000 * 10 + 1, true}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
 struct PlanCase {
     const char* name;
     int32_t rate;
@@ -164,12 +204,15 @@ TEST(PiecedResamplingStop, GivesNothingOnceStopped) {
 }
 
 TEST(PiecedResamplingFailure, GivesNothingWhenTheConverterFails) {
-    // A ratio beyond the converter's range of 1/256 to 256 fails every conversion.
-    const ResamplerConfig config{16000 * 300, 16000, kMediumQualitySinc};
-    const auto resampler = Resampler::Create(config);
+    // The pieces are planned for a sinc converter; a converter number libsamplerate does not know
+    // fails each piece's conversion (a ratio it cannot take is refused when the converter is made).
+    const ResamplerConfig config{48000, 16000, kMediumQualitySinc};
+    const auto resampler = Resampler::Create({48000, 16000, 99});
     ASSERT_TRUE(resampler);
+    const std::vector<float> samples(48000 * 4);
+    ASSERT_GE(planResamplingPieces(samples.size(), config, 16).size(), 2u);
     const std::atomic<bool> stop{false};
-    EXPECT_FALSE(resampleInPieces(*resampler, config, std::vector<float>(16000 * 300 * 2), 4, stop));
+    EXPECT_FALSE(resampleInPieces(*resampler, config, samples, 4, stop));
 }
 
 }  // namespace

@@ -749,6 +749,20 @@ const std::vector<CleanUpCase> kCleanUpCases{
     {"ALetterBeyondAsciiInAnotherCaseStays", true, Items{"\u00E9t\u00E9.sty"},
      {"\u00C9t\u00E9.sty", "\u00DCber.sty"}, false,
      std::set<std::string>{"\u00E9t\u00E9.sty", "\u00C9t\u00E9.sty"}},
+    // Names beyond Latin letters beside names of as many characters that no case folding makes
+    // them: new, on either kind of drive.
+    {"NamesBeyondLatinBesideOthersOfTheirLengthGoOnADriveThatFoldsCase", true,
+     Items{"abc.sty", "Ata.sty", "7.sty"}, {"\u3042\u3044\u3046.sty", "\u00C9t\u00E9.sty", "\u6625.sty"}, false,
+     std::set<std::string>{"abc.sty", "Ata.sty", "7.sty"}},
+    {"NamesBeyondLatinBesideOthersOfTheirLengthGoOnADriveThatKeepsCase", false,
+     Items{"abc.sty", "Ata.sty", "7.sty"}, {"\u3042\u3044\u3046.sty", "\u00C9t\u00E9.sty", "\u6625.sty"}, false,
+     std::set<std::string>{"abc.sty", "Ata.sty", "7.sty"}},
+    // Cyrillic in another case, a dotless i that a FAT drive writes as I, a Kelvin sign that
+    // folds to k: each may be the name beside it, so it stays.
+    {"LettersBeyondLatinThatFoldAlikeStay", true, Items{"\u043C\u0438\u0440.sty", "KILO.sty", "kg.sty"},
+     {"\u041C\u0418\u0420.sty", "k\u0131lo.sty", "\u212Ag.sty", "\u0434\u0430.sty"}, false,
+     std::set<std::string>{"\u043C\u0438\u0440.sty", "\u041C\u0418\u0420.sty", "KILO.sty", "k\u0131lo.sty",
+                           "kg.sty", "\u212Ag.sty"}},
     // Listed as "caf\uFFFD.sty"; a new name that is not UTF-8 is not known to be new either.
     {"ANameThatIsNotUtf8Stays", false, Items{"caf\xE9.sty"}, {"caf\xE9.sty", "d\xE9j\xE0.sty", "B.sty"}, false,
      std::set<std::string>{"caf\xE9.sty", "d\xE9j\xE0.sty"}},
