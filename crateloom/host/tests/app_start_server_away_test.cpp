@@ -372,7 +372,7 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
         // Loaded before the server went, a list keeps its answer; the filters are first asked for
         // now, and what could not be loaded says so.
         const bool unanswered = c.beforeStart || page == FedPage::advancedFilters;
-        EXPECT_EQ(says(page), unanswered ? QString("words") : answer(page));
+        EXPECT_EQ(says(page).toStdString(), (unanswered ? QString("words") : answer(page)).toStdString());
         EXPECT_TRUE(app::services::testing::saveScreenshot(
             window.get(), QString("app_start_fed_%1_%2_away").arg(c.name, fedPageName(page))));
         leavePage(page);
