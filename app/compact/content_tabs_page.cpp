@@ -19,6 +19,7 @@
 #include "app/desktop/swipe_row.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
+#include "app/services/search_all_kinds.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/app_bar_background.h"
 #include "app/widgets/count_text.h"
@@ -42,6 +43,8 @@ constexpr double kSortStart = 16;
 constexpr double kSortBoxWidth = 127;
 constexpr double kSortGap = 16;
 constexpr double kCountRight = 24;
+// The width the alert's words wrap at in a tab the server could not fill.
+constexpr int kUnansweredListWidth = 300;
 
 // The favourites page names its song tab with the plural text, the queue page with the singular.
 QString tabLabel(ContentTabsKind kind, ContentType type, const l10n::L10n& texts) {
@@ -188,10 +191,13 @@ private:
 // A tab's page: the count strip over the list, the contents bar floating at the bottom centre.
 class ContentTabsPage::TabPage : public QWidget {
 public:
-    TabPage(desktop::InformationStrip* count, PreviewListView* list, ContentsBarSwitcher* bar)
-        : count_(count), list_(list), bar_(bar) {
+    TabPage(desktop::InformationStrip* count, PreviewListView* list, ContentsBarSwitcher* bar,
+            QWidget* unanswered)
+        : count_(count), list_(list), bar_(bar), unanswered_(unanswered) {
         count->setParent(this);
         list->setParent(this);
+        unanswered->setParent(this);
+        unanswered->hide();
         bar->setParent(this);
         bar->raise();
         bar->installEventFilter(this);
@@ -207,6 +213,7 @@ protected:
         const int strip = Units::of(this).px(kCountStripHeight);
         count_->setGeometry(0, 0, width(), strip);
         list_->setGeometry(0, strip, width(), height() - strip);
+        unanswered_->setGeometry(list_->geometry());
         placeBar();
     }
 
@@ -221,6 +228,7 @@ private:
     desktop::InformationStrip* count_;
     PreviewListView* list_;
     ContentsBarSwitcher* bar_;
+    QWidget* unanswered_;  // the network alert's words, in the list's place
 };
 
 ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind kind,
@@ -283,7 +291,8 @@ ContentTabsPage::ContentTabsPage(ProviderContainer& container, ContentTabsKind k
         made.list->onRowTapped = [list = made.list](int row) { list->selectRow(row); };
         made.bar = new ContentsBarSwitcher(container, type, BarRule::content);
         made.bar->setObjectName(name("bar.") + contentTypeName(type));
-        made.page = new TabPage(made.count, made.list, made.bar);
+        made.unanswered = widgets::unansweredWords(name("unanswered.") + contentTypeName(type), kUnansweredListWidth);
+        made.page = new TabPage(made.count, made.list, made.bar, made.unanswered);
         pages_->addWidget(made.page);
         refresh(type);
     }
@@ -369,10 +378,15 @@ std::unique_ptr<desktop::ContentRows> ContentTabsPage::rows(ContentType type) co
 void ContentTabsPage::refresh(ContentType type) {
     Tab& shown = tab(type);
     shown.swipe->close();
+    // A catalogue the server did not answer gives no empty answer: the alert's words instead.
+    const bool away = services::catalogueUnanswered(container_, static_cast<services::ItemType>(type));
+    shown.list->setVisible(!away);
+    shown.unanswered->setVisible(away);
     withBarKind(type, [&]<class Meta>() {
         auto entries = catalogueEntries<Meta>(container_, *rows(type));
-        shown.count->setText(widgets::contentCountText(entries.size(), type, widgets::textsOf(this),
-                                                       widgets::CountForm::alwaysPlural));
+        shown.count->setText(away ? QString()
+                                  : widgets::contentCountText(entries.size(), type, widgets::textsOf(this),
+                                                              widgets::CountForm::alwaysPlural));
         shown.bar->setList(ContentsRecords(entries.begin(), entries.end()));
         shown.list->setPreviewRows(previewRows(hostingPage(kind_), std::move(entries)));
     });
@@ -428,6 +442,11 @@ void ContentTabsPage::relabel() {
     header_->setTitle(widgets::textsOf(this).text(
         kind_ == ContentTabsKind::favorites ? l10n::Key::favorites : l10n::Key::installQueue));
     tabRow_->layOut();
+}
+
+void ContentTabsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    state_->askAgainIfUnanswered();
 }
 
 void ContentTabsPage::changeEvent(QEvent* event) {

@@ -80,6 +80,7 @@ public:
     void removeRow(model::ContentType type, int row);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +94,7 @@ private:
         PreviewListView* list = nullptr;
         desktop::SwipeToRemove* swipe = nullptr;
         ContentsBarSwitcher* bar = nullptr;
+        QWidget* unanswered = nullptr;
     };
     Tab& tab(model::ContentType type);
     const Tab& tab(model::ContentType type) const;

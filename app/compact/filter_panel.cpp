@@ -36,6 +36,8 @@ constexpr QRgb kPanelClearRed = 0xFFFC4A4A;
 constexpr double kPanelGridInset = 16;
 constexpr double kSearchIcon = 32;
 constexpr double kSearchIconGap = 8;
+// The width the alert's words wrap at where the server gave no chips.
+constexpr int kFilterUnansweredWidth = 300;
 
 QString panelTypeName(ContentType type) {
     return QString::fromStdString(model::toString(type)).section('.', 1);
@@ -98,6 +100,20 @@ FilterPanel::FilterPanel(services::ProviderContainer& container, ContentType typ
     layout->setSpacing(0);
     // The sections from the first tempo or included one on are the advanced ones, under the
     // divider and the advanced-settings button, shown only while the settings are open.
+    // Each opening asks again for chips the server could not give before; while it cannot, the
+    // panel says the alert's own words, no empty vocabulary.
+    services::askAgainForFailedVocabularies(container);
+    auto* unanswered = widgets::unansweredWords(name("unanswered"), kFilterUnansweredWidth);
+    unanswered->setContentsMargins(0, 24, 0, 24);
+    layout->addWidget(unanswered, 0, Qt::AlignHCenter);
+    const auto followAnswer = [this, unanswered] {
+        unanswered->setVisible(services::vocabularyUnanswered(container_, type_));
+    };
+    for (const auto& chips : services::chipGroups) {
+        if (chips.type != type) continue;
+        subscriptions_.push_back(container.listen(chips.vocabulary, [followAnswer](const auto&) { followAnswer(); }));
+    }
+    followAnswer();
     QVBoxLayout* sections = layout;
     const auto openAdvanced = [&] {
         if (advanced_) return;

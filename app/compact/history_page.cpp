@@ -36,6 +36,8 @@ namespace {
 
 constexpr double kHeadlineTextSize = 12;
 constexpr double kHeadlineRight = 16;
+// The width the alert's words wrap at in a folder the server could not fill.
+constexpr int kUnansweredHistoryWidth = 300;
 
 constexpr std::array<HistoryPage::Side, 2> kSides{HistoryPage::Side::installed,
                                                   HistoryPage::Side::previewed};
@@ -255,8 +257,10 @@ HistoryPage::HistoryPage(ProviderContainer& container, QWidget* parent)
             });
             made.folders = folders;
             made.records = new HistoryList(container, type, name + ".records");
+            made.unanswered = widgets::unansweredWords(name + ".unanswered", kUnansweredHistoryWidth);
             made.body->addWidget(made.folders);
             made.body->addWidget(made.records);
+            made.body->addWidget(made.unanswered);
             column->addWidget(made.body, 1);
             sidePages->addWidget(made.page);
         }
@@ -364,12 +368,17 @@ void HistoryPage::refresh() {
             refresh();
         });
         shown.records->setRows(model_.rows());
-        shown.body->setCurrentWidget(shown.records);
+        shown.body->setCurrentWidget(model_.folderUnanswered() ? shown.unanswered : shown.records);
     } else {
         shown.headline->setBack({});
         shown.folderModel->setLabels(model_.folderLabels(texts));
         shown.body->setCurrentWidget(shown.folders);
     }
+}
+
+void HistoryPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (model_.folderOpen()) model_.askAgainIfUnanswered();
 }
 
 void HistoryPage::changeEvent(QEvent* event) {

@@ -90,6 +90,7 @@ public:
     void swipe(bool towardsNext);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +104,7 @@ private:
         QListView* folders = nullptr;
         desktop::HistoryFolderModel* folderModel = nullptr;
         HistoryList* records = nullptr;
+        QWidget* unanswered = nullptr;  // the network alert's words, in the records' place
     };
     Tab& tab(Side side, model::ContentType type);
     const Tab& tab(Side side, model::ContentType type) const;

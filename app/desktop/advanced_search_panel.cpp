@@ -17,6 +17,7 @@
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/popups.h"
 
 namespace app::desktop {
 
@@ -29,6 +30,8 @@ namespace {
 
 constexpr QRgb kClearRed = 0xFFFC4A4A;
 constexpr int kPanelWidth = 390;
+// The width the alert's words wrap at where the server gave no chips.
+constexpr int kUnansweredChipsWidth = 300;
 
 struct GroupText {
     FilterGroup group;
@@ -215,6 +218,18 @@ DesktopAdvancedTypePanel::DesktopAdvancedTypePanel(services::ProviderContainer& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(0);
+    // Chips the server did not give are no empty vocabulary: the alert's own words, once.
+    auto* unanswered = widgets::unansweredWords("advanced.unanswered", kUnansweredChipsWidth);
+    unanswered->setContentsMargins(0, 24, 0, 24);
+    column->addWidget(unanswered, 0, Qt::AlignHCenter);
+    const auto followAnswer = [this, unanswered] {
+        unanswered->setVisible(services::vocabularyUnanswered(container_, type_));
+    };
+    for (const auto& chips : services::chipGroups) {
+        if (chips.type != type) continue;
+        watches_.push_back(container_.listen(chips.vocabulary, [followAnswer](const auto&) { followAnswer(); }));
+    }
+    followAnswer();
     for (const Section& section : advancedSections(type)) {
         switch (section.kind) {
             case Section::Kind::chips:
@@ -450,6 +465,8 @@ DesktopAdvancedWidget::DesktopAdvancedWidget(services::ProviderContainer& contai
     : QWidget(parent), container_(container) {
     setObjectName("advanced");
     setFixedWidth(kPanelWidth);
+    // Each opening asks again for what the server could not give before.
+    services::askAgainForFailedVocabularies(container);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -328,8 +328,8 @@ void ContentListView::pressPreview(int row) {
             rows.select(row, container_);
             previewStarted(row);
             break;
-        case PreviewPress::pause:
-            player->pause();
+        case PreviewPress::stop:
+            player->stop();
             break;
         case PreviewPress::nothing:
             break;

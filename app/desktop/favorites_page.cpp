@@ -12,6 +12,7 @@
 #include "app/desktop/selected_menu.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
+#include "app/services/search_all_kinds.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/app_bar_background.h"
 #include "app/widgets/count_text.h"
@@ -65,6 +66,9 @@ const services::ContentsData& selectedContent(ProviderContainer& container, Cont
 }
 
 namespace {
+
+// The width the alert's words wrap at in a tab the server could not fill.
+constexpr int kUnansweredTabWidth = 300;
 
 // The rows of another member, with a preview button that writes no history.
 class NoHistoryRows final : public ContentRows {
@@ -263,10 +267,16 @@ void ContentTabsState::chooseTab(int index) {
     container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
     container_.notifier(services::justAudioStateProvider)->stop();
     tab_ = index;
+    askAgainIfUnanswered();
 }
 
 void ContentTabsState::swipeToTab(int index) {
     if (index >= 0 && index < int(kContentTabs.size())) tab_ = index;
+    askAgainIfUnanswered();
+}
+
+void ContentTabsState::askAgainIfUnanswered() {
+    services::refreshCatalogue(container_, static_cast<services::ItemType>(type()));
 }
 
 services::SortOrder ContentTabsState::order(ContentType type) const {
@@ -353,9 +363,21 @@ SwipeListTab swipeListTab(ProviderContainer& container, const QString& prefix, C
     auto* swipe = new SwipeToRemove(list, std::move(remove));
     auto* delegate = new SwipeRowDelegate(swipe, favoriteMark, list);
     list->setItemDelegate(delegate);
+    auto* unanswered = widgets::unansweredWords(prefix + ".unanswered." + name, kUnansweredTabWidth);
+    unanswered->hide();
     column->addWidget(count);
     column->addWidget(list, 1);
-    return {page, count, list, swipe, delegate};
+    column->addWidget(unanswered, 1);
+    return {page, count, list, swipe, delegate, unanswered};
+}
+
+void showTabRows(ProviderContainer& container, ContentType type, InformationStrip* count, ContentListView* list,
+                 QWidget* unanswered, std::unique_ptr<ContentRows> rows, const l10n::L10n& texts) {
+    const bool away = services::catalogueUnanswered(container, static_cast<services::ItemType>(type));
+    count->setText(away ? QString() : widgets::contentCountText(rows->size(), type, texts));
+    list->setRows(std::move(rows));
+    list->setVisible(!away);
+    unanswered->setVisible(away);
 }
 
 // --- page ----------------------------------------------------------------------------------
@@ -390,7 +412,7 @@ DesktopFavoritePage::DesktopFavoritePage(ProviderContainer& container, QWidget* 
                 if (row >= 0 && row < rows.size()) model_.remove(type, rows.at(row).id());
             },
             false);
-        tab = Tab{built.count, built.list, built.swipe};
+        tab = Tab{built.count, built.list, built.swipe, built.unanswered};
         pages_->addWidget(built.page);
         refresh(type);
     }
@@ -437,9 +459,7 @@ InformationStrip* DesktopFavoritePage::countStrip(ContentType type) const {
 void DesktopFavoritePage::refresh(ContentType type) {
     Tab& tab = tabs_.at(static_cast<std::size_t>(type));
     tab.swipe->close();
-    auto rows = model_.rows(type);
-    tab.count->setText(widgets::contentCountText(rows->size(), type, widgets::textsOf(this)));
-    tab.list->setRows(std::move(rows));
+    showTabRows(container_, type, tab.count, tab.list, tab.unanswered, model_.rows(type), widgets::textsOf(this));
 }
 
 void DesktopFavoritePage::chooseTab(int index) {
@@ -457,6 +477,11 @@ void DesktopFavoritePage::showTab() {
     pages_->setCurrentIndex(model_.tab());
     sort_->setContentType(model_.type());
     detail_->rebuild();
+}
+
+void DesktopFavoritePage::showEvent(QShowEvent* event) {
+    TabbedPage::showEvent(event);
+    model_.askAgainIfUnanswered();
 }
 
 void DesktopFavoritePage::renewTabs() {

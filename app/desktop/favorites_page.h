@@ -207,7 +207,13 @@ struct SwipeListTab {
     ContentListView* list;
     SwipeToRemove* swipe;
     SwipeRowDelegate* delegate;
+    QWidget* unanswered;  // the network alert's words, in the list's place
 };
+// Shows a tab's rows under their count; where the kind's catalogue could not be loaded, the
+// network alert's words in the list's place under a blank count line: no empty answer.
+void showTabRows(services::ProviderContainer& container, model::ContentType type, InformationStrip* count,
+                 ContentListView* list, QWidget* unanswered, std::unique_ptr<ContentRows> rows,
+                 const l10n::L10n& texts);
 SwipeListTab swipeListTab(services::ProviderContainer& container, const QString& prefix, model::ContentType type,
                           std::unique_ptr<ContentRows> rows, std::function<void(int row)> remove,
                           bool favoriteMark);
@@ -223,6 +229,9 @@ public:
     void chooseTab(int index);
     // A swipe settled on a tab: it becomes the chosen one, and the preview plays on.
     void swipeToTab(int index);
+    // The page shows the chosen tab (it opened, or a tab was chosen): a catalogue the server did
+    // not answer is asked for again, so that the tab fills with the server's next answer.
+    void askAgainIfUnanswered();
     // New tabs after a change of language or window: back to the first tab, orders kept.
     void renewTabs() { tab_ = 0; }
 
@@ -277,9 +286,11 @@ private:
         InformationStrip* count = nullptr;
         ContentListView* list = nullptr;
         SwipeToRemove* swipe = nullptr;
+        QWidget* unanswered = nullptr;
     };
     void refresh(model::ContentType type);
     void renewTabs() override;
+    void showEvent(QShowEvent* event) override;
     void showTab();
 
     services::ProviderContainer& container_;

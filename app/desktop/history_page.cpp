@@ -9,6 +9,7 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/preview_player.h"
 #include "app/services/search_lists.h"
+#include "app/services/search_all_kinds.h"
 #include "app/widgets/count_text.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
@@ -112,6 +113,7 @@ void HistoryViewModel::openFolder(int index) {
         openPreviewed_ = std::move(folders[std::size_t(index)].items);
         previewedType_ = type();
     }
+    askAgainIfUnanswered();
 }
 
 std::optional<ContentType> HistoryViewModel::openFolderType(Side of) const {
@@ -145,8 +147,16 @@ std::unique_ptr<ContentRows> HistoryViewModel::rows() const {
     });
 }
 
+bool HistoryViewModel::folderUnanswered() const {
+    return folderOpen() && services::catalogueUnanswered(container_, static_cast<services::ItemType>(type()));
+}
+
+void HistoryViewModel::askAgainIfUnanswered() {
+    services::refreshCatalogue(container_, static_cast<services::ItemType>(type()));
+}
+
 QString HistoryViewModel::headline(const l10n::L10n& texts, widgets::CountForm form) const {
-    if (!folderOpen()) return {};
+    if (!folderOpen() || folderUnanswered()) return {};
     return widgets::contentCountText(rows()->size(), type(), texts, form);
 }
 
@@ -195,6 +205,9 @@ QSize HistoryFolderDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 // --- page ----------------------------------------------------------------------------------
 
 namespace {
+
+// The width the alert's words wrap at in a folder the server could not fill.
+constexpr int kUnansweredFolderWidth = 300;
 
 QListView* plainList(const QString& name) {
     auto* list = new QListView;
@@ -276,8 +289,10 @@ DesktopHistoryPage::DesktopHistoryPage(ProviderContainer& container, QWidget* pa
     });
     rows_ = new ContentListView(container, model_.rows());
     rows_->setObjectName("history.rows");
+    unanswered_ = widgets::unansweredWords("history.unanswered", kUnansweredFolderWidth);
     body_->addWidget(folders_);
     body_->addWidget(rows_);
+    body_->addWidget(unanswered_);
     leftColumn->addWidget(body_, 1);
     bodyRow->addWidget(left, 1);
 
@@ -323,13 +338,18 @@ void DesktopHistoryPage::refresh() {
             refresh();
         });
         rows_->setRows(model_.rows());
-        body_->setCurrentWidget(rows_);
+        body_->setCurrentWidget(model_.folderUnanswered() ? unanswered_ : rows_);
     } else {
         headline_->setBack({});
         folderModel_->setLabels(model_.folderLabels(texts));
         body_->setCurrentWidget(folders_);
     }
     detail_->rebuild();
+}
+
+void DesktopHistoryPage::showEvent(QShowEvent* event) {
+    TabbedPage::showEvent(event);
+    if (model_.folderOpen()) model_.askAgainIfUnanswered();
 }
 
 void DesktopHistoryPage::renewTabs() {

@@ -69,7 +69,14 @@ public:
     // The rows of the open folder of the shown side (none while no folder is open): the
     // catalogue entries of its products, each once, as rows whose buttons write no history.
     std::unique_ptr<ContentRows> rows() const;
-    // The headline over the list: "" over the folders, the count line over an open folder.
+    // Whether the open folder's items cannot be shown: their kind's catalogue could not be loaded
+    // (the server was away), so the folder says the network alert's words, no empty answer.
+    bool folderUnanswered() const;
+    // The page shows a folder or tab (it opened, or one was chosen): a catalogue the server did
+    // not answer is asked for again, so that the folder fills with the server's next answer.
+    void askAgainIfUnanswered();
+    // The headline over the list: "" over the folders and over a folder that could not be
+    // loaded, the count line over an open folder.
     QString headline(const l10n::L10n& texts,
                      widgets::CountForm form = widgets::CountForm::singularForOne) const;
 
@@ -149,6 +156,7 @@ public:
 
 private:
     void renewTabs() override;
+    void showEvent(QShowEvent* event) override;
 
     services::ProviderContainer& container_;
     HistoryViewModel model_;
@@ -159,6 +167,7 @@ private:
     QListView* folders_ = nullptr;
     HistoryFolderModel* folderModel_ = nullptr;
     ContentListView* rows_ = nullptr;
+    QWidget* unanswered_ = nullptr;  // the network alert's words, in the rows' place
     PageDetailPanel* detail_ = nullptr;
     std::unique_ptr<PackSlide> slide_;
     std::vector<services::Subscription> subscriptions_;

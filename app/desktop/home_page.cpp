@@ -20,6 +20,7 @@
 #include "app/desktop/main_page.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
+#include "app/services/search_all_kinds.h"
 #include "app/services/connecting_service.h"
 #include "app/services/keyboard_selection.h"
 #include "app/services/network_connecting_check.h"
@@ -313,6 +314,16 @@ QWidget* DesktopHomePage::makeToolBar() {
     followColours(container_, searchField_, false);
     connect(searchField_, &QLineEdit::returnPressed, this,
             [this] { services::detach(state_->search(searchField_->text().toStdString())); });
+    // A list that shows the catalogue again (a load at a rebuild or a change of keyboard) answers
+    // no search: the field under which it shows is emptied, so that the two never disagree.
+    for (const auto type : services::kItemTypes) {
+        services::withItemType(type, [&]<class Meta>() {
+            const auto& provider = services::searchListProviderOf<Meta>();
+            watches_.push_back(container_.listen(provider, [this, &provider](const auto&) {
+                if (container_.notifier(provider)->showsCatalogue()) searchField_->clear();
+            }));
+        });
+    }
     searchLayout->addWidget(searchField_);
     row->addSpacing(16);
     row->addWidget(searchBox, 1);
@@ -453,21 +464,7 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
     views->addWidget(empty);
 
     // A catalogue the server did not answer is no empty answer: the alert's own words.
-    auto* unanswered = new QWidget;
-    unanswered->setObjectName(QString("home.tab.%1.unanswered").arg(tab));
-    auto* unansweredColumn = new QVBoxLayout(unanswered);
-    unansweredColumn->setContentsMargins(0, 0, 0, 0);
-    unansweredColumn->setSpacing(16);
-    unansweredColumn->addStretch();
-    const auto alert = services::networkAlertFor(std::nullopt);
-    const auto ink = [] { return drovikColors().textColor(); };
-    for (const auto& [key, font] : {std::pair{alert.mainMessage, widgets::appFont(widgets::FontFace::regular, 20, 2)},
-                                    std::pair{alert.subMessage, widgets::appFont(widgets::FontFace::regular, 14, 1.4)}}) {
-        auto* words = new widgets::ParagraphText(widgets::keyText(key), font, ink, kUnansweredWidth);
-        words->setAlignment(Qt::AlignHCenter);
-        unansweredColumn->addWidget(words, 0, Qt::AlignCenter);
-    }
-    unansweredColumn->addStretch();
+    auto* unanswered = widgets::unansweredWords(QString("home.tab.%1.unanswered").arg(tab), kUnansweredWidth);
     views->addWidget(unanswered);
     column->addWidget(views, 1);
 
@@ -506,6 +503,10 @@ void DesktopHomePage::showEvent(QShowEvent* event) {
     if (!started_) {
         started_ = true;
         startUp();
+    } else if (tabsReady_) {
+        // Back on the page: a tab the server did not fill asks again.
+        services::refreshCatalogue(container_, static_cast<services::ItemType>(
+                                                   container_.read(services::desktopTabProvider)));
     }
     // The tab labels come after the first frame.
     if (!tabsReady_ && !tabsScheduled_) {

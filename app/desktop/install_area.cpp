@@ -52,7 +52,7 @@ services::Task<> installAll(QWidget* context, ProviderContainer& container,
     if (!name || name->isEmpty() || page.isNull()) co_return;
     // Each run has its own installer and download client; the page does not wait for it.
     auto installer = std::make_shared<services::ContentsInstaller>();
-    auto roadPage = std::make_shared<WidgetRoadPage>(page.data());
+    auto roadPage = std::make_shared<WidgetRoadPage>(page.data(), &container);
     services::detach(services::launch(
         [installer, roadPage, &container, installName = name->toStdString(),
          queue = std::move(queue)]() -> services::Task<> {

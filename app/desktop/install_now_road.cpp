@@ -11,7 +11,7 @@ widgets::InstallNowRoad installNowRoad() {
     return [](QWidget* context, services::ProviderContainer& container,
               model::ContentsMetaData record) -> services::Task<> {
         auto installer = std::make_shared<services::ContentsInstaller>();
-        auto page = std::make_shared<WidgetRoadPage>(context);
+        auto page = std::make_shared<WidgetRoadPage>(context, &container);
         auto running = installer->runInstallNow(page, container, std::move(record));
         co_await running;
     };

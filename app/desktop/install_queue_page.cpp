@@ -96,7 +96,7 @@ DesktopInstallQueuePage::DesktopInstallQueuePage(ProviderContainer& container,
         const auto built = swipeListTab(container, "installQueue", type, model_.rows(type),
                                         [this, type](int row) { removeRow(type, row); }, true);
         built.delegate->setQueueMark(false);
-        tabs_[i] = Tab{built.count, built.list, built.swipe};
+        tabs_[i] = Tab{built.count, built.list, built.swipe, built.unanswered};
         pages_->addWidget(built.page);
         refresh(type);
     }
@@ -172,9 +172,7 @@ void DesktopInstallQueuePage::removeRow(ContentType type, int row) {
 void DesktopInstallQueuePage::refresh(ContentType type) {
     Tab& tab = tabs_.at(tabIndex(type));
     tab.swipe->close();
-    auto rows = model_.rows(type);
-    tab.count->setText(widgets::contentCountText(rows->size(), type, widgets::textsOf(this)));
-    tab.list->setRows(std::move(rows));
+    showTabRows(container_, type, tab.count, tab.list, tab.unanswered, model_.rows(type), widgets::textsOf(this));
 }
 
 void DesktopInstallQueuePage::showTab() {
@@ -182,6 +180,11 @@ void DesktopInstallQueuePage::showTab() {
     pages_->setCurrentIndex(model_.tab());
     sort_->setContentType(model_.type());
     detail_->rebuild();
+}
+
+void DesktopInstallQueuePage::showEvent(QShowEvent* event) {
+    TabbedPage::showEvent(event);
+    model_.askAgainIfUnanswered();
 }
 
 void DesktopInstallQueuePage::renewTabs() {

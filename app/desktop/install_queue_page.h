@@ -84,9 +84,11 @@ private:
         InformationStrip* count = nullptr;
         ContentListView* list = nullptr;
         SwipeToRemove* swipe = nullptr;
+        QWidget* unanswered = nullptr;
     };
     void refresh(model::ContentType type);
     void renewTabs() override;
+    void showEvent(QShowEvent* event) override;
     void showTab();
 
     services::ProviderContainer& container_;

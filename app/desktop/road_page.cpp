@@ -2,6 +2,7 @@
 
 #include "app/desktop/installed_popup.h"
 #include "app/desktop/installing_dialog.h"
+#include "app/services/keyboard_selection.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/popups.h"
 
@@ -51,7 +52,17 @@ Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
             options.subMessage = texts.text(l10n::Key::connectYourKeyboard);
             break;
     }
-    auto shown = showAlertPopup(page_.data(), options);
+    const bool aboutTheKeyboard = alert == RoadAlert::notConnected || alert == RoadAlert::disconnected;
+    AlertCauseWatch closeWhenOver;
+    if (aboutTheKeyboard && container_) {
+        closeWhenOver = [container = container_](std::function<void()> close) {
+            return container->watch(services::connectedInstrumentProvider,
+                                    [close = std::move(close)](const auto& keyboard) {
+                                        if (keyboard) close();
+                                    });
+        };
+    }
+    auto shown = showAlertPopup(page_.data(), options, std::move(closeWhenOver));
     co_await shown;
 }
 

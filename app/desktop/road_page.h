@@ -16,7 +16,10 @@ namespace app::desktop {
 
 class WidgetRoadPage : public services::RoadPage {
 public:
-    explicit WidgetRoadPage(QWidget* page) : page_(page) {}
+    // With `container`, an alert about the keyboard closes by itself once the container's keyboard
+    // is connected again.
+    explicit WidgetRoadPage(QWidget* page, services::ProviderContainer* container = nullptr)
+        : page_(page), container_(container) {}
 
     bool mounted() const override { return !page_.isNull(); }
     services::Task<> busy(std::function<services::Task<>()> action) override;
@@ -29,6 +32,7 @@ public:
 
 private:
     QPointer<QWidget> page_;
+    services::ProviderContainer* container_;  // the root's, which outlives its pages
 };
 
 // Makes the installing dialog a road shows over its page. Empty (the default): the desktop

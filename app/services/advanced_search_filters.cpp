@@ -73,6 +73,26 @@ CRATELOOM_CHIP_GROUPS(CRATELOOM_DEFINE_CHIP_GROUP)
 const std::array<ChipGroup, 13> chipGroups = {CRATELOOM_CHIP_GROUPS(CRATELOOM_CHIP_GROUP_ENTRY)};
 #undef CRATELOOM_CHIP_GROUP_ENTRY
 
+void askAgainForFailedVocabularies(ProviderContainer& container) {
+    for (const auto& chips : chipGroups) {
+        if (container.contains(chips.vocabulary) && container.read(chips.vocabulary).hasError()) {
+            container.refresh(chips.vocabulary);
+        }
+    }
+    const auto again = [&container](const auto& provider) {
+        if (container.contains(provider) && container.read(provider).hasError()) container.refresh(provider);
+    };
+    again(styleKeywordListProvider);
+    again(voiceKeywordListProvider);
+    again(multipadKeywordsListProvider);
+}
+
+bool vocabularyUnanswered(ProviderContainer& container, model::ContentType type) {
+    return std::any_of(chipGroups.begin(), chipGroups.end(), [&](const ChipGroup& chips) {
+        return chips.type == type && container.read(chips.vocabulary).hasError();
+    });
+}
+
 StringList getMultiPadSelectedArea(const std::vector<bool>& selection,
                                    const StringList& vocabulary) {
     StringList selected;

@@ -89,6 +89,13 @@ struct ChipGroup {
 
 extern const std::array<ChipGroup, 13> chipGroups;
 
+// Asks the server again for each vocabulary (and vocabulary record) whose last asking failed, so
+// that a panel it left without chips fills with the answer; the others, and their selections,
+// stay as they are.
+void askAgainForFailedVocabularies(ProviderContainer& container);
+// Whether one of the type's chip vocabularies could not be loaded (the server did not answer).
+bool vocabularyUnanswered(ProviderContainer& container, model::ContentType type);
+
 // The vocabulary values whose chip is selected, in vocabulary order. An index beyond the end of
 // the selection counts as unselected. Serves every group of every type.
 StringList getMultiPadSelectedArea(const std::vector<bool>& selection,

@@ -1,5 +1,6 @@
 #include "app/services/catalogue_services.h"
 
+#include "app/services/advanced_search_filters.h"
 #include "app/services/contents_lists.h"
 #include "app/services/history_lists.h"
 #include "app/services/recommend_style.h"
@@ -42,7 +43,9 @@ Subscriptions CatalogueServices::listenCatalogueLists(ProviderContainer& contain
                 ContentsKind<Meta>::listProvider(), [&container](const ContentsList<Meta>&) {
                     const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
                     const auto search = container.notifier(searchListProviderOf<Meta>());
-                    search->update(catalogue->syncListParams(search->state()));
+                    search->follow(catalogue->syncListParams(search->state()));
+                    // The server answers again: the filters it left without chips ask again.
+                    if (catalogue->loadedCompletely()) askAgainForFailedVocabularies(container);
                     if constexpr (std::is_same_v<Meta, model::StyleMetaData>) {
                         const auto recommended = container.notifier(harmletedListProvider);
                         recommended->update(catalogue->syncListParams(recommended->state()));

@@ -1,5 +1,7 @@
 #include "app/services/contents_lists.h"
 
+#include <algorithm>
+
 namespace app::services {
 namespace {
 
@@ -302,6 +304,38 @@ AnyContentsListProvider getAllListProvider(model::ContentType type) {
             break;
     }
     throw std::invalid_argument("invalid type");
+}
+
+bool holdsInstallNowMarker(ItemType type, std::string_view packName) {
+    return withItemType(type, [&]<class Meta>() {
+        return packName.find(ContentsKind<Meta>::installNowMarker) != packName.npos;
+    });
+}
+
+std::vector<std::string> emptiedFolders(ItemType type, const InstalledContents& packs,
+                                        const std::vector<std::string>& deleted) {
+    std::vector<std::string> folders;
+    for (const auto& pack : packs) {
+        if (!pack.contentsinfolist().empty() || holdsInstallNowMarker(type, pack.packname())) continue;
+        const std::string inside = pack.packpath() + "/";
+        const bool held = std::any_of(deleted.begin(), deleted.end(),
+                                      [&](const std::string& path) { return path.starts_with(inside); });
+        if (held) folders.push_back(pack.packpath());
+    }
+    return folders;
+}
+
+Task<ResultCode> deleteEmptiedFolders(ItemType type, InstalledContents packs,
+                                      std::vector<std::string> deleted) {
+    // 40: the folder is already gone, which is what was asked.
+    constexpr ResultCode kAbsent = 40;
+    ResultCode failed = 0;
+    for (const auto& folder : emptiedFolders(type, packs, deleted)) {
+        auto deleting = controller().deleteFile(folder, false);
+        const ResultCode code = co_await deleting;
+        if (code != 0 && code != kAbsent && failed == 0) failed = code;
+    }
+    co_return failed;
 }
 
 }  // namespace app::services

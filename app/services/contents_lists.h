@@ -275,4 +275,19 @@ decltype(auto) withItemType(ItemType type, F&& f) {
     return f.template operator()<model::SongMetaData>();
 }
 
+// Whether a pack's name holds the kind's install-now marker ("SONG_INSTALL_NOW" for songs, ...).
+bool holdsInstallNowMarker(ItemType type, std::string_view packName);
+
+// The install folders a delete of the items at `deleted` has emptied, read from `packs` (the
+// kind's installed list read after the delete): each pack that held one of them and now holds
+// nothing, an install folder such as INSTALL_NOW included, but the kind's marker folder, which
+// stays as the App's mark.
+std::vector<std::string> emptiedFolders(ItemType type, const InstalledContents& packs,
+                                        const std::vector<std::string>& deleted);
+
+// Deletes emptiedFolders(type, packs, deleted) from the keyboard, as every road that deletes an
+// item does. Completes with the first failing result code, 0 when each went (or was gone).
+Task<ResultCode> deleteEmptiedFolders(ItemType type, InstalledContents packs,
+                                      std::vector<std::string> deleted);
+
 }  // namespace app::services

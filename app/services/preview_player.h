@@ -81,6 +81,8 @@ public:
                    PreviewStarted started = {});
     void pause() { player_->pause(); }
     void stop() { player_->stop(); }
+    // Whether the playing back end still holds a preview's media (its sound stream open).
+    bool holdsMedia() const { return player_->holdsMedia(); }
 
     bool isPlayContents(const std::string& contentId) const { return playContents_ == contentId; }
     const std::string& playUrl() const { return playUrl_; }

@@ -110,6 +110,12 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
     co_return !alive.expired();
 }
 
+bool catalogueUnanswered(ProviderContainer& container, ItemType type) {
+    return withItemType(type, [&]<class Meta>() {
+        return container.notifier(ContentsKind<Meta>::listProvider())->loadUnanswered();
+    });
+}
+
 void refreshCatalogue(ProviderContainer& container, ItemType type) {
     withItemType(type, [&]<class Meta>() {
         if (container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely()) return;

@@ -40,4 +40,8 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
 // nothing for a whole catalogue.
 void refreshCatalogue(ProviderContainer& container, ItemType type);
 
+// Whether the type's catalogue could not be loaded whole (the server did not answer): a list made
+// from it, empty or not, is then no answer.
+bool catalogueUnanswered(ProviderContainer& container, ItemType type);
+
 }  // namespace app::services

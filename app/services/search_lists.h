@@ -33,8 +33,11 @@ public:
                        (!includeInstalled && entry->isInstalled);
             });
         }
+        showsCatalogue_ = false;
         this->setState(std::move(entries));
     }
+    // Publishes the entries as the catalogue has them now (its marks), whatever they answer.
+    void follow(List entries) { this->setState(std::move(entries)); }
     // Sorts the current entries by name and publishes them.
     void contentsListSort(SortOrder order) {
         auto entries = this->state();
@@ -42,10 +45,16 @@ public:
         this->setState(std::move(entries));
     }
     // Publishes the catalogue's current entries, in its order.
-    void setUp() { this->setState(catalogue_->state()); }
+    void setUp() {
+        showsCatalogue_ = true;
+        this->setState(catalogue_->state());
+    }
+    // Whether the list shows the catalogue set up (at a load), not a search's answer.
+    bool showsCatalogue() const { return showsCatalogue_; }
 
 private:
     std::shared_ptr<ContentsListNotifier<Meta>> catalogue_;
+    bool showsCatalogue_ = false;
 };
 
 using StyleSearchList = SearchListNotifier<model::StyleMetaData>;

@@ -238,6 +238,12 @@ public:
 
     bool contains(const ProviderBase& provider) const { return index_.count(provider.id()) != 0; }
 
+    // Makes the provider's notifier anew, as a change of what it watches would, and publishes its
+    // first state; a provider not made yet is left to its first read.
+    void refresh(const ProviderBase& provider) {
+        if (auto it = index_.find(provider.id()); it != index_.end()) it->second->rebuild();
+    }
+
 private:
     template <class N>
     class Entry : public detail::EntryBase {

@@ -54,7 +54,9 @@ void PreviewRow::click(PreviewButton button, const std::string& url, const std::
         if (state == AudioState::loading) return;
         if (state == AudioState::playing) {
             if (!switches_ || player_->playUrl() == url) {
-                player_->pause();
+                // A stop, not a pause: the next press plays it from its start, and the player
+                // lets go of its media as at the preview's end.
+                player_->stop();
                 selected_.reset();
             } else {
                 // Switching between the previews of the item that plays writes no history.
@@ -290,6 +292,20 @@ void ContentCardModel::installNow(QWidget* context) {
     if (after) services::analytics().log(events_.installNow, parameters);
 }
 
+namespace {
+
+// "AN UNEXPECTED ERROR OCCURRED..." with "ERROR CODE : n": a delete that failed does not look
+// like one that worked.
+void alertCoded(QWidget* context, services::ResultCode code) {
+    const auto words = textsOf(context);
+    AlertPopupOptions coded;
+    coded.mainMessage = words.unExpectedError();
+    coded.subMessage = words.errorCode() + " " + QString::number(code);
+    services::detach(showAlertPopup(context, coded));
+}
+
+}  // namespace
+
 Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer& container, ItemType type,
                                   std::string name, std::vector<std::string> installedPaths,
                                   std::string modelName) {
@@ -320,16 +336,21 @@ Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer&
         // 40: the file is already gone, which is what was asked. Any other code failed: say so
         // (with its code) rather than look like a delete that worked.
         const bool failed = code != 0 && code != 40;
-        if (failed && mounted) {
-            const auto words = textsOf(mounted);
-            AlertPopupOptions coded;
-            coded.mainMessage = words.unExpectedError();
-            coded.subMessage = words.errorCode() + " " + QString::number(code);
-            services::detach(showAlertPopup(mounted, coded));
-        }
+        if (failed && mounted) alertCoded(mounted, code);
         auto reloading = reloadInstalled(*store, type, modelName);
         co_await reloading;
-        co_return failed ? DeleteOutcome::failed : DeleteOutcome::deleted;
+        if (failed) co_return DeleteOutcome::failed;
+        // The install folder the delete emptied goes with its last item, as on the drive page.
+        const auto& packs = services::withItemType(type, [&]<class Meta>() -> const services::InstalledContents& {
+            return store->read(services::ContentsKind<Meta>::installedProvider());
+        });
+        if (services::emptiedFolders(type, packs, paths).empty()) co_return DeleteOutcome::deleted;
+        auto taking = services::deleteEmptiedFolders(type, packs, paths);
+        const services::ResultCode folderCode = co_await taking;
+        if (folderCode != 0 && mounted) alertCoded(mounted, folderCode);
+        auto again = reloadInstalled(*store, type, modelName);
+        co_await again;
+        co_return folderCode != 0 ? DeleteOutcome::failed : DeleteOutcome::deleted;
     });
     const DeleteOutcome outcome = co_await running;
     co_return outcome;

@@ -230,8 +230,10 @@ Task<> ExpansionDriveViewModel::getContentsData(std::string packName) {
     const auto reply = co_await reading;
     DriveItems kept;
     emptiedPackPath_.clear();
+    readPacks_.clear();
     if (reply && reply->resultcode() == 0) {
         const auto& packs = reply->contentsinfolist();
+        readPacks_.assign(packs.begin(), packs.end());
         const auto pack = std::find_if(packs.begin(), packs.end(),
                                        [&](const auto& p) { return p.packname() == packName; });
         if (pack != packs.end()) {
@@ -268,9 +270,7 @@ bool ExpansionDriveViewModel::isReservedWordFolder(std::string_view name) {
 }
 
 bool ExpansionDriveViewModel::holdsMarker(std::string_view name) const {
-    return services::withItemType(itemTypeOf(type_), [&]<class Meta>() {
-        return name.find(services::ContentsKind<Meta>::installNowMarker) != name.npos;
-    });
+    return services::holdsInstallNowMarker(itemTypeOf(type_), name);
 }
 
 Task<> ExpansionDriveViewModel::deleteItem(ContentsInfo item, bool isFile) {
@@ -314,14 +314,12 @@ Task<> ExpansionDriveViewModel::deleteItem(ContentsInfo item, bool isFile) {
         // INSTALL_NOW as well), and the packs are shown again. The kind's marker folder stays:
         // emptied, it is the App's mark again, which the pack list does not show.
         if (code != 0 || emptiedPackPath_.empty()) co_return;
-        if (!holdsMarker(openPackName_)) {
-            auto deletingPack = services::controller().deleteFile(emptiedPackPath_, false);
-            const ResultCode packCode = co_await deletingPack;
-            if (!mounted_) co_return;
-            if (packCode != 0 && packCode != kAbsentFile && ui_.alertErrorCode) {
-                auto alert = ui_.alertErrorCode(packCode);
-                co_await alert;
-            }
+        auto taking = services::deleteEmptiedFolders(itemTypeOf(type_), readPacks_, {item.contentspath()});
+        const ResultCode packCode = co_await taking;
+        if (!mounted_) co_return;
+        if (packCode != 0 && ui_.alertErrorCode) {
+            auto alert = ui_.alertErrorCode(packCode);
+            co_await alert;
         }
         if (!mounted_) co_return;
         auto leaving = back();

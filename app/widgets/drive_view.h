@@ -112,6 +112,7 @@ private:
     std::string openPackName_;
     // The open pack's folder when the last reading found it empty.
     std::string emptiedPackPath_;
+    services::InstalledContents readPacks_;  // the kind's packs as the open pack's last read found them
     std::vector<services::Subscription> subscriptions_;
 };
 

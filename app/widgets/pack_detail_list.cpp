@@ -323,8 +323,8 @@ void DetailListWidget::tapPreview(int row) {
     const DetailListItem item = model_->items()[static_cast<std::size_t>(row)];
     const PreviewPress press = previewButton(player_->isPlayContents(item.id), player_->state()).press;
     if (press == PreviewPress::nothing) return;
-    if (press == PreviewPress::pause) {
-        player_->pause();
+    if (press == PreviewPress::stop) {
+        player_->stop();
         return;
     }
     services::PreviewStarted started;

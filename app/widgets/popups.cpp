@@ -11,11 +11,13 @@
 #include <QShowEvent>
 #include <QTextLayout>
 #include <QTimerEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <utility>
 
 #include "app/services/clock.h"
+#include "app/services/network_connecting_check.h"
 #include "app/services/recommend_style.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -397,7 +399,30 @@ services::Task<bool> showInformationPopup(QWidget* context, QString message,
     co_return informationResult(co_await handle.closed());
 }
 
+QWidget* unansweredWords(const QString& name, int width) {
+    auto* words = new QWidget;
+    words->setObjectName(name);
+    auto* column = new QVBoxLayout(words);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addStretch();
+    const auto alert = services::networkAlertFor(std::nullopt);
+    const auto ink = [] { return drovikColors().textColor(); };
+    for (const auto& [key, font] : {std::pair{alert.mainMessage, appFont(FontFace::regular, 20, 2)},
+                                    std::pair{alert.subMessage, appFont(FontFace::regular, 14, 1.4)}}) {
+        auto* text = new ParagraphText(keyText(key), font, ink, width);
+        text->setAlignment(Qt::AlignHCenter);
+        column->addWidget(text, 0, Qt::AlignCenter);
+    }
+    column->addStretch();
+    return words;
+}
+
 services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options) {
+    return showAlertPopup(context, std::move(options), AlertCauseWatch());
+}
+
+services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options, AlertCauseWatch closeWhenOver) {
     auto* card = new ModalCard(300);
     card->setObjectName("popup.alert");
     auto* column = card->column();
@@ -427,6 +452,15 @@ services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options)
     const DialogHandle handle = showCard(context, card, "alert");
     if (!handle.isOpen()) co_return false;
     QObject::connect(close, &QAbstractButton::clicked, [handle] { handle.close(false); });
+    services::Subscription over;
+    if (closeWhenOver) {
+        // Closed on the next turn: the cause may end inside the close button's own handling.
+        over = closeWhenOver([handle, card = QPointer<QWidget>(card)] {
+            QTimer::singleShot(0, card, [handle] {
+                if (handle.isOpen()) handle.close(false);
+            });
+        });
+    }
     co_await handle.closed();
     co_return false;
 }

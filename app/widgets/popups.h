@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/l10n/l10n.h"
+#include "app/services/state.h"
 #include "app/services/task.h"
 #include "vqz_recommend_style_list.pb.h"
 #include "app/widgets/dialog_layer.h"
@@ -167,6 +168,11 @@ services::Task<bool> showInformationPopup(QWidget* context, QString message,
 
 // --- alert pop-up ----------------------------------------------------------------------------
 
+// What a list or panel the server did not fill says instead of an empty answer: the network
+// alert's own words, its message over its sub-message, centred in `width` with room above and
+// below. Object name `name`.
+QWidget* unansweredWords(const QString& name, int width);
+
 struct AlertPopupOptions {
     std::optional<QString> mainMessage;
     std::optional<QString> subMessage;  // shown in full, never cut
@@ -175,6 +181,10 @@ struct AlertPopupOptions {
 // Shows the message with its CLOSE button; completes with false when it has closed, by CLOSE,
 // a click outside the card or Escape.
 services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options = {});
+// The same for an alert whose cause can end by itself: `closeWhenOver`, given the alert's close,
+// calls it once the cause has gone (also at once); what it returns is held while the alert shows.
+using AlertCauseWatch = std::function<services::Subscription(std::function<void()> close)>;
+services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options, AlertCauseWatch closeWhenOver);
 
 // --- connecting dialog -----------------------------------------------------------------------
 

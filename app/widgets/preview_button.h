@@ -17,7 +17,7 @@ enum class PreviewLook {
 enum class PreviewPress {
     start,      // a history entry, then the preview from its beginning
     playAgain,  // the preview from its beginning, no history entry
-    pause,
+    stop,       // the preview stops and lets go of its media; the next press plays it again
     nothing,
 };
 
@@ -33,7 +33,7 @@ constexpr PreviewButtonState previewButton(bool current, services::AudioState st
     if (!current) return {PreviewLook::play, PreviewPress::start};
     switch (state) {
         case AudioState::playing:
-            return {PreviewLook::ringAndPause, PreviewPress::pause};
+            return {PreviewLook::ringAndPause, PreviewPress::stop};
         case AudioState::loading:
             return {PreviewLook::pause, PreviewPress::nothing};
         case AudioState::ready:

@@ -287,7 +287,9 @@ TEST_F(CompactContentsBarTest, TwoInstalledPathsAreDeletedInTurnUpToTheFirstFail
         if (code) simulated->keyboard().script(Operation::Delete, Behaviour::answering(*code));
         const int deletes = count(Operation::Delete);
         EXPECT_EQ(deleteFrom(bar), code ? DeleteOutcome::failed : DeleteOutcome::deleted);
-        EXPECT_EQ(count(Operation::Delete), deletes + (code ? 1 : 2));
+        // Both items, then the pack folder they emptied (the marker folder stays); a failure
+        // ends the run at once.
+        EXPECT_EQ(count(Operation::Delete), deletes + (code ? 1 : 3));
         const int left = simulated->read("I:/STYLE/Gig/Rock Drive").has_value() +
                          simulated->read("I:/STYLE/STYLE_INSTALL_NOW/Rock Drive").has_value();
         EXPECT_EQ(left, code ? 2 : 0);

@@ -126,18 +126,18 @@ TEST_F(CompactPreviewRowsTest, TheButtonFollowsThePlayerFromLoadingToPlayingToTh
                                 {PreviewLook::pause, PreviewLook::play}}));
     EXPECT_TRUE(engine::testing::waitUntil([&] { return historyCount(ItemType::style) == 1u; }));
 
-    // Playing: the ring under the pause glyph; a press pauses and changes nothing else.
+    // Playing: the ring under the pause glyph; a press stops it and changes nothing else.
     EXPECT_EQ(look(view, 0), PreviewLook::ringAndPause);
     EXPECT_EQ(look(view, 1), PreviewLook::play);
     EXPECT_NE(view->ringSlot(), nullptr);
     container.notifier(services::isStyleBarOpenedProvider)->set(false);
     pressButton(view, 0);
-    ASSERT_TRUE(waitFor(AudioState::ready));
+    ASSERT_TRUE(waitFor(AudioState::paused));
     EXPECT_EQ(look(view, 0), PreviewLook::play);
     EXPECT_EQ(view->ringSlot(), nullptr);
     EXPECT_FALSE(container.read(services::isStyleBarOpenedProvider));
 
-    // Paused: a press plays it again from its start, opening the bar, with no history entry.
+    // Stopped: a press plays it again from its start, opening the bar, with no history entry.
     pressButton(view, 0);
     EXPECT_TRUE(container.read(services::isStyleBarOpenedProvider));
     EXPECT_EQ(historyCount(ItemType::style), 1u);
@@ -242,7 +242,7 @@ TEST_F(CompactPreviewRowsTest, ARowWithoutAPreviewWhileAnotherPlaysTakesOverItsP
     EXPECT_EQ(view->ringSlot()->geometry(), view->buttonRect(2));
 
     pressButton(view, 2);
-    ASSERT_TRUE(waitFor(AudioState::ready));
+    ASSERT_TRUE(waitFor(AudioState::paused));
     EXPECT_EQ(look(view, 2), PreviewLook::play);
 }
 

@@ -33,7 +33,7 @@ TEST(PreviewButtonTable, EachPlayerStateForTheCurrentRowAndAnyOther) {
         // This row is current.
         {true, AudioState::paused, {L::play, P::playAgain}},  // played to its end, or stopped
         {true, AudioState::ready, {L::play, P::playAgain}},   // paused by the user
-        {true, AudioState::playing, {L::ringAndPause, P::pause}},
+        {true, AudioState::playing, {L::ringAndPause, P::stop}},
         {true, AudioState::loading, {L::pause, P::nothing}},
     };
     for (const auto& c : cases) {

@@ -215,7 +215,8 @@ TEST_F(ContentCardDeleteTest, EveryInstalledPathIsDeletedInTurn) {
     auto page = window(card, QSize(440, 900));
     deleteAndAnswer(card, page.get(), true);
     EXPECT_EQ(card->lastDelete()->result(), DeleteOutcome::deleted);
-    EXPECT_EQ(count(Operation::Delete), 2);
+    // Both items, then the pack folder they emptied; the kind's marker folder stays.
+    EXPECT_EQ(count(Operation::Delete), 3);
     EXPECT_FALSE(simulated->read("I:/STYLE/Gig/Rock Drive"));
     EXPECT_FALSE(simulated->read("I:/STYLE/STYLE_INSTALL_NOW/Rock Drive"));
     EXPECT_FALSE(entry(ItemType::style, "S104")->isInstalled);

@@ -322,7 +322,7 @@ TEST_P(PreviewClickTest, AClickOnAFollowsThePlayersState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Style, PreviewClickTest,
-    ::testing::Values(ClickCase{"PlayingAPauses", Before::playingA, {"pause"}, std::nullopt, 0},
+    ::testing::Values(ClickCase{"PlayingAStops", Before::playingA, {"stop"}, std::nullopt, 0},
                       ClickCase{"PlayingBSwitchesWithoutHistory", Before::playingB, {"play"}, PreviewButton::A, 0},
                       ClickCase{"LoadingDoesNothing", Before::loading, {}, PreviewButton::A, 0},
                       ClickCase{"ReadyAfterAPauseStartsAgain", Before::readyAfterPause, {"play"}, PreviewButton::A, 1},
@@ -343,7 +343,7 @@ TEST_F(ContentCardModelTest, TheRowForgetsItsButtonWhenThePlayerIsPaused) {
     EXPECT_EQ(style.previewRow().selected(), std::nullopt);
 }
 
-TEST_F(ContentCardModelTest, TheOneButtonCardsPauseWhilePlayingAndWriteTheirOwnHistory) {
+TEST_F(ContentCardModelTest, TheOneButtonCardsStopWhilePlayingAndWriteTheirOwnHistory) {
     for (const auto& [type, id] : {std::pair{ItemType::voice, "V1"}, std::pair{ItemType::song, "G1"}}) {
         SCOPED_TRACE(id);
         auto one = card(type, id);
@@ -352,7 +352,7 @@ TEST_F(ContentCardModelTest, TheOneButtonCardsPauseWhilePlayingAndWriteTheirOwnH
         EXPECT_EQ(historyCount(type), 1u);
         stage->sounding();
         one.clickPreview(PreviewButton::A);
-        EXPECT_EQ(player->state(), AudioState::ready);
+        EXPECT_EQ(player->state(), AudioState::paused);
         EXPECT_EQ(one.previewRow().selected(), std::nullopt);
         one.clickPreview(PreviewButton::A);
         EXPECT_EQ(historyCount(type), 2u);
@@ -384,7 +384,7 @@ TEST_F(ContentCardModelTest, APackRowWritesNoHistory) {
     stage->sounding();
     EXPECT_TRUE(pack.showsRing(PreviewButton::A));
     pack.click(PreviewButton::A, "https://content.test/P1.mp3", "P1");
-    EXPECT_EQ(stage->calls, (std::vector<std::string>{"play", "pause"}));
+    EXPECT_EQ(stage->calls, (std::vector<std::string>{"play", "stop"}));
     EXPECT_EQ(pack.selected(), std::nullopt);
     for (const auto type : services::kItemTypes) EXPECT_EQ(historyCount(type), 0u);
 }

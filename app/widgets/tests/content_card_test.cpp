@@ -181,7 +181,7 @@ TEST_F(ContentCardTest, PreviewButtonsPlaySwitchPauseAndShowTheRing) {
         screenshot(shown.get(), "style_card_playing", mode);
 
         click(style, "card.preview.B");
-        EXPECT_EQ(stage->calls.back(), "pause");
+        EXPECT_EQ(stage->calls.back(), "stop");
         EXPECT_FALSE(b->active());
         EXPECT_FALSE(b->ring());
 
@@ -340,7 +340,7 @@ TEST_F(ContentCardTest, ThePackCardShowsItsSizeAndPlaysWithoutHistory) {
         EXPECT_TRUE(face->ring());
         screenshot(shown.get(), "pack_card_playing", mode);
         click(pack, "card.preview.A");
-        EXPECT_EQ(stage->calls.back(), "pause");
+        EXPECT_EQ(stage->calls.back(), "stop");
         EXPECT_FALSE(face->active());
     }
     auto page = germanPage([&] { return new PackCard(container, packRecord("123456789"), player); }, QSize(440, 700));

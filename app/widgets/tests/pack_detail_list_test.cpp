@@ -201,8 +201,8 @@ TEST_F(DetailListTest, ThePreviewButtonFollowsThePlayerAndWritesHistoryOnlyForAN
     engine::testing::drainEvents();
     screenshot(page.get(), "detail_list_playing", Brightness::dark);
 
-    tap(*shown, 0, true);  // pause
-    EXPECT_EQ(stage->calls.back(), "pause");
+    tap(*shown, 0, true);  // stop
+    EXPECT_EQ(stage->calls.back(), "stop");
     EXPECT_FALSE(shown->ring());
     EXPECT_EQ(look(*shown, 0), Look::play);
     tap(*shown, 0, true);  // again from the start, no history

@@ -484,6 +484,27 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
         click("contentCard.install");
     }
+    // In the compact shell, the item of that kind made a favourite, its row on the FAVORITES page
+    // tapped and its contents bar's install pressed (INSTALL NOW).
+    void compactInstallNow(app::model::ContentType type, const std::string& id) {
+        auto& container = root->container();
+        ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
+                              std::chrono::seconds(20)));
+        services::withItemType(static_cast<services::ItemType>(type), [&]<class Meta>() {
+            container.notifier(services::ContentsKind<Meta>::listProvider())->setFavorite(id, true);
+        });
+        drainEvents();
+        click("compact.shell.tab.favorites");
+        const QString kind = QString::fromStdString(app::model::toString(type)).section('.', 1);
+        click("compact.favorites.tab." + kind);
+        auto* list = shown<QListView>("compact.favorites.list." + kind);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 40, row.center().y()));
+        drainEvents();
+        click("compact.contentsBar.install");
+    }
     // The install that installNow started has ended well; its dialogs are closed.
     void installed() {
         ASSERT_TRUE(waitUntil([&] { return shown("dialog.installed") != nullptr || shown("popup.alert") != nullptr; },

@@ -1,45 +1,56 @@
 // The App-start tests of the install roads: INSTALL NOW, the drive page's deletes, INSTALL ALL, and
 // a keyboard lost mid-install.
 
+#include "app/compact/installing_dialog.h"
 #include "crateloom/host/tests/app_start_fixture.h"
 
 namespace crateloom {
 namespace {
 
 // The keyboard goes: the cable's end closes (the simulator is killed) during the transfer, or
-// while the question whether to replace the memory is open. The App tells the user in words at
-// once, not after the silent link's time-out, and shows the keyboard disconnected.
+// while the question whether to replace the memory is open, in either layout. The App tells the
+// user in words at once, not after the silent link's time-out, and shows the keyboard
+// disconnected; once the keyboard is back and connected again, the alert about it closes by
+// itself.
 struct LinkCutCase {
     const char* name;
+    bool compact;
     bool atQuestion;  // else during the transfer
 };
+void PrintTo(const LinkCutCase& c, std::ostream* out) { *out << c.name; }
 
 class AppStartLinkCutTest : public AppStartKeyboardTest, public ::testing::WithParamInterface<LinkCutCase> {
 protected:
     AppStartLinkCutTest() : AppStartKeyboardTest("40000") {}
+    double installed() const {
+        if (GetParam().compact) {
+            auto* bar = dynamic_cast<app::compact::CompactInstallingBar*>(shown("compact.installing.bar"));
+            return bar ? bar->value() : 0;
+        }
+        auto* bar = dynamic_cast<app::desktop::InstallingBar*>(shown("installing.bar"));
+        return bar ? bar->value() : 0;
+    }
 };
 
-TEST_P(AppStartLinkCutTest, TheUserIsToldAtOnceThatTheKeyboardWasDisconnected) {
+TEST_P(AppStartLinkCutTest, TheUserIsToldAtOnceThatTheKeyboardWasDisconnectedUntilItIsBack) {
     const LinkCutCase& c = GetParam();
     // A pack of something else in the memory: the App's install would replace it, so it asks.
     if (c.atQuestion) {
         ASSERT_TRUE(QDir().mkpath(peers.expansionDrive() + "/Expansion/Factory Extras"));
     }
-    storePreferences("en");
-    start();
+    startWithCatalogue(c.compact, "en");
     ASSERT_FALSE(HasFatalFailure());
-    installNow("Big Band Swing");
+    if (c.compact) {
+        compactInstallNow(app::model::ContentType::style, "S101");
+    } else {
+        installNow("Big Band Swing");
+    }
     ASSERT_FALSE(HasFatalFailure());
     auto& container = root->container();
     if (c.atQuestion) {
         ASSERT_TRUE(waitUntil([&] { return shown("popup.ok") != nullptr; }, std::chrono::seconds(20)));
     } else {
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                auto* bar = dynamic_cast<app::desktop::InstallingBar*>(shown("installing.bar"));
-                return bar && bar->value() > 0.1;
-            },
-            std::chrono::seconds(60)));
+        ASSERT_TRUE(waitUntil([&] { return installed() > 0.1; }, std::chrono::seconds(60)));
     }
     peers.simulator.kill();
     peers.simulator.waitForFinished();
@@ -53,11 +64,21 @@ TEST_P(AppStartLinkCutTest, TheUserIsToldAtOnceThatTheKeyboardWasDisconnected) {
     EXPECT_EQ(shown("popup.installing"), nullptr);
     EXPECT_FALSE(container.read(services::connectedInstrumentProvider).has_value());
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_link_cut_") + c.name));
+
+    // The keyboard back: connected again, and the alert about its loss has gone by itself.
+    ASSERT_TRUE(peers.startSimulator());
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::connectedInstrumentProvider).has_value(); },
+                          std::chrono::seconds(30)));
+    EXPECT_TRUE(waitUntil([&] { return shown("popup.alert") == nullptr; }, std::chrono::seconds(3)))
+        << shownAlert().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_link_back_") + c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, AppStartLinkCutTest,
-                         ::testing::Values(LinkCutCase{"duringTheTransfer", false},
-                                           LinkCutCase{"atTheQuestion", true}),
+                         ::testing::Values(LinkCutCase{"desktop_duringTheTransfer", false, false},
+                                           LinkCutCase{"desktop_atTheQuestion", false, true},
+                                           LinkCutCase{"compact_duringTheTransfer", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // INSTALL NOW onto an empty drive: nothing to delete, so no question; the folders of the kinds it
@@ -94,14 +115,17 @@ TEST_F(AppStartKeyboardTest, InstallNowMakesOnlyTheFoldersItFillsAndAnEmptiedPac
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_drive_pack_emptied"));
 }
 
-// The last item of an install folder deleted on the drive page: an install folder the App named
-// (INSTALL_NOW) goes as an emptied pack does, the kind's marker folder stays, and the page goes
-// back to the packs, where an empty marker is not shown.
+// The last item an INSTALL NOW put in its install folder, deleted by each road that deletes (the
+// desktop's detail panel and drive page, the compact contents bar): the install folder the App
+// named (INSTALL_NOW) goes with it, the kind's marker folder stays; the drive page goes back to
+// the packs, where an empty marker is not shown.
+enum class DeleteRoad { detailPanel, drivePage, compactBar };
 struct InstallFolderCase {
     const char* name;
+    DeleteRoad road;
+    app::model::ContentType type;
+    const char* id;
     const char* item;
-    int homeTab;
-    app::widgets::ExpansionDriveEnum kind;
     const char* pack;
     const char* goneFolder;  // none: the pack is the kind's marker
     const char* marker;
@@ -111,37 +135,66 @@ void PrintTo(const InstallFolderCase& c, std::ostream* out) { *out << c.name; }
 class AppStartInstallFolderTest : public AppStartKeyboardTest,
                                   public ::testing::WithParamInterface<InstallFolderCase> {};
 
-TEST_P(AppStartInstallFolderTest, DeletingItsLastItemTakesTheFolderAndShowsThePacksAgain) {
+TEST_P(AppStartInstallFolderTest, DeletingItsLastItemTakesTheFolderWhicheverRoadDeletes) {
     const InstallFolderCase& c = GetParam();
-    storePreferences("en");
-    start();
+    const bool compact = c.road == DeleteRoad::compactBar;
+    startWithCatalogue(compact, "en");
     ASSERT_FALSE(HasFatalFailure());
-    installNow(c.item, c.homeTab);
+    if (compact) {
+        compactInstallNow(c.type, c.id);
+    } else {
+        installNow(c.item, static_cast<int>(c.type));
+    }
     ASSERT_FALSE(HasFatalFailure());
     installed();
     ASSERT_FALSE(HasFatalFailure());
-    auto* view = openDrive(c.kind);
-    ASSERT_NE(view, nullptr);
-    openDrivePack(view, c.pack, {c.item});
-    ASSERT_FALSE(HasFatalFailure());
-    deleteFirstDriveRow(view);
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(onDrive(*c.goneFolder ? c.goneFolder : c.marker));
+    switch (c.road) {
+        case DeleteRoad::drivePage: {
+            auto* view = openDrive(static_cast<app::widgets::ExpansionDriveEnum>(c.type));
+            ASSERT_NE(view, nullptr);
+            openDrivePack(view, c.pack, {c.item});
+            ASSERT_FALSE(HasFatalFailure());
+            deleteFirstDriveRow(view);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(view->viewModel().openPackName().empty());
+            EXPECT_TRUE(waitUntil([&] { return driveRows(view).isEmpty(); }, std::chrono::seconds(20)))
+                << driveRows(view).join(", ").toStdString();
+            break;
+        }
+        case DeleteRoad::detailPanel:
+        case DeleteRoad::compactBar:
+            // The installed item's DELETE, where INSTALL NOW was, and the question's DELETE.
+            click(compact ? "compact.contentsBar.install" : "contentCard.install");
+            click("popup.ok");
+            ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+            break;
+    }
     if (*c.goneFolder) {
-        EXPECT_FALSE(onDrive(c.goneFolder));
+        EXPECT_TRUE(waitUntil([&] { return !onDrive(c.goneFolder); }, std::chrono::seconds(10))) << c.goneFolder;
     }
     EXPECT_TRUE(onDrive(c.marker));
-    EXPECT_TRUE(view->viewModel().openPackName().empty());
-    EXPECT_TRUE(waitUntil([&] { return driveRows(view).isEmpty(); }, std::chrono::seconds(20)))
-        << driveRows(view).join(", ").toStdString();
-    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_drive_install_folder_") + c.name));
+    EXPECT_EQ(shown("popup.alert"), nullptr);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_install_folder_") + c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, AppStartInstallFolderTest,
-    ::testing::Values(InstallFolderCase{"song", "Evening Song", 3, app::widgets::ExpansionDriveEnum::song,
-                                        "INSTALL_NOW", "SONG/INSTALL_NOW", "SONG/SONG_INSTALL_NOW"},
-                      InstallFolderCase{"voice", "Warm Pad", 1, app::widgets::ExpansionDriveEnum::voice,
-                                        "VOICE_INSTALL_NOW", "", "Expansion/VOICE_INSTALL_NOW"}),
+    Roads, AppStartInstallFolderTest,
+    ::testing::Values(
+        InstallFolderCase{"drivePage_song", DeleteRoad::drivePage, app::model::ContentType::song, "G1", "Evening Song",
+                          "INSTALL_NOW", "SONG/INSTALL_NOW", "SONG/SONG_INSTALL_NOW"},
+        InstallFolderCase{"drivePage_multipad", DeleteRoad::drivePage, app::model::ContentType::multipad, "M10",
+                          "Arpeggio Lines", "INSTALL_NOW", "MULTI PAD/INSTALL_NOW", "MULTI PAD/MULTI PAD_INSTALL_NOW"},
+        InstallFolderCase{"drivePage_voice", DeleteRoad::drivePage, app::model::ContentType::voice, "V1", "Warm Pad",
+                          "VOICE_INSTALL_NOW", "", "Expansion/VOICE_INSTALL_NOW"},
+        InstallFolderCase{"detailPanel_song", DeleteRoad::detailPanel, app::model::ContentType::song, "G4",
+                          "Mountain Air", "INSTALL_NOW", "SONG/INSTALL_NOW", "SONG/SONG_INSTALL_NOW"},
+        InstallFolderCase{"detailPanel_multipad", DeleteRoad::detailPanel, app::model::ContentType::multipad, "M10",
+                          "Arpeggio Lines", "INSTALL_NOW", "MULTI PAD/INSTALL_NOW", "MULTI PAD/MULTI PAD_INSTALL_NOW"},
+        InstallFolderCase{"compactBar_song", DeleteRoad::compactBar, app::model::ContentType::song, "G4",
+                          "Mountain Air", "INSTALL_NOW", "SONG/INSTALL_NOW", "SONG/SONG_INSTALL_NOW"},
+        InstallFolderCase{"compactBar_multipad", DeleteRoad::compactBar, app::model::ContentType::multipad, "M10",
+                          "Arpeggio Lines", "INSTALL_NOW", "MULTI PAD/INSTALL_NOW", "MULTI PAD/MULTI PAD_INSTALL_NOW"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // INSTALL ALL on an empty queue has nothing to install: it stands disabled and asks for no name,

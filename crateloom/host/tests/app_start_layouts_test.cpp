@@ -79,36 +79,50 @@ TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetwork
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_local_catalogue_home"));
 }
 
-// A preview pressed in a result list under the program's own start (its own media back end, on
-// a machine without a sound device): one that plays goes to its end and into the PREVIEWED
-// history; one the server refuses ends at once, stopped, and is not written there.
+// A preview pressed in a list under the program's own start (its own media back end, on a
+// machine without a sound device), in either layout: one that plays goes to its end, or is
+// stopped by a second press, and either way the player lets go of its media (and so of its sound
+// stream); one the server refuses ends at once, stopped. Only a preview that played from a result
+// list enters the PREVIEWED history (the favourites' lists write none).
 struct PreviewCase {
     const char* name;
+    bool compact;
     bool refused;
+    bool stopped;  // a second press while it plays
 };
 void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
 
 class AppStartPreviewTest : public AppStartOnLocalCatalogueTest,
                             public ::testing::WithParamInterface<PreviewCase> {};
 
-TEST_P(AppStartPreviewTest, ASongsPreviewFromItsListEndsAndOnlyAPlayedOneEntersTheHistory) {
-    storePreferences("en");
-    start();
+TEST_P(AppStartPreviewTest, APreviewFromItsListEndsOrStopsLettingGoOfItsMedia) {
+    const PreviewCase& c = GetParam();
+    startWithCatalogue(c.compact, "en");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), "ffmpeg");
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return !container.read(services::songSearchListProvider).empty(); },
                           std::chrono::seconds(20)));
     const auto song = container.read(services::songSearchListProvider).front();
-    if (GetParam().refused) {
+    if (c.refused) {
         const QString path = QUrl(QString::fromStdString(song->metadata.previewDownloadfile)).path();
         EXPECT_EQ(peers.serverCommand("script " + path.toStdString() + " status=404 every").rfind("OK", 0), 0u);
     }
-    if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
-    auto* tabs = shown("home.tabs");
-    ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 7 / 8, tabs->height() / 2));
-    drainEvents();
-    auto* list = shown<app::desktop::ContentListView>("home.tab.3.list");
+    app::desktop::ContentListView* list = nullptr;
+    if (c.compact) {
+        container.notifier(services::allSongListProvider)->setFavorite(song->id(), true);
+        drainEvents();
+        click("compact.shell.tab.favorites");
+        click("compact.favorites.tab.song");
+        list = shown<app::desktop::ContentListView>("compact.favorites.list.song");
+    } else {
+        if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+        auto* tabs = shown("home.tabs");
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 7 / 8, tabs->height() / 2));
+        drainEvents();
+        list = shown<app::desktop::ContentListView>("home.tab.3.list");
+    }
     ASSERT_NE(list, nullptr);
     auto player = container.notifier(services::justAudioStateProvider);
     std::vector<services::AudioState> seen;
@@ -118,23 +132,35 @@ TEST_P(AppStartPreviewTest, ASongsPreviewFromItsListEndsAndOnlyAPlayedOneEntersT
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->buttonRect(0).center());
     ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+    if (c.stopped) {
+        ASSERT_TRUE(waitUntil([&] { return player->state() == services::AudioState::playing; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(player->holdsMedia());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->buttonRect(0).center());
+    }
     EXPECT_TRUE(waitUntil([&] { return seen.size() > 1 && seen.back() == services::AudioState::paused; },
                           std::chrono::seconds(20)))
         << services::toString(seen.back());
+    EXPECT_TRUE(waitUntil([&] { return !player->holdsMedia(); }, std::chrono::seconds(5)))
+        << "the preview keeps its media, and so its sound stream";
     const bool played = std::find(seen.begin(), seen.end(), services::AudioState::playing) != seen.end();
-    EXPECT_EQ(played, !GetParam().refused);
+    EXPECT_EQ(played, !c.refused);
     drainEvents();
     const auto& history = container.read(services::songPreviewHistoryListProvider);
-    if (GetParam().refused) {
+    if (c.refused || c.compact) {
         EXPECT_TRUE(history.empty());
     } else {
         ASSERT_EQ(history.size(), 1u);
         EXPECT_EQ(history.front().productId, song->id());
     }
+    if (c.compact) container.notifier(services::allSongListProvider)->setFavorite(song->id(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Previews, AppStartPreviewTest,
-                         ::testing::Values(PreviewCase{"Played", false}, PreviewCase{"Refused", true}),
+                         ::testing::Values(PreviewCase{"desktop_played", false, false, false},
+                                           PreviewCase{"desktop_stopped", false, false, true},
+                                           PreviewCase{"desktop_refused", false, true, false},
+                                           PreviewCase{"compact_played", true, false, false},
+                                           PreviewCase{"compact_stopped", true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Under the settings scripts/run gives, MANUAL and END USER LICENSE AGREEMENT open the local
@@ -759,6 +785,40 @@ TEST_F(AppStartTest, TheTopBarsDriveFiguresShowOnTheBarAfterAColourModeSwitch) {
         EXPECT_TRUE(app::services::testing::saveScreenshot(
             window.get(), QStringLiteral("app_start_top_bar_mode_%1").arg(radio)));
     }
+}
+
+// A search's answer under its words in the field, then MENU > COLOR MODE > LIGHT and HOME again:
+// the program builds itself anew and loads the catalogue again, and the field and the list under
+// it still agree.
+TEST_F(AppStartOnLocalCatalogueTest, TheSearchFieldAndTheListUnderItAgreeAfterAColourModeChange) {
+    startWithCatalogue(false, "en");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+    auto* field = shown<QLineEdit>("home.search");
+    ASSERT_NE(field, nullptr);
+    field->setText("Swing");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::styleSearchListProvider).size() == 1u; },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+
+    click("topBar.menu.menu");
+    click("menuRow.colorMode");
+    click("radioButton.2");
+    click("topBar.menu.home");
+    // The rebuild's catalogue load shows the whole catalogue again, or nothing changes.
+    waitUntil([&] { return container.read(services::styleSearchListProvider).size() == 5u || field->text().isEmpty(); },
+              std::chrono::seconds(20));
+    drainEvents();
+    const auto rows = container.read(services::styleSearchListProvider).size();
+    if (field->text().isEmpty()) {
+        EXPECT_EQ(rows, 5u) << "an empty field over a search's answer";
+    } else {
+        EXPECT_EQ(field->text(), "Swing");
+        EXPECT_EQ(rows, 1u) << "the whole catalogue under \"Swing\"";
+    }
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_search_field_after_colour_mode"));
 }
 
 // The compact app bars' keyboard button, with the keyboard connected, shows on the bar in both

@@ -183,3 +183,221 @@ INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerAwayLayoutTest,
 
 }  // namespace
 }  // namespace crateloom
+
+namespace crateloom {
+namespace {
+
+// Every page the server feeds, in either layout, the server stopped before the start (over a
+// profile of earlier runs: a favourite, four queued styles, a history folder) or during the run.
+// While it is away a page says the network alert's own words where it could not be loaded, and
+// keeps what it showed where it could: never an empty answer. With the server back, the page's
+// next load (its next opening) fills it.
+enum class FedPage { homeTab, advancedFilters, favourites, installQueue, historyFolder };
+const char* fedPageName(FedPage page) {
+    static const char* names[] = {"homeTab", "advancedFilters", "favourites", "installQueue", "historyFolder"};
+    return names[static_cast<int>(page)];
+}
+
+struct FedCase {
+    const char* name;
+    bool compact;
+    bool beforeStart;  // else once the catalogue has loaded
+};
+void PrintTo(const FedCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartServerFedPagesTest : public AppStartServerAwayTest, public ::testing::WithParamInterface<FedCase> {
+protected:
+    static constexpr const char* kQueued[] = {"S100", "S102", "S103", "S105"};
+
+    void startApp() {
+        if (GetParam().compact) {
+            openCompactShell();
+        } else {
+            storePreferences("en");
+            start();
+        }
+    }
+    // What earlier runs left: the marks and a history folder, kept in the preferences.
+    void leaveAProfile() {
+        auto& container = root->container();
+        ASSERT_TRUE(waitUntil([&] { return container.read(services::allStyleListProvider).size() == 5u; },
+                              std::chrono::seconds(20)));
+        auto styles = container.notifier(services::allStyleListProvider);
+        styles->setFavorite("S101", true);
+        for (const char* id : kQueued) styles->setInstallQueue(id, true);
+        container.notifier(services::installedHistoryListProvider)
+            ->addHistoryFromInstallNow(app::model::ContentType::style, "S101");
+        drainEvents();
+    }
+    // The program ends and starts again, as a user does the next day.
+    void restart() {
+        waitUntil([] { return !services::controller().lock().isLocked(); }, std::chrono::seconds(20));
+        window.reset();
+        drainEvents();
+        services::setMidiService(nullptr);
+        const bool compact = GetParam().compact;
+        if (compact) {
+            openCompact("compact.mobileScreen");
+        } else {
+            open("desktopMainPage");
+        }
+        ASSERT_TRUE(waitUntil([&] { return root->container().read(services::connectedInstrumentProvider).has_value(); },
+                              std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    }
+    void closeAlerts() {
+        while (waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::milliseconds(600))) closeAlert();
+    }
+
+    QString prefix() const { return GetParam().compact ? "compact." : ""; }
+    // The page shown; its own loads started.
+    void openPage(FedPage page) {
+        const bool compact = GetParam().compact;
+        auto& container = root->container();
+        const auto menu = [&](DrovikAppMenu to) {
+            container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(to);
+            drainEvents();
+        };
+        switch (page) {
+            case FedPage::homeTab:
+                menu(DrovikAppMenu::home);
+                if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+                break;
+            case FedPage::advancedFilters:
+                if (compact) {
+                    click("compact.shell.tab.home");
+                    click("compact.home.advanced");
+                    ASSERT_TRUE(waitUntil([&] { return shown("compact.filterPanel.style") != nullptr; }));
+                } else {
+                    menu(DrovikAppMenu::home);
+                    if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+                    if (!container.read(services::detailedProvider)) click("home.advanced");
+                    ASSERT_TRUE(waitUntil([&] { return shown("advanced") != nullptr; }));
+                }
+                break;
+            case FedPage::favourites:
+                if (compact) click("compact.shell.tab.favorites"); else menu(DrovikAppMenu::favorite);
+                break;
+            case FedPage::installQueue:
+                if (compact) click("compact.shell.tab.installQueue"); else menu(DrovikAppMenu::installQueue);
+                break;
+            case FedPage::historyFolder: {
+                if (compact) click("compact.shell.tab.history"); else menu(DrovikAppMenu::history);
+                auto* folders = shown<QListView>(compact ? "compact.history.installed.style.folders" : "history.folders");
+                if (folders) {
+                    ASSERT_GT(folders->model()->rowCount(), 0);
+                    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
+                                      folders->visualRect(folders->model()->index(0, 0)).center());
+                    drainEvents();
+                }
+                break;
+            }
+        }
+    }
+    // The page left for another, as a user goes elsewhere and comes back.
+    void leavePage(FedPage page) {
+        if (GetParam().compact) {
+            if (page == FedPage::advancedFilters) click("compact.advancedSearch.cancel");
+            click(page == FedPage::favourites ? "compact.shell.tab.installQueue" : "compact.shell.tab.favorites");
+            return;
+        }
+        if (page == FedPage::advancedFilters) click("home.advanced");
+        root->container().notifier(app::desktop::selectedMenuProvider)
+            ->selectedMenu(page == FedPage::favourites ? DrovikAppMenu::installQueue : DrovikAppMenu::favorite);
+        drainEvents();
+    }
+    // The alert's words where the page's list could not be loaded, else the rows it shows.
+    QString says(FedPage page) {
+        drainEvents();
+        const bool compact = GetParam().compact;
+        const auto of = [&](const QString& words, const QString& list) -> QString {
+            if (shown(words)) return "words";
+            auto* view = shown<QListView>(list);
+            return view ? QString::number(view->model()->rowCount()) : QString("nothing");
+        };
+        switch (page) {
+            case FedPage::homeTab:
+                return of("home.tab.0.unanswered", "home.tab.0.list");
+            case FedPage::advancedFilters: {
+                const QString panel = compact ? "compact.filterPanel.style" : "advanced";
+                if (shown(panel + ".unanswered")) return "words";
+                return shown(panel + ".areas.chip.0") ? "chips" : "nothing";
+            }
+            case FedPage::favourites:
+                return of(prefix() + "favorites.unanswered.style", prefix() + "favorites.list.style");
+            case FedPage::installQueue:
+                return of(prefix() + "installQueue.unanswered.style", prefix() + "installQueue.list.style");
+            case FedPage::historyFolder:
+                return compact ? of("compact.history.installed.style.unanswered",
+                                    "compact.history.installed.style.records.list")
+                               : of("history.unanswered", "history.rows");
+        }
+        return {};
+    }
+    // What a page shows once it has its answer.
+    static QString answer(FedPage page) {
+        switch (page) {
+            case FedPage::homeTab: return "5";
+            case FedPage::advancedFilters: return "chips";
+            case FedPage::favourites: return "1";
+            case FedPage::installQueue: return "4";
+            case FedPage::historyFolder: return "1";
+        }
+        return {};
+    }
+};
+
+TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsAndFillsWithItsNextAnswer) {
+    const FedCase& c = GetParam();
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    leaveAProfile();
+    ASSERT_FALSE(HasFatalFailure());
+    if (c.beforeStart) {
+        peers.stopServer();
+        restart();
+        ASSERT_FALSE(HasFatalFailure());
+    } else {
+        peers.stopServer();
+    }
+    closeAlerts();
+    std::vector<FedPage> pages = {FedPage::advancedFilters, FedPage::favourites, FedPage::installQueue,
+                                  FedPage::historyFolder};
+    if (!c.compact) pages.insert(pages.begin(), FedPage::homeTab);
+    for (const FedPage page : pages) {
+        SCOPED_TRACE(fedPageName(page));
+        openPage(page);
+        ASSERT_FALSE(HasFatalFailure());
+        closeAlerts();
+        // Loaded before the server went, a list keeps its answer; the filters are first asked for
+        // now, and what could not be loaded says so.
+        const bool unanswered = c.beforeStart || page == FedPage::advancedFilters;
+        EXPECT_EQ(says(page).toStdString(), (unanswered ? QString("words") : answer(page)).toStdString());
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QString("app_start_fed_%1_%2_away").arg(c.name, fedPageName(page))));
+        leavePage(page);
+        closeAlerts();
+    }
+
+    ASSERT_TRUE(peers.restartServer());
+    for (const FedPage page : pages) {
+        SCOPED_TRACE(fedPageName(page));
+        openPage(page);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(waitUntil([&] { return says(page) == answer(page); }, std::chrono::seconds(20))) << says(page).toStdString();
+        EXPECT_EQ(shown("popup.alert"), nullptr);
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QString("app_start_fed_%1_%2_back").arg(c.name, fedPageName(page))));
+        leavePage(page);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerFedPagesTest,
+                         ::testing::Values(FedCase{"desktop_before_start", false, true},
+                                           FedCase{"desktop_during_run", false, false},
+                                           FedCase{"compact_before_start", true, true},
+                                           FedCase{"compact_during_run", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace crateloom
