@@ -498,6 +498,12 @@ TEST_P(AppStartFittedTextsTest, FittedTextsStayNearTheirNeighboursSizeAndWhole) 
     }
     expectCardLabels();
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_detail"));
+    // The labels' rows in view.
+    if (QWidget* row = shown("contentCard.row.fileSize")) {
+        reachedPart(row);
+        drainEvents();
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_detail_labels"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
