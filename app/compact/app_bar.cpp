@@ -143,18 +143,14 @@ public:
         if (options.back != AppBarBack::none || form_.contentPage) {
             const bool chevron = options.back == AppBarBack::chevron;
             const bool tinted = options.look == AppBarLook::standard;
-            back_ = new widgets::PaintedButton(
-                [chevron, tinted](QPainter& painter, const QRect& box, bool) {
-                    const auto tint = tinted ? std::optional(drovikColors().textColor())
-                                             : std::nullopt;
-                    widgets::paintAsset(painter,
-                                        chevron ? "assets/images/chevron_backward.svg"
-                                                : "assets/images/back.svg",
-                                        box, tint);
+            back_ = new BackControl(
+                chevron ? "assets/images/chevron_backward.svg" : "assets/images/back.svg",
+                [tinted]() -> std::optional<QColor> {
+                    if (tinted) return drovikColors().textColor();
+                    return std::nullopt;
                 },
                 this);
             back_->setObjectName("compact.appBar.back");
-            back_->setCursor(Qt::PointingHandCursor);
             connect(back_, &QAbstractButton::clicked, this, [this] {
                 if (form_.options.onBack) {
                     form_.options.onBack();
@@ -290,7 +286,7 @@ private:
             const int side = row.width() / 7;
             left = QRect(row.left(), row.top(), side, row.height());
             right = QRect(row.right() + 1 - side, row.top(), side, row.height());
-            if (back_) back_->setGeometry(centred(left, QSize(units.px(32), units.px(32))));
+            if (back_) back_->place(centred(left, QSize(units.px(32), units.px(32))), row);
             title_->setFont(
                 widgets::appFont(widgets::FontFace::regular, units.font(16), units.length(1.92)));
         } else {
@@ -299,7 +295,7 @@ private:
             right = centred(QRect(row.right() + 1 - slot.width(), row.top(), slot.width(),
                                   row.height()),
                             slot);
-            if (back_) back_->setGeometry(centred(left, QSize(units.px(24), units.px(24))));
+            if (back_) back_->place(centred(left, QSize(units.px(24), units.px(24))), row);
             title_->setFont(
                 widgets::appFont(widgets::FontFace::regular, units.font(21), units.length(2.52)));
             if (step_) {
@@ -323,7 +319,7 @@ private:
 
     BarForm form_;
     QWidget* demo_ = nullptr;
-    QAbstractButton* back_ = nullptr;
+    BackControl* back_ = nullptr;
     widgets::PaletteText* title_;
     QWidget* right_;
     QAbstractButton* keyboard_ = nullptr;
@@ -352,6 +348,25 @@ private:
 };
 
 }  // namespace
+
+BackControl::BackControl(QString asset, std::function<std::optional<QColor>()> tint, QWidget* parent)
+    : QAbstractButton(parent), asset_(std::move(asset)), tint_(std::move(tint)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void BackControl::place(const QRect& icon, const QRect& row) {
+    const int right = icon.right() + 1 + std::max(0, icon.left());
+    setGeometry(0, row.top(), right, row.height());
+    icon_ = icon.translated(0, -row.top());
+    update();
+}
+
+void BackControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    widgets::paintAsset(painter, asset_.toStdString(), QRectF(icon_), tint_ ? tint_() : std::nullopt);
+}
 
 QWidget* mobileDemoArea(QWidget* parent) {
     return new DemoArea(parent);
@@ -393,18 +408,20 @@ QAbstractButton* CommonMobileWidgets::keyboardIconButton(services::ProviderConta
     return new KeyboardIconButton(container, opacity);
 }
 
-QWidget* CommonMobileWidgets::headline(const QString& title, QWidget* button) {
+QWidget* CommonMobileWidgets::headline(const QString& title, QWidget* button, double rightInset) {
     QWidget* bar = widgets::CommonDesktopWidgets::headline(title, button);
     bar->setObjectName("compact.headline");
     auto* text = bar->findChild<widgets::PaletteText*>("headline.title");
-    new UnitsFollower(bar, [bar, text](const Units& units) {
+    new UnitsFollower(bar, [bar, text, button, rightInset](const Units& units) {
         const int height = units.px(kHeadlineHeight);
         if (bar->height() != height) bar->setFixedHeight(height);
         if (text) {
             text->setFont(widgets::appFont(widgets::FontFace::light, units.font(20), 2.4));
-            text->setFixedHeight(units.px(40));
+            text->setFixedHeight(units.px(kHeadlineLineHeight));
         }
-        bar->layout()->setContentsMargins(units.px(16), 0, 0, 0);
+        bar->layout()->setContentsMargins(units.px(16), 0, units.px(rightInset), 0);
+        // A button sized in units takes its size again.
+        if (button) button->updateGeometry();
     });
     return bar;
 }

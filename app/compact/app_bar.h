@@ -6,10 +6,12 @@
 // lay themselves out again when the window's size changes.
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "app/l10n/l10n.h"
 #include "app/services/state.h"
@@ -84,6 +86,28 @@ protected:
     CompactAppBar() = default;
 };
 
+// The back control of a compact page's top bar: its icon where the bar shows it, and its target
+// from the bar's left edge (the window's) to as far right of the icon as the icon stands in
+// from that edge, over the bar's row, so that a thumb in the corner meets it. A press at the
+// window's edge stays a tap here: only a drag from it is the page's back swipe.
+class BackControl : public QAbstractButton {
+public:
+    // `asset` drawn in the colour `tint` gives, or in its own colours when it gives none.
+    BackControl(QString asset, std::function<std::optional<QColor>()> tint, QWidget* parent);
+    // The icon at `icon` and the target over `row`, both in the parent's coordinates.
+    void place(const QRect& icon, const QRect& row);
+    // Where the icon shows, in the control's coordinates.
+    QRect iconRect() const { return icon_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString asset_;
+    std::function<std::optional<QColor>()> tint_;
+    QRect icon_;
+};
+
 // The DEMO strip ("compact.demoArea"): a purple band 390 wide and 36 high, centred in a slot
 // `mobileDemoAreaHeight` high, with "DEMO" in it. It has no control.
 QWidget* mobileDemoArea(QWidget* parent = nullptr);
@@ -112,9 +136,11 @@ public:
     static QAbstractButton* keyboardIconButton(services::ProviderContainer& container,
                                                double opacity = 1.0);
 
-    // "compact.headline": the desktop heading bar in design units, 64 high, without an icon;
-    // `button` (owned from now on) at the right.
-    static QWidget* headline(const QString& title, QWidget* button = nullptr);
+    // "compact.headline": the desktop heading bar in design units, 64 high, without an icon, the
+    // title in a line `kHeadlineLineHeight` high in its middle; `button` (owned from now on) at
+    // the right, `rightInset` units before the bar's end.
+    static QWidget* headline(const QString& title, QWidget* button = nullptr, double rightInset = 0);
+    static constexpr double kHeadlineLineHeight = 40;
 
     // The desktop's information strip (`name`, its back control "<name>.back", its text
     // "<name>.text") in design units: 40 high, the back control 32 x 32 at 4 from the left, the

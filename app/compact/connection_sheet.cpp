@@ -108,6 +108,31 @@ private:
     bool chosen_ = false;
 };
 
+// The list page's prompt: the choice asked for, wrapped at words in its box, in the look's ink.
+class SheetPrompt : public QWidget {
+public:
+    SheetPrompt(ConnectionLook look, QWidget* parent) : QWidget(parent), look_(look) {
+        setObjectName(controlName("prompt"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QString text() const { return widgets::textsOf(this).selectConnectKeyboard(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(colorsOf(look_).text);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+    }
+
+private:
+    ConnectionLook look_;
+};
+
+// The prompt's box: 56 units high, higher only for a text that does not fit it even shrunk.
+constexpr double kPromptHeight = 56;
+constexpr double kPromptGap = 24;
+
 // Runs `then` with the outcome of a CONNECT while `page` is still there; a failure counts as no
 // connection.
 template <class Page>
@@ -454,7 +479,7 @@ ConnectionSelectPage::ConnectionSelectPage(services::ProviderContainer& containe
                      road == ConnectionRoad::usb ? QStringLiteral("compact.connection.usbSelect")
                                                  : QStringLiteral("compact.connection.clientSelect"),
                      road == ConnectionRoad::usb ? l10n::Key::connectUSB : l10n::Key::connectWiFi, true),
-      road_(road), scroll_(new QScrollArea(this)), rows_(new QWidget) {
+      road_(road), scroll_(new QScrollArea(this)), rows_(new QWidget), prompt_(new SheetPrompt(look, this)) {
     scroll_->setObjectName(controlName("list"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -527,7 +552,14 @@ void ConnectionSelectPage::styleThumb() {
 
 void ConnectionSelectPage::layoutBody(const Units& units, const QRect& body) {
     const int inset = units.px(F::kInset);
-    const int top = body.top() + inset + units.px(56 + 24);
+    auto* prompt = static_cast<SheetPrompt*>(prompt_);
+    const int promptWidth = width() - 2 * inset;
+    const widgets::FittedParagraph fitted =
+        widgets::fitParagraph(prompt->text(), widgets::appFont(widgets::FontFace::regular, units.font(16), 0.96),
+                              promptWidth, units.px(kPromptHeight));
+    prompt->setFont(fitted.font);
+    prompt->setGeometry(inset, body.top() + inset, promptWidth, std::max(units.px(kPromptHeight), fitted.height));
+    const int top = prompt->geometry().bottom() + 1 + units.px(kPromptGap);
     QRect list(inset, top, width() - 2 * inset, body.bottom() - inset - top + 1);
     // The first-launch USB rows stand a further 32 in.
     if (look() == ConnectionLook::firstLaunch && road_ == ConnectionRoad::usb)
@@ -555,13 +587,9 @@ void ConnectionSelectPage::layoutRows() {
     }
 }
 
-void ConnectionSelectPage::paintBody(QPainter& painter, const Units& units, const QRect& body) {
-    const int inset = units.px(F::kInset);
+void ConnectionSelectPage::paintBody(QPainter& painter, const Units& units, const QRect&) {
     painter.setPen(textColor());
     painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(16), 0.96));
-    painter.drawText(QRect(inset, body.top() + inset, width() - 2 * inset, units.px(56)),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     widgets::textsOf(this).selectConnectKeyboard());
     // Where the rows would stand, through the list's clear background.
     painter.drawText(scroll_->geometry().adjusted(units.px(8), 0, -units.px(16), 0), Qt::AlignCenter | Qt::TextWordWrap,
                      notice());

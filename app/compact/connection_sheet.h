@@ -223,6 +223,8 @@ private:
     std::shared_ptr<desktop::ConnectionSelectModel> model_;
     QScrollArea* scroll_;
     QWidget* rows_;
+    // "compact.connection.prompt" above the rows.
+    QWidget* prompt_;
     ConnectionStripButton* connect_;
     bool probed_ = false;
     bool pending_ = false;

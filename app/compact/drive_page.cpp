@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/compact/app_bar.h"
 #include "app/compact/backdrop_blur.h"
 #include "app/compact/icon_tabs.h"
 #include "app/compact/page_stack.h"
@@ -58,13 +59,9 @@ class ExpansionDriveTop::Header : public QWidget {
 public:
     Header(ProviderContainer& container, ExpansionDriveTop* page) : QWidget(page) {
         setObjectName("compact.userDrive.header");
-        back_ = new widgets::PaintedButton(
-            [](QPainter& painter, const QRect& box, bool) {
-                widgets::paintAsset(painter, "assets/images/chevron_backward.svg", QRectF(box), Qt::white);
-            },
-            this);
+        back_ = new BackControl(
+            "assets/images/chevron_backward.svg", []() -> std::optional<QColor> { return QColor(Qt::white); }, this);
         back_->setObjectName("compact.userDrive.back");
-        back_->setCursor(Qt::PointingHandCursor);
         // A button whose tap does nothing: the picture says whether a keyboard is connected.
         keyboard_ = new widgets::PaintedButton(
             [&container](QPainter& painter, const QRect& box, bool) {
@@ -119,7 +116,7 @@ public:
         const int titleTop = units.px(kDriveTopSpace + kDriveGap);
         titleBar_ = QRect(0, titleTop, width(), units.px(kDriveTitleBarHeight));
         const int back = units.px(kDriveBackSize);
-        back_->setGeometry(kDriveBackLeft, titleBar_.top() + (titleBar_.height() - back) / 2, back, back);
+        back_->place(QRect(kDriveBackLeft, titleBar_.top() + (titleBar_.height() - back) / 2, back, back), titleBar_);
         const QSize box(units.px(kDriveKeyboardBox.width()), units.px(kDriveKeyboardBox.height()));
         keyboard_->setGeometry(width() - box.width(), titleBar_.center().y() + 1 - box.height() / 2, box.width(),
                                box.height());
@@ -159,7 +156,7 @@ protected:
     }
 
 private:
-    QAbstractButton* back_;
+    BackControl* back_;
     QAbstractButton* keyboard_;
     widgets::ExpansionMemoryBar* bar_;
     widgets::PaletteText* text_;

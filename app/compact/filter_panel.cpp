@@ -1,9 +1,11 @@
 #include "app/compact/filter_panel.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <stdexcept>
 
 #include "app/compact/advanced_button.h"
@@ -43,10 +45,9 @@ QString panelTypeName(ContentType type) {
     return QString::fromStdString(model::toString(type)).section('.', 1);
 }
 
-// A headline whose title follows the language.
+// A headline whose title follows the language; its CLEAR keeps the grid's inset from the end.
 QWidget* panelHeadline(l10n::Key title, QWidget* button) {
-    QWidget* bar = CommonMobileWidgets::headline(QString(), button);
-    bar->layout()->setContentsMargins(kPanelGridInset, 0, kPanelGridInset, 0);
+    QWidget* bar = CommonMobileWidgets::headline(QString(), button, kPanelGridInset);
     auto* text = bar->findChild<widgets::PaletteText*>("headline.title");
     desktop::followTexts(bar, [text, title](const l10n::L10n& texts) {
         if (text) text->setText(texts.text(title));
@@ -54,24 +55,41 @@ QWidget* panelHeadline(l10n::Key title, QWidget* button) {
     return bar;
 }
 
-// CLEAR, the red text link at the headline's right end.
-QAbstractButton* clearLink(const QString& name, std::function<void()> onClear) {
-    auto label = std::make_shared<QString>();
-    auto* button = new widgets::PaintedButton([label](QPainter& painter, const QRect& box, bool) {
-        const Units units = Units::of(dynamic_cast<QWidget*>(painter.device()));
+// CLEAR, the red text link at the headline's right end: in a line as high as the title's, so
+// that the two stand level, and as wide as its text needs.
+class ClearLink : public QAbstractButton {
+public:
+    ClearLink() {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override {
+        const Units units = Units::of(this);
+        const int text = qCeil(QFontMetricsF(labelFont(units)).horizontalAdvance(this->text()));
+        return {std::max(units.px(kLeast), text + 1), units.px(CommonMobileWidgets::kHeadlineLineHeight)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
         painter.setPen(QColor::fromRgba(kPanelClearRed));
-        painter.setFont(widgets::appFont(widgets::FontFace::regular, units.font(14), 1));
-        // On the title's line, which the headline sets at its foot.
-        painter.drawText(box.adjusted(0, 0, 0, -units.px(6)), Qt::AlignRight | Qt::AlignBottom,
-                         *label);
-    });
+        painter.setFont(labelFont(Units::of(this)));
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text());
+    }
+
+private:
+    static constexpr double kLeast = 72;
+    static QFont labelFont(const Units& units) {
+        return widgets::appFont(widgets::FontFace::regular, units.font(14), 1);
+    }
+};
+
+QAbstractButton* clearLink(const QString& name, std::function<void()> onClear) {
+    auto* button = new ClearLink;
     button->setObjectName(name);
-    button->setFixedSize(72, static_cast<int>(CommonMobileWidgets::kHeadlineHeight));
     QObject::connect(button, &QAbstractButton::clicked, button, std::move(onClear));
-    desktop::followTexts(button, [button, label](const l10n::L10n& texts) {
-        *label = texts.clear();
-        button->update();
-    });
+    desktop::followTexts(button, [button](const l10n::L10n& texts) { button->setText(texts.clear()); });
     return button;
 }
 

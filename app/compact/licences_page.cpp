@@ -15,6 +15,20 @@ namespace app::compact {
 
 using widgets::drovikColors;
 
+namespace {
+
+// The page's margin at both ends of the lines: at the right it holds the thumb.
+constexpr double kLicenceMargin = 16;
+
+// The list whose rows stand inside the page's margins, its thumb still at the right edge.
+class MarginedList : public QListView {
+public:
+    using QListView::QListView;
+    void setMargins(int left, int right) { setViewportMargins(left, 0, right, 0); }
+};
+
+}  // namespace
+
 CustomLicense::CustomLicense(desktop::LicenseNotifier::Source source, QWidget* parent) : QWidget(parent) {
     setObjectName("compact.licences.body");
     spinner_ = new widgets::Spinner(36, 4, this);
@@ -42,7 +56,7 @@ void CustomLicense::collect(desktop::LicenseNotifier::Source source) {
 void CustomLicense::showRows(std::vector<desktop::LicenceRow> rows) {
     delete spinner_;
     spinner_ = nullptr;
-    list_ = new QListView(this);
+    list_ = new MarginedList(this);
     list_->setObjectName("compact.licences.list");
     list_->setModel(new desktop::LicenceListModel(std::move(rows), list_));
     list_->setItemDelegate(new desktop::LicenceDelegate(list_, kNoticesMaxHeight));
@@ -59,8 +73,16 @@ void CustomLicense::showRows(std::vector<desktop::LicenceRow> rows) {
     list_->setLayoutMode(QListView::Batched);
     list_->setBatchSize(200);
     list_->setStyleSheet("QListView { background: transparent; }");
-    list_->setGeometry(0, 0, std::max(0, width() - kScrollBarInset), height());
     list_->show();
+    layOut();
+}
+
+void CustomLicense::layOut() {
+    if (!list_) return;
+    list_->setGeometry(0, 0, std::max(0, width() - kScrollBarInset), height());
+    const int margin = Units::of(this).px(kLicenceMargin);
+    const int thumb = kScrollBarInset + list_->verticalScrollBar()->sizeHint().width();
+    static_cast<MarginedList*>(list_)->setMargins(margin, std::max(0, margin - thumb));
 }
 
 void CustomLicense::paintEvent(QPaintEvent*) {
@@ -74,7 +96,7 @@ void CustomLicense::resizeEvent(QResizeEvent* event) {
         spinner_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                               size.height());
     }
-    if (list_) list_->setGeometry(0, 0, std::max(0, width() - kScrollBarInset), height());
+    layOut();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,8 @@ namespace app::compact {
 
 class CompactAppBar;
 
-// The body: the spinner, then the list with its always-shown thumb 2 px from the right edge.
+// The body: the spinner, then the list with its always-shown thumb 2 px from the right edge,
+// its lines 16 units from both edges of the window.
 class CustomLicense : public QWidget {
 public:
     // The notices' block is cut at this height (logical pixels).
@@ -41,6 +42,8 @@ protected:
 private:
     void collect(desktop::LicenseNotifier::Source source);
     void showRows(std::vector<desktop::LicenceRow> rows);
+    // The list over the body, its lines inside the page's margins.
+    void layOut();
 
     QWidget* spinner_ = nullptr;
     QListView* list_ = nullptr;

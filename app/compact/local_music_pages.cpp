@@ -389,12 +389,9 @@ void LibraryBar::setText(QString text) {
 
 void LibraryBar::setBack(std::function<void()> onBack) {
     if (!back_) {
-        back_ = new widgets::PaintedButton(
-            [](QPainter& painter, const QRect& box, bool) {
-                widgets::paintAsset(painter, "assets/images/chevron_backward.svg", QRectF(box),
-                                    drovikColors().tabLabelColor());
-            },
-            this);
+        back_ = new BackControl(
+            "assets/images/chevron_backward.svg",
+            []() -> std::optional<QColor> { return drovikColors().tabLabelColor(); }, this);
         back_->setObjectName(objectName() + ".back");
     }
     QObject::disconnect(back_, nullptr, this, nullptr);
@@ -411,7 +408,7 @@ void LibraryBar::layOut() {
     if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
     if (back_) {
         const int side = units.px(32);
-        back_->setGeometry(units.px(4), (height - side) / 2, side, side);
+        back_->place(QRect(units.px(4), (height - side) / 2, side, side), QRect(0, 0, width(), height));
     }
 }
 

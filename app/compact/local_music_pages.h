@@ -109,7 +109,7 @@ private:
     void layOut();
 
     QString text_;
-    QAbstractButton* back_ = nullptr;
+    BackControl* back_ = nullptr;
 };
 
 // RecommendedStyleLocalMusicAlbumPage and its artist and genre twins ("compact.localMusic.

@@ -70,17 +70,9 @@ class MyKeyboardsPage::Bar : public QWidget {
 public:
     Bar(ProviderContainer& container, MyKeyboardsPage* page) : QWidget(page), container_(container) {
         setObjectName("compact.myKeyboards.appBar");
-        back_ = new widgets::PaintedButton(
-            [](QPainter& painter, const QRect& box, bool) {
-                const double side = std::min(box.width(), box.height()) * 0.6;
-                widgets::paintAsset(painter, "assets/images/back.svg",
-                                    QRectF(box.center().x() - side / 2 + 0.5, box.center().y() - side / 2 + 0.5,
-                                           side, side),
-                                    drovikColors().tabLabelColor());
-            },
-            this);
+        back_ = new BackControl(
+            "assets/images/back.svg", []() -> std::optional<QColor> { return drovikColors().tabLabelColor(); }, this);
         back_->setObjectName("compact.myKeyboards.back");
-        back_->setCursor(Qt::PointingHandCursor);
         add_ = keyboardsToolButton(l10n::Key::addKeyboard, "compact.myKeyboards.addKeyboard", true);
         edit_ = keyboardsToolButton(l10n::Key::edit, "compact.myKeyboards.edit", false);
         cancel_ = keyboardsToolButton(l10n::Key::cansel, "compact.myKeyboards.cancel", false);
@@ -129,9 +121,11 @@ public:
         }
         const QRect titleRow(0, titleTop, width(), units.px(kRowHeight));
         const QSize backBox(units.px(kKeyboardsBackBox.width()), units.px(kKeyboardsBackBox.height()));
-        back_->setGeometry(QRect(QPoint(static_cast<int>(kKeyboardsBackLeft),
-                                        titleRow.top() + (titleRow.height() - backBox.height()) / 2),
-                                 backBox));
+        // The arrow at three fifths of its box, in the box's middle.
+        const QRect box(QPoint(static_cast<int>(kKeyboardsBackLeft), titleRow.top() + (titleRow.height() - backBox.height()) / 2),
+                        backBox);
+        const int side = qRound(std::min(box.width(), box.height()) * 0.6);
+        back_->place(QRect(box.center().x() + 1 - side / 2, box.center().y() + 1 - side / 2, side, side), titleRow);
         titleRow_ = titleRow;
         const QRect tools = QRect(0, toolTop, width(), units.px(kRowHeight))
                                 .adjusted(units.px(kKeyboardsToolInsetX), units.px(kKeyboardsToolInsetY), -units.px(kKeyboardsToolInsetX),
@@ -184,7 +178,7 @@ private:
     ProviderContainer& container_;
     bool editMode_ = false;
     QWidget* demo_ = nullptr;
-    QAbstractButton* back_;
+    BackControl* back_;
     QAbstractButton* add_;
     QAbstractButton* edit_;
     QAbstractButton* cancel_;

@@ -128,6 +128,33 @@ private:
 };
 
 // A thin line across the table at 30 % of the text colour.
+// The labels' width at the table's width: `wanted` where half the row holds it, else the
+// most half the row holds, never less than `least`.
+class LabelColumn : public QObject {
+public:
+    LabelColumn(QWidget* table, int least, int wanted) : QObject(table), table_(table), least_(least), wanted_(wanted) {
+        table->installEventFilter(this);
+    }
+    void add(QWidget* label) { labels_.push_back(label); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == table_ && event->type() == QEvent::Resize) {
+            const int width = std::max(least_, std::min(wanted_, table_->width() / 2));
+            for (QWidget* label : labels_) {
+                if (label->width() != width) label->setFixedWidth(width);
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* table_;
+    int least_;
+    int wanted_;
+    std::vector<QWidget*> labels_;
+};
+
 class Separator : public QWidget {
 public:
     Separator() {
@@ -368,14 +395,21 @@ QWidget* ContentCard::buildTable(const l10n::L10n& texts) {
     rows->setSpacing(12);
     const QFont font = itemFont();
     // Every card's labels share the width of one English label, wider only where a word of the
-    // language's labels would not fit it even shrunk as far as a label may shrink.
+    // language's labels would not fit it even shrunk as far as a label may shrink; and, where
+    // the row has room, as wide as a label of several words needs to take two lines at most (a
+    // label of one word shrinks instead).
     double widestWord = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(model_.kind().labelWidthText));
+    double twoLines = 0;
     for (const auto& row : model_.rows()) {
         if (row.kind == InfoRow::Kind::separator) continue;
-        for (const QString& word : labelText(texts, row.label).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        const QString label = labelText(texts, row.label);
+        for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             widestWord = std::max(widestWord, narrowestWidth(word, font));
+        if (const double broken = leastWidth(label, font, 2); broken < leastWidth(label, font))
+            twoLines = std::max(twoLines, broken);
     }
     const int labelWidth = qCeil(widestWord);
+    auto* column = new LabelColumn(table, labelWidth, qCeil(twoLines) + 1);
     for (const auto& row : model_.rows()) {
         if (row.kind == InfoRow::Kind::separator) {
             rows->addWidget(new Separator);
@@ -393,6 +427,7 @@ QWidget* ContentCard::buildTable(const l10n::L10n& texts) {
             [] { return withOpacity(cardTextColor(), 0.7); }, labelWidth);
         label->setObjectName("contentCard.label");
         label->setAlignment(Qt::AlignLeft);
+        column->add(label);
         auto* labelColumn = new QVBoxLayout;
         labelColumn->setContentsMargins(0, 0, 0, 0);
         labelColumn->addWidget(label);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QVariantMap>
@@ -106,7 +107,11 @@ double widerLine(const QFontMetricsF& metrics, const std::pair<QString, QString>
 double narrowestWidth(const QString& text, const QFont& font, int maxLines) {
     QFont smallest = font;
     smallest.setPixelSize(static_cast<int>(std::ceil(smallestFit(font))));
-    const QFontMetricsF metrics(smallest);
+    return leastWidth(text, smallest, maxLines);
+}
+
+double leastWidth(const QString& text, const QFont& font, int maxLines) {
+    const QFontMetricsF metrics(font);
     double width = metrics.horizontalAdvance(text);
     if (maxLines < 2) return width;
     for (const auto& lines : twoLineBreaks(text)) width = std::min(width, widerLine(metrics, lines));
@@ -132,6 +137,19 @@ FittedLines fitLines(const QString& text, const QFont& font, double width, int m
     }
     const QFontMetricsF metrics(single);
     return {single, {metrics.elidedText(text, Qt::ElideRight, width)}, false};
+}
+
+FittedParagraph fitParagraph(const QString& text, const QFont& font, int width, int height) {
+    const auto needs = [&](const QFont& candidate) {
+        return QFontMetrics(candidate)
+            .boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, text)
+            .height();
+    };
+    for (QFont smaller = font; smaller.pixelSize() >= smallestFit(font); smaller.setPixelSize(smaller.pixelSize() - 1)) {
+        const int needed = needs(smaller);
+        if (needed <= height) return {smaller, needed};
+    }
+    return {font, needs(font)};
 }
 
 void drawFittedLine(QPainter& painter, const QRectF& box, int alignment, const QString& text,

@@ -48,6 +48,8 @@ inline constexpr double kSmallestFitShare = 0.75;
 // that size on one line, or on one or two (`maxLines` 2) as fitLines breaks it.
 double smallestFit(const QFont& font);
 double narrowestWidth(const QString& text, const QFont& font, int maxLines = 1);
+// The least width in which `text` fits at the font's own size, on one line or on one or two.
+double leastWidth(const QString& text, const QFont& font, int maxLines = 1);
 
 // `text` laid out to a width: the font (made smaller, down to smallestFit) and the lines. One line
 // while any allowed size fits it; then, with `maxLines` 2, two lines broken as evenly as fits at
@@ -58,6 +60,15 @@ struct FittedLines {
     bool whole = true;
 };
 FittedLines fitLines(const QString& text, const QFont& font, double width, int maxLines = 1);
+
+// A paragraph wrapped at words in `width`: the largest font from `font` down to smallestFit at
+// which its lines fit `height`, and the height they take; where none fits, `font` and the
+// height its lines need.
+struct FittedParagraph {
+    QFont font;
+    int height = 0;
+};
+FittedParagraph fitParagraph(const QString& text, const QFont& font, int width, int height);
 
 // Draws `text` in `box` at `alignment` as fitLines lays it out, the lines one under the other,
 // centred as a block when `alignment` holds AlignVCenter. The widget painted on notes whether

@@ -5,14 +5,17 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTextLayout>
 #include <QTimerEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -471,11 +474,116 @@ namespace {
 
 constexpr const char* kWaitingSpot = "connectingVeilSpot";
 
+// Where a widget and its visible children paint text, in its coordinates: each text item's
+// box (its advance by its ascent and descent) where the painting shows it.
+std::vector<QRectF> paintedTextBoxes(QWidget* widget) {
+    class Engine : public QPaintEngine {
+    public:
+        // All features, so that the painter hands over text as text, never as paths.
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform) transform_ = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            QRectF box = transform_.mapRect(
+                QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+            // Only what the widget being painted shows of it.
+            if (const QRegion shown = systemClip(); !shown.isEmpty()) box &= QRectF(shown.boundingRect());
+            if (!box.isEmpty()) boxes.push_back(box);
+        }
+        Type type() const override { return User; }
+        std::vector<QRectF> boxes;
+
+    private:
+        QTransform transform_;
+    };
+    class Device : public QPaintDevice {
+    public:
+        explicit Device(QSize size) : size_(size) {}
+        QPaintEngine* paintEngine() const override { return &engine; }
+        mutable Engine engine;
+
+    protected:
+        int metric(PaintDeviceMetric metric) const override {
+            switch (metric) {
+                case PdmWidth: return size_.width();
+                case PdmHeight: return size_.height();
+                case PdmWidthMM: return size_.width() * 254 / 960;
+                case PdmHeightMM: return size_.height() * 254 / 960;
+                case PdmNumColors: return 0x7fffffff;
+                case PdmDepth: return 32;
+                case PdmDpiX:
+                case PdmDpiY:
+                case PdmPhysicalDpiX:
+                case PdmPhysicalDpiY: return 96;
+                case PdmDevicePixelRatio: return 1;
+                case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+                default: return 0;
+            }
+        }
+
+    private:
+        QSize size_;
+    };
+    Device device(widget->size());
+    widget->render(&device);
+    return std::move(device.engine.boxes);
+}
+
+// The free spot nearest `wanted` (in the frame's coordinates) where a box of `size` centred on
+// it lies inside `frame`, off `dialog` and off every text; `wanted` itself when there is none.
+QPointF spotOffTexts(QPointF wanted, QSizeF size, const QRect& frame, const std::optional<QRect>& dialog,
+                     const std::vector<QRectF>& texts) {
+    // A little air around the spinner, so that it never touches a letter.
+    constexpr double kAir = 6;
+    constexpr int kStep = 4;
+    const QSizeF room = size + QSizeF(2 * kAir, 2 * kAir);
+    const auto freeAt = [&](QPointF centre) {
+        const QRectF box(centre - QPointF(room.width(), room.height()) / 2, room);
+        if (!QRectF(frame).contains(box)) return false;
+        if (dialog && box.intersects(QRectF(*dialog))) return false;
+        return std::none_of(texts.begin(), texts.end(), [&](const QRectF& text) { return box.intersects(text); });
+    };
+    if (freeAt(wanted)) return wanted;
+    // Square rings of growing size around the wanted spot; in the first ring with a free spot,
+    // the one nearest it.
+    const int rings = std::max(frame.width(), frame.height()) / kStep + 1;
+    for (int ring = 1; ring <= rings; ++ring) {
+        std::optional<QPointF> best;
+        double bestDistance = 0;
+        for (int dx = -ring; dx <= ring; ++dx) {
+            for (int dy = -ring; dy <= ring; ++dy) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                const QPointF at = wanted + QPointF(dx * kStep, dy * kStep);
+                const double distance = double(dx) * dx + double(dy) * dy;
+                if ((!best || distance < bestDistance) && freeAt(at)) {
+                    best = at;
+                    bestDistance = distance;
+                }
+            }
+        }
+        if (best) return *best;
+    }
+    return wanted;
+}
+
 // The veil's spinner stands where the window has nothing to read: on a page's own waiting
 // spinner when one shows (the two turn in step and read as one), else off the dialog open
 // beneath it, in the middle of the wider band the dialog leaves below or above it (above a
-// bottom sheet), else in the window's middle. It follows pages and dialogs that open or move
-// while it shows.
+// bottom sheet), else in the window's middle; and there, or in the band, at the nearest spot
+// where it covers no text. It follows pages and dialogs that open or move while it shows.
 class ConnectingVeil : public QWidget {
 public:
     ConnectingVeil() {
@@ -500,26 +608,35 @@ protected:
 
 private:
     void place() {
+        // Reading the window's texts renders it, which may resize the veil first.
+        if (placing_) return;
+        const QScopedValueRollback placing(placing_, true);
         QWidget* frame = window();
+        const QPointF middle = spot(frame);
+        const QPointF corner = mapFrom(frame, middle.toPoint()) - QPointF(spinner_->width(), spinner_->height()) / 2;
+        if (spinner_->pos() != corner.toPoint()) spinner_->move(corner.toPoint());
+    }
+
+    QPointF spot(QWidget* frame) const {
+        for (const Spinner* own : frame->findChildren<Spinner*>()) {
+            if (own != spinner_ && own->property(kWaitingSpot).toBool() && own->isVisible()) {
+                return QRectF(QRect(own->mapTo(frame, QPoint()), own->size())).center();
+            }
+        }
         QPointF middle = QRectF(frame->rect()).center();
-        if (const auto box = newestDialogBox(this)) {
+        const auto box = newestDialogBox(this);
+        if (box) {
             const int above = box->top();
             const int below = frame->height() - 1 - box->bottom();
             if (std::max(above, below) >= 2 * spinner_->height())
                 middle.setY(below >= above ? box->bottom() + 1 + below / 2.0 : above / 2.0);
         }
-        for (const Spinner* own : frame->findChildren<Spinner*>()) {
-            if (own != spinner_ && own->property(kWaitingSpot).toBool() && own->isVisible()) {
-                middle = QRectF(QRect(own->mapTo(frame, QPoint()), own->size())).center();
-                break;
-            }
-        }
-        const QPointF corner = mapFrom(frame, middle.toPoint()) - QPointF(spinner_->width(), spinner_->height()) / 2;
-        spinner_->move(corner.toPoint());
+        return spotOffTexts(middle, QSizeF(spinner_->size()), frame->rect(), box, paintedTextBoxes(frame));
     }
 
     Spinner* spinner_;
     int timer_;
+    bool placing_ = false;
 };
 
 }  // namespace

@@ -105,7 +105,12 @@ TEST_F(CompactAppBarTest, TheBarsTakeTheirHeightsInDesignUnitsAndTheStripOnlyInD
         QWidget* title = shown("compact.appBar.title");
         QWidget* button = shown("compact.keyboardButton");
         ASSERT_TRUE(back && title && button);
-        EXPECT_EQ(back->size(), QSize(units.px(32), units.px(32)));
+        // Its target from the window's edge over the row, the arrow in it where it shows.
+        auto* backControl = dynamic_cast<BackControl*>(back);
+        ASSERT_NE(backControl, nullptr);
+        EXPECT_EQ(backControl->iconRect().size(), QSize(units.px(32), units.px(32)));
+        EXPECT_EQ(back->x(), 0);
+        EXPECT_EQ(back->height(), units.px(50));
         EXPECT_EQ(button->size(), QSize(units.px(42), units.px(24)));
         EXPECT_LT(back->geometry().right(), c.frame.width() / 7);
         EXPECT_GT(button->geometry().left(), c.frame.width() * 6 / 7);
@@ -273,7 +278,11 @@ TEST_F(CompactTitledAppBarTest, EachShapeTakesItsHeightTheStripOnlyInTheStandard
             QWidget* title = shown("compact.appBar.title");
             ASSERT_NE(title, nullptr);
             EXPECT_EQ(title->y(), units.px(10) + (strip ? units.px(48) : 0));
-            EXPECT_EQ(shown("compact.appBar.back")->size(), QSize(units.px(24), units.px(24)));
+            auto* back = dynamic_cast<BackControl*>(shown("compact.appBar.back"));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->iconRect().size(), QSize(units.px(24), units.px(24)));
+            EXPECT_EQ(back->geometry().left(), 0);
+            EXPECT_EQ(back->geometry().right() + 1, units.px(56));
             if (c.rows != AppBarRows::none) {
                 QWidget* rows = shown("rows");
                 ASSERT_NE(rows, nullptr);

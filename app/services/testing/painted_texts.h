@@ -13,12 +13,13 @@
 
 namespace app::services::testing {
 
-// One text item a widget painted: its text, its font's pixel size and its baseline's start in
-// the coordinates of the widget that was rendered.
+// One text item a widget painted: its text, its font's pixel size, its baseline's start and its
+// box (its advance by its ascent and descent) in the coordinates of the widget that was rendered.
 struct PaintedText {
     QString text;
     int pixelSize = 0;
     QPointF baseline;
+    QRectF box;
 };
 
 // Every text item (a line, or a run of one script) a widget and its visible children paint, in
@@ -44,7 +45,9 @@ inline std::vector<PaintedText> paintedTextItems(QWidget* widget) {
         void drawEllipse(const QRectF&) override {}
         void drawPoints(const QPointF*, int) override {}
         void drawTextItem(const QPointF& at, const QTextItem& item) override {
-            texts.push_back({item.text(), item.font().pixelSize(), transform.map(at)});
+            texts.push_back({item.text(), item.font().pixelSize(), transform.map(at),
+                             transform.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(),
+                                                      item.ascent() + item.descent()))});
         }
         Type type() const override { return User; }
         std::vector<PaintedText> texts;

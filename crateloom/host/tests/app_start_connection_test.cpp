@@ -25,6 +25,69 @@ TEST_F(AppStartTest, UnderTheCompactLayoutTheStoredKeyboardConnects) {
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_connected"));
 }
 
+// The reconnection veil at the compact start, with the content server there and away (its
+// alert comes over the page meanwhile): while it shows, its spinner turns over no painted text
+// beneath it (a dialog stacked above the veil hides what it covers).
+class AppStartVeilTest : public AppStartTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AppStartVeilTest, TheStartsVeilTurnsItsSpinnerOverNoText) {
+    const bool offline = GetParam();
+    if (offline) peers.stopServer();
+    storePreferences("en");
+    openCompact("compact.mobileScreen");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    bool veiled = false, alerted = false, veiledUnderAlert = false;
+    QStringList covered;
+    const auto check = [&] {
+        alerted = alerted || shown("popup.alert") != nullptr;
+        QWidget* spinner = shown("popup.connecting.spinner");
+        if (!spinner) return;
+        veiled = true;
+        if (shown("popup.alert") && !veiledUnderAlert) {
+            veiledUnderAlert = true;
+            app::services::testing::saveScreenshot(window.get(), "app_start_compact_veil_and_alert");
+        }
+        const QRectF box(spinner->mapTo(window.get(), QPoint()), spinner->size());
+        const auto layers = app::widgets::openDialogLayers(window.get());
+        auto above = std::find(layers.begin(), layers.end(), app::widgets::dialogHolding(spinner).layer());
+        std::vector<QRectF> hiding;
+        if (above != layers.end()) {
+            for (++above; above != layers.end(); ++above) {
+                for (const auto& text : app::services::testing::paintedTextItems(*above))
+                    hiding.push_back(text.box.translated((*above)->pos()));
+            }
+        }
+        for (const auto& text : app::services::testing::paintedTextItems(window.get())) {
+            if (!text.box.intersects(box) || covered.contains(text.text)) continue;
+            if (std::any_of(hiding.begin(), hiding.end(), [&](const QRectF& over) {
+                    return (over.topLeft() - text.box.topLeft()).manhattanLength() < 1;
+                })) {
+                continue;
+            }
+            if (covered.isEmpty()) {
+                app::services::testing::saveScreenshot(window.get(), QString("app_start_compact_veil_over_text_") +
+                                                                         (offline ? "offline" : "online"));
+            }
+            covered << text.text;
+        }
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        check();
+        return container.read(services::connectedInstrumentProvider).has_value() && veiled &&
+               shown("dialog.connecting") == nullptr && (!offline || alerted);
+    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(covered.isEmpty()) << covered.join(" | ").toStdString();
+    EXPECT_EQ(veiledUnderAlert, offline);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_compact_after_veil_") +
+                                                                         (offline ? "offline" : "online")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, AppStartVeilTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "away" : "there");
+                         });
+
 // FIRMWARE VERSION of the compact menu shows what the keyboard reports after the automatic
 // connection at start and again after a second connection from my keyboards, by each road: a
 // tap on the keyboard's tile (switch, the automatic connection again) and ADD KEYBOARD's sheet.

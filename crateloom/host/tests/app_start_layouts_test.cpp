@@ -359,6 +359,26 @@ TEST_F(AppStartTest, TheCompactMenuTabShowsTheMenuPageWhoseDemoSwitchDisablesThe
                             "compact.menu.row.openSourceLicense", "compact.menu.row.appVersion"}) {
         EXPECT_NE(shown(row), nullptr) << row;
     }
+    // The licences' lines keep the page's margin from both edges of the window.
+    click("compact.menu.row.openSourceLicense");
+    QListView* licences = nullptr;
+    std::vector<app::services::testing::PaintedText> lines;
+    ASSERT_TRUE(waitUntil([&] {
+        licences = shown<QListView>("compact.licences.list");
+        if (licences) lines = app::services::testing::paintedTextItems(licences);
+        return !lines.empty();
+    }, std::chrono::seconds(10)));
+    double left = window->width(), right = 0;
+    for (const auto& text : lines) {
+        const QRectF box = text.box.translated(licences->mapTo(window.get(), QPoint()));
+        left = std::min(left, box.left());
+        right = std::max(right, box.right());
+    }
+    EXPECT_NEAR(left, 16, 1);
+    EXPECT_LE(right, window->width() - 16);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_licences"));
+    click("compact.appBar.back");
+
     auto* demoSwitch = shown<QAbstractButton>("compact.menu.demoSwitch");
     ASSERT_NE(demoSwitch, nullptr);
     EXPECT_FALSE(demoSwitch->isChecked());
@@ -619,35 +639,85 @@ TEST_F(AppStartTest, TheCompactFourTabRowsFadeTheTabTheirEdgeCuts) {
     }
 }
 
-// A tap near the left edge of a slide-in page reaches its back chevron: only a drag from there
-// is the back swipe.
-TEST_F(AppStartTest, ATapAtTheLeftEdgeOfTheMusicSongPageReachesItsBackChevron) {
+// Every compact page with a back control in its top bar takes a tap at the window's left edge
+// on it: the page pops (only a drag from the edge is the back swipe). Each page is opened by its
+// taps from the shell's home tab, then the first row of `list`, when one is named.
+TEST_F(AppStartTest, ATapAtTheWindowsLeftEdgeReachesEachTopBarsBackControl) {
     ASSERT_FALSE(app::services::testing::writeTaggedSong(
                      QStandardPaths::writableLocation(QStandardPaths::MusicLocation), "tune.wav",
                      {"Tune", "The Band", "First", "Jazz", std::nullopt})
                      .isEmpty());
     openCompactShell();
     if (HasFatalFailure()) return;
-    click("compact.home.recommendedStyle");
-    click("compact.recommendationStart.music");
-    click("compact.localMusicPage.tab.artist");
-    QListView* artists = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        artists = shown<QListView>("compact.localMusic.artistList.list");
-        return artists && artists->model()->rowCount() == 1;
-    }, std::chrono::seconds(10)));
-    QTest::mouseClick(artists->viewport(), Qt::LeftButton, {},
-                      artists->visualRect(artists->model()->index(0, 0)).center());
-    drainEvents();
-    QWidget* back = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (back = shown("compact.localMusic.artistSongs.bar.back")) != nullptr; }));
-    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_artist_songs"));
-    // Tapped on the window, where the press meets whatever lies at that point.
-    const QPoint at(10, back->mapTo(window.get(), back->rect().center()).y());
-    ASSERT_LT(back->mapTo(window.get(), QPoint()).x(), at.x());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_TRUE(waitUntil([&] { return shown("compact.localMusic.artistSongs") == nullptr; }));
-    EXPECT_NE(shown("compact.localMusicPage"), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<QString> taps;
+        QString page;
+        QString back;
+        QString list = {};
+    };
+    const QString menu = "compact.shell.tab.menu";
+    const QString chevron = "compact.appBar.back";
+    const QString music = "compact.recommendationStart.music";
+    const Case cases[] = {
+        {"privacy", {menu, "compact.menu.row.privacy"}, "compact.privacy", chevron},
+        {"colour_mode", {menu, "compact.menu.row.colorMode"}, "compact.colourMode", chevron},
+        {"introduction", {menu, "compact.menu.row.introduction"}, "compact.menuIntroduction", chevron},
+        {"categories", {menu, "compact.menu.row.categoriesOfInterest"}, "compact.categoriesSetting", chevron},
+        {"areas", {menu, "compact.menu.row.areaOfInterest"}, "compact.regionsSetting", chevron},
+        {"country", {menu, "compact.menu.row.country"}, "compact.countrySetting", chevron},
+        {"language", {menu, "compact.menu.row.language"}, "compact.language", chevron},
+        {"licences", {menu, "compact.menu.row.openSourceLicense"}, "compact.licences", chevron},
+        {"recommended_style", {"compact.home.recommendedStyle"}, "compact.recommendationStart", chevron},
+        {"music", {"compact.home.recommendedStyle", music}, "compact.localMusicPage", chevron},
+        {"artist_songs", {"compact.home.recommendedStyle", music, "compact.localMusicPage.tab.artist"},
+         "compact.localMusic.artistSongs", "compact.localMusic.artistSongs.bar.back", "compact.localMusic.artistList.list"},
+        {"notifications", {"compact.home.bell"}, "compact.notifications", chevron},
+        {"article", {"compact.home.bell"}, "compact.article", chevron, "articles.list"},
+        {"keyboard_list", {"compact.home.keyboardList"}, "compact.myKeyboards", "compact.myKeyboards.back"},
+        {"user_drive", {"compact.keyboardButton", "compact.driveInfo.userDrive"}, "compact.userDrive",
+         "compact.userDrive.back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both tabs back at their first page, the home tab on view.
+        for (const char* tab : {"compact.shell.tab.menu", "compact.shell.tab.home"}) {
+            click(tab);
+            click(tab);
+        }
+        for (const QString& tap : c.taps) click(tap);
+        if (!c.list.isEmpty()) {
+            QListView* list = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                list = shown<QListView>(c.list);
+                return list && list->model()->rowCount() > 0;
+            }, std::chrono::seconds(10)));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+            drainEvents();
+        }
+        QWidget* page = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (page = shown(c.page)) != nullptr; }, std::chrono::seconds(10)));
+        // What the page loads has come: no dialog holds the window.
+        ASSERT_TRUE(waitUntil([&] { return !shown("dialog.progress") && !shown("dialog.connecting"); },
+                              std::chrono::seconds(20)));
+        QWidget* back = nullptr;
+        for (auto* candidate : page->findChildren<QWidget*>(c.back)) {
+            if (candidate->isVisible()) back = candidate;
+        }
+        ASSERT_NE(back, nullptr);
+        drainEvents();
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_compact_back_edge_") + c.name));
+        // Tapped on the window, where the press meets whatever lies at that point.
+        const QPoint at(0, back->mapTo(window.get(), back->rect().center()).y());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(waitUntil([&] { return shown(c.page) == nullptr; })) << c.page.toStdString();
+        // The user drive's pop-up shows again over the shell.
+        if (QWidget* popup = shown("compact.driveInfo")) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            drainEvents();
+        }
+    }
 }
 
 // The compact settings pages: the colour mode page on the menu tab's stack of the shell.

@@ -367,6 +367,49 @@ protected:
                                                    << text.toStdString() << ": " << smallest << " px beside "
                                                    << neighbourSize << " px";
     }
+    // Every text item `widget` paints lies whole inside it: no line or letter cut at its edges.
+    static void expectInside(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        const QRectF inside = QRectF(widget->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (const auto& item : app::services::testing::paintedTextItems(widget)) {
+            EXPECT_TRUE(inside.contains(item.box))
+                << widget->objectName().toStdString() << " " << item.text.toStdString() << " at "
+                << item.box.left() << "," << item.box.top() << " to " << item.box.right() << ","
+                << item.box.bottom() << " in " << widget->width() << "x" << widget->height();
+        }
+    }
+    // Each filter panel's CLEAR: whole, its bar's inset from the bar's right end, level with the
+    // bar's title.
+    void expectPanelClears(const QString& clear) {
+        click("compact.home.advanced");
+        for (const char* type : {"style", "voice", "multipad", "song"}) {
+            SCOPED_TRACE(type);
+            click(QStringLiteral("compact.advancedSearch.tab.") + type);
+            const QString panel = QStringLiteral("compact.filterPanel.") + type;
+            if (shown(panel + ".settings")) click(panel + ".settings");
+            int clears = 0;
+            for (auto* link : shown(panel)->findChildren<QAbstractButton*>()) {
+                if (!link->isVisible() || !link->objectName().endsWith(".clear")) continue;
+                ++clears;
+                SCOPED_TRACE(link->objectName().toStdString());
+                expectReadable(link, clear, 14);
+                expectInside(link);
+                QWidget* bar = link->parentWidget();
+                EXPECT_EQ(link->mapTo(bar, QPoint(link->width(), 0)).x(), bar->width() - 16);
+                auto* title = bar->findChild<QWidget*>("headline.title");
+                ASSERT_NE(title, nullptr);
+                const auto middle = [bar](QWidget* widget) {
+                    const auto items = app::services::testing::paintedTextItems(widget);
+                    return items.empty() ? -1.0 : widget->mapTo(bar, items.front().box.center().toPoint()).y();
+                };
+                EXPECT_NEAR(middle(link), middle(title), 1.5);
+            }
+            EXPECT_GT(clears, 0);
+            EXPECT_TRUE(app::services::testing::saveScreenshot(
+                window.get(), QString("app_start_fitted_compact_%1_panel_%2").arg(GetParam().language, type)));
+        }
+        click("compact.advancedSearch.cancel");
+    }
     // The detail card's labels beside their values: readable, and a text row's label on its
     // value's baseline.
     void expectCardLabels() {
@@ -375,6 +418,11 @@ protected:
         for (auto* label : labels) {
             if (!label->isVisible()) continue;
             expectReadable(label, label->text(), label->font().pixelSize());
+            // One line, or two where a label needs them; more only in a narrow card.
+            QWidget* table = label->parentWidget()->parentWidget();
+            if (label->width() < table->width() / 2) {
+                EXPECT_LE(label->shownLines().size(), 2) << label->shownLines().join(" / ").toStdString();
+            }
             // The value's first text: a line of text, or the text of the first box.
             QWidget* row = label->parentWidget();
             QWidget* value = row->findChild<QWidget*>("contentCard.value", Qt::FindDirectChildrenOnly);
@@ -408,12 +456,29 @@ TEST_P(AppStartFittedTextsTest, FittedTextsStayNearTheirNeighboursSizeAndWhole) 
                                 .arg(compact ? "compact" : c.window == FittedWindow::desktopMinimum ? "desktop600" : "desktop",
                                      c.language);
     if (compact) {
+        expectPanelClears(texts.clear());
         click("compact.home.keyboardList");
         QWidget* edit = shown("compact.myKeyboards.edit");
         ASSERT_NE(edit, nullptr);
         expectReadable(shown("compact.myKeyboards.addKeyboard"), texts.addKeyboard(),
                        largestSize(app::services::testing::paintedTextItems(edit)));
         EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_keyboards"));
+        // The USB list's prompt above the rows, whole, beside the rows' own size.
+        click("compact.myKeyboards.addKeyboard");
+        click("compact.connection.byUsb");
+        click("compact.connection.next");
+        QWidget* prompt = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (prompt = shown("compact.connection.prompt")) != nullptr; }));
+        expectReadable(prompt, texts.selectConnectKeyboard(), 16);
+        expectInside(prompt);
+        ASSERT_TRUE(waitUntil([&] { return shown("compact.connection.row.0") != nullptr; }, std::chrono::seconds(20)));
+        EXPECT_LE(prompt->geometry().bottom(), shown<QScrollArea>("compact.connection.list")->geometry().top());
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_usb_list"));
+        click("compact.connection.close");
+        ASSERT_TRUE(waitUntil([&] {
+            return root->container().read(services::connectedInstrumentProvider).has_value() &&
+                   shown("dialog.connecting") == nullptr;
+        }, std::chrono::seconds(20)));
         click("compact.myKeyboards.back");
         openCompactFavouriteDetail();
         if (HasFatalFailure()) return;
@@ -433,6 +498,12 @@ TEST_P(AppStartFittedTextsTest, FittedTextsStayNearTheirNeighboursSizeAndWhole) 
     }
     expectCardLabels();
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_detail"));
+    // The labels' rows in view.
+    if (QWidget* row = shown("contentCard.row.fileSize")) {
+        reachedPart(row);
+        drainEvents();
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), picture + "_detail_labels"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
