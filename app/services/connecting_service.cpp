@@ -231,6 +231,14 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
     std::vector<model::ConnectableDevice> result;
     const uint64_t binding = binding_;
     const CancellationToken stop = turnStop_;
+    // The keyboard connected now was asked when it was connected: a probe lists it from that,
+    // one looking for another keyboard passes it over.
+    std::optional<std::pair<std::string, model::ConnectedInstrument>> known;
+    if (const auto connected = getConnectedInstruments();
+        connected && connected->connectType == model::ConnectType::usb &&
+        !(keep && connected->instrument == keep->instrument && connected->serialNumber == keep->serialNumber)) {
+        if (const auto device = midiService()->currentDevice()) known.emplace(device->id, *connected);
+    }
     setConnecting(true);
     auto disconnecting = disconnectToDevice();
     co_await disconnecting;
@@ -243,6 +251,13 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
         if (binding != binding_) break;
         if (entry.type != model::ConnectType::usb || !entry.usbDeviceData) continue;
         if (entry.usbDeviceData->name.find(kProbedName) == std::string::npos) continue;
+        if (known && entry.usbDeviceData->id == known->first) {
+            const auto& keyboard = known->second;
+            if (!keep)
+                result.push_back({std::string(model::info(keyboard.instrument).modelName), keyboard.version,
+                                  keyboard.serialNumber, entry});
+            continue;
+        }
         clearModelData();
         auto connecting = connectToDeviceUSB(*entry.usbDeviceData);
         co_await connecting;

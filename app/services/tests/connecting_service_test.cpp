@@ -363,6 +363,52 @@ TEST_F(ConnectingServiceTest, AutoConnectionsAskedTogetherTakeTurnsAndLeaveTheKe
     EXPECT_TRUE(container.read(deviceConnectedProvider));
 }
 
+// A switch to the other of two keyboards on ports of the same name: the keyboard connected now is
+// let go without being asked again, and the other is asked once and stays connected.
+TEST_F(ConnectingServiceTest, ASwitchAsksOnlyTheOtherKeyboardOnce) {
+    auto& first = plug("keyboard-1", {.serialNumber = "A1"});
+    auto& second = plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "B2"});
+    attach();
+    select(model::Instruments::qt52, "A1");
+    ASSERT_TRUE(run(service.autoConnectInstrument()));
+    runUntil([&] { return !service.connecting(); });
+    EXPECT_EQ(first.requestCount(Operation::Identity), 1);
+
+    select(model::Instruments::qt32, "B2");
+    EXPECT_TRUE(run(service.connectSelectedInstrument()));
+    runUntil([&] { return !service.connecting(); });
+    EXPECT_EQ(first.requestCount(Operation::Identity), 1);
+    EXPECT_EQ(second.requestCount(Operation::Identity), 1);
+    ASSERT_TRUE(midi_->currentDevice().has_value());
+    EXPECT_EQ(midi_->currentDevice()->id, "keyboard-2");
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "B2");
+}
+
+// The probe with a keyboard connected lists it from what it reported when it was connected and
+// asks only the other one; the connected keyboard is connected again with its lists as they were.
+TEST_F(ConnectingServiceTest, AProbeListsTheConnectedKeyboardWithoutAskingItAndConnectsItAgain) {
+    auto& first = plug("keyboard-1", {.serialNumber = "A1"});
+    auto& second = plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "B2"});
+    attach();
+    select(model::Instruments::qt52, "A1");
+    ASSERT_TRUE(run(service.autoConnectInstrument()));
+    runUntil([&] { return !service.connecting() && !container.read(myKeyboardsListProvider).empty(); });
+    const int listings = first.requestCount(Operation::Listing);
+
+    const auto probed = run(service.searchConnectableInstrumentToUSB());
+    EXPECT_EQ(serials(probed), (std::vector<std::string>{"A1", "B2"}));
+    ASSERT_EQ(probed.size(), 2u);
+    EXPECT_EQ(probed[0].version, "1.10");
+    runUntil([&] { return !service.connecting() && service.serialNumber() == "A1"; });
+    // Its connection's question and its reconnection's; the other keyboard's probe.
+    EXPECT_EQ(first.requestCount(Operation::Identity), 2);
+    EXPECT_EQ(second.requestCount(Operation::Identity), 1);
+    EXPECT_EQ(first.requestCount(Operation::Listing), listings);
+    ASSERT_TRUE(midi_->currentDevice().has_value());
+    EXPECT_EQ(midi_->currentDevice()->id, "keyboard-1");
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
+}
+
 // A turn the user asked for (CONNECT, a probe) holds the others off: a USB-attached notice meanwhile
 // waits, then finds the keyboard connected and leaves it.
 TEST_F(ConnectingServiceTest, AnAttachedNoticeDuringATurnTheUserAskedForLeavesTheKeyboardConnected) {
