@@ -219,9 +219,11 @@ Task<> ConnectingService::reconnect(model::ConnectedInstrument keyboard,
         if (!isOf(device, wanted) || !device.device.usbDeviceData) continue;
         auto connecting = connectToDeviceUSB(*device.device.usbDeviceData);
         co_await connecting;
-        // The same keyboard, back after a moment: what it holds has not changed.
+        // The same keyboard, back after a moment: what it holds has not changed. The connected
+        // keyboard's listener takes the mark at once.
         listsKept_ = keyboard;
         setConnectedInstrument(keyboard);
+        listsKept_.reset();
         co_return;
     }
 }

@@ -442,7 +442,7 @@ TEST_F(ConnectingServiceTest, AnAttachedNoticeDuringATurnTheUserAskedForLeavesTh
 // The user's probe does not wait behind an automatic connection under way: that one ends at its
 // next wait and is asked again after the probe, which then connects the selected keyboard.
 TEST_F(ConnectingServiceTest, AProbeTheUserAsksForGoesBeforeAutomaticWork) {
-    auto& slow = plug("keyboard-1", {.serialNumber = "S1", .identityDelay = milliseconds(4100)});
+    auto& slow = plug("keyboard-1", {.serialNumber = "S1", .identityDelay = milliseconds(20000)});
     auto& keyboard = plug("keyboard-2", {.serialNumber = "A2"});
     attach();
     select(model::Instruments::qt52, "A2");
