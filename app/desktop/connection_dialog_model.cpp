@@ -59,6 +59,51 @@ Task<> connectingDialogGone(services::ConnectingService& service) {
     } while (service.connecting());
 }
 
+// CONNECT's work inside its turn.
+Task<bool> connectChosen(services::ProviderContainer& container, services::ConnectingService& service,
+                         ConnectionRoad road, model::ConnectableDevice device, model::Instruments instrument) {
+    const auto type = road == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
+    if (const auto current = services::midiService()->currentDevice();
+        road == ConnectionRoad::usb && current && current->id != device.device.usbDeviceData->id) {
+        // One keyboard on the cable at a time: the one connected now is let go first, so that the
+        // chosen one's connection is news and the keyboard is asked who it is.
+        auto releasing = service.disconnectToDevice();
+        co_await releasing;
+    }
+    // Only what the keyboard reports from now on counts as its answer.
+    container.notifier(services::modelNameResponseProvider)->set("");
+    container.notifier(services::deviceModelVersionProvider)->set("");
+    container.notifier(services::deviceModelSerialNumberProvider)->set("");
+    auto identity = waitForIdentity(container, device.modelName, device.serialNumber, identityLimit(road));
+
+    if (road == ConnectionRoad::usb) {
+        const auto& midi = *device.device.usbDeviceData;
+        const auto current = services::midiService()->currentDevice();
+        const bool alreadyOpen = current && current->id == midi.id &&
+                                 container.read(services::deviceConnectedProvider);
+        services::detach(service.connectToDeviceUSB(midi));
+        // A connection that is open already sends no identity request of its own.
+        if (alreadyOpen) services::detach(services::controller().sendIdentityRequest());
+    } else {
+        const auto& network = *device.device.networkDeviceData;
+        services::detach(services::controller().connectionAndSendIdentityRequestWithNetwork(
+            network.address, static_cast<int32_t>(network.port)));
+    }
+    container.notifier(services::selectedInstrumentProvider)
+        ->setValue(model::SelectedInstrument{instrument, device.serialNumber});
+    services::detach(
+        container.notifier(services::myKeyboardsListProvider)->addValue(instrument, device.serialNumber));
+
+    const bool identified = co_await identity;
+    if (!identified) {
+        qInfo() << "the chosen keyboard did not report itself in time; not connected";
+        co_return false;
+    }
+    container.notifier(services::connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{instrument, device.version, device.serialNumber, type});
+    co_return true;
+}
+
 }  // namespace
 
 std::shared_ptr<ConnectionSelectModel> ConnectionSelectModel::create(
@@ -73,17 +118,10 @@ Task<> ConnectionSelectModel::probe() {
     auto& service = service_;
     const bool usb = road_ == ConnectionRoad::usb;
     probing_ = true;
-    auto& container = container_;
-    const auto before = container.read(services::connectedInstrumentProvider);
+    // The keyboard connected before is connected again by the probe's own turn.
     auto probing = usb ? service.searchConnectableInstrumentToUSB()
                        : service.searchConnectableInstrumentToWIFI();
     auto found = co_await probing;
-    // The probe lets go of the keyboard that was connected; looking for another one must not
-    // lose it, so it is connected again as it was.
-    if (before && !container.read(services::connectedInstrumentProvider)) {
-        auto reconnecting = reconnect(container, service, *before, found);
-        co_await reconnecting;
-    }
     // The rows show once the connecting dialog has gone, not under its spinner.
     auto gone = connectingDialogGone(service);
     co_await gone;
@@ -93,31 +131,6 @@ Task<> ConnectionSelectModel::probe() {
     chosen_.reset();
     probing_ = false;
     if (changed_) changed_();
-}
-
-Task<> ConnectionSelectModel::reconnect(services::ProviderContainer& container,
-                                        services::ConnectingService& service,
-                                        model::ConnectedInstrument keyboard,
-                                        std::vector<model::ConnectableDevice> found) {
-    if (keyboard.connectType != model::ConnectType::usb) {
-        // Found again on the network, the way the program's start finds it.
-        auto connecting = service.autoConnectInstrument();
-        co_await connecting;
-        co_return;
-    }
-    const std::string_view modelName = model::info(keyboard.instrument).modelName;
-    for (const auto& device : found) {
-        if (device.modelName != modelName || device.serialNumber != keyboard.serialNumber ||
-            !device.device.usbDeviceData) {
-            continue;
-        }
-        auto connecting = service.connectToDeviceUSB(*device.device.usbDeviceData);
-        co_await connecting;
-        // Unless another keyboard was connected meanwhile.
-        if (container.read(services::connectedInstrumentProvider)) co_return;
-        container.notifier(services::connectedInstrumentProvider)->setValue(keyboard);
-        co_return;
-    }
 }
 
 bool ConnectionSelectModel::discoveryUnavailable() const {
@@ -137,49 +150,13 @@ Task<bool> ConnectionSelectModel::connect() {
     // The probe lists supported model names only.
     const auto instrument = model::getInstrument(device.modelName);
     if (!instrument) co_return false;
-    auto& container = container_;
     auto& service = service_;
-    const auto type =
-        road_ == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
-    if (const auto current = services::midiService()->currentDevice();
-        road_ == ConnectionRoad::usb && current && current->id != device.device.usbDeviceData->id) {
-        // One keyboard on the cable at a time: the one connected now is let go first, so that the
-        // chosen one's connection is news and the keyboard is asked who it is.
-        auto releasing = service.disconnectToDevice();
-        co_await releasing;
-    }
-    // Only what the keyboard reports from now on counts as its answer.
-    container.notifier(services::modelNameResponseProvider)->set("");
-    container.notifier(services::deviceModelVersionProvider)->set("");
-    container.notifier(services::deviceModelSerialNumberProvider)->set("");
-    auto identity = waitForIdentity(container, device.modelName, device.serialNumber,
-                                    identityLimit(road_));
-
-    if (road_ == ConnectionRoad::usb) {
-        const auto& midi = *device.device.usbDeviceData;
-        const auto current = services::midiService()->currentDevice();
-        const bool alreadyOpen = current && current->id == midi.id &&
-                                 container.read(services::deviceConnectedProvider);
-        services::detach(service_.connectToDeviceUSB(midi));
-        // A connection that is open already sends no identity request of its own.
-        if (alreadyOpen) services::detach(services::controller().sendIdentityRequest());
-    } else {
-        const auto& network = *device.device.networkDeviceData;
-        services::detach(services::controller().connectionAndSendIdentityRequestWithNetwork(
-            network.address, static_cast<int32_t>(network.port)));
-    }
-    container.notifier(services::selectedInstrumentProvider)
-        ->setValue(model::SelectedInstrument{*instrument, device.serialNumber});
-    services::detach(container.notifier(services::myKeyboardsListProvider)
-                         ->addValue(*instrument, device.serialNumber));
-
-    const bool identified = co_await identity;
-    if (!identified) {
-        qInfo() << "the chosen keyboard did not report itself in time; not connected";
-        co_return false;
-    }
-    container.notifier(services::connectedInstrumentProvider)
-        ->setValue(model::ConnectedInstrument{*instrument, device.version, device.serialNumber, type});
+    // A turn of its own: an attached notice meanwhile must not probe the keyboard away.
+    auto connecting = service.askedTurn(
+        [&container = container_, &service, road = road_, device, instrument = *instrument] {
+            return connectChosen(container, service, road, device, instrument);
+        });
+    if (!co_await connecting) co_return false;
     // The connection brings up the connecting dialog while the keyboard's lists load: the answer
     // comes once it has gone, so the check mark and DONE are not left under its spinner.
     auto gone = connectingDialogGone(service);

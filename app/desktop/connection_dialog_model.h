@@ -67,10 +67,6 @@ public:
     services::Task<bool> connect();
 
 private:
-    // Connects `keyboard` again as it was connected before a probe, when the probe found it.
-    static services::Task<> reconnect(services::ProviderContainer& container, services::ConnectingService& service,
-                            model::ConnectedInstrument keyboard, std::vector<model::ConnectableDevice> found);
-
     ConnectionSelectModel(ConnectionRoad road, services::ProviderContainer& container,
                           services::ConnectingService& service, std::function<void()> changed)
         : road_(road), container_(container), service_(service), changed_(std::move(changed)) {}

@@ -312,7 +312,7 @@ services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContai
         container.notifier(services::selectedInstrumentProvider)
             ->setValue(model::SelectedInstrument{instrument, serialNumber});
         services::detach(services::launch([page, &service]() -> services::Task<> {
-            auto connecting = service.autoConnectInstrument();
+            auto connecting = service.connectSelectedInstrument();
             if (co_await connecting || !page) co_return;
             // The switch did not reach the keyboard: said, not left to a dimmed picture.
             const auto texts = textsOf(page);

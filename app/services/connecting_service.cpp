@@ -21,6 +21,23 @@ constexpr std::string_view kProbedName = "Digital Keyboard";
 constexpr std::string_view kNotInstrument = "Not Instrument";
 constexpr double kMinimumFirmware = 1.1;
 
+bool isOf(const model::ConnectableDevice& device, const model::SelectedInstrument& keyboard) {
+    return device.modelName == model::info(keyboard.instrument).modelName &&
+           device.serialNumber == keyboard.serialNumber;
+}
+
+// Counts a piece of work while it lasts, however it ends.
+class Counted {
+public:
+    explicit Counted(int& count) : count_(count) { ++count_; }
+    ~Counted() { --count_; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+private:
+    int& count_;
+};
+
 }  // namespace
 
 std::optional<model::SelectedInstrument> ConnectingService::demoKeptInstrument;
@@ -60,12 +77,7 @@ void ConnectingService::setupProvidersForBuild(std::shared_ptr<ConnectingPage> p
         deviceConnectedProvider, [this](const bool& connected) { updateConnected(connected); }));
     subscriptions_.push_back(container.listen(usbConnectedProvider, [this](const bool& attached) {
         if (!attached) return;
-        detach(launch([this, binding = binding_]() -> Task<> {
-            auto wait = delay(kUsbAttachedWait);
-            co_await wait;
-            auto connecting = inTurn(binding, &ConnectingService::connectSelectedUSB);
-            co_await connecting;
-        }));
+        detach(automatically(kUsbAttachedWait, &ConnectingService::connectSelectedUSB));
     }));
     subscriptions_.push_back(
         container.listen(connectedInstrumentProvider,
@@ -127,10 +139,10 @@ bool ConnectingService::accepted() const {
            !version_.empty() && model::checkCompatibleInstrument(modelName_);
 }
 
-Task<> ConnectingService::waitForIdentity(int polls, bool versionCounts) {
+Task<> ConnectingService::waitForIdentity(int polls, bool versionCounts, CancellationToken stop) {
     for (int waits = 0; waits < polls; ++waits) {
         if (!modelName_.empty() || (versionCounts && !version_.empty())) co_return;
-        auto wait = delay(kPoll);
+        auto wait = delay(kPoll, stop);
         co_await wait;
     }
 }
@@ -166,7 +178,7 @@ void ConnectingService::deviceListChanged(const std::vector<model::DeviceData>& 
     });
     if (!lostOnNetwork_ || !announced || connecting_ || getConnectedInstruments()) return;
     // A keyboard that comes back over USB is attached again, which connects it (above).
-    detach(inTurn(binding_, &ConnectingService::connectSelectedWIFI));
+    detach(automatically(std::chrono::milliseconds(0), &ConnectingService::connectSelectedWIFI));
 }
 
 Task<> ConnectingService::scanDevices() {
@@ -175,41 +187,88 @@ Task<> ConnectingService::scanDevices() {
 }
 
 Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectableInstrumentToUSB() {
-    auto turn = turns_.acquire();
-    auto guard = co_await turn;
-    auto probing = probeUSB();
-    co_return co_await probing;
+    return askedTurn([this] { return probeAndReconnect(true); });
 }
 
 Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectableInstrumentToWIFI() {
-    auto turn = turns_.acquire();
-    auto guard = co_await turn;
-    auto probing = probeWIFI();
-    co_return co_await probing;
+    return askedTurn([this] { return probeAndReconnect(false); });
 }
 
-Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB() {
+Task<std::vector<model::ConnectableDevice>> ConnectingService::probeAndReconnect(bool usb) {
+    const auto before = getConnectedInstruments();
+    auto probing = usb ? probeUSB() : probeWIFI();
+    auto found = co_await probing;
+    // Looking for another keyboard must not lose the one that was connected.
+    if (before && !getConnectedInstruments()) {
+        auto reconnecting = reconnect(*before, found);
+        co_await reconnecting;
+    }
+    co_return found;
+}
+
+Task<> ConnectingService::reconnect(model::ConnectedInstrument keyboard,
+                                    std::vector<model::ConnectableDevice> found) {
+    if (keyboard.connectType != model::ConnectType::usb) {
+        // Found again on the network, the way the program's start finds it.
+        auto connecting = connectSelected();
+        co_await connecting;
+        co_return;
+    }
+    const model::SelectedInstrument wanted{keyboard.instrument, keyboard.serialNumber};
+    for (const auto& device : found) {
+        if (!isOf(device, wanted) || !device.device.usbDeviceData) continue;
+        auto connecting = connectToDeviceUSB(*device.device.usbDeviceData);
+        co_await connecting;
+        // The same keyboard, back after a moment: what it holds has not changed. The connected
+        // keyboard's listener takes the mark at once.
+        listsKept_ = keyboard;
+        setConnectedInstrument(keyboard);
+        listsKept_.reset();
+        co_return;
+    }
+}
+
+Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
+    std::optional<model::SelectedInstrument> keep) {
     std::vector<model::ConnectableDevice> result;
     const uint64_t binding = binding_;
+    const CancellationToken stop = turnStop_;
+    // The keyboard connected now was asked when it was connected: a probe lists it from that,
+    // one looking for another keyboard passes it over.
+    std::optional<std::pair<std::string, model::ConnectedInstrument>> known;
+    if (const auto connected = getConnectedInstruments();
+        connected && connected->connectType == model::ConnectType::usb &&
+        !(keep && connected->instrument == keep->instrument && connected->serialNumber == keep->serialNumber)) {
+        if (const auto device = midiService()->currentDevice()) known.emplace(device->id, *connected);
+    }
     setConnecting(true);
     auto disconnecting = disconnectToDevice();
     co_await disconnecting;
-    auto scanning = scanDevices();
+    // After a disconnect the list holds no USB entry until the devices' next answer.
+    auto scanning = midiService()->refreshMidiDevices();
     co_await scanning;
-    auto scanWait = delay(kScanWait);
-    co_await scanWait;
     // The list as it stands now: the disconnects below replace it.
     const auto candidates = devices_;
     for (const auto& entry : candidates) {
         if (binding != binding_) break;
         if (entry.type != model::ConnectType::usb || !entry.usbDeviceData) continue;
         if (entry.usbDeviceData->name.find(kProbedName) == std::string::npos) continue;
+        if (known && entry.usbDeviceData->id == known->first) {
+            const auto& keyboard = known->second;
+            if (!keep)
+                result.push_back({std::string(model::info(keyboard.instrument).modelName), keyboard.version,
+                                  keyboard.serialNumber, entry});
+            continue;
+        }
         clearModelData();
         auto connecting = connectToDeviceUSB(*entry.usbDeviceData);
         co_await connecting;
-        auto answer = waitForIdentity(kUsbPolls, true);
+        auto answer = waitForIdentity(kUsbPolls, true, stop);
         co_await answer;
-        if (accepted()) result.push_back({modelName_, version_, serialNumber_, entry});
+        if (accepted()) {
+            result.push_back({modelName_, version_, serialNumber_, entry});
+            if (keep && isOf(result.back(), *keep)) co_return result;
+        }
         // Awaited: a disconnect still on its way when the chosen device is connected again ends
         // after that connection's notice, which then changes no flag and asks for no identity,
         // and the keyboard stays connected without its version.
@@ -221,9 +280,11 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB() {
     co_return result;
 }
 
-Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI() {
+Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI(
+    std::optional<model::SelectedInstrument> keep) {
     std::vector<model::ConnectableDevice> result;
     const uint64_t binding = binding_;
+    const CancellationToken stop = turnStop_;
     setConnecting(true);
     const auto candidates = devices_;
     for (const auto& entry : candidates) {
@@ -234,9 +295,12 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI() {
         auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(
             network.address, int32_t(network.port));
         co_await connecting;
-        auto answer = waitForIdentity(kNetworkPolls, true);
+        auto answer = waitForIdentity(kNetworkPolls, true, stop);
         co_await answer;
-        if (accepted()) result.push_back({modelName_, version_, serialNumber_, entry});
+        if (accepted()) {
+            result.push_back({modelName_, version_, serialNumber_, entry});
+            if (keep && isOf(result.back(), *keep)) co_return result;
+        }
     }
     clearModelData();
     setConnecting(false);
@@ -265,20 +329,67 @@ std::optional<model::ConnectedInstrument> ConnectingService::getConnectedInstrum
     return container_->read(connectedInstrumentProvider);
 }
 
-Task<bool> ConnectingService::inTurn(uint64_t binding, Task<bool> (ConnectingService::*connect)()) {
-    auto turn = turns_.acquire();
-    auto guard = co_await turn;
-    if (binding != binding_) co_return false;
-    auto connecting = (this->*connect)();
-    co_return co_await connecting;
+bool ConnectingService::selectedIsConnected() const {
+    const auto keyboard = getConnectedInstruments();
+    const auto selection = selected();
+    if (!keyboard || !selection || keyboard->instrument != selection->instrument ||
+        keyboard->serialNumber != selection->serialNumber) {
+        return false;
+    }
+    // A keyboard on the cable is connected while its MIDI device is open.
+    if (keyboard->connectType != model::ConnectType::usb) return true;
+    const auto midi = midiService();
+    return midi && midi->currentDevice().has_value();
+}
+
+bool ConnectingService::stopAutomaticWork() {
+    if (automaticWork_ == 0) return false;
+    automatic_.cancel();
+    automatic_ = CancellationToken();
+    return true;
+}
+
+void ConnectingService::resumeAutomaticWork() {
+    if (!selected() || selectedIsConnected()) return;
+    detach(automatically(std::chrono::milliseconds(0), &ConnectingService::connectSelected));
+}
+
+Task<bool> ConnectingService::automatically(std::chrono::milliseconds lead,
+                                            Task<bool> (ConnectingService::*connect)()) {
+    const uint64_t binding = binding_;
+    const CancellationToken stop = automatic_;
+    const Counted asked(automaticWork_);
+    bool underWay = false;
+    try {
+        if (lead.count() > 0) {
+            auto wait = delay(lead, stop);
+            co_await wait;
+        }
+        auto turn = turns_.acquire(stop);
+        auto guard = co_await turn;
+        if (binding != binding_) co_return false;
+        // Asked again (attached twice, the start's own meanwhile): the keyboard stays as it is.
+        if (selectedIsConnected()) co_return true;
+        underWay = true;
+        turnStop_ = stop;
+        auto connecting = (this->*connect)();
+        co_return co_await connecting;
+    } catch (const Cancelled&) {
+        // A turn the user asked for goes first; it asks for this again when it is done.
+    }
+    if (underWay) {
+        clearModelData();
+        setConnecting(false);
+    }
+    co_return false;
 }
 
 Task<bool> ConnectingService::autoConnectInstrument() {
-    const uint64_t binding = binding_;
-    auto lead = delay(kAutoConnectLead);
-    co_await lead;
-    auto connecting = inTurn(binding, &ConnectingService::connectSelected);
-    co_return co_await connecting;
+    return automatically(kAutoConnectLead, &ConnectingService::connectSelected);
+}
+
+Task<bool> ConnectingService::connectSelectedInstrument() {
+    return askedTurn([this] { return connectSelected(); });
 }
 
 Task<bool> ConnectingService::connectSelected() {
@@ -293,21 +404,19 @@ Task<bool> ConnectingService::connectSelectedUSB() {
     const auto selection = selected();
     if (!selection) co_return false;
     setConnecting(true);
-    auto probing = probeUSB();
+    // The probe ends at the selected keyboard and leaves it connected, asked who it is once.
+    auto probing = probeUSB(*selection);
     const auto probed = co_await probing;
-    const std::string_view wanted = model::info(selection->instrument).modelName;
-    for (const auto& device : probed) {
-        if (device.modelName != wanted || device.serialNumber != selection->serialNumber) continue;
-        auto connecting = connectToDeviceUSB(*device.device.usbDeviceData);
-        co_await connecting;
-        setConnecting(false);
-        setConnectedInstrument(model::ConnectedInstrument{
-            selection->instrument, device.version, device.serialNumber, model::ConnectType::usb});
-        co_return true;
-    }
+    const bool found = !probed.empty() && isOf(probed.back(), *selection) &&
+                       midiService()->currentDevice().has_value();
     setConnecting(false);
-    setConnectedInstrument(std::nullopt);
-    co_return false;
+    if (!found) {
+        setConnectedInstrument(std::nullopt);
+        co_return false;
+    }
+    setConnectedInstrument(model::ConnectedInstrument{selection->instrument, probed.back().version,
+                                                      probed.back().serialNumber, model::ConnectType::usb});
+    co_return true;
 }
 
 Task<bool> ConnectingService::connectSelectedWIFI() {
@@ -315,34 +424,29 @@ Task<bool> ConnectingService::connectSelectedWIFI() {
     const auto selection = selected();
     if (!selection) co_return false;
     setConnecting(true);
-    auto probing = probeWIFI();
+    auto probing = probeWIFI(*selection);
     const auto probed = co_await probing;
-    const std::string_view wanted = model::info(selection->instrument).modelName;
-    for (const auto& device : probed) {
-        if (device.modelName != wanted || device.serialNumber != selection->serialNumber) continue;
-        const auto& network = *device.device.networkDeviceData;
-        auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(
-            network.address, int32_t(network.port));
-        co_await connecting;
-        auto answer = waitForIdentity(kNetworkPolls, false);
-        co_await answer;
-        if (modelName_.empty()) continue;
-        setConnecting(false);
-        setConnectedInstrument(model::ConnectedInstrument{selection->instrument, device.version,
-                                                          device.serialNumber,
-                                                          model::ConnectType::network});
-        co_return true;
-    }
+    const bool found = !probed.empty() && isOf(probed.back(), *selection);
     setConnecting(false);
-    setConnectedInstrument(std::nullopt);
-    co_return false;
+    if (!found) {
+        setConnectedInstrument(std::nullopt);
+        co_return false;
+    }
+    setConnectedInstrument(model::ConnectedInstrument{selection->instrument, probed.back().version,
+                                                      probed.back().serialNumber,
+                                                      model::ConnectType::network});
+    co_return true;
 }
 
 Task<> ConnectingService::onConnected(model::ConnectedInstrument instrument) {
+    if (std::exchange(listsKept_, std::nullopt) == instrument) co_return;
+    // Loaded into the view bound now; once that has gone the rest is dropped.
+    const uint64_t binding = binding_;
     // A turn of its own, after the one that connected the keyboard: a probe asked meanwhile
     // would let go of the keyboard while its lists load.
     auto turn = turns_.acquire();
     auto guard = co_await turn;
+    if (binding != binding_) co_return;
     setConnecting(true);
     const std::string modelName(model::info(instrument.instrument).modelName);
     // The version the keyboard reported when it was probed: the live identity texts are
@@ -355,14 +459,9 @@ Task<> ConnectingService::onConnected(model::ConnectedInstrument instrument) {
         if (page_) page_->showFirmwareAlert();
         co_return;
     }
-    auto wait = delay(kListsWait);
-    co_await wait;
-    // Each step loads into the container bound when the lists began; once it has gone the rest
-    // is dropped.
-    auto* const container = container_;
-    const auto bound = [this, container]() -> ProviderContainer& {
-        if (!container || container_ != container) throw std::runtime_error("its view has gone");
-        return *container;
+    const auto bound = [this, binding]() -> ProviderContainer& {
+        if (!container_ || binding_ != binding) throw std::runtime_error("its view has gone");
+        return *container_;
     };
     try {
         // Each notifier is held through its own load: the container may go meanwhile.

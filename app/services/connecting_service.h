@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/model/instruments.h"
 #include "app/services/async_lock.h"
+#include "app/services/cancellation.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
 
@@ -41,10 +43,8 @@ public:
     static constexpr std::chrono::milliseconds kPoll{100};
     static constexpr int kUsbPolls = 40;
     static constexpr int kNetworkPolls = 101;
-    static constexpr std::chrono::seconds kScanWait{1};
     static constexpr std::chrono::seconds kAutoConnectLead{1};
     static constexpr std::chrono::milliseconds kUsbAttachedWait{200};
-    static constexpr std::chrono::seconds kListsWait{3};
     static constexpr std::chrono::milliseconds kFirmwareAlertWait{1200};
 
     // Binds the service to `page` and `container` and installs its listeners (again on every
@@ -54,9 +54,20 @@ public:
     // reconnection waiting its lead, lists loading) finds no selection and loads nothing.
     void releaseContainer(const ProviderContainer& container);
 
+    // The selected keyboard, after the start's lead, as automatic work: a turn asked by the user
+    // meanwhile goes first.
     Task<bool> autoConnectInstrument();
+    // The selected keyboard now, as a turn the user asked for (a switch to another keyboard).
+    Task<bool> connectSelectedInstrument();
+    // The probes the user asks for. Each goes before automatic work still waiting or under way
+    // (which ends at its next wait and is asked again afterwards), and connects the keyboard that
+    // was connected before again, in the same turn, when the probe found it.
     Task<std::vector<model::ConnectableDevice>> searchConnectableInstrumentToUSB();
     Task<std::vector<model::ConnectableDevice>> searchConnectableInstrumentToWIFI();
+    // `work` (a callable returning a Task) as a turn the user asked for: no probe, reconnection
+    // or list loading runs meanwhile, and automatic work makes way as for a probe.
+    template <class F>
+    auto askedTurn(F work) -> std::invoke_result_t<F&>;
     Task<> connectToDeviceUSB(model::MidiDevice device);
     Task<> disconnectToDevice();
     // The keyboard stopped answering: it is let go, and connected again by itself when it comes
@@ -81,15 +92,27 @@ public:
     static std::optional<model::SelectedInstrument> demoKeptInstrument;
 
 private:
-    // `connect` as a turn of its own, unless the binding it was asked under has gone by the time
-    // the turn comes.
-    Task<bool> inTurn(uint64_t binding, Task<bool> (ConnectingService::*connect)());
-    Task<std::vector<model::ConnectableDevice>> probeUSB();
-    Task<std::vector<model::ConnectableDevice>> probeWIFI();
+    // `connect` as a turn of automatic work after `lead`, unless the binding it was asked under
+    // has gone by the time the turn comes, or the selected keyboard is connected then (true). A
+    // turn the user asks for meanwhile ends it at its next wait (false).
+    Task<bool> automatically(std::chrono::milliseconds lead, Task<bool> (ConnectingService::*connect)());
+    // Stops the automatic work asked so far; true when there was any.
+    bool stopAutomaticWork();
+    // After a turn the user asked for that stopped automatic work: the selected keyboard is
+    // connected automatically again, unless it is connected by then.
+    void resumeAutomaticWork();
+    bool selectedIsConnected() const;
+    // Every candidate in turn. With `keep`, the first accepted device of that keyboard stays
+    // connected with its identity texts, and the probe ends there with its dialog still up.
+    Task<std::vector<model::ConnectableDevice>> probeUSB(std::optional<model::SelectedInstrument> keep = {});
+    Task<std::vector<model::ConnectableDevice>> probeWIFI(std::optional<model::SelectedInstrument> keep = {});
+    Task<std::vector<model::ConnectableDevice>> probeAndReconnect(bool usb);
+    // The keyboard connected before a probe, connected again as it was when the probe found it.
+    Task<> reconnect(model::ConnectedInstrument keyboard, std::vector<model::ConnectableDevice> found);
     Task<bool> connectSelected();  // over USB, else over the network
     Task<bool> connectSelectedUSB();
     Task<bool> connectSelectedWIFI();
-    Task<> waitForIdentity(int polls, bool versionCounts);
+    Task<> waitForIdentity(int polls, bool versionCounts, CancellationToken stop);
     Task<> onConnected(model::ConnectedInstrument instrument);
     void clearModelData();
     bool accepted() const;
@@ -102,9 +125,16 @@ private:
     ProviderContainer* container_ = nullptr;
     // Changes whenever the bound container does: work begun for a view that has gone stops.
     uint64_t binding_ = 0;
-    // Probes, auto-connections and the lists' loading one at a time: a probe lets go of the
-    // keyboard that another turn has connected or is reading.
+    // Probes, auto-connections, CONNECT and the lists' loading one at a time: a probe lets go of
+    // the keyboard that another turn has connected or is reading.
     AsyncLock turns_;
+    // Cancelled when the user asks for a turn: automatic work asked before it stops.
+    CancellationToken automatic_;
+    int automaticWork_ = 0;  // automatic turns asked and not yet ended
+    // What the waits of the turn under way stop on: `automatic_` of its asking, or none.
+    CancellationToken turnStop_;
+    // The keyboard a probe let go of and connected again: its lists stand, nothing is loaded.
+    std::optional<model::ConnectedInstrument> listsKept_;
     std::vector<Subscription> subscriptions_;
     std::vector<model::DeviceData> devices_;
     std::string modelName_, version_, serialNumber_;
@@ -112,6 +142,24 @@ private:
     std::vector<Completer<void>> idleWaiters_;
     bool lostOnNetwork_ = false;  // the network keyboard stopped answering and is not back yet
 };
+
+template <class F>
+auto ConnectingService::askedTurn(F work) -> std::invoke_result_t<F&> {
+    const bool stopped = stopAutomaticWork();
+    auto turn = turns_.acquire();
+    auto guard = co_await turn;
+    turnStop_ = CancellationToken();
+    if constexpr (std::is_void_v<typename std::invoke_result_t<F&>::Value>) {
+        co_await work();
+        guard.release();
+        if (stopped) resumeAutomaticWork();
+    } else {
+        auto result = co_await work();
+        guard.release();
+        if (stopped) resumeAutomaticWork();
+        co_return result;
+    }
+}
 
 ConnectingService& connectingService();
 

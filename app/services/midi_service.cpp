@@ -102,13 +102,14 @@ void MidiService::handleSetupChange(const std::string& notice) {
 #pragma GCC diagnostic pop
 #endif
 
-void MidiService::getMidiDevices() {
-    if (!access_) return;
-    detach(launch([this, alive = alive_]() -> Task<> {
-        auto asking = access_->devices();
-        const auto devices = co_await asking;
-        if (*alive && devices && !devices->empty()) updateDeviceList(*devices);
-    }));
+void MidiService::getMidiDevices() { detach(refreshMidiDevices()); }
+
+Task<> MidiService::refreshMidiDevices() {
+    if (!access_) co_return;
+    const auto alive = alive_;
+    auto asking = access_->devices();
+    const auto devices = co_await asking;
+    if (*alive && devices && !devices->empty()) updateDeviceList(*devices);
 }
 
 void MidiService::updateDeviceList(const std::vector<model::MidiDevice>& devices) {

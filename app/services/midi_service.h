@@ -39,6 +39,8 @@ public:
 
     // Asks for the devices and returns at once; a non-empty answer replaces the USB entries.
     void getMidiDevices();
+    // The same, completing once the answer is in the device list.
+    Task<> refreshMidiDevices();
     // Removes every USB entry, then appends one per device, in order.
     void updateDeviceList(const std::vector<model::MidiDevice>& devices);
     // A failure is swallowed and leaves the current device as it was.

@@ -52,8 +52,7 @@ protected:
             ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A100",
                                                   model::ConnectType::network});
         selectKeyboard(true);
-        services::connectingService().setupProvidersForBuild(std::make_shared<NoDialogs>(),
-                                                             container);
+        services::connectingService().setupProvidersForBuild(dialogs, container);
     }
 
     // Moves virtual time on while waiting, so the keyboard calls' waits pass.
@@ -72,11 +71,13 @@ protected:
     std::shared_ptr<services::ChannelClient> client;
     std::filesystem::path midiFolder;
 
-private:
+    // Where the connecting service's dialogs would go: it counts the connecting dialog's openings.
     struct NoDialogs : services::ConnectingPage {
-        void setConnecting(bool) override {}
+        void setConnecting(bool connecting) override { connectingShown += connecting; }
         void showFirmwareAlert() override {}
+        int connectingShown = 0;
     };
+    std::shared_ptr<NoDialogs> dialogs = std::make_shared<NoDialogs>();
 };
 
 }  // namespace app::compact::testing

@@ -218,9 +218,8 @@ TEST_F(CompactMyKeyboardsTest, AConfirmedSwitchSavesTheKeyboardAndStartsTheAutom
     EXPECT_EQ(container.read(services::selectedInstrumentProvider),
               (model::SelectedInstrument{Instruments::qt52, "A100"}));
     EXPECT_FALSE(services::ConnectingService::demoKeptInstrument);
-    // The automatic connection runs; the page does not wait for it.
-    runUntil([&] { return services::connectingService().connecting(); });
-    runUntil([&] { return !services::connectingService().connecting(); });
+    // The connection runs; the page does not wait for it.
+    runUntil([&] { return dialogs->connectingShown > 0 && !services::connectingService().connecting(); });
     // The selection was stored.
     container.notifier(services::selectedInstrumentProvider)->setValue(std::nullopt, false);
     await(container.notifier(services::selectedInstrumentProvider)->loadPreference());

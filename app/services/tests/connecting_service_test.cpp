@@ -209,7 +209,7 @@ TEST_F(ConnectingServiceTest, OldFirmwareLoadsNothingAndAlertsLater) {
     EXPECT_TRUE(container.read(myKeyboardsListProvider).empty());
 }
 
-TEST_F(ConnectingServiceTest, SupportedFirmwareLoadsTheListsAfterThreeSeconds) {
+TEST_F(ConnectingServiceTest, SupportedFirmwareLoadsTheLists) {
     auto& keyboard = plug("keyboard-1", {.version = "1.1", .serialNumber = "A1"});
     attach();
     run(midi_->connectDevice(*access_->listFolder().begin()));
@@ -218,9 +218,6 @@ TEST_F(ConnectingServiceTest, SupportedFirmwareLoadsTheListsAfterThreeSeconds) {
     container.notifier(connectedInstrumentProvider)
         ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.1", "A1",
                                               model::ConnectType::usb});
-    advance(milliseconds(2900));
-    engine::testing::drainEvents();
-    EXPECT_EQ(keyboard.requestCount(Operation::Listing), 0);
     runUntil([&] { return !service.connecting(); });
     EXPECT_GT(keyboard.requestCount(Operation::Listing), 0);
     EXPECT_GE(keyboard.requestCount(Operation::DriveList), 1);
@@ -301,16 +298,22 @@ TEST_F(ConnectingServiceTest, AReleasedContainerEndsTheReconnectionAndTheListsHa
     EXPECT_FALSE(run(reconnecting));
     EXPECT_EQ(keyboard.requestCount(Operation::Identity), 0);
 
-    // Bound again, a keyboard connects; its view goes before the lists are due.
+    // Bound again, a keyboard connects; its view goes while the lists wait their turn.
     service.setupProvidersForBuild(page, container);
     run(midi_->connectDevice(*access_->listFolder().begin()));
     ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
+    Completer<void> held;
+    const auto turn = service.askedTurn([&]() -> Task<> {
+        auto waiting = held.task();
+        co_await waiting;
+    });
     container.notifier(connectedInstrumentProvider)
         ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A1",
                                               model::ConnectType::usb});
-    ASSERT_TRUE(service.connecting());
     service.releaseContainer(container);
-    runUntil([&] { return !service.connecting(); });
+    held.complete();
+    run(turn);
+    runUntil([&] { return !service.connecting() && clock->pendingTasks() == 0; });
     EXPECT_EQ(keyboard.requestCount(Operation::Listing), 0);
     EXPECT_TRUE(container.read(myKeyboardsListProvider).empty());
     // Another container's release leaves a binding alone.
@@ -336,21 +339,150 @@ TEST_F(ConnectingServiceTest, AReconnectionOfAViewThatWentDoesNothingForTheNextV
 }
 
 // Auto-connections asked together (the keyboard attached twice in a row, the start's own
-// meanwhile) take turns: neither probe lets go of the keyboard the other has connected.
+// meanwhile) take turns: the second finds the keyboard connected and leaves it as it is. The
+// keyboard is asked who it is once, never let go, and its lists load once.
 TEST_F(ConnectingServiceTest, AutoConnectionsAskedTogetherTakeTurnsAndLeaveTheKeyboardConnected) {
-    plug("keyboard-1", {.serialNumber = "A1"});
+    auto& keyboard = plug("keyboard-1", {.serialNumber = "A1"});
     attach();
     select(model::Instruments::qt52, "A1");
+    std::vector<std::string> connected;
+    const auto watching = container.listen(connectedInstrumentProvider, [&](const auto& instrument) {
+        connected.push_back(instrument ? instrument->serialNumber : "none");
+    });
     const auto first = service.autoConnectInstrument();
     const auto second = service.autoConnectInstrument();
     EXPECT_TRUE(run(first));
     EXPECT_TRUE(run(second));
-    runUntil([&] { return !service.connecting(); });
-    ASSERT_TRUE(container.read(connectedInstrumentProvider).has_value());
-    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
+    runUntil([&] { return !service.connecting() && !container.read(myKeyboardsListProvider).empty(); });
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 1);
+    EXPECT_EQ(connected, (std::vector<std::string>{"A1"}));
+    // The connection's dialog, then the lists' one.
+    EXPECT_EQ(page->turns, (std::vector<bool>{true, false, true, false}));
     ASSERT_TRUE(midi_->currentDevice().has_value());
     EXPECT_EQ(midi_->currentDevice()->id, "keyboard-1");
     EXPECT_TRUE(container.read(deviceConnectedProvider));
+}
+
+// A switch to the other of two keyboards on ports of the same name: the keyboard connected now is
+// let go without being asked again, and the other is asked once and stays connected.
+TEST_F(ConnectingServiceTest, ASwitchAsksOnlyTheOtherKeyboardOnce) {
+    auto& first = plug("keyboard-1", {.serialNumber = "A1"});
+    auto& second = plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "B2"});
+    attach();
+    select(model::Instruments::qt52, "A1");
+    ASSERT_TRUE(run(service.autoConnectInstrument()));
+    runUntil([&] { return !service.connecting(); });
+    EXPECT_EQ(first.requestCount(Operation::Identity), 1);
+
+    select(model::Instruments::qt32, "B2");
+    EXPECT_TRUE(run(service.connectSelectedInstrument()));
+    runUntil([&] { return !service.connecting(); });
+    EXPECT_EQ(first.requestCount(Operation::Identity), 1);
+    EXPECT_EQ(second.requestCount(Operation::Identity), 1);
+    ASSERT_TRUE(midi_->currentDevice().has_value());
+    EXPECT_EQ(midi_->currentDevice()->id, "keyboard-2");
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "B2");
+}
+
+// The probe with a keyboard connected lists it from what it reported when it was connected and
+// asks only the other one; the connected keyboard is connected again with its lists as they were.
+TEST_F(ConnectingServiceTest, AProbeListsTheConnectedKeyboardWithoutAskingItAndConnectsItAgain) {
+    auto& first = plug("keyboard-1", {.serialNumber = "A1"});
+    auto& second = plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "B2"});
+    attach();
+    select(model::Instruments::qt52, "A1");
+    ASSERT_TRUE(run(service.autoConnectInstrument()));
+    runUntil([&] { return !service.connecting() && !container.read(myKeyboardsListProvider).empty(); });
+    const int listings = first.requestCount(Operation::Listing);
+
+    const auto probed = run(service.searchConnectableInstrumentToUSB());
+    EXPECT_EQ(serials(probed), (std::vector<std::string>{"A1", "B2"}));
+    ASSERT_EQ(probed.size(), 2u);
+    EXPECT_EQ(probed[0].version, "1.10");
+    runUntil([&] { return !service.connecting() && service.serialNumber() == "A1"; });
+    // Its connection's question and its reconnection's; the other keyboard's probe.
+    EXPECT_EQ(first.requestCount(Operation::Identity), 2);
+    EXPECT_EQ(second.requestCount(Operation::Identity), 1);
+    EXPECT_EQ(first.requestCount(Operation::Listing), listings);
+    ASSERT_TRUE(midi_->currentDevice().has_value());
+    EXPECT_EQ(midi_->currentDevice()->id, "keyboard-1");
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
+}
+
+// A turn the user asked for (CONNECT, a probe) holds the others off: a USB-attached notice meanwhile
+// waits, then finds the keyboard connected and leaves it.
+TEST_F(ConnectingServiceTest, AnAttachedNoticeDuringATurnTheUserAskedForLeavesTheKeyboardConnected) {
+    auto& keyboard = plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    select(model::Instruments::qt52, "A1");
+    Completer<void> identified;
+    const auto turn = service.askedTurn([&]() -> Task<bool> {
+        auto connecting = midi_->connectDevice(*access_->listFolder().begin());
+        co_await connecting;
+        auto answer = identified.task();
+        co_await answer;
+        container.notifier(connectedInstrumentProvider)
+            ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A1", model::ConnectType::usb});
+        co_return true;
+    });
+    container.notifier(usbConnectedProvider)->set(false);
+    container.notifier(usbConnectedProvider)->set(true);
+    runUntil([&] { return service.serialNumber() == "A1"; });
+    advance(milliseconds(500));
+    identified.complete();
+    EXPECT_TRUE(run(turn));
+    runUntil([&] { return !service.connecting() && !container.read(myKeyboardsListProvider).empty(); });
+    advance(milliseconds(500));
+    runUntil([&] { return clock->pendingTasks() == 0; });
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 1);
+    ASSERT_TRUE(midi_->currentDevice().has_value());
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
+}
+
+// The user's probe does not wait behind an automatic connection under way: that one ends at its
+// next wait and is asked again after the probe, which then connects the selected keyboard.
+TEST_F(ConnectingServiceTest, AProbeTheUserAsksForGoesBeforeAutomaticWork) {
+    auto& slow = plug("keyboard-1", {.serialNumber = "S1", .identityDelay = milliseconds(20000)});
+    auto& keyboard = plug("keyboard-2", {.serialNumber = "A2"});
+    attach();
+    select(model::Instruments::qt52, "A2");
+    const auto automatic = service.autoConnectInstrument();
+    // Under way, waiting on the silent keyboard.
+    runUntil([&] { return slow.requestCount(Operation::Identity) == 1; });
+    advance(milliseconds(500));
+    const auto probe = service.searchConnectableInstrumentToUSB();
+    runUntil([&] { return automatic.isDone(); }, milliseconds(1000));
+    EXPECT_FALSE(automatic.result());
+    EXPECT_FALSE(probe.isDone());
+    EXPECT_EQ(serials(run(probe)), (std::vector<std::string>{"A2"}));
+    runUntil([&] { return container.read(connectedInstrumentProvider).has_value() && !service.connecting(); });
+    EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A2");
+    // The probe's question and the connection's again.
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 2);
+}
+
+// The lists wait their turn while the view that asked for them goes and a new one binds the same
+// container object: they belong to the view that went and are not loaded.
+TEST_F(ConnectingServiceTest, ListsAskedForAViewThatWentAreNotLoadedIntoTheNextView) {
+    auto& keyboard = plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    run(midi_->connectDevice(*access_->listFolder().begin()));
+    ASSERT_TRUE(waitUntil([&] { return service.serialNumber() == "A1"; }));
+    Completer<void> held;
+    const auto turn = service.askedTurn([&]() -> Task<> {
+        auto waiting = held.task();
+        co_await waiting;
+    });
+    container.notifier(connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{model::Instruments::qt52, "1.10", "A1", model::ConnectType::usb});
+    service.releaseContainer(container);
+    service.setupProvidersForBuild(page, container);
+    held.complete();
+    run(turn);
+    runUntil([&] { return clock->pendingTasks() == 0 && !service.connecting(); });
+    advance(milliseconds(5000));
+    EXPECT_EQ(keyboard.requestCount(Operation::Listing), 0);
+    EXPECT_TRUE(container.read(myKeyboardsListProvider).empty());
 }
 
 TEST_F(ConnectingServiceTest, DemoKeptInstrumentComesBack) {
