@@ -103,12 +103,18 @@ widgets::ParagraphText* text(TutorialVariant variant, widgets::TextSource source
 QWidget* message(TutorialVariant variant, const TutorialSizes& sizes, Key key, int index) {
     auto* box = new QWidget;
     box->setObjectName("message");
-    box->setFixedSize(sizes.messageWidths[index], sizes.textHeights[index]);
+    // At most its width: the menu's pane of a narrow window breaks the lines narrower.
+    box->setFixedHeight(sizes.textHeights[index]);
+    box->setMinimumWidth(1);
+    box->setMaximumWidth(sizes.messageWidths[index]);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(text(variant, [key](const l10n::L10n& t) { return t.text(key).toUpper(); },
-                           sizes.messageFont, sizes.messageWidths[index]),
-                      0, Qt::AlignTop | Qt::AlignHCenter);
+    auto* paragraph = text(variant, [key](const l10n::L10n& t) { return t.text(key).toUpper(); }, sizes.messageFont,
+                           sizes.messageWidths[index]);
+    paragraph->setMinimumWidth(1);
+    paragraph->setMaximumWidth(sizes.messageWidths[index]);
+    paragraph->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(paragraph, 0, Qt::AlignTop | Qt::AlignHCenter);
     return box;
 }
 

@@ -212,7 +212,9 @@ QSize ParagraphText::sizeHint() const {
                 static_cast<int>(std::ceil(lineStep()))};
     }
     const auto lines = layoutLines();
-    return {width(), static_cast<int>(std::ceil(lineStep() * static_cast<double>(lines.size())))};
+    // A paragraph that may narrow (a narrow window) prefers its widest.
+    const int preferred = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : width();
+    return {preferred, static_cast<int>(std::ceil(lineStep() * static_cast<double>(lines.size())))};
 }
 
 void ParagraphText::paintEvent(QPaintEvent*) {

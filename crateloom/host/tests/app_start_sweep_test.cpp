@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include "app/desktop/wizard.h"
+#include "app/widgets/sort_popup.h"
 
 namespace crateloom {
 namespace {
@@ -191,6 +192,8 @@ protected:
             }
         }
         if (full.isEmpty()) return;
+        // drawFittedLine elides only what does not fit at three quarters of its size, and notes it.
+        if (const QVariant drawn = widget->property("drawnLines").toMap().value(full); drawn.isValid() && !drawn.toBool()) return;
         const QRectF line = item.box;
         double right = own.right() - 16;
         for (const PaintedText& other : painted.texts) {
@@ -231,10 +234,15 @@ protected:
                 note(page, "scroll bar without need", owner);
             } else if (bar->orientation() == Qt::Horizontal) {
                 note(page, "page wider than its area",
-                     QStringLiteral("%1 scrolls %2 px sideways").arg(owner).arg(bar->maximum() - bar->minimum()));
+                     QStringLiteral("%1 scrolls %2 px sideways%3")
+                         .arg(owner)
+                         .arg(bar->maximum() - bar->minimum())
+                         .arg(area ? widestPart(area) : QString()));
             }
         }
-        if (auto* area = qobject_cast<QScrollArea*>(widget); area && area->widget() && area->widget()->isVisible() &&
+        // A row of tabs that a swipe scrolls sideways (its cut tab fades) is no page.
+        if (auto* area = qobject_cast<QScrollArea*>(widget); area && area->height() > 64 && area->widget() &&
+                                                               area->widget()->isVisible() &&
                                                                area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
                                                                area->widget()->width() > area->viewport()->width()) {
             note(page, "page wider than its area",
@@ -244,6 +252,20 @@ protected:
             box.top() < 120 && box.left() > 0 && visibleBox(widget).left() > 0) {
             note(page, "back target off the edge", QStringLiteral("%1 at %2").arg(describe(widget), rectText(box)));
         }
+    }
+
+    // The innermost part of a scroll area's content that reaches past its viewport: what makes it
+    // wide.
+    static QString widestPart(QAbstractScrollArea* area) {
+        auto* scroll = qobject_cast<QScrollArea*>(area);
+        if (!scroll || !scroll->widget()) return {};
+        const int limit = area->viewport()->width();
+        QWidget* widest = nullptr;
+        for (QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+            if (!part->isVisible() || part->mapTo(scroll->widget(), QPoint(part->width(), 0)).x() <= limit) continue;
+            if (!widest || widest->isAncestorOf(part)) widest = part;
+        }
+        return widest ? QStringLiteral(" (%1, %2 wide)").arg(describe(widest)).arg(widest->width()) : QString();
     }
 
     std::vector<QWidget*> spinners() const {
@@ -402,7 +424,7 @@ void AppStartSweepTest::desktopPages() {
              click("home.sort");
          }},
         {"notifications", [&] {
-             closeTop();
+             if (auto* sort = dynamic_cast<app::widgets::SortPopup*>(shown("home.sort"))) sort->hideOverlay();
              click("topBar.bell");
              waitUntil([&] { return shown("articles.list") != nullptr; });
          }},
@@ -501,6 +523,20 @@ void AppStartSweepTest::compactPages() {
     const auto tab = [this](const char* name) {
         return [this, name] { click(QStringLiteral("compact.shell.tab.") + name); };
     };
+    // The home tab with nothing over it.
+    const auto toHome = [this]() -> compact::PageStack* {
+        for (int tries = 0; tries < 4 && (shown("compact.detail") || QApplication::activePopupWidget()); ++tries) {
+            closeTop();
+        }
+        click("compact.shell.tab.home");
+        auto* home = shown<compact::PageStack>("compact.shell.tabStack.home");
+        EXPECT_NE(home, nullptr);
+        while (home && home->depth() > 1) {
+            home->pop();
+            drainEvents();
+        }
+        return home;
+    };
     std::vector<SweepPage> pages = {
         {"home", {}},
         {"notifications", [&] { click("compact.home.bell"); }},
@@ -510,7 +546,7 @@ void AppStartSweepTest::compactPages() {
         {"history", tab("history")},
         {"menu", tab("menu")},
         {"myKeyboards", [&] {
-             tab("home")();
+             toHome();
              click("compact.home.keyboardList");
          }},
         {"connection", [&] { click("compact.myKeyboards.addKeyboard"); }},
@@ -556,18 +592,9 @@ void AppStartSweepTest::compactPages() {
     for (const Pushed& page : pushed) {
         const QString name = QString::fromUtf8(compact::screenName(page.screen).data()) +
                              (page.tap.isEmpty() ? QString() : "." + page.tap.section('.', 2, 2));
-        pages.push_back({name, [this, &container, page] {
-                             for (int tries = 0; tries < 4 && (shown("compact.detail") || QApplication::activePopupWidget()); ++tries) {
-                                 closeTop();
-                             }
-                             auto* home = shown<compact::PageStack>("compact.shell.tabStack.home");
-                             if (!home) click("compact.shell.tab.home");
-                             home = shown<compact::PageStack>("compact.shell.tabStack.home");
-                             ASSERT_NE(home, nullptr);
-                             while (home->depth() > 1) {
-                                 home->pop();
-                                 drainEvents();
-                             }
+        pages.push_back({name, [this, &container, page, toHome] {
+                             auto* home = toHome();
+                             if (!home) return;
                              home->push(compact::makeScreen(page.screen, container, page.args), compact::RouteKind::slideIn);
                              drainEvents();
                              if (!page.tap.isEmpty()) click(page.tap);
