@@ -447,7 +447,9 @@ void AppStartSweepTest::desktopPages() {
         {"myKeyboards", select(DrovikAppMenu::myKeyboard)},
         {"myKeyboards.edit", [&] { click("myKeyboards.edit"); }},
         {"connection", [&] {
-             click("myKeyboards.edit");
+             // Out of edit mode, where the header shows ADD KEYBOARD again.
+             if (!shown("myKeyboards.addKeyboard")) click("myKeyboards.back");
+             if (!shown("myKeyboards.addKeyboard")) select(DrovikAppMenu::myKeyboard)();
              click("myKeyboards.addKeyboard");
          }},
         {"connection.byUsb", [&] {
@@ -605,8 +607,6 @@ void AppStartSweepTest::compactPages() {
 
 TEST_P(AppStartSweepTest, EveryPageShowsWholeInTheWindow) {
     const SweepCase& c = GetParam();
-    const QString only = qEnvironmentVariable("CRATELOOM_SWEEP_LANGUAGES", "de,id");
-    if (only != "all" && !only.split(',').contains(c.language)) GTEST_SKIP() << "outside CRATELOOM_SWEEP_LANGUAGES";
     app::l10n::Language language = app::l10n::Language::en;
     for (const app::l10n::Language candidate : app::l10n::allLanguages) {
         if (app::l10n::languageCode(candidate) == c.language) language = candidate;
@@ -634,10 +634,15 @@ TEST_P(AppStartSweepTest, EveryPageShowsWholeInTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, AppStartSweepTest,
+    // The languages of CRATELOOM_SWEEP_LANGUAGES ("all", or codes such as "fr,pt"); by default the
+    // two of the longest texts.
     ::testing::ValuesIn([] {
+        const QString chosen = qEnvironmentVariable("CRATELOOM_SWEEP_LANGUAGES", "de,id");
         std::vector<SweepCase> cases;
         for (const SweepWindow size : {SweepWindow::desktopDefault, SweepWindow::desktopMinimum, SweepWindow::compact}) {
-            for (const char* code : {"en", "de", "fr", "es", "zh", "id", "pt", "vi"}) cases.push_back({size, code});
+            for (const char* code : {"en", "de", "fr", "es", "zh", "id", "pt", "vi"}) {
+                if (chosen == "all" || chosen.split(',').contains(code)) cases.push_back({size, code});
+            }
         }
         return cases;
     }()),
