@@ -172,7 +172,8 @@ protected:
                 }
             }
         }
-        if (pageFlagged_) {
+        // Every page's picture when asked (CRATELOOM_SWEEP_PICTURES=all), else the flagged ones'.
+        if (pageFlagged_ || qEnvironmentVariable("CRATELOOM_SWEEP_PICTURES") == "all") {
             app::services::testing::saveScreenshot(
                 window.get(), QStringLiteral("app_start_sweep_%1_%2_%3")
                                   .arg(sweepWindowName(GetParam().window), GetParam().language, page));
