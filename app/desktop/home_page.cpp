@@ -603,6 +603,7 @@ void DesktopHomePage::placePanels() {
     if (advanced_) {
         const bool beside = room >= advanced_->width() + 1 + HomeTabBar::kMinimumWidth + 1 + kDetailWidth;
         const bool inLayout = bodyLayout_->indexOf(advanced_) >= 0;
+        advanced_->setOverlaid(!beside);
         if (beside && !inLayout) {
             bodyLayout_->insertWidget(0, advanced_);
         } else if (!beside) {

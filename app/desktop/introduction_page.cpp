@@ -276,7 +276,7 @@ const TutorialSizes& tutorialSizes(TutorialVariant variant) {
     static const TutorialSizes menu{8, {390, 500}, 390, 310, 20, {44, 200, 160},
                                     {155, 44}, {155, 200}, {160, 160}, true, 130,
                                     {90, 72}, {390, 411}, {390, 502}, {390, 244},
-                                    {512, 512, 512, 512, 512}, {80, 80, 60, 60, 60},
+                                    {512, 512, 512, 512, 512}, {96, 96, 80, 80, 80},
                                     {23, 0, 15, 15, 15}, 14, 18};
     return variant == TutorialVariant::firstLaunch ? firstLaunch : menu;
 }

@@ -229,6 +229,12 @@ void ParagraphText::paintEvent(QPaintEvent*) {
     }
 }
 
+void ParagraphText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A paragraph that narrows (a narrow window) may take more lines: its height follows.
+    if (!fitsText_ && event->oldSize().width() != width() && sizeHint().height() != height()) updateGeometry();
+}
+
 void ParagraphText::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         updateGeometry();
