@@ -526,4 +526,8 @@ void DesktopAdvancedWidget::showType(int tab) {
     typePanel_ = panel;
 }
 
+void DesktopAdvancedWidget::paintEvent(QPaintEvent*) {
+    if (overlaid_) QPainter(this).fillRect(rect(), drovikColors().contentsModal());
+}
+
 }  // namespace app::desktop

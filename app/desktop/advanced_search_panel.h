@@ -124,10 +124,20 @@ public:
     DesktopAdvancedWidget(services::ProviderContainer& container, std::function<void()> onSearch,
                           QWidget* parent = nullptr);
     DesktopAdvancedTypePanel* typePanel() const { return typePanel_; }
+    // Lying over the results (a narrow window), the panel paints its own ground, as the
+    // interests panel does; beside them the page's shows through.
+    void setOverlaid(bool overlaid) {
+        overlaid_ = overlaid;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showType(int tab);
 
+    bool overlaid_ = false;
     services::ProviderContainer& container_;
     QScrollArea* scroll_ = nullptr;
     QPointer<DesktopAdvancedTypePanel> typePanel_;

@@ -373,9 +373,9 @@ void ArticleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(colours.tabLabelColor());
     const QRect text(static_cast<int>(icon.right()) + 10, row.top(),
                      chevron.left() - static_cast<int>(icon.right()) - 20, row.height());
-    painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                      painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                                        text.width()));
+    // A long title shrinks to three quarters of its size before it is elided.
+    widgets::drawFittedLine(*painter, QRectF(text), Qt::AlignVCenter | Qt::AlignLeft, index.data().toString(),
+                            painter->font());
     painter->setPen(colours.listBorderColor());
     painter->drawLine(row.bottomLeft(), row.bottomRight());
     painter->restore();

@@ -152,13 +152,17 @@ CountryColumn countryColumn(const QString& prefix, CountryRows* rows, std::funct
     auto* prompt = new widgets::ParagraphText(widgets::keyText(l10n::Key::selectYourCountry),
                                               appFont(FontFace::regular, 18), ink, 504);
     prompt->setObjectName(prefix + ".prompt");
+    // Narrower in the menu's pane of a narrow window, its lines following.
+    prompt->setMinimumWidth(1);
+    prompt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* search = new QLineEdit;
     search->setObjectName(prefix + ".search");
-    search->setFixedSize(504, 64);
+    search->setFixedHeight(64);
+    search->setMaximumWidth(504);
     search->setFont(appFont(FontFace::regular, 16));
     auto* list = new QListView;
     list->setObjectName(prefix + ".list");
-    list->setFixedWidth(504);
+    list->setMaximumWidth(504);
     list->setMaximumHeight(524);
     list->setModel(rows);
     list->setItemDelegate(new CountryRowDelegate(highlight, ink, list));

@@ -157,6 +157,16 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), drovikColors().dividerColor()); }
 };
 
+// The clean-up column: as wide as a detail panel, narrower in a narrow window.
+class DriveCleanUpColumn : public QWidget {
+public:
+    DriveCleanUpColumn() {
+        setMinimumWidth(PageDetailPanel::kNarrowest);
+        setMaximumWidth(PageDetailPanel::kWidth);
+    }
+    QSize sizeHint() const override { return {PageDetailPanel::kWidth, QWidget::sizeHint().height()}; }
+};
+
 }  // namespace
 
 DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& container, QWidget* parent)
@@ -217,7 +227,10 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
             showTab();
         },
         this);
-    tabBar_->setFixedSize(376, 48);
+    // Narrower in a narrow window (down to the minimum), as the other pages' tab bars.
+    tabBar_->setFixedHeight(48);
+    tabBar_->setMinimumWidth(272);
+    tabBar_->setMaximumWidth(376);
     headerColumn->addWidget(tabBar_, 0, Qt::AlignLeft);
     headerColumn->addWidget(new PageDivider);
     headerColumn->addStretch();
@@ -230,9 +243,8 @@ DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& containe
     bodyRow->addWidget(left, 1);
     bodyRow->addWidget(new VerticalLine);
 
-    auto* right = new QWidget;
+    auto* right = new DriveCleanUpColumn;
     right->setObjectName("drive.cleanUpPage");
-    right->setFixedWidth(391);
     auto* rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->setSpacing(0);

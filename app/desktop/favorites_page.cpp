@@ -116,9 +116,10 @@ PageTabBar::PageTabBar(const QString& name, Labels labels, std::function<void(in
         auto* button = new widgets::PaintedButton([this, index](QPainter& painter, const QRect& box, bool) {
             const bool chosen = current_ == index;
             const auto& colours = drovikColors();
-            painter.setFont(widgets::appFont(widgets::FontFace::regular, 16, 1.0));
             painter.setPen(chosen ? colours.tabLabelColor() : colours.tabUnselectedLabelColor());
-            painter.drawText(box, Qt::AlignCenter, labels_.at(std::size_t(index)));
+            widgets::drawFittedLine(painter, QRectF(box).adjusted(2, 0, -2, 0), Qt::AlignCenter,
+                                    labels_.at(std::size_t(index)),
+                                    widgets::appFont(widgets::FontFace::regular, 16, 1.0));
             if (chosen) painter.fillRect(QRect(box.left(), box.bottom() - 1, box.width(), 2), colours.tabLabelColor());
         });
         button->setObjectName(name + "." + QString::number(index));
@@ -160,7 +161,7 @@ InformationStrip::InformationStrip(const QString& name, QWidget* parent) : QWidg
         // The callback may set another one while it runs: call a copy.
         if (auto onBack = onBack_) onBack();
     });
-    text_ = new widgets::PaletteText({}, widgets::appFont(widgets::FontFace::regular, 10, 1.2),
+    text_ = new widgets::PaletteText({}, widgets::countFont(),
                                      [] { return drovikColors().tabLabelColor(); }, 0.5);
     text_->setObjectName(name + ".text");
     text_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -218,7 +219,9 @@ PageDetailPanel::PageDetailPanel(ProviderContainer& container, std::function<Con
                                  widgets::PackCallback onPack, QWidget* parent)
     : QWidget(parent), container_(container), type_(std::move(type)), onPack_(std::move(onPack)) {
     setObjectName("detailPanel");
-    setFixedWidth(kWidth);
+    // Narrower in a narrow window, so that the list beside it keeps its tab bar's least width.
+    setMinimumWidth(kNarrowest);
+    setMaximumWidth(kWidth);
     new QVBoxLayout(this);
     layout()->setContentsMargins(1, 0, 0, 0);
     const auto changed = [this](const auto&) { rebuild(); };
@@ -327,7 +330,11 @@ ContentTabsHeader contentTabsHeader(const QString& prefix, ContentType type, std
         prefix + ".tabs",
         contentTabLabels,
         std::move(chooseTab), owner);
-    tabs->setFixedSize(376, 48);
+    // A narrow window (down to the minimum) narrows the bar, as the home page's, and its labels
+    // shrink.
+    tabs->setFixedHeight(48);
+    tabs->setMinimumWidth(272);
+    tabs->setMaximumWidth(376);
     headerColumn->addWidget(tabs, 0, Qt::AlignLeft);
     headerColumn->addWidget(new PageDivider);
     auto* sortRow = new QWidget;

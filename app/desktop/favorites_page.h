@@ -75,6 +75,7 @@ public:
 
     int current() const { return current_; }
     void setCurrent(int index);
+    QSize sizeHint() const override { return {376, 48}; }
     void relabel();
     int count() const { return static_cast<int>(buttons_.size()); }
     QAbstractButton* button(int index) const { return buttons_.at(std::size_t(index)); }
@@ -161,10 +162,12 @@ protected:
 class PageDetailPanel : public QWidget {
 public:
     static constexpr int kWidth = 391;
+    static constexpr int kNarrowest = 320;
 
     PageDetailPanel(services::ProviderContainer& container,
                     std::function<model::ContentType()> type, widgets::PackCallback onPack,
                     QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {kWidth, QWidget::sizeHint().height()}; }
 
     void rebuild();
     DesktopDetailWidget* detail() const { return detail_; }

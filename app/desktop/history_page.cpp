@@ -270,7 +270,10 @@ DesktopHistoryPage::DesktopHistoryPage(ProviderContainer& container, QWidget* pa
             refresh();
         },
         this);
-    contentTabs_->setFixedSize(376, 48);
+    // Narrower in a narrow window, as the other pages' content tabs.
+    contentTabs_->setFixedHeight(48);
+    contentTabs_->setMinimumWidth(272);
+    contentTabs_->setMaximumWidth(376);
     headerColumn->addWidget(contentTabs_, 0, Qt::AlignLeft);
     headerColumn->addWidget(new PageDivider);
     headerColumn->addSpacing(49);  // the page has no sort selector

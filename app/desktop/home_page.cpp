@@ -45,6 +45,9 @@ namespace {
 
 constexpr int kToolBarHeight = 72;
 constexpr int kDetailWidth = 391;
+// The detail column narrows to this in a narrow window (down to the minimum), so that the results
+// keep their tab bar's least width beside it.
+constexpr int kDetailNarrowest = 320;
 // The width the alert's words wrap at where a tab's catalogue could not be loaded: within the
 // narrowest result area (the advanced panel open, or the minimum window).
 constexpr int kUnansweredWidth = 240;
@@ -430,7 +433,7 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
     strip->setFixedHeight(40);
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(16, 0, 24, 0);
-    auto* count = new widgets::PaletteText(QString(), widgets::appFont(widgets::FontFace::regular, 14, 1.4),
+    auto* count = new widgets::PaletteText(QString(), widgets::countFont(),
                                            [] { return drovikColors().textColor(); }, 0.5);
     count->setObjectName(QString("home.tab.%1.count").arg(tab));
     count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -552,8 +555,11 @@ void DesktopHomePage::changeEvent(QEvent* event) {
 }
 
 bool DesktopHomePage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == body_ && event->type() == QEvent::Resize) placeInterests();
-    if (bodyScroll_ && watched == bodyScroll_->viewport() && event->type() == QEvent::Resize) requestDetail();
+    if (watched == body_ && event->type() == QEvent::Resize) placePanels();
+    if (bodyScroll_ && watched == bodyScroll_->viewport() && event->type() == QEvent::Resize) {
+        placePanels();
+        requestDetail();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -563,7 +569,7 @@ void DesktopHomePage::showPanels() {
         advanced_ = new DesktopAdvancedWidget(container_, [this] {
             services::detach(state_->advancedSearch(searchField_->text().toStdString()));
         });
-        bodyLayout_->insertWidget(0, advanced_);
+        placePanels();
     } else if (!advancedShown && advanced_) {
         // Out of the page at once, deleted once the event that closed it is over.
         advanced_->hide();
@@ -579,7 +585,7 @@ void DesktopHomePage::showPanels() {
                 services::detach(state_->searchInterest(std::move(value), kind));
             },
             body_);
-        placeInterests();
+        placePanels();
         interests_->show();
     } else if (!interestsShown && interests_) {
         // Out of the page at once, deleted once the event that closed it is over.
@@ -593,8 +599,29 @@ void DesktopHomePage::showPanels() {
     for (auto* button : toolBar_->findChildren<QAbstractButton*>()) button->update();
 }
 
-void DesktopHomePage::placeInterests() {
-    if (interests_) interests_->setGeometry(0, 1, 390, std::max(0, body_->height() - 1));
+void DesktopHomePage::placePanels() {
+    const int room = bodyScroll_->viewport()->width();
+    if (advanced_) {
+        const bool beside = room >= advanced_->width() + 1 + HomeTabBar::kMinimumWidth + 1 + kDetailWidth;
+        const bool inLayout = bodyLayout_->indexOf(advanced_) >= 0;
+        advanced_->setOverlaid(!beside);
+        if (beside && !inLayout) {
+            bodyLayout_->insertWidget(0, advanced_);
+        } else if (!beside) {
+            if (inLayout) bodyLayout_->removeWidget(advanced_);
+            if (advanced_->parentWidget() != body_) advanced_->setParent(body_);
+            advanced_->setGeometry(0, 1, advanced_->width(), std::max(0, body_->height() - 1));
+            advanced_->show();
+            advanced_->raise();
+        }
+    }
+    const int besideResults = advanced_ && bodyLayout_->indexOf(advanced_) >= 0 ? advanced_->width() : 0;
+    detailColumn_->setFixedWidth(
+        std::clamp(room - besideResults - 1 - HomeTabBar::kMinimumWidth - 1, kDetailNarrowest, kDetailWidth));
+    if (interests_) {
+        interests_->setGeometry(0, 1, interests_->minimumWidth(), std::max(0, body_->height() - 1));
+        interests_->raise();
+    }
 }
 
 void DesktopHomePage::requestDetail() {

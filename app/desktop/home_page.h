@@ -83,7 +83,9 @@ private:
     void rebuildDetail();
     // The catalogue's entry for the selected item of the shown tab (null when it is not there).
     const void* shownCatalogueEntry() const;
-    void placeInterests();
+    // The panels over the body's left (interests; advanced where the body has no room for it
+    // beside the results and the detail) and the detail column's width.
+    void placePanels();
     bool demoMode() const;
     void startUp();
 

@@ -133,12 +133,12 @@ void InterestChip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
     painter.setPen(Qt::NoPen);
     painter.setBrush(bar);
-    // The chip is drawn at 168 x 40 and fills its cell at that proportion.
-    const double scale = width() / 168.0;
+    // The chip is drawn at 168 x 40 and its bar keeps that proportion to its height; a narrower
+    // cell (a narrow window) shrinks its label or breaks it onto a second line.
+    const double scale = height() / 40.0;
     painter.drawRect(QRectF(7 * scale, 8 * scale, 4 * scale, 24 * scale));
-    painter.setFont(font());
     painter.setPen(ink);
-    painter.drawText(rect().adjusted(18, 0, -8, 0), Qt::AlignCenter, text());
+    widgets::drawFittedLine(painter, QRectF(rect().adjusted(18, 0, -8, 0)), Qt::AlignCenter, text(), font(), 2);
 }
 
 // --- the grid ---------------------------------------------------------------------------------
@@ -146,6 +146,8 @@ void InterestChip::paintEvent(QPaintEvent*) {
 namespace {
 
 constexpr int kGridWidth = 600;
+// The prompt's and the hint's lines: narrower than the least window with its margins.
+constexpr int kTextWidth = 552;
 constexpr int kColumns = 3;
 constexpr int kColumnGap = 12;
 constexpr int kRowGap = 6;
@@ -163,7 +165,7 @@ QString prefixOf(InterestsKind kind, bool wizard) {
 InterestsGrid::InterestsGrid(InterestsKind kind, InterestChip::Look look, const QString& prefix, bool spinner)
     : kind_(kind), look_(look), prefix_(prefix) {
     setObjectName(prefix + ".grid");
-    setFixedWidth(kGridWidth);
+    setMaximumWidth(kGridWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (spinner) {
@@ -209,7 +211,9 @@ void InterestsGrid::showVocabulary(const std::optional<StringList>& vocabulary) 
     for (const std::string& text : *vocabulary) {
         auto* chip = new InterestChip(QString::fromStdString(text), look_);
         chip->setObjectName(prefix_ + ".chip." + QString::fromStdString(text));
-        chip->setFixedSize(kCellWidth, kCellHeight);
+        chip->setFixedHeight(kCellHeight);
+        chip->setMinimumWidth(kCellWidth / 2);
+        chip->setMaximumWidth(kCellWidth);
         grid->addWidget(chip, index / kColumns, index % kColumns);
         QObject::connect(chip, &QAbstractButton::clicked, this, [this, text] {
             if (tapped_) tapped_(text);
@@ -253,9 +257,13 @@ QWidget* promptBand(InterestsKind kind, widgets::ColorSource ink) {
     band->setFixedHeight(100);
     auto* layout = new QVBoxLayout(band);
     auto* prompt = new widgets::ParagraphText(widgets::keyText(promptOf(kind)), appFont(FontFace::regular, 18),
-                                              std::move(ink), kGridWidth);
+                                              std::move(ink), kTextWidth);
     prompt->setObjectName("prompt");
-    layout->addWidget(prompt, 0, Qt::AlignCenter);
+    // The menu's pane is narrower than the wizard's page in a narrow window: its lines follow.
+    prompt->setMinimumWidth(0);
+    prompt->setMaximumWidth(kTextWidth);
+    prompt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(prompt, 0, Qt::AlignVCenter);
     return band;
 }
 
@@ -284,7 +292,7 @@ DesktopFirstLaunchInterests::DesktopFirstLaunchInterests(InterestsKind kind, std
     laterColumn->addStretch(1);
     auto* hint = new widgets::ParagraphText(widgets::keyText(l10n::Key::chooseLaterDescription),
                                             appFont(FontFace::regular, 12), [] { return QColor(Qt::white); },
-                                            kGridWidth);
+                                            kTextWidth);
     hint->setObjectName(prefix + ".chooseLaterDescription");
     auto* chooseLater = wizardButton(l10n::Key::chooseLater, WizardButtonKind::outlined, {200, 40},
                                      prefix + ".chooseLater");

@@ -99,6 +99,12 @@ DesktopInterestsPanel::DesktopInterestsPanel(services::ProviderContainer& contai
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     thinScrollBars(scroll);
+    // A window too low for the panel's content (the minimum) shows the bar beside it: the panel
+    // widens by the bar, so that the content keeps its width.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroll](int low, int high) {
+        setFixedWidth(390 + (high > low ? scroll->verticalScrollBar()->sizeHint().width() : 0));
+        if (parentWidget()) resize(width(), height());
+    });
     column->addWidget(scroll);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);

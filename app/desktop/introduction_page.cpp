@@ -103,12 +103,18 @@ widgets::ParagraphText* text(TutorialVariant variant, widgets::TextSource source
 QWidget* message(TutorialVariant variant, const TutorialSizes& sizes, Key key, int index) {
     auto* box = new QWidget;
     box->setObjectName("message");
-    box->setFixedSize(sizes.messageWidths[index], sizes.textHeights[index]);
+    // At most its width: the menu's pane of a narrow window breaks the lines narrower.
+    box->setFixedHeight(sizes.textHeights[index]);
+    box->setMinimumWidth(1);
+    box->setMaximumWidth(sizes.messageWidths[index]);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(text(variant, [key](const l10n::L10n& t) { return t.text(key).toUpper(); },
-                           sizes.messageFont, sizes.messageWidths[index]),
-                      0, Qt::AlignTop | Qt::AlignHCenter);
+    auto* paragraph = text(variant, [key](const l10n::L10n& t) { return t.text(key).toUpper(); }, sizes.messageFont,
+                           sizes.messageWidths[index]);
+    paragraph->setMinimumWidth(1);
+    paragraph->setMaximumWidth(sizes.messageWidths[index]);
+    paragraph->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(paragraph, 0, Qt::AlignTop | Qt::AlignHCenter);
     return box;
 }
 
@@ -270,7 +276,7 @@ const TutorialSizes& tutorialSizes(TutorialVariant variant) {
     static const TutorialSizes menu{8, {390, 500}, 390, 310, 20, {44, 200, 160},
                                     {155, 44}, {155, 200}, {160, 160}, true, 130,
                                     {90, 72}, {390, 411}, {390, 502}, {390, 244},
-                                    {512, 512, 512, 512, 512}, {80, 80, 60, 60, 60},
+                                    {512, 512, 512, 512, 512}, {96, 96, 80, 80, 80},
                                     {23, 0, 15, 15, 15}, 14, 18};
     return variant == TutorialVariant::firstLaunch ? firstLaunch : menu;
 }

@@ -43,6 +43,10 @@ namespace {
 constexpr char32_t kChevronGlyph = 59406;       // DrovikAppIcons2
 constexpr char32_t kExternalLinkGlyph = 59396;  // DrovikAppIcons2
 constexpr int kSideMenuWidth = 390;
+// A narrower window (down to its minimum) narrows the side menu first, down to this, so that the
+// pane keeps kPaneWidth.
+constexpr int kSideMenuNarrowest = 240;
+constexpr int kPaneWidth = 360;
 constexpr int kRowHeight = 48;
 
 UrlOpener& urlOpener() {
@@ -554,6 +558,11 @@ DesktopMenuPage::~DesktopMenuPage() = default;
 void DesktopMenuPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) showPane();
+}
+
+void DesktopMenuPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    sideMenu_->setFixedWidth(std::clamp(width() - 1 - kPaneWidth, kSideMenuNarrowest, kSideMenuWidth));
 }
 
 void DesktopMenuPage::paintEvent(QPaintEvent*) {

@@ -106,8 +106,9 @@ DesktopMenuAppearance::DesktopMenuAppearance(services::ProviderContainer& contai
     : QWidget(parent), container_(container) {
     setObjectName("desktopMenuAppearance");
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(40, 40, 40, 40);
-    row->setSpacing(60);
+    // The pictures keep 60 apart where the pane has room, and come nearer in a narrow one.
+    row->setContentsMargins(16, 40, 16, 40);
+    row->setSpacing(0);
     row->addStretch();
     struct Choice {
         int value;
@@ -131,6 +132,7 @@ DesktopMenuAppearance::DesktopMenuAppearance(services::ProviderContainer& contai
         radios_.push_back(radio);
         column->addWidget(radio, 0, Qt::AlignHCenter);
         column->addStretch();
+        if (choice.value == 2) row->addSpacerItem(new QSpacerItem(60, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
         row->addLayout(column);
     }
     row->addStretch();
@@ -229,7 +231,7 @@ DesktopMenuPrivacy::DesktopMenuPrivacy(QWidget* parent) : QWidget(parent) {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(40, 40, 40, 40);
     auto* columnHolder = new QWidget(this);
-    columnHolder->setFixedWidth(490);
+    columnHolder->setMaximumWidth(490);
     auto* column = new QVBoxLayout(columnHolder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
@@ -311,10 +313,13 @@ void LanguageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           drovikColors().listBorderColor());
     }
     painter->setPen(drovikColors().textColor());
-    painter->setFont(metrics.font);
     const QString name = index.data().toString();
+    // A narrow pane (the minimum window) shrinks a long name, and elides it only past that.
+    const widgets::FittedLines fitted = widgets::fitLines(metrics.upperCase ? name.toUpper() : name, metrics.font,
+                                                          option.rect.width() - 2 * metrics.inset);
+    painter->setFont(fitted.font);
     painter->drawText(option.rect.adjusted(metrics.inset, 0, -metrics.inset, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.upperCase ? name.toUpper() : name);
+                      fitted.lines.value(0));
     painter->restore();
 }
 

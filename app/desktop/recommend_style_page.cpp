@@ -12,6 +12,7 @@
 #include "app/desktop/pages.h"
 #include "app/desktop/selected_menu.h"
 #include "app/widgets/app_bar_background.h"
+#include "app/widgets/count_text.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/popups.h"
@@ -140,7 +141,7 @@ RecommendInformationBar::RecommendInformationBar(const QString& name, QWidget* p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 1);
     row->addStretch();
-    label_ = new widgets::PaletteText({}, widgets::appFont(widgets::FontFace::regular, 10), textColor, 0.5);
+    label_ = new widgets::PaletteText({}, widgets::countFont(), textColor, 0.5);
     label_->setObjectName(name + ".count");
     label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(label_);

@@ -179,7 +179,8 @@ void DesktopFirstLaunchSetupCompleted::show(const std::optional<model::SelectedI
     auto* thanks = new QWidget;
     thanks->setFixedHeight(200);
     auto* thanksLayout = new QVBoxLayout(thanks);
-    thanksLayout->addWidget(whiteText(l10n::Key::thankyou, 48, 1000), 0, Qt::AlignCenter);
+    // As wide as the other lines: wider than any translation, narrower than the least window.
+    thanksLayout->addWidget(whiteText(l10n::Key::thankyou, 48), 0, Qt::AlignCenter);
     summary->addWidget(thanks);
     summary->addWidget(whiteText(l10n::Key::yourKeyboardSetting, 16), 0, Qt::AlignHCenter);
     summary->addSpacing(26);

@@ -141,13 +141,16 @@ protected:
 
 }  // namespace
 
+// Wider than any translation of a title, narrower than the least window.
+constexpr int kWizardTitleWidth = 552;
+
 QWidget* wizardTitleBar(l10n::Key title, const QString& objectName) {
     auto* bar = new WhiteBar;
     bar->setFixedHeight(kWizardBarHeight);
     auto* layout = new QHBoxLayout(bar);
     auto* text = new widgets::ParagraphText(widgets::keyText(title), appFont(FontFace::regular, 21),
                                             [] { return QColor::fromRgba(withOpacity(0xFF000000, 0.9)); },
-                                            1000, 1);
+                                            kWizardTitleWidth, 1);
     text->setObjectName(objectName);
     layout->addWidget(text, 0, Qt::AlignCenter);
     return bar;

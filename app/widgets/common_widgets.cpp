@@ -304,10 +304,9 @@ QSize PaletteText::minimumSizeHint() const {
 
 void PaletteText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setFont(font());
     painter.setPen(withAlphaF(color_(), opacity_));
-    const QString shown = painter.fontMetrics().elidedText(text_, Qt::ElideRight, width());
-    painter.drawText(rect(), static_cast<int>(alignment_), shown);
+    // A text too long for its line shrinks to three quarters of its size before it is elided.
+    drawFittedLine(painter, QRectF(rect()), static_cast<int>(alignment_), text_, font());
 }
 
 QRect alignedRect(QSize parent, QSize child, QPointF alignment) {
@@ -399,17 +398,30 @@ void ListCellDelegate::paintCell(QPainter& painter, const QRect& row, const List
         }
     }
 
+    // A title or subtitle too long for its room shrinks to three quarters of its size before it
+    // is elided.
+    const auto drawLine = [&painter](const QRectF& box, const QString& text, const QFont& font) {
+        const FittedLines fitted = fitLines(text, font, box.width());
+        painter.setFont(fitted.font);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fitted.lines.value(0));
+    };
     const int textLeft = leadingRect(row, metrics).right() + 1;
-    const int textRight = marked ? blankLeft(row, 0, metrics) - metrics.textToMarks
-                                 : row.right() + 1 - metrics.markRight;
+    // The text runs up to the first mark that shows; the blanks of the others are free room.
+    int firstMark = 3;
+    if (marked) {
+        const bool marks[] = {cell.isFavorite, cell.inInstallQueue, cell.isInstalled};
+        for (int column = 2; column >= 0; --column) {
+            if (marks[column]) firstMark = column;
+        }
+    }
+    const int textRight = firstMark < 3 ? blankLeft(row, firstMark, metrics) - metrics.textToMarks
+                                        : row.right() + 1 - metrics.markRight;
     const int textWidth = std::max(0, textRight - textLeft);
     const QFont titleFont = appFont(metrics.titleFace, metrics.titleSize, metrics.titleSpacing);
     const QFontMetrics titleMetrics(titleFont);
-    painter.setFont(titleFont);
     painter.setPen(colours.textColor());
     if (!cell.subtitleLine) {
-        painter.drawText(QRect(textLeft, row.top(), textWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(cell.title, Qt::ElideRight, textWidth));
+        drawLine(QRectF(textLeft, row.top(), textWidth, row.height()), cell.title, titleFont);
         painter.restore();
         return;
     }
@@ -418,13 +430,10 @@ void ListCellDelegate::paintCell(QPainter& painter, const QRect& row, const List
     const int blockHeight = metrics.textBlockHeight > 0 ? metrics.textBlockHeight
                                                         : titleMetrics.height() + subtitleMetrics.height();
     const int top = row.top() + (row.height() - blockHeight) / 2;
-    painter.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(cell.title, Qt::ElideRight, textWidth));
-    painter.setFont(subtitleFont);
+    drawLine(QRectF(textLeft, top, textWidth, titleMetrics.height()), cell.title, titleFont);
     painter.setPen(withAlphaF(colours.textColor(), metrics.subtitleOpacity));
-    painter.drawText(QRect(textLeft, top + blockHeight - subtitleMetrics.height(), textWidth, subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitleMetrics.elidedText(cell.subtitle, Qt::ElideRight, textWidth));
+    drawLine(QRectF(textLeft, top + blockHeight - subtitleMetrics.height(), textWidth, subtitleMetrics.height()),
+             cell.subtitle, subtitleFont);
     painter.restore();
 }
 
@@ -544,7 +553,8 @@ QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, Q
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(bar);
     layout->setObjectName("headline.layout");
-    layout->setContentsMargins(kHeadlineInset, 0, 0, 0);
+    // The bar's action (CLEAR, a link) keeps the title's inset from the right edge.
+    layout->setContentsMargins(kHeadlineInset, 0, kHeadlineInset, 0);
     layout->setSpacing(0);
 
     auto* left = new QWidget(bar);

@@ -177,7 +177,7 @@ QAbstractButton* actionBar(const QString& name, const QString& text, char32_t gl
         painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         painter.setPen(cardTextColor());
         drawFittedLine(painter, box.adjusted(16, 0, -56, 0), Qt::AlignLeft | Qt::AlignVCenter, text,
-                       itemFont(14, 1.12));
+                       itemFont(14, 1.12), 2);
         const QRect icon(box.right() - 16 - 24, box.center().y() - 11, 24, 24);
         paintGlyph(painter, IconFont::drovikAppIcons, glyph, icon, cardTextColor());
     });

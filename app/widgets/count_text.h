@@ -7,9 +7,14 @@
 #include <stdexcept>
 
 #include "app/l10n/l10n.h"
+#include "app/widgets/fonts.h"
 #include "app/model/content_type.h"
 
 namespace app::widgets {
+
+// The face of a desktop list's count line, one for every page's list (home, favourites, queue,
+// history, recommendation result).
+inline QFont countFont() { return appFont(FontFace::regular, 14, 1.4); }
 
 // How the kind is named after a count of exactly one.
 enum class CountForm { singularForOne, alwaysPlural };

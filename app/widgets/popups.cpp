@@ -217,7 +217,9 @@ QSize ParagraphText::sizeHint() const {
                 static_cast<int>(std::ceil(lineStep()))};
     }
     const auto lines = layoutLines();
-    return {width(), static_cast<int>(std::ceil(lineStep() * static_cast<double>(lines.size())))};
+    // A paragraph that may narrow (a narrow window) prefers its widest.
+    const int preferred = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : width();
+    return {preferred, static_cast<int>(std::ceil(lineStep() * static_cast<double>(lines.size())))};
 }
 
 void ParagraphText::paintEvent(QPaintEvent*) {
@@ -230,6 +232,12 @@ void ParagraphText::paintEvent(QPaintEvent*) {
         const QRectF box(0, line.y, width(), step);
         painter.drawText(box, static_cast<int>(alignment_ | Qt::AlignVCenter), line.text);
     }
+}
+
+void ParagraphText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A paragraph that narrows (a narrow window) may take more lines: its height follows.
+    if (!fitsText_ && event->oldSize().width() != width() && sizeHint().height() != height()) updateGeometry();
 }
 
 void ParagraphText::changeEvent(QEvent* event) {

@@ -104,17 +104,26 @@ TEST_F(CompactListCellTest, RowsOfEitherMetricsShowTheirMarksAndSelectionAsATabl
         const QColor background = image.pixelColor(row.left() + 1, row.top() + 1);
         EXPECT_EQ(background != image.pixelColor(plain.left() + 1, plain.top() + 1), c.selected);
 
-        // Each mark in its own place; without the marks the title runs on into their room.
+        // Each mark in its own place; the title runs on into the room of the marks that do not
+        // show, up to the first that does.
         const bool flags[] = {c.favorite, c.queued, c.installed};
         for (int column = 0; column < 3; ++column) {
             const QRect mark = ListCellDelegate::markRect(row, column, metrics);
             EXPECT_EQ(hasInk(image, mark, background), c.marksShown && flags[column])
                 << "column " << column;
         }
-        const QRect markRoom(
-            ListCellDelegate::markRect(longRow, 0, metrics).left() - metrics.textToMarks,
-            longRow.top(), metrics.textToMarks, longRow.height());
-        EXPECT_EQ(hasInk(image, markRoom, background), !c.marksShown);
+        int firstMark = 3;
+        for (int column = 2; column >= 0; --column) {
+            if (c.marksShown && flags[column]) firstMark = column;
+        }
+        const QRect before(ListCellDelegate::markRect(longRow, 0, metrics).left() - metrics.textToMarks,
+                           longRow.top(), metrics.textToMarks, longRow.height());
+        EXPECT_EQ(hasInk(image, before, background), firstMark > 0);
+        if (firstMark < 3) {
+            const QRect gap(ListCellDelegate::markRect(longRow, firstMark, metrics).left() - metrics.textToMarks,
+                            longRow.top(), metrics.textToMarks, longRow.height());
+            EXPECT_FALSE(hasInk(image, gap, background)) << "before mark " << firstMark;
+        }
         delete view;
     }
 }

@@ -597,7 +597,8 @@ TEST_F(HomePageTest, TheDetailCardKeepsItsPlaceWhenTheCatalogueChanges) {
 }
 
 // The default window has room for the advanced panel, the result area and the detail panel side
-// by side; the minimum window scrolls them sideways, each whole.
+// by side; the minimum window never scrolls sideways: the panel lies over the results' left, as
+// the interests panel does, and the detail narrows beside the results' least width.
 TEST_F(HomePageTest, TheAdvancedPanelFitsBesideTheResultsInTheDefaultWindow) {
     settle();
     open();
@@ -610,17 +611,19 @@ TEST_F(HomePageTest, TheAdvancedPanelFitsBesideTheResultsInTheDefaultWindow) {
     const auto leftOf = [&](const char* name) { return find(name)->mapTo(home, QPoint(0, 0)).x(); };
     struct Case {
         int width;
-        bool scrolls;
+        bool beside;  // the panel beside the results, else over them
+        int detail;
     };
-    for (const Case& c : {Case{1060, false}, Case{600, true}}) {
+    for (const Case& c : {Case{1060, true, 391}, Case{600, false, 326}}) {
         page->resize(c.width, 700);  // the window less its top bar
         engine::testing::drainEvents();
-        EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0, c.scrolls) << c.width;
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << c.width;
         EXPECT_GE(find("home.tabs")->width(), 272) << c.width;
-        EXPECT_EQ(find("home.detail")->width(), 391) << c.width;
-        EXPECT_LE(rightOf("advanced"), leftOf("home.results")) << c.width;
+        EXPECT_EQ(find("home.detail")->width(), c.detail) << c.width;
+        EXPECT_EQ(rightOf("advanced") <= leftOf("home.results"), c.beside) << c.width;
         EXPECT_LE(rightOf("home.tabs"), leftOf("home.detail")) << c.width;
-        if (!c.scrolls) shots("home_advanced_1060");
+        EXPECT_LE(rightOf("home.detail"), c.width) << c.width;
+        shots(QStringLiteral("home_advanced_%1").arg(c.width));
     }
 }
 

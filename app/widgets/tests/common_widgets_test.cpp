@@ -68,7 +68,8 @@ TEST_F(WidgetsCommonTest, HeadlineStandsInsetInTheMiddleOfA64HighBar) {
         const auto middle = [bar](QWidget* part) { return QRectF(part->geometry()).translated(part->parentWidget()->mapTo(bar, QPoint())).center(); };
         EXPECT_NEAR(middle(title).y(), 32, 1);
         EXPECT_NEAR(middle(clear).y(), middle(title).y(), 1);
-        EXPECT_EQ(clear->mapTo(bar, clear->rect().topRight()).x(), 419);
+        // The action keeps the title's inset from the right edge.
+        EXPECT_EQ(clear->mapTo(bar, clear->rect().topRight()).x(), 419 - 16);
         EXPECT_EQ(icon->mapTo(bar, QPoint(0, 0)).x(), 16 + 2);
         EXPECT_EQ(title->mapTo(bar, QPoint(0, 0)).x(), 16 + 2 + 20 + 8);
         // The band is the palette's headline colour over the page.
