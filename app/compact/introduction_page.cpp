@@ -84,8 +84,10 @@ protected:
         painter.setBrush(QColor(255, 255, 255, 20));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         painter.setPen(Qt::white);
-        painter.setFont(widgets::appFont(widgets::FontFace::regular, Units::of(this).font(14)));
-        painter.drawText(rect(), Qt::AlignCenter, label());
+        // A long translation (German ÜBERSPRINGEN) shrinks, else takes a second line.
+        const double inset = Units::of(this).length(6);
+        widgets::drawFittedLine(painter, QRectF(rect()).adjusted(inset, 0, -inset, 0), Qt::AlignCenter, label(),
+                                widgets::appFont(widgets::FontFace::regular, Units::of(this).font(14)), 2);
     }
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::LanguageChange) update();

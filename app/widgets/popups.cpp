@@ -228,9 +228,21 @@ void ParagraphText::paintEvent(QPaintEvent*) {
     painter.setFont(shownFont());
     painter.setPen(color_());
     const double step = lineStep();
-    for (const Line& line : layoutLines()) {
-        const QRectF box(0, line.y, width(), step);
-        painter.drawText(box, static_cast<int>(alignment_ | Qt::AlignVCenter), line.text);
+    const auto lines = layoutLines();
+    // Marks stacked over capitals (Vietnamese) can reach above the first line's box, and so
+    // above the widget: the room the widget has below its lines moves them down that far.
+    double down = 0;
+    if (!lines.empty()) {
+        const QFontMetricsF metrics(painter.font());
+        const double inkTop = (step - metrics.height()) / 2 + metrics.ascent() +
+                              metrics.tightBoundingRect(lines.front().text).top();
+        const double spare = height() - step * static_cast<double>(lines.size());
+        down = std::clamp(-inkTop, 0.0, std::max(0.0, spare));
+    }
+    for (const Line& line : lines) {
+        const QRectF box(0, line.y + down, width(), step);
+        // Unclipped: those marks reach past the line's box.
+        painter.drawText(box, static_cast<int>(alignment_ | Qt::AlignVCenter | Qt::TextDontClip), line.text);
     }
 }
 
@@ -423,6 +435,10 @@ QWidget* unansweredWords(const QString& name, int width) {
                                     std::pair{alert.subMessage, appFont(FontFace::regular, 14, 1.4)}}) {
         auto* text = new ParagraphText(keyText(key), font, ink, width);
         text->setAlignment(Qt::AlignHCenter);
+        // At most `width`: a narrow window narrows the words rather than widening its page.
+        text->setMinimumWidth(1);
+        text->setMaximumWidth(width);
+        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         column->addWidget(text, 0, Qt::AlignCenter);
     }
     column->addStretch();

@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 
+#include "app/compact/async_grid_view.h"
+#include "app/compact/icon_tabs.h"
 #include "app/desktop/wizard.h"
 #include "app/widgets/sort_popup.h"
 
@@ -241,8 +243,12 @@ protected:
                          .arg(area ? widestPart(area) : QString()));
             }
         }
-        // A row of tabs that a swipe scrolls sideways (its cut tab fades) is no page.
-        if (auto* area = qobject_cast<QScrollArea*>(widget); area && area->height() > 64 && area->widget() &&
+        // A row of tabs that a swipe scrolls sideways (its cut tab fades) and the chip grid, whose
+        // rows run sideways, are no pages.
+        if (auto* area = qobject_cast<QScrollArea*>(widget); area && area->height() > 64 &&
+                                                               !dynamic_cast<app::compact::IconTabRow*>(area) &&
+                                                               !dynamic_cast<app::compact::AsyncGridView*>(area->parentWidget()) &&
+                                                               area->widget() &&
                                                                area->widget()->isVisible() &&
                                                                area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
                                                                area->widget()->width() > area->viewport()->width()) {
