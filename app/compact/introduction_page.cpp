@@ -85,7 +85,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         painter.setPen(Qt::white);
         // A long translation (German ÜBERSPRINGEN) shrinks, else takes a second line.
-        const double inset = Units::of(this).length(6);
+        const double inset = Units::of(this).length(4);
         widgets::drawFittedLine(painter, QRectF(rect()).adjusted(inset, 0, -inset, 0), Qt::AlignCenter, label(),
                                 widgets::appFont(widgets::FontFace::regular, Units::of(this).font(14)), 2);
     }
