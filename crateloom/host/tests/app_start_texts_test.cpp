@@ -433,7 +433,7 @@ protected:
             if (labelItems.empty() || valueItems.empty()) continue;
             // Their middles level (a box's text may be larger than the label's).
             const auto middle = [row](QWidget* widget, const app::services::testing::PaintedText& item) {
-                return widget->mapTo(row, item.baseline.toPoint()).y() - item.pixelSize * 0.35;
+                return widget->mapTo(row, item.baseline).y() - item.pixelSize * 0.35;  // unrounded: a pixel of rounding on each side is not a fault
             };
             EXPECT_NEAR(middle(label, labelItems.front()), middle(value, valueItems.front()), 1.5)
                 << label->text().toStdString();
