@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPaintEngine>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -25,6 +24,7 @@
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/painted_items.h"
 #include "engine/main_thread.h"
 
 namespace app::widgets {
@@ -499,71 +499,13 @@ namespace {
 constexpr const char* kWaitingSpot = "connectingVeilSpot";
 
 // Where a widget and its visible children paint text, in its coordinates: each text item's
-// box (its advance by its ascent and descent) where the painting shows it.
+// box where the painting shows it.
 std::vector<QRectF> paintedTextBoxes(QWidget* widget) {
-    class Engine : public QPaintEngine {
-    public:
-        // All features, so that the painter hands over text as text, never as paths.
-        Engine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState& state) override {
-            if (state.state() & DirtyTransform) transform_ = state.transform();
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawLines(const QLineF*, int) override {}
-        void drawEllipse(const QRectF&) override {}
-        void drawPoints(const QPointF*, int) override {}
-        void drawTextItem(const QPointF& at, const QTextItem& item) override {
-            QRectF box = transform_.mapRect(
-                QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
-            // Only what the widget being painted shows of it.
-            if (const QRegion shown = systemClip(); !shown.isEmpty()) box &= QRectF(shown.boundingRect());
-            if (!box.isEmpty()) boxes.push_back(box);
-        }
-        Type type() const override { return User; }
-        std::vector<QRectF> boxes;
-
-    private:
-        QTransform transform_;
-    };
-    class Device : public QPaintDevice {
-    public:
-        explicit Device(QSize size) : size_(size) {}
-        QPaintEngine* paintEngine() const override { return &engine; }
-        mutable Engine engine;
-
-    protected:
-        int metric(PaintDeviceMetric metric) const override {
-            switch (metric) {
-                case PdmWidth: return size_.width();
-                case PdmHeight: return size_.height();
-                case PdmWidthMM: return size_.width() * 254 / 960;
-                case PdmHeightMM: return size_.height() * 254 / 960;
-                case PdmNumColors: return 0x7fffffff;
-                case PdmDepth: return 32;
-                case PdmDpiX:
-                case PdmDpiY:
-                case PdmPhysicalDpiX:
-                case PdmPhysicalDpiY: return 96;
-                case PdmDevicePixelRatio: return 1;
-                case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-                default: return 0;
-            }
-        }
-
-    private:
-        QSize size_;
-    };
-    Device device(widget->size());
-    widget->render(&device);
-    return std::move(device.engine.boxes);
+    std::vector<QRectF> boxes;
+    for (const PaintedText& text : paintedItems(widget).texts) {
+        if (!text.shown.isEmpty()) boxes.push_back(text.shown);
+    }
+    return boxes;
 }
 
 // The free spot nearest `wanted` (in the frame's coordinates) where a box of `size` centred on
