@@ -1,9 +1,13 @@
 #include "engine/dispatch.h"
 
+#include <atomic>
 #include <deque>
 
 namespace engine {
 namespace {
+
+std::atomic<int> waitingWork{0};
+std::atomic<int> runningWork{0};
 
 class GlobalQueue {
 public:
@@ -14,6 +18,7 @@ public:
     }
 
     void async(Task task) {
+        ++waitingWork;
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
         if (tasks_.size() > static_cast<size_t>(idle_)) {
@@ -39,8 +44,13 @@ private:
             }
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
+            // Running before it stops waiting, so a look from outside never sees it in neither.
+            ++runningWork;
+            --waitingWork;
             lock.unlock();
             task();
+            task = nullptr;
+            --runningWork;
             lock.lock();
         }
     }
@@ -53,6 +63,17 @@ private:
 };
 
 }  // namespace
+
+PendingWork pendingWork() {
+    // Running is read first: work moves from waiting to running, never back.
+    const int running = runningWork;
+    return {waitingWork, running};
+}
+
+namespace detail {
+WaitingMark::WaitingMark() { ++waitingWork; }
+WaitingMark::~WaitingMark() { --waitingWork; }
+}  // namespace detail
 
 void dispatchAsync(Task task) { GlobalQueue::instance().async(std::move(task)); }
 
@@ -70,7 +91,9 @@ SerialQueue::~SerialQueue() {
 void SerialQueue::scheduleAt(SteadyClock::time_point due, Task task) {
     {
         std::lock_guard lock(mutex_);
-        entries_.push(Entry{due, nextOrder_++, std::move(task)});
+        // Counted from here until it has run (or the queue goes with it).
+        entries_.push(Entry{due, nextOrder_++, [mark = std::make_shared<detail::WaitingMark>(),
+                                                task = std::move(task)] { task(); }});
     }
     wake_.notify_all();
 }
@@ -91,6 +114,7 @@ void SerialQueue::run() {
         entries_.pop();
         lock.unlock();
         task();
+        task = nullptr;
         lock.lock();
     }
 }

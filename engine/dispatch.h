@@ -25,6 +25,27 @@ public:
     virtual void scheduleAfter(SteadyClock::duration delay, Task task) = 0;
 };
 
+// Work handed to the UI thread, the concurrent queue or a serial queue that has not finished:
+// `waiting` has not started yet (or runs on a serial queue or the UI thread), `running` runs on
+// the concurrent queue, where a call may block on the keyboard. Tests wait for `waiting` to come
+// to zero before virtual time moves on.
+struct PendingWork {
+    int waiting = 0;
+    int running = 0;
+};
+PendingWork pendingWork();
+
+namespace detail {
+// Counts one piece of `waiting` work from its making to its destruction, run or dropped.
+class WaitingMark {
+public:
+    WaitingMark();
+    ~WaitingMark();
+    WaitingMark(const WaitingMark&) = delete;
+    WaitingMark& operator=(const WaitingMark&) = delete;
+};
+}  // namespace detail
+
 // The process-wide concurrent queue. Work items never wait for each other: when every worker is
 // busy (a channel call may block on the keyboard for seconds) another worker is started.
 void dispatchAsync(Task task);

@@ -14,7 +14,10 @@ bool isMainThread() {
 void postToMainThread(std::function<void()> work) {
     auto* app = QCoreApplication::instance();
     if (!app) return;
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    // Waiting until it has run, or been dropped with the event.
+    QMetaObject::invokeMethod(
+        app, [mark = std::make_shared<detail::WaitingMark>(), work = std::move(work)] { work(); },
+        Qt::QueuedConnection);
 }
 
 void MainThreadScheduler::schedule(Task task) {

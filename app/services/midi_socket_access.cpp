@@ -211,6 +211,8 @@ void MidiSocketAccess::send(const std::string& deviceId, std::vector<uint8_t> by
     const auto frames = encodeMidiFrames(bytes);
     found->second->socket.write(reinterpret_cast<const char*>(frames.data()),
                                 qint64(frames.size()));
+    // Out now rather than at the event loop's next turn: MIDI is sent as it is made.
+    found->second->socket.flush();
 }
 
 std::shared_ptr<MidiStreamSubscription> MidiSocketAccess::listenSetupChanges(

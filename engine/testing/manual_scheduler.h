@@ -1,8 +1,11 @@
 #pragma once
 
-// Virtual time for tests: scheduled tasks run only when the test advances the clock.
+// Virtual time for tests: scheduled tasks run only when the test advances the clock. A test whose
+// peers answer on real threads gives the clock a rest gate: time moves on only once the gate has
+// returned, that is once no answer is on its way (see app/services/testing/socket_keyboards.h).
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -38,6 +41,7 @@ public:
         }
         for (;;) {
             if (QCoreApplication::instance()) drainEvents();
+            if (restGate_) restGate_();
             Task task;
             {
                 std::lock_guard lock(mutex_);
@@ -52,6 +56,9 @@ public:
         now_ = target;
     }
 
+    // Called on the test's thread before each move of time; empty: none.
+    void setRestGate(std::function<void()> gate) { restGate_ = std::move(gate); }
+
     size_t pendingTasks() const {
         std::lock_guard lock(mutex_);
         return tasks_.size();
@@ -62,6 +69,7 @@ private:
     SteadyClock::time_point now_{};
     uint64_t order_ = 0;
     std::map<std::pair<SteadyClock::time_point, uint64_t>, Task> tasks_;
+    std::function<void()> restGate_;
 };
 
 }  // namespace engine::testing

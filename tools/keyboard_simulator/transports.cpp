@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -37,7 +39,22 @@ MidiEndpoint::~MidiEndpoint() {
 }
 
 void MidiEndpoint::fromProgram(const uint8_t* bytes, size_t length) {
-    if (length > 0) link_.put(ModelledLink::ToKeyboard, Bytes(bytes, bytes + length));
+    if (length == 0) return;
+    inPut_ += length;
+    if (!link_.put(ModelledLink::ToKeyboard, Bytes(bytes, bytes + length))) inDone_ += length;
+}
+
+bool MidiEndpoint::atRest(bool holding) const {
+    // Each way's done count first: a byte counted done has been counted on the next stage.
+    const uint64_t inDone = inDone_;
+    const bool inward = holding || inDone >= inPut_;
+    const uint64_t outDone = outDone_;
+    return inward && outDone >= outPut_;
+}
+
+void MidiEndpoint::forgetLinkContents() {
+    inDone_ = inPut_.load();
+    outDone_ = outPut_.load();
 }
 
 void MidiEndpoint::setActiveSensing(bool on) {
@@ -65,6 +82,7 @@ void MidiEndpoint::run() {
             // until the link is back.
             session_ = std::make_unique<KeyboardSimulator::Session>(keyboard_);
             assembler_ = {};
+            forgetLinkContents();
             if (!waitWhileLost()) return;
         }
         bool sensing = false;
@@ -73,9 +91,14 @@ void MidiEndpoint::run() {
             if (stopping_) return;
             sensing = activeSensing_;
         }
+        const auto toProgram = [this](Bytes bytes) {
+            const size_t length = bytes.size();
+            outPut_ += length;
+            if (!link_.put(ModelledLink::ToProgram, std::move(bytes))) outDone_ += length;
+        };
         if (std::chrono::steady_clock::now() >= nextSensing) {
             nextSensing = std::chrono::steady_clock::now() + kSensingInterval;
-            if (sensing) link_.put(ModelledLink::ToProgram, Bytes{0xFE});
+            if (sensing) toProgram(Bytes{0xFE});
         }
         const auto packet = link_.take(ModelledLink::ToKeyboard, nextSensing);
         if (!packet) continue;
@@ -88,11 +111,11 @@ void MidiEndpoint::run() {
                 const size_t step = maxPacket_ == 0 ? reply.size() : maxPacket_;
                 for (size_t offset = 0; offset < reply.size(); offset += step) {
                     const auto first = reply.begin() + std::ptrdiff_t(offset);
-                    link_.put(ModelledLink::ToProgram,
-                              Bytes(first, first + std::ptrdiff_t(std::min(step, reply.size() - offset))));
+                    toProgram(Bytes(first, first + std::ptrdiff_t(std::min(step, reply.size() - offset))));
                 }
             }
         }
+        inDone_ += packet->size();
     }
 }
 
@@ -101,8 +124,10 @@ void MidiEndpoint::deliver() {
         const auto packet = link_.take(ModelledLink::ToProgram);
         if (packet) {
             toProgram_(packet->data(), packet->size());
-        } else if (!waitWhileLost()) {
-            return;
+            outDone_ += packet->size();
+        } else {
+            forgetLinkContents();
+            if (!waitWhileLost()) return;
         }
     }
 }
@@ -213,6 +238,8 @@ struct MidiSocketServer::Connection {
     std::unique_ptr<MidiEndpoint> endpoint;
     std::thread reader;
     std::atomic<bool> finished{false};
+    // From the socket's readiness until what was read is on the keyboard's link.
+    std::atomic<bool> reading{false};
 };
 
 MidiSocketServer::MidiSocketServer(KeyboardSimulator& keyboard, std::filesystem::path folder, std::string id,
@@ -271,9 +298,10 @@ void MidiSocketServer::accept(int fd) {
         ::close(fd);
         return;
     }
-    // Cables pulled by the other side are put away.
+    // Cables pulled by the other side are put away, once their keyboard has finished with what
+    // it was answering (a scripted delay may hold it for a while yet).
     connections_.remove_if([](Connection& done) {
-        if (!done.finished) return false;
+        if (!done.finished || !done.endpoint->atRest(false)) return false;
         done.reader.join();
         done.endpoint.reset();
         ::close(done.fd);
@@ -295,14 +323,44 @@ void MidiSocketServer::serve(Connection& connection) {
     midisocket::FrameReader frames;
     uint8_t bytes[4096];
     while (true) {
+        pollfd ready{connection.fd, POLLIN, 0};
+        if (::poll(&ready, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        // Marked before the bytes leave the socket, so they are always counted somewhere.
+        connection.reading = true;
         const ssize_t n = ::recv(connection.fd, bytes, sizeof bytes, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) {
+            connection.reading = false;
+            continue;
+        }
+        if (n <= 0) {
+            connection.reading = false;
+            break;
+        }
         for (const auto& packet : frames.feed({bytes, size_t(n)})) {
             connection.endpoint->fromProgram(packet.data(), packet.size());
         }
+        connection.reading = false;
     }
     connection.finished = true;
+}
+
+bool MidiSocketServer::atRest(bool holding) {
+    std::lock_guard lock(mutex_);
+    for (Connection& connection : connections_) {
+        if (connection.finished) continue;
+        // Along the way the bytes go: the socket's queue in, the reader, the keyboard, the
+        // socket's queue out (what the program's end has not read yet).
+        int unread = 0;
+        if (::ioctl(connection.fd, FIONREAD, &unread) != 0 || unread > 0) return false;
+        if (connection.reading) return false;
+        if (!connection.endpoint->atRest(holding)) return false;
+        int unsent = 0;
+        if (::ioctl(connection.fd, SIOCOUTQ, &unsent) != 0 || unsent > 0) return false;
+    }
+    return true;
 }
 
 void ZfpServer::setLinkModel(LinkModel model) {

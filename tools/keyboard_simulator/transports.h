@@ -4,6 +4,7 @@
 // process (the cable road through the program's MIDI port), a local MIDI socket that another
 // process opens as it would a USB MIDI device, and the Zfp file protocol on TCP.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -36,10 +37,16 @@ public:
     void setActiveSensing(bool on);
     // A fresh link under this model from now on; a lost link is plugged in again.
     void setLinkModel(LinkModel model);
+    // Nothing the program sent is still on its way in or being answered (unless `holding`: the
+    // keyboard holds its answer back on purpose), and every reply has left for the program.
+    // Read from any thread; tests wait for it before their virtual time moves on.
+    bool atRest(bool holding) const;
 
 private:
     void run();
     void deliver();
+    // What was on a lost link is gone, answered or not.
+    void forgetLinkContents();
     // Waits while the link is lost; false when the endpoint stops.
     bool waitWhileLost();
 
@@ -53,6 +60,9 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     bool activeSensing_ = false;
+    // Bytes put on each way and bytes done with (answered, delivered or lost); each way's done
+    // count grows only after what follows from its bytes has been counted on the next stage.
+    std::atomic<uint64_t> inPut_{0}, inDone_{0}, outPut_{0}, outDone_{0};
     std::thread thread_;
     std::thread writer_;
 };
@@ -96,6 +106,9 @@ public:
 
     bool listening() const { return listener_.listening(); }
     const std::filesystem::path& socketPath() const { return socketPath_; }
+    // No byte of any connection is on its way, either way, in the socket or the keyboard
+    // (see MidiEndpoint::atRest); the program's end has read every reply.
+    bool atRest(bool holding);
 
 private:
     struct Connection;

@@ -62,7 +62,7 @@ public:
     }
     ~Roads() {
         waitUntil([&] { return !service.connecting(); }, std::chrono::seconds(30));
-        sockets_.unplugAll(milliseconds(500));
+        sockets_.unplugAll();
         service.releaseContainer(container);
         client_->sendMidiController.setMidiSender(nullptr);
         setMidiService(nullptr);

@@ -3,10 +3,9 @@
 // The fixture of the connection pages' tests: a test's window (`Base`, the desktop's pop-up
 // fixture or the compact frame) over the real native side, with the App's channel client, MIDI
 // service and connecting service, and simulated keyboards behind the simulator's local MIDI
-// sockets, opened as USB MIDI devices. The services' waits run in virtual time; a keyboard's
+// sockets, opened as USB MIDI devices. The services' waits run in virtual time, which moves only
+// while no keyboard answer is on its way (app/services/testing/socket_keyboards.h); a keyboard's
 // scripted reply delay is held until virtual time has passed it.
-
-#include <QElapsedTimer>
 
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
@@ -66,7 +65,7 @@ protected:
         engine::testing::drainEvents();
         // Waits still pending (an alert, a list load) end before the sides go.
         runUntil([&] { return !service().connecting() && this->clock->pendingTasks() == 0; });
-        sockets_.unplugAll(milliseconds(300));
+        sockets_.unplugAll();
         engine::testing::drainEvents();
         if (client_) client_->sendMidiController.setMidiSender(nullptr);
         services::setMidiService(nullptr);
@@ -86,38 +85,13 @@ protected:
     }
     KeyboardSimulator& keyboard(const std::string& id) { return sockets_.keyboard(id); }
 
-    // The identity exchange with the connected keyboard has come as far as it can in real time.
-    bool settled() {
-        const auto& device = midi_ ? midi_->currentDevice() : std::nullopt;
-        if (!device) return true;
-        const auto& simulated = *sockets_.keyboards.at(device->id);
-        if (simulated.requestCount(Operation::Identity) == 0) return false;
-        return this->container.read(services::deviceModelSerialNumberProvider) ==
-                   simulated.options().serialNumber ||
-               sockets_.waits->holding > 0;
-    }
-
-    // Moves virtual time on in polling steps until the task ends; before each step the keyboards'
-    // answers in real time have arrived.
-    // A keyboard call on its way (the lists a connection loads) has a moment of real time at
-    // each step as well: under load its answers would otherwise come only after virtual time
-    // had raced past every limit.
+    // Moves virtual time on in polling steps until the task ends; each step waits for the
+    // keyboards' answers on their way (the clock's rest gate).
     template <class T>
     T run(const services::Task<T>& task, milliseconds limit = milliseconds(60000)) {
-        QElapsedTimer sinceStep;
-        sinceStep.start();
-        const auto callRested = [&] {
-            return !services::controller().lock().isLocked() || sinceStep.elapsed() >= 50;
-        };
-        return services::testing::runInPolls(
-            task, [&] { return settled() && callRested(); },
-            [&](milliseconds by) {
-                this->advance(by);
-                sinceStep.restart();
-            },
-            limit);
+        return services::testing::runInPolls(task, [&](milliseconds by) { this->advance(by); }, limit);
     }
-    // Moves virtual time on until `done`, giving real-time work a moment at each step.
+    // Moves virtual time on in polling steps until `done`.
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
         services::testing::runInPollsUntil(done, [&](milliseconds by) { this->advance(by); }, limit);
     }

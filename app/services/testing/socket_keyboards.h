@@ -5,6 +5,13 @@
 // service), their scripted reply delays held until the test's virtual time has passed them, a
 // connecting page that records what the service shows, the native side's start for them, and
 // the stepping of virtual time in the service's polling steps.
+//
+// The keyboards answer on real threads while the services wait in virtual time. So that a
+// verdict never depends on how fast those threads run, virtual time moves only while no answer
+// is on its way: before each move the clock's rest gate waits, in real time, until every byte
+// the App sent has been answered and every answer has been read, and until the work that
+// follows from it on the UI thread and the native side's queues is done. A keyboard that holds
+// its answer back for a scripted delay is at rest: its answer waits for virtual time.
 
 #include <atomic>
 #include <chrono>
@@ -18,11 +25,14 @@
 #include <type_traits>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
 #include "app/services/task.h"
 #include "engine/testing/qt_test_support.h"
 #include "crateloom/host/testing/native_side.h"
+#include "engine/dispatch.h"
 #include "engine/testing/manual_scheduler.h"
 #include "tools/keyboard_simulator/keyboard_simulator.h"
 #include "tools/keyboard_simulator/simulated_keyboard.h"
@@ -63,13 +73,16 @@ struct VirtualWaits {
     std::atomic<int> holding{0};
     std::atomic<bool> stopping{false};
 
-    void wait(std::chrono::milliseconds duration) {
+    // `held` counts the waits of one keyboard.
+    void wait(std::chrono::milliseconds duration, std::atomic<int>& held) {
         const auto until = clock->now() + duration;
+        ++held;
         ++holding;
         while (!stopping && clock->now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         --holding;
+        --held;
     }
 };
 
@@ -79,7 +92,40 @@ public:
     explicit SocketKeyboards(std::shared_ptr<engine::testing::ManualScheduler> clock)
         : folder(crateloom::tools::makeTemporaryFolder("midi-sockets")) {
         waits->clock = std::move(clock);
+        waits->clock->setRestGate([this] { waitForRest(); });
     }
+    ~SocketKeyboards() { waits->clock->setRestGate({}); }
+    SocketKeyboards(const SocketKeyboards&) = delete;
+    SocketKeyboards& operator=(const SocketKeyboards&) = delete;
+
+    // What is still on its way (see the top of this file); empty when nothing is. The native
+    // side's calls that block on a keyboard count as under way unless a keyboard holds its
+    // answer back.
+    std::string onTheWay() {
+        bool holding = false;
+        for (const auto& [id, server] : servers) {
+            const bool held = *holds.at(id) > 0;
+            holding = holding || held;
+            if (!server->atRest(held)) return "the MIDI of " + id;
+        }
+        const auto work = engine::pendingWork();
+        if (work.waiting > 0) return std::to_string(work.waiting) + " queued tasks";
+        if (work.running > 0 && !holding) return std::to_string(work.running) + " native calls";
+        return {};
+    }
+    bool atRest() { return onTheWay().empty(); }
+    // Waits in real time, with a generous limit, until atRest() has held across a turn of the
+    // event loop. A keyboard that never comes to rest is a fault of the test: it says so.
+    void waitForRest() {
+        const auto rested = [this] {
+            if (!atRest()) return false;
+            engine::testing::drainEvents();
+            return atRest();
+        };
+        if (!engine::testing::waitUntil(rested, kRestLimit))
+            ADD_FAILURE() << "still on its way after " << kRestLimit.count() << " ms: " << onTheWay();
+    }
+    static constexpr std::chrono::milliseconds kRestLimit{20000};
 
     crateloom::tools::KeyboardSimulator& plug(const std::string& id, const SocketKeyboard& spec) {
         crateloom::tools::KeyboardSimulator::Options options;
@@ -88,7 +134,9 @@ public:
         options.model.name = spec.model;
         options.version = spec.version;
         options.serialNumber = spec.serialNumber;
-        options.wait = [waits = waits](std::chrono::milliseconds duration) { waits->wait(duration); };
+        auto& held = holds[id];
+        if (!held) held = std::make_shared<std::atomic<int>>(0);
+        options.wait = [waits = waits, held](std::chrono::milliseconds duration) { waits->wait(duration, *held); };
         auto& keyboard =
             *(keyboards[id] = std::make_unique<crateloom::tools::KeyboardSimulator>(options));
         if (spec.identityDelay.count() > 0) {
@@ -110,12 +158,11 @@ public:
     }
     crateloom::tools::KeyboardSimulator& keyboard(const std::string& id) { return *keyboards.at(id); }
 
-    // Held replies go now, the native side's last answers get `settle` to come in, then the
-    // sockets close.
-    void unplugAll(std::chrono::milliseconds settle) {
+    // Held replies go now and the native side's last answers come in, then the sockets close.
+    void unplugAll() {
         waits->stopping = true;
         for (auto& [id, keyboard] : keyboards) keyboard->interruptWaits();
-        engine::testing::waitUntil([] { return false; }, settle);
+        waitForRest();
         servers.clear();
     }
     // The keyboards go and the socket folder with them (after unplugAll()).
@@ -128,6 +175,8 @@ public:
     std::shared_ptr<VirtualWaits> waits = std::make_shared<VirtualWaits>();
     std::map<std::string, std::unique_ptr<crateloom::tools::KeyboardSimulator>> keyboards;
     std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers;
+    // Each keyboard's scripted waits under way.
+    std::map<std::string, std::shared_ptr<std::atomic<int>>> holds;
 };
 
 // Starts the native side on the cable road with its own keyboard silent (the App's MIDI goes to
@@ -149,16 +198,14 @@ inline std::shared_ptr<ChannelClient> startCableSide(crateloom::testing::NativeS
     return client;
 }
 
-// Moves virtual time on in the service's polling steps until the task ends; before each step
-// `settled` has said that the keyboards' answers in real time have arrived (or 10 s passed).
+// Moves virtual time on in the service's polling steps until the task ends; each step waits at
+// the clock's rest gate for the keyboards' answers on their way.
 template <class T>
-T runInPolls(const Task<T>& task, const std::function<bool()>& settled,
-             const std::function<void(std::chrono::milliseconds)>& advance,
+T runInPolls(const Task<T>& task, const std::function<void(std::chrono::milliseconds)>& advance,
              std::chrono::milliseconds limit) {
     for (std::chrono::milliseconds passed{0}; !task.isDone(); passed += ConnectingService::kPoll) {
         if (passed > limit) throw std::runtime_error("task hangs");
-        engine::testing::waitUntil([&] { return settled() || task.isDone(); },
-                                   std::chrono::seconds(10));
+        engine::testing::drainEvents();
         if (!task.isDone()) advance(ConnectingService::kPoll);
     }
     if constexpr (!std::is_void_v<T>)
@@ -167,13 +214,14 @@ T runInPolls(const Task<T>& task, const std::function<bool()>& settled,
         task.result();
 }
 
-// Moves virtual time on in polling steps until `done`, giving real-time work a moment at each.
+// Moves virtual time on in polling steps until `done`, each step as above.
 inline void runInPollsUntil(const std::function<bool()>& done,
                             const std::function<void(std::chrono::milliseconds)>& advance,
                             std::chrono::milliseconds limit) {
-    for (std::chrono::milliseconds passed{0}; !done(); passed += ConnectingService::kPoll) {
+    for (std::chrono::milliseconds passed{0};; passed += ConnectingService::kPoll) {
+        engine::testing::drainEvents();
+        if (done()) return;
         if (passed > limit) throw std::runtime_error("never happened");
-        if (engine::testing::waitUntil(done, std::chrono::milliseconds(50))) return;
         advance(ConnectingService::kPoll);
     }
 }

@@ -2,7 +2,8 @@
 // the App's channel client and MIDI service on the app end, and simulated keyboards behind the
 // simulator's local MIDI sockets, opened as USB MIDI devices. Every MIDI byte of the identity
 // exchange and the file operations passes the socket back end. The service's waits run in
-// virtual time; a keyboard's scripted reply delay is held until virtual time has passed it.
+// virtual time, which moves only while no keyboard answer is on its way; a keyboard's scripted
+// reply delay is held until virtual time has passed it.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
         // Waits still pending (an alert, a list load) end before the sides go.
         runUntil([&] { return !service.connecting() && clock->pendingTasks() == 0; });
         // Held replies go now; the native side's last answers on the channel come in.
-        sockets_.unplugAll(milliseconds(500));
+        sockets_.unplugAll();
         engine::testing::drainEvents();
         if (client_) client_->sendMidiController.setMidiSender(nullptr);
         setMidiService(nullptr);
@@ -74,28 +75,13 @@ protected:
         return sockets_.plug(id, spec);
     }
 
-    // The identity exchange with the connected keyboard, if any, has come as far as it can in
-    // real time: answered, held back by the keyboard's scripted delay, or never to be completed
-    // (a keyboard without a version).
-    bool settled() const {
-        const auto& device = midi_ ? midi_->currentDevice() : std::nullopt;
-        if (!device) return true;
-        const auto& keyboard = *sockets_.keyboards.at(device->id);
-        if (keyboard.requestCount(Operation::Identity) == 0) return false;
-        if (keyboard.options().version.empty()) return true;
-        // The texts of the keyboard probed before may still stand: wait for this one's own.
-        return service.serialNumber() == keyboard.options().serialNumber ||
-               sockets_.waits->holding > 0;
-    }
-
-    // Moves virtual time on in polling steps until the task ends; before each step the keyboards'
-    // answers in real time have arrived.
+    // Moves virtual time on in polling steps until the task ends; each step waits for the
+    // keyboards' answers on their way (the clock's rest gate).
     template <class T>
     T run(const Task<T>& task, milliseconds limit = milliseconds(60000)) {
-        return testing::runInPolls(task, [&] { return settled(); }, [&](milliseconds by) { advance(by); },
-                                   limit);
+        return testing::runInPolls(task, [&](milliseconds by) { advance(by); }, limit);
     }
-    // Moves virtual time on until `done`, giving real-time work a moment at each step.
+    // Moves virtual time on in polling steps until `done`.
     void runUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
         testing::runInPollsUntil(done, [&](milliseconds by) { advance(by); }, limit);
     }
@@ -278,7 +264,7 @@ TEST_F(ConnectingServiceTest, AKeyboardLostInAnInstallIsConnectedAgainWithoutThe
     EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
     EXPECT_FALSE(fs::exists(*keyboard.localPath("I:/SONG/Gig")));
     for (const auto& pack : container.read(instSongNameListProvider)) EXPECT_NE(pack.packname(), "Gig");
-    sockets_.unplugAll(milliseconds(500));
+    sockets_.unplugAll();
     gone.reset();
     fs::remove_all(content);
 }
@@ -442,7 +428,9 @@ TEST_F(ConnectingServiceTest, AnAttachedNoticeDuringATurnTheUserAskedForLeavesTh
 // The user's probe does not wait behind an automatic connection under way: that one ends at its
 // next wait and is asked again after the probe, which then connects the selected keyboard.
 TEST_F(ConnectingServiceTest, AProbeTheUserAsksForGoesBeforeAutomaticWork) {
-    auto& slow = plug("keyboard-1", {.serialNumber = "S1", .identityDelay = milliseconds(20000)});
+    auto& slow = plug("keyboard-1", {.serialNumber = "S1"});
+    // Slow at every question, the probe's too: it finds only the other keyboard.
+    slow.script(Operation::Identity, Behaviour::delayedBy(milliseconds(20000)), crateloom::tools::Calls::Every);
     auto& keyboard = plug("keyboard-2", {.serialNumber = "A2"});
     attach();
     select(model::Instruments::qt52, "A2");
