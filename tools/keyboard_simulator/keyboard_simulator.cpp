@@ -183,6 +183,17 @@ uint64_t KeyboardSimulator::waitGeneration() {
 
 void KeyboardSimulator::pause(std::chrono::milliseconds delay, uint64_t counted) {
     if (delay <= std::chrono::milliseconds(0)) return;
+    struct Pausing {
+        std::atomic<int>& own;
+        explicit Pausing(std::atomic<int>& keyboard) : own(keyboard) {
+            ++own;
+            ++pausingInProcess_;
+        }
+        ~Pausing() {
+            --pausingInProcess_;
+            --own;
+        }
+    } pausing(pausing_);
     if (options_.wait) return options_.wait(delay);
     std::unique_lock lock(scriptMutex_);
     waitWake_.wait_for(lock, delay, [&] { return waitGeneration_ != counted; });

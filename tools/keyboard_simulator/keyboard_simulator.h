@@ -141,6 +141,10 @@ public:
     void clearScripts();
     // Ends the scripted delays being waited for now; their replies go at once.
     void interruptWaits();
+    // A scripted delay is being waited out: this keyboard's, or any keyboard's of the process.
+    // Such an answer waits on purpose, so a test's virtual time may move meanwhile.
+    bool pausing() const { return pausing_ > 0; }
+    static bool anyPausing() { return pausingInProcess_ > 0; }
 
     bool msdMode() const { return msdMode_; }
     std::vector<std::string> installedPacks() const;
@@ -243,6 +247,8 @@ private:
     std::array<Script, kOperationCount> scripts_;
     std::condition_variable waitWake_;
     uint64_t waitGeneration_ = 0;
+    std::atomic<int> pausing_{0};
+    static inline std::atomic<int> pausingInProcess_{0};
     mutable std::mutex mutex_;  // the drives, the fault, the installed list
     Fault fault_ = Fault::None;
     int faultAfter_ = 0;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -817,15 +818,20 @@ TEST_F(SongInstallTest, TheTransferPhaseMovesWithTheBytes) {
     simulated->setLinkModel({milliseconds(1), 3 << 19, std::nullopt});
 
     const auto run = installNow(item);
+    // Looked at as the user sees it, at every turn of the event loop, also while the transfer's
+    // call is under way and virtual time stands.
     std::vector<double> bars;
-    runUntil([&] {
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         auto* dialog = layer("dialog.installing");
         if (dialog && part<widgets::ParagraphText>(dialog, "installing.title")->text().startsWith("(2/2)")) {
             const double bar = part<InstallingBar>(dialog, "installing.bar")->value();
             if (bars.empty() || bars.back() != bar) bars.push_back(bar);
         }
-        return layer("dialog.installed") != nullptr;
     });
+    look.start(0);
+    runUntil([&] { return layer("dialog.installed") != nullptr; });
+    look.stop();
     closeInstalled();
     runUntil([&] { return run.isDone(); });
     simulated->setLinkModel({});

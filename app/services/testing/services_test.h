@@ -3,7 +3,8 @@
 // The fixture of App service tests: a Qt application, the user's folders in a fresh temporary
 // folder, the services' clock in virtual time, a fresh analytics client, the preference store of
 // this test's config folder and a fresh state container. Work that waits on the clock moves on
-// only when the test calls advance().
+// only when the test calls advance(), and only once the native side's calls under way have been
+// answered: a keyboard answering on a real thread is never outrun by virtual time.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/services/analytics.h"
@@ -18,6 +21,7 @@
 #include "app/services/connecting_service.h"
 #include "app/services/preferences.h"
 #include "app/services/state.h"
+#include "app/services/testing/native_work.h"
 #include "engine/testing/manual_scheduler.h"
 #include "engine/testing/qt_test_support.h"
 #include "engine/testing/temporary_user_folders.h"
@@ -28,6 +32,7 @@ class ServicesTest : public ::testing::Test {
 protected:
     ServicesTest() {
         engine::testing::application();
+        clock->setRestGate(waitForNativeCalls);
         setScheduler(clock);
         analytics() = Analytics();
     }
@@ -41,6 +46,12 @@ protected:
         connectingService().releaseContainer(container);
         setScheduler(nullptr);
         analytics() = Analytics();
+    }
+
+    // Waits in real time, with a generous limit, until nativeWorkUnderWay() is empty.
+    static void waitForNativeCalls() {
+        if (!engine::testing::waitUntil([] { return nativeWorkUnderWay().empty(); }, std::chrono::seconds(20)))
+            throw std::runtime_error("still under way after 20 s: " + nativeWorkUnderWay());
     }
 
     // Virtual time passes; see engine::testing::ManualScheduler::advance.

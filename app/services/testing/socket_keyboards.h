@@ -25,11 +25,10 @@
 #include <type_traits>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
 #include "app/services/task.h"
+#include "app/services/testing/native_work.h"
 #include "engine/testing/qt_test_support.h"
 #include "crateloom/host/testing/native_side.h"
 #include "engine/dispatch.h"
@@ -73,16 +72,13 @@ struct VirtualWaits {
     std::atomic<int> holding{0};
     std::atomic<bool> stopping{false};
 
-    // `held` counts the waits of one keyboard.
-    void wait(std::chrono::milliseconds duration, std::atomic<int>& held) {
+    void wait(std::chrono::milliseconds duration) {
         const auto until = clock->now() + duration;
-        ++held;
         ++holding;
         while (!stopping && clock->now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         --holding;
-        --held;
     }
 };
 
@@ -102,20 +98,14 @@ public:
     // side's calls that block on a keyboard count as under way unless a keyboard holds its
     // answer back.
     std::string onTheWay() {
-        bool holding = false;
         for (const auto& [id, server] : servers) {
-            const bool held = *holds.at(id) > 0;
-            holding = holding || held;
-            if (!server->atRest(held)) return "the MIDI of " + id;
+            if (!server->atRest(keyboards.at(id)->pausing())) return "the MIDI of " + id;
         }
-        const auto work = engine::pendingWork();
-        if (work.waiting > 0) return std::to_string(work.waiting) + " queued tasks";
-        if (work.running > 0 && !holding) return std::to_string(work.running) + " native calls";
-        return {};
+        return nativeWorkUnderWay();
     }
     bool atRest() { return onTheWay().empty(); }
     // Waits in real time, with a generous limit, until atRest() has held across a turn of the
-    // event loop. A keyboard that never comes to rest is a fault of the test: it says so.
+    // event loop. A keyboard that never comes to rest is a fault of the test: it throws.
     void waitForRest() {
         const auto rested = [this] {
             if (!atRest()) return false;
@@ -123,7 +113,8 @@ public:
             return atRest();
         };
         if (!engine::testing::waitUntil(rested, kRestLimit))
-            ADD_FAILURE() << "still on its way after " << kRestLimit.count() << " ms: " << onTheWay();
+            throw std::runtime_error("still on its way after " + std::to_string(kRestLimit.count()) +
+                                     " ms: " + onTheWay());
     }
     static constexpr std::chrono::milliseconds kRestLimit{20000};
 
@@ -134,9 +125,7 @@ public:
         options.model.name = spec.model;
         options.version = spec.version;
         options.serialNumber = spec.serialNumber;
-        auto& held = holds[id];
-        if (!held) held = std::make_shared<std::atomic<int>>(0);
-        options.wait = [waits = waits, held](std::chrono::milliseconds duration) { waits->wait(duration, *held); };
+        options.wait = [waits = waits](std::chrono::milliseconds duration) { waits->wait(duration); };
         auto& keyboard =
             *(keyboards[id] = std::make_unique<crateloom::tools::KeyboardSimulator>(options));
         if (spec.identityDelay.count() > 0) {
@@ -175,8 +164,6 @@ public:
     std::shared_ptr<VirtualWaits> waits = std::make_shared<VirtualWaits>();
     std::map<std::string, std::unique_ptr<crateloom::tools::KeyboardSimulator>> keyboards;
     std::map<std::string, std::unique_ptr<crateloom::tools::MidiSocketServer>> servers;
-    // Each keyboard's scripted waits under way.
-    std::map<std::string, std::shared_ptr<std::atomic<int>>> holds;
 };
 
 // Starts the native side on the cable road with its own keyboard silent (the App's MIDI goes to
