@@ -28,8 +28,6 @@ using services::testing::wavOf;
 class DesktopTest : public widgets::testing::WidgetsTestOn<services::testing::ContentServerTest> {
 protected:
     DesktopTest() {
-        // The real preview player decodes through FFmpeg, without a sound device.
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         page = std::make_unique<Page>();
         page->setObjectName("page");
         page->resize(1280, 683);

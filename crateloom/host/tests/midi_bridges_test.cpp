@@ -7,6 +7,7 @@
 
 #include "crateloom/connection/app_common.h"
 #include "crateloom/connection/file_protocol.h"
+#include "crateloom/connection/midi_port.h"
 #include "crateloom/connection/settings.h"
 #include "crateloom/host/controller_bridge.h"
 #include "crateloom/host/midi_bridges.h"
@@ -70,6 +71,11 @@ protected:
                     .invokeMethod("receiveMidiMessage", Value(engine::Bytes(bytes, bytes + length)));
             },
             64);
+        // The bridge takes the MIDI port only when the process first makes it; a fixture that
+        // ran before may have left the port unbound, so bind it here as the start-up does.
+        connection::MyMidiPort::getInstance().init([](const uint8_t* bytes, uint16_t length) {
+            MyMidiPortBridge::instance()->sendMessage(bytes, length);
+        });
         engine::BasicMessageChannel(link.app(), "SendMidiMessage")
             .setMessageHandler([this](const Value& message, engine::BasicMessageChannel::Reply reply) {
                 engine::Bytes bytes;
@@ -94,6 +100,7 @@ protected:
         AppDelegate::vqzContentsPlatformDataStore.set(nullptr);
         AppDelegate::sendMidiMessageController.set(nullptr);
         engine::testing::drainEvents();
+        connection::MyMidiPort::getInstance().init({});
         midi.reset();
         keyboard.reset();
         std::filesystem::remove_all(root);
