@@ -168,7 +168,7 @@ private:
 ExpansionDriveTop::ExpansionDriveTop(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName("compact.userDrive");
-    model_ = std::make_unique<desktop::DriveViewModel>(container, desktop::pageDriveUi(this));
+    model_ = std::make_unique<desktop::DriveViewModel>(container, desktop::pageDriveUi(this, container));
     header_ = new Header(container, this);
     connect(header_->cleanUpButton(), &QAbstractButton::clicked, this,
             [this] { lastCleanUp_ = model_->cleanUp(); });

@@ -243,6 +243,7 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), model_([this](bool unread) {
           unread_ = unread;
           if (appBar_) appBar_->bell()->update();
+          if (notifications_) notifications_->list()->setArticles(model_.unread().answeredArticles());
       }) {
     setObjectName("compact.home");
     scroll_ = new QScrollArea(this);
@@ -450,11 +451,13 @@ QWidget* HomePage::interestGrid(bool categories, const QString& name) {
 }
 
 void HomePage::bell() {
-    const auto& titles = model_.articleTitles();
-    if (!titles) return;
+    if (!model_.articleTitles()) return;
     if (PageStack* stack = PageStack::nearest(this)) {
-        stack->push(new NotificationsPage(container_, *titles), RouteKind::slideIn);
+        notifications_ = new NotificationsPage(container_, model_.unread().answeredArticles());
+        stack->push(notifications_, RouteKind::slideIn);
     }
+    // Opened before the server answered: it asks again, and the page fills with the answer.
+    model_.unread().checkAgainIfUnanswered();
 }
 
 services::Task<> HomePage::search(std::string keyword, std::vector<std::string> areas,

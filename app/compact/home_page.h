@@ -27,6 +27,8 @@ class QVBoxLayout;
 
 namespace app::compact {
 
+class NotificationsPage;
+
 // The keys the home page hands to the result page: the style tab, the keyword as typed and the
 // same areas and categories for all four types, tempo off.
 model::SearchContentsKeys homeSearchKeys(const std::string& keyword,
@@ -98,6 +100,8 @@ private:
     HomeViewModel model_;
     bool unread_ = false;
     AppBar* appBar_ = nullptr;
+    // The notifications page the bell opened, which fills once the server answers.
+    QPointer<NotificationsPage> notifications_;
     QScrollArea* scroll_ = nullptr;
     QWidget* underBar_ = nullptr;
     QVBoxLayout* keyboardLayout_ = nullptr;

@@ -41,7 +41,7 @@ widgets::DialogHandle showPackSheet(QWidget* context, ProviderContainer& contain
 }
 
 NotificationsPage::NotificationsPage(ProviderContainer& container,
-                                     std::vector<model::ArticleTitleData> articles, QWidget* parent)
+                                     std::optional<std::vector<model::ArticleTitleData>> articles, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName("compact.notifications");
     column_ = new QVBoxLayout(this);

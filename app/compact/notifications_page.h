@@ -34,7 +34,7 @@ widgets::DialogHandle showPackSheet(QWidget* context, services::ProviderContaine
 class NotificationsPage : public QWidget {
 public:
     NotificationsPage(services::ProviderContainer& container,
-                      std::vector<model::ArticleTitleData> articles, QWidget* parent = nullptr);
+                      std::optional<std::vector<model::ArticleTitleData>> articles, QWidget* parent = nullptr);
 
     desktop::ArticleListWidget* list() const { return list_; }
 

@@ -363,7 +363,7 @@ QSize QueueInstallBlock::sizeHint() const {
 void QueueInstallBlock::refresh() {
     state_ = desktop::installAreaState(container_);
     controls_[static_cast<std::size_t>(InstallAreaState::installAll)]->setEnabled(
-        !desktop::queuedLists(container_).empty());
+        desktop::installAllOffered(container_));
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         controls_[i]->setVisible(i == static_cast<std::size_t>(state_));
         controls_[i]->setAccessibleName(static_cast<BlockControl*>(controls_[i])->label());

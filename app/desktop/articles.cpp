@@ -35,6 +35,7 @@ constexpr QRgb kUnreadColor = 0xFF00A3FF;
 constexpr char32_t kChevronGlyph = 59406;  // DrovikAppIcons2
 constexpr int kRowHeight = 45;
 constexpr int kImageHeight = 280;
+constexpr int kUnansweredWidth = 320;
 
 std::string languageOf(const QWidget* widget) {
     return widget->locale().name().section('_', 0, 0).toStdString();
@@ -387,12 +388,13 @@ QSize ArticleRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 // ---- list widget
 
-ArticleListWidget::ArticleListWidget(std::vector<model::ArticleTitleData> articles,
+ArticleListWidget::ArticleListWidget(std::optional<std::vector<model::ArticleTitleData>> articles,
                                      OnArticle onArticle, QWidget* parent)
     : QListView(parent), onArticle_(std::move(onArticle)) {
     setObjectName(QStringLiteral("articles.list"));
-    model_ = new ArticleListModel(std::move(articles), languageOf(this), this);
-    setModel(model_);
+    unanswered_ = widgets::unansweredWords(QStringLiteral("articles.unanswered"), kUnansweredWidth);
+    unanswered_->setParent(viewport());
+    setArticles(std::move(articles));
     setItemDelegate(new ArticleRowDelegate(this));
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
@@ -406,8 +408,22 @@ ArticleListWidget::ArticleListWidget(std::vector<model::ArticleTitleData> articl
 
 ArticleListWidget::~ArticleListWidget() { *alive_ = false; }
 
+void ArticleListWidget::setArticles(std::optional<std::vector<model::ArticleTitleData>> articles) {
+    unanswered_->setVisible(!articles);
+    auto* old = model_;
+    model_ = new ArticleListModel(std::move(articles).value_or(std::vector<model::ArticleTitleData>{}),
+                                  languageOf(this), this);
+    setModel(model_);
+    delete old;
+    placeWords();
+    if (old) refreshRead();
+}
+
+void ArticleListWidget::placeWords() { unanswered_->setGeometry(viewport()->rect()); }
+
 void ArticleListWidget::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    placeWords();
     // The rows are as wide as the list, and the view keeps the size of its first row: laid out
     // before the list had its width, they would stay that wide.
     if (event->size().width() != event->oldSize().width()) doItemsLayout();
@@ -451,9 +467,15 @@ ArticleView::ArticleView(services::ProviderContainer& container, std::int64_t se
         container.watch(widgets::colorModeNotifierProvider, [this](const auto&) { applyColours(); });
     services::detach(services::launch([alive = alive_, this, seq]() -> services::Task<> {
         const services::ContentsSearcher searcher;
-        auto fetching = searcher.fetchArticleDetail(std::to_string(seq));
-        const auto response = co_await fetching;
+        auto fetching = searcher.fetchArticleDetailReporting(std::to_string(seq));
+        const auto fetched = co_await fetching;
         if (!*alive) co_return;
+        const auto& response = fetched.answer;
+        if (!fetched.reached) {
+            // The server away: the network alert's words, as every page it could not fill.
+            showCentred(widgets::unansweredWords(QStringLiteral("articles.unanswered"), kUnansweredWidth));
+            co_return;
+        }
         if (!response || response->results.empty()) {
             showMessage(QStringLiteral("Exception: Data could not be retrieved."));
             co_return;
@@ -551,7 +573,7 @@ void ArticleView::showDetail(const model::ArticleDetailData& detail) {
 // ---- panel
 
 DesktopArticlesWidget::DesktopArticlesWidget(services::ProviderContainer& container,
-                                             std::vector<model::ArticleTitleData> articles,
+                                             std::optional<std::vector<model::ArticleTitleData>> articles,
                                              QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("desktopArticles"));

@@ -66,16 +66,19 @@ public:
 };
 
 // The article rows ("articles.list") over `articles` in their order, with the unread dots of
-// the stored read list. A tap selects the row (it stays highlighted), logs "showArticle" and
-// hands the article's `seq` on.
+// the stored read list; none (the server did not answer) shows the network alert's words
+// ("articles.unanswered") over the empty list. A tap selects the row (it stays highlighted), logs
+// "showArticle" and hands the article's `seq` on.
 class ArticleListWidget : public QListView {
 public:
     using OnArticle = std::function<void(std::int64_t seq)>;
-    ArticleListWidget(std::vector<model::ArticleTitleData> articles, OnArticle onArticle,
+    ArticleListWidget(std::optional<std::vector<model::ArticleTitleData>> articles, OnArticle onArticle,
                       QWidget* parent = nullptr);
     ~ArticleListWidget() override;
 
     ArticleListModel* listModel() const { return model_; }
+    // The rows anew, once the server has answered (or the words, while it has not).
+    void setArticles(std::optional<std::vector<model::ArticleTitleData>> articles);
     // Reads the read list again, for the dots.
     void refreshRead();
 
@@ -83,13 +86,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeWords();
+
     ArticleListModel* model_ = nullptr;
+    QWidget* unanswered_ = nullptr;
     OnArticle onArticle_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// One article ("articles.detailScroller"): a spinner while it loads, the error's text when it
-// cannot, else its date, picture, title, models, body, links and packs. Once shown it is marked
+// One article ("articles.detailScroller"): a spinner while it loads, the network alert's words
+// ("articles.unanswered") when the server was not reached, the error's text when its answer holds
+// no article or cannot be read, else its date, picture, title, models, body, links and packs. Once shown it is marked
 // read and `onRead` runs. A pack row that is tapped hands the pack and its items to `onPack`.
 class ArticleView : public QScrollArea {
 public:
@@ -119,12 +126,14 @@ private:
 
 class DesktopArticlesWidget : public QWidget {
 public:
+    // `articles`: none while the server has not answered.
     DesktopArticlesWidget(services::ProviderContainer& container,
-                          std::vector<model::ArticleTitleData> articles, QWidget* parent = nullptr);
+                          std::optional<std::vector<model::ArticleTitleData>> articles, QWidget* parent = nullptr);
     ~DesktopArticlesWidget() override;
 
     std::int64_t selectedArticle() const { return selectedArticle_; }
     ArticleListModel* listModel() const { return list_->listModel(); }
+    ArticleListWidget* list() const { return list_; }
     // Shows the article (nothing for the one already shown) and marks it read.
     void selectArticle(std::int64_t seq);
     // A pack picked in the article: the pack panel slides in over the panel.

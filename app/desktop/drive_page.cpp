@@ -107,7 +107,7 @@ void DriveViewModel::back() {
 
 // --- page ----------------------------------------------------------------------------------
 
-DriveViewModel::Ui pageDriveUi(QWidget* page) {
+DriveViewModel::Ui pageDriveUi(QWidget* page, services::ProviderContainer& container) {
     QPointer<QWidget> self(page);
     DriveViewModel::Ui ui;
     ui.underProgress = [self](DriveViewModel::Ui::Work work) -> Task<> {
@@ -130,8 +130,8 @@ DriveViewModel::Ui pageDriveUi(QWidget* page) {
         auto asking = widgets::showInformationPopup(self.data(), texts.cleanUpAlert(), options);
         co_return co_await asking;
     };
-    ui.roadPage = [self]() -> std::shared_ptr<services::RoadPage> {
-        return std::make_shared<WidgetRoadPage>(self.data());
+    ui.roadPage = [self, &container]() -> std::shared_ptr<services::RoadPage> {
+        return std::make_shared<WidgetRoadPage>(self.data(), &container);
     };
     return ui;
 }
@@ -172,7 +172,7 @@ public:
 DesktopExpansionDrivePage::DesktopExpansionDrivePage(ProviderContainer& container, QWidget* parent)
     : TabbedPage(parent), container_(container), connectKeyboard_(connectKeyboardAction(container)) {
     setObjectName(pageObjectName(widgets::DrovikAppMenu::expansionDrive));
-    DriveViewModel::Ui ui = pageDriveUi(this);
+    DriveViewModel::Ui ui = pageDriveUi(this, container);
     ui.entered = [this] { showTab(); };
     model_ = std::make_unique<DriveViewModel>(container, std::move(ui));
 

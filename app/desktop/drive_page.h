@@ -86,8 +86,9 @@ private:
 };
 
 // The seams over a page widget: the common progress overlay, the CLEAN UP confirmation ("CLEAN UP"
-// on red) and the page as the clean-up road's page; none of them acts once the page has gone.
-DriveViewModel::Ui pageDriveUi(QWidget* page);
+// on red) and the page as the clean-up road's page, whose alert about the keyboard closes by
+// itself once `container`'s keyboard is connected again; none of them acts once the page has gone.
+DriveViewModel::Ui pageDriveUi(QWidget* page, services::ProviderContainer& container);
 
 class DesktopExpansionDrivePage : public TabbedPage {
 public:

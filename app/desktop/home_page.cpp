@@ -318,12 +318,17 @@ QWidget* DesktopHomePage::makeToolBar() {
     connect(searchField_, &QLineEdit::returnPressed, this,
             [this] { services::detach(state_->search(searchField_->text().toStdString())); });
     // A list that shows the catalogue again (a load at a rebuild or a change of keyboard) answers
-    // no search: the field under which it shows is emptied, so that the two never disagree.
+    // no search: the field under which it shows is emptied, so that the two never disagree. Only
+    // the change to the catalogue empties it: a list that showed it already and follows its marks
+    // (a late load of another kind) leaves the field over a search's answer as it is.
     for (const auto type : services::kItemTypes) {
         services::withItemType(type, [&]<class Meta>() {
             const auto& provider = services::searchListProviderOf<Meta>();
-            watches_.push_back(container_.listen(provider, [this, &provider](const auto&) {
-                if (container_.notifier(provider)->showsCatalogue()) searchField_->clear();
+            auto showed = std::make_shared<bool>(container_.notifier(provider)->showsCatalogue());
+            watches_.push_back(container_.listen(provider, [this, &provider, showed](const auto&) {
+                const bool shows = container_.notifier(provider)->showsCatalogue();
+                if (shows && !*showed) searchField_->clear();
+                *showed = shows;
             }));
         });
     }

@@ -10,7 +10,9 @@
 #include "app/services/content_installer.h"
 #include "app/services/installed_lists.h"
 #include "app/services/keyboard_selection.h"
+#include "app/services/search_all_kinds.h"
 #include "app/widgets/common_widgets.h"
+#include "app/widgets/dialog_layer.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/icons.h"
@@ -35,6 +37,10 @@ QueuedLists queuedLists(ProviderContainer& container) {
             queuedItems<model::MultiPadMetaData>(container), queuedItems<model::SongMetaData>(container)};
 }
 
+bool installAllOffered(ProviderContainer& container) {
+    return !queuedLists(container).empty() || services::someCatalogueUnanswered(container);
+}
+
 InstallAreaState installAreaState(ProviderContainer& container) {
     const auto& connected = container.read(services::connectedInstrumentProvider);
     return installAreaState(connected ? std::optional(connected->instrument) : std::nullopt,
@@ -45,6 +51,13 @@ InstallAreaState installAreaState(ProviderContainer& container) {
 services::Task<> installAll(QWidget* context, ProviderContainer& container,
                             widgets::LocalClock clock) {
     QPointer<QWidget> page(context);
+    // The queue of a kind whose catalogue is not whole is not known: installing what is known
+    // would leave the rest behind under INSTALLATION COMPLETE. Every kind is asked for again
+    // first; one the server still does not answer refuses the install with the network alert.
+    if (!services::everyCatalogueWhole(container)) {
+        auto loading = widgets::showProgress(context, [&container] { return services::loadEveryCatalogueWhole(container); });
+        if (!co_await loading || page.isNull()) co_return;
+    }
     QueuedLists queue = queuedLists(container);
     if (queue.empty()) co_return;
     auto asking = widgets::showInstallNameInputPopup(context, std::move(clock));
@@ -159,7 +172,7 @@ void InstallArea::refresh() {
     state_ = installAreaState(container_);
     connect_->setVisible(state_ == InstallAreaState::connectKeyboard);
     installAll_->setVisible(state_ == InstallAreaState::installAll);
-    installAll_->setEnabled(!queuedLists(container_).empty());
+    installAll_->setEnabled(installAllOffered(container_));
     dataLimit_->setVisible(state_ == InstallAreaState::dataLimitExceeded);
     const auto texts = widgets::textsOf(this);
     connect_->setAccessibleName(texts.connectYourKeyboard());

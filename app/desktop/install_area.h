@@ -50,20 +50,25 @@ struct QueuedLists {
     services::ContentsList<model::MultiPadMetaData> multiPads;
     services::ContentsList<model::SongMetaData> songs;
 
-    // Nothing is queued: INSTALL ALL then stands disabled, having nothing to install.
+    // Nothing is queued in the catalogues as they stand.
     bool empty() const { return styles.empty() && voices.empty() && multiPads.empty() && songs.empty(); }
 };
 QueuedLists queuedLists(services::ProviderContainer& container);
+// Whether INSTALL ALL is offered (enabled): something is queued, or the queue of a kind whose
+// catalogue the server did not answer may hold something, which the press asks for again.
+bool installAllOffered(services::ProviderContainer& container);
 // INSTALL ALL's look while it is disabled.
 inline constexpr double kDisabledInstallAllOpacity = 0.4;
 
 // The area's state now, from the connected keyboard, the installed wave size and the queue.
 InstallAreaState installAreaState(services::ProviderContainer& container);
 
-// INSTALL ALL: reads the queue, asks for the install name over `context` and, for a non-empty
-// name while `context` still lives, starts runInstallAll of a new installer with the queue. The
-// task ends once the run has been handed over (or nothing was started), not with the run. An
-// empty queue asks nothing and starts nothing.
+// INSTALL ALL: while a catalogue is not whole, loads every one that is not again under the
+// spinner and, when one still is not, leaves it to the network alert and starts nothing; then
+// reads the queue, asks for the install name over `context` and, for a non-empty name while
+// `context` still lives, starts runInstallAll of a new installer with the queue. The task ends
+// once the run has been handed over (or nothing was started), not with the run. An empty queue
+// asks nothing and starts nothing.
 services::Task<> installAll(QWidget* context, services::ProviderContainer& container,
                             widgets::LocalClock clock = widgets::systemLocalTime);
 
@@ -72,7 +77,7 @@ using ConnectKeyboard = std::function<void(QWidget* context)>;
 
 // The area as drawn: one of the three controls, centred, rebuilt whenever the connected
 // keyboard, the installed wave size or one of the four catalogue lists changes; INSTALL ALL is
-// disabled (and drawn faint) while the queue is empty. Object names:
+// disabled (and drawn faint) while it is not offered (installAllOffered). Object names:
 // "installArea.connect", "installArea.installAll", "installArea.dataLimit".
 class InstallArea : public QWidget {
 public:

@@ -212,7 +212,12 @@ services::Task<> UnreadArticles::run(std::uint64_t generation,
     // The page may have gone, or a newer check may have started, while this one waited.
     if (!*alive || generation != generation_) co_return;
     unanswered_ = !titles;
-    articles_ = model::ArticleTitleData::articleListForModel(model, titles.value_or(std::vector<model::ArticleTitleData>{}));
+    if (titles) {
+        answered_ = true;
+        articles_ = model::ArticleTitleData::articleListForModel(model, std::move(*titles));
+    } else if (!articles_ || !answered_) {
+        articles_.emplace();
+    }
     if (listener_) listener_(hasUnreadArticle(*articles_, read));
 }
 
@@ -497,7 +502,11 @@ DesktopMainPage::DesktopMainPage(services::ProviderContainer& container, QWidget
 
     body_ = body;
 
-    unread_ = makeUnreadArticles([this](bool unread) { topBar_->setUnread(unread); });
+    unread_ = makeUnreadArticles([this](bool unread) {
+        topBar_->setUnread(unread);
+        // An open panel that waited for the server's answer fills with it.
+        if (articlesOverlay_) articlesOverlay_->list()->setArticles(unread_->answeredArticles());
+    });
     watches_ = checkAgainWhenCataloguesLoad(container_, *unread_);
 
     watches_.push_back(container_.watch(selectedMenuProvider, [this](DrovikAppMenu page) {
@@ -523,9 +532,7 @@ QWidget* DesktopMainPage::shownPage() const {
 void DesktopMainPage::rebuild() {
     // The panel lies over the page stack while it is shown, and starts afresh at each opening.
     if (showArticles_ && !articlesOverlay_) {
-        articlesOverlay_ = new DesktopArticlesWidget(
-            container_, unread_->articles().value_or(std::vector<model::ArticleTitleData>{}),
-            body_);
+        articlesOverlay_ = new DesktopArticlesWidget(container_, unread_->answeredArticles(), body_);
         articlesOverlay_->setGeometry(body_->rect());
         articlesOverlay_->show();
         articlesOverlay_->raise();

@@ -105,9 +105,15 @@ public:
     // answer from the server; does nothing otherwise.
     void checkAgainIfUnanswered();
 
-    // The articles of the latest finished check, or none before one has finished.
+    // The articles of the latest finished check, or none before one has finished. A check the
+    // server did not answer keeps those of the last one it did (none: no articles).
     const std::optional<std::vector<model::ArticleTitleData>>& articles() const {
         return articles_;
+    }
+    // The articles once a check has had the server's answer; none before: a panel then says the
+    // network alert's words.
+    std::optional<std::vector<model::ArticleTitleData>> answeredArticles() const {
+        return answered_ ? articles_ : std::nullopt;
     }
     std::uint64_t latest() const { return generation_; }
 
@@ -120,6 +126,7 @@ private:
     std::uint64_t generation_ = 0;
     std::optional<model::Instruments> model_;  // of the latest check
     bool unanswered_ = false;                  // the latest check ended without an answer
+    bool answered_ = false;                    // a check has had the server's answer
     std::optional<std::vector<model::ArticleTitleData>> articles_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -168,6 +175,8 @@ private:
     std::vector<services::Subscription> watches_;
 };
 
+class DesktopArticlesWidget;
+
 // The page that fills the window once the first launch is over. Pages not built yet stand as
 // placeholders in the stack.
 class DesktopMainPage : public QWidget {
@@ -182,7 +191,8 @@ public:
     bool showArticles() const { return showArticles_; }
     UnreadArticles& unread() { return *unread_; }
     // The bell: nothing before the first check has finished; else the overlay opens or closes,
-    // and the preview stops.
+    // and the preview stops. Each opening checks again; an overlay opened before the server's
+    // answer says the network alert's words and fills once the answer comes.
     void bell();
 
 protected:
@@ -196,7 +206,7 @@ private:
     DesktopTopBar* topBar_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* body_ = nullptr;
-    QPointer<QWidget> articlesOverlay_;
+    QPointer<DesktopArticlesWidget> articlesOverlay_;
     bool showArticles_ = false;
     bool painted_ = false;
     std::unique_ptr<UnreadArticles> unread_;

@@ -47,8 +47,7 @@ Subscriptions CatalogueServices::listenCatalogueLists(ProviderContainer& contain
                     // The server answers again: the filters it left without chips ask again.
                     if (catalogue->loadedCompletely()) askAgainForFailedVocabularies(container);
                     if constexpr (std::is_same_v<Meta, model::StyleMetaData>) {
-                        const auto recommended = container.notifier(harmletedListProvider);
-                        recommended->update(catalogue->syncListParams(recommended->state()));
+                        container.notifier(harmletedListProvider)->followCatalogue();
                     }
                 }));
         });

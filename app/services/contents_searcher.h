@@ -59,7 +59,29 @@ struct SearchResults {
     bool answered = false;
 };
 
+// An answer, and whether the server was reached for it: a request without a response (no
+// connection, a time-out) is told apart from an answer that holds nothing or cannot be read.
+template <class T>
+struct ReachedAnswer {
+    std::optional<T> answer;
+    bool reached = true;
+};
+
 namespace detail {
+
+template <class T>
+Task<ReachedAnswer<T>> reachedOrNot(Task<std::optional<T>> answer) {
+    ReachedAnswer<T> reached;
+    try {
+        reached.answer = co_await answer;
+    } catch (const HttpError& error) {
+        reached.reached =
+            error.kind() != HttpError::Kind::connection && error.kind() != HttpError::Kind::timeout;
+    } catch (const std::exception&) {
+        // Reached, but its answer could not be read.
+    }
+    co_return reached;
+}
 
 template <class T>
 Task<std::optional<T>> absentOnFailure(Task<std::optional<T>> answer) {
@@ -228,6 +250,10 @@ public:
     // `seq`: the article's sequence number in decimal.
     Task<std::optional<model::ArticleDetailResponse>> fetchArticleDetail(std::string seq) const {
         return detail::absentOnFailure(core_.fetchArticleDetail(std::move(seq)));
+    }
+    // The same, saying whether the server was reached.
+    Task<ReachedAnswer<model::ArticleDetailResponse>> fetchArticleDetailReporting(std::string seq) const {
+        return detail::reachedOrNot(core_.fetchArticleDetail(std::move(seq)));
     }
 
 private:

@@ -58,7 +58,14 @@ void HarmletedList::setRecommendedStyleList(const std::vector<RecommendStyle>& s
             if (entry->id() == style.styleid()) list.push_back(entry);
         }
     }
+    styles_ = styles;
     setState(std::move(list));
+}
+
+void HarmletedList::update(StyleContentsList::List entries) {
+    styles_.clear();
+    for (const auto& entry : entries) styles_.emplace_back().set_styleid(entry->id());
+    setState(std::move(entries));
 }
 
 std::optional<l10n::Key> recommendFailureText(RecommendStyleResult result) {

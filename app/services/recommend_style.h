@@ -49,12 +49,17 @@ public:
         : Notifier(StyleContentsList::List{}), container_(&container) {}
 
     // Every catalogue style whose productid is a recommended styleId, in the recommendation's
-    // order, then the catalogue's; ids without a catalogue style add nothing.
+    // order, then the catalogue's; ids without a catalogue style add nothing. The ids are kept.
     void setRecommendedStyleList(const std::vector<RecommendStyle>& styles);
-    void update(StyleContentsList::List entries) { setState(std::move(entries)); }
+    // The kept recommendation made again from the catalogue as it is now: a catalogue that the
+    // server answers after the recommendation (it was away) adds the styles it lacked.
+    void followCatalogue() { setRecommendedStyleList(std::vector<RecommendStyle>(styles_)); }
+    // These entries as the recommendation, in their order.
+    void update(StyleContentsList::List entries);
 
 private:
     ProviderContainer* container_;
+    std::vector<RecommendStyle> styles_;
 };
 
 // Why the last recommendation holds no styles; RECOMMEND_STYLE_OK before the first run and

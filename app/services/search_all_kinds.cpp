@@ -1,6 +1,10 @@
 #include "app/services/search_all_kinds.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 #include "app/services/advanced_search_filters.h"
 #include "app/services/contents_lists.h"
@@ -45,17 +49,69 @@ Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData
         ->update(std::move(entries), includeFavorite, includeInstalled);
 }
 
-// The kind's catalogue loaded again when its last load did not answer whole; true when it is
-// whole (or was never loaded). A catalogue that comes whole is shown in its search list.
+// Shows the kind's whole catalogue in its search list, unless the list shows a search's answer:
+// a load that lands after a search leaves the answer (and the search field over it) as it is.
 template <class Meta>
-Task<bool> reloadIncomplete(ProviderContainer& container) {
+void showWholeCatalogue(ProviderContainer& container) {
+    const auto search = container.notifier(searchListProviderOf<Meta>());
+    if (container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely() && !search->answersSearch())
+        search->setUp();
+}
+
+// Whether each kind's catalogue, in the order of kItemTypes, is whole.
+std::array<bool, 4> wholeCatalogues(ProviderContainer& container) {
+    std::array<bool, 4> whole{};
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        whole[i] = withItemType(kItemTypes[i], [&]<class Meta>() {
+            return container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely();
+        });
+    }
+    return whole;
+}
+
+// Shows each catalogue that has come whole since `before`.
+void showCataloguesWholeSince(ProviderContainer& container, const std::array<bool, 4>& before) {
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!before[i]) withItemType(kItemTypes[i], [&]<class Meta>() { showWholeCatalogue<Meta>(container); });
+    }
+}
+
+enum class Shown : bool { no, inItsSearchList };
+
+// While it lives, the four search lists wait for a running search's answer.
+class AnswersComing {
+public:
+    explicit AnswersComing(ProviderContainer& container) : container_(container), alive_(lifetimeOf(container)) {
+        set(true);
+    }
+    ~AnswersComing() {
+        if (!alive_.expired()) set(false);
+    }
+    AnswersComing(const AnswersComing&) = delete;
+    AnswersComing& operator=(const AnswersComing&) = delete;
+
+private:
+    void set(bool coming) {
+        for (const ItemType type : kItemTypes) {
+            withItemType(type, [&]<class Meta>() { container_.notifier(searchListProviderOf<Meta>())->setAnswerComing(coming); });
+        }
+    }
+    ProviderContainer& container_;
+    std::weak_ptr<const void> alive_;
+};
+
+// The kind's catalogue loaded again when its last load did not answer whole; true when it is
+// whole (or was never loaded). A catalogue that comes whole is shown in its search list when
+// `shown` says so.
+template <class Meta>
+Task<bool> reloadIncomplete(ProviderContainer& container, Shown shown) {
     const auto alive = lifetimeOf(container);
     const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
     if (catalogue->loadedCompletely()) co_return true;
     auto loading = catalogue->loadAgainIfIncomplete();
     const bool whole = co_await loading;
     if (alive.expired()) co_return false;
-    if (catalogue->loadedCompletely()) container.notifier(searchListProviderOf<Meta>())->setUp();
+    if (shown == Shown::inItsSearchList) showWholeCatalogue<Meta>(container);
     co_return whole;
 }
 
@@ -66,10 +122,14 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
                                     IncludeSwitchUse switches) {
     const auto alive = lifetimeOf(container);
     const ContentsSearcher searcher;
-    auto styleCatalogue = reloadIncomplete<model::StyleMetaData>(container);
-    auto voiceCatalogue = reloadIncomplete<model::VoiceMetaData>(container);
-    auto multipadCatalogue = reloadIncomplete<model::MultiPadMetaData>(container);
-    auto songCatalogue = reloadIncomplete<model::SongMetaData>(container);
+    // The search publishes its answer into the lists: a catalogue it loads again is shown only
+    // when there is no answer to show.
+    const auto wholeBefore = wholeCatalogues(container);
+    std::optional<AnswersComing> coming(std::in_place, container);
+    auto styleCatalogue = reloadIncomplete<model::StyleMetaData>(container, Shown::no);
+    auto voiceCatalogue = reloadIncomplete<model::VoiceMetaData>(container, Shown::no);
+    auto multipadCatalogue = reloadIncomplete<model::MultiPadMetaData>(container, Shown::no);
+    auto songCatalogue = reloadIncomplete<model::SongMetaData>(container, Shown::no);
     auto styleSearch =
         searcher.searchReporting(keyword, models, ContentType::style, std::move(filters.style));
     auto voiceSearch =
@@ -89,6 +149,8 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
     if (alive.expired()) co_return false;
     if (!(styles.answered && voices.answered && multipads.answered && songs.answered &&
           stylesWhole && voicesWhole && multipadsWhole && songsWhole)) {
+        coming.reset();
+        showCataloguesWholeSince(container, wholeBefore);
         container.notifier(networkFailuresProvider)->report();
         co_return false;
     }
@@ -110,6 +172,35 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
     co_return !alive.expired();
 }
 
+Task<bool> loadEveryCatalogueWhole(ProviderContainer& container) {
+    const auto alive = lifetimeOf(container);
+    auto styles = reloadIncomplete<model::StyleMetaData>(container, Shown::inItsSearchList);
+    auto voices = reloadIncomplete<model::VoiceMetaData>(container, Shown::inItsSearchList);
+    auto multipads = reloadIncomplete<model::MultiPadMetaData>(container, Shown::inItsSearchList);
+    auto songs = reloadIncomplete<model::SongMetaData>(container, Shown::inItsSearchList);
+    const bool stylesWhole = co_await styles;
+    const bool voicesWhole = co_await voices;
+    const bool multipadsWhole = co_await multipads;
+    const bool songsWhole = co_await songs;
+    if (alive.expired()) co_return false;
+    if (stylesWhole && voicesWhole && multipadsWhole && songsWhole) co_return true;
+    container.notifier(networkFailuresProvider)->report();
+    co_return false;
+}
+
+bool everyCatalogueWhole(ProviderContainer& container) {
+    return std::all_of(std::begin(kItemTypes), std::end(kItemTypes), [&](ItemType type) {
+        return withItemType(type, [&]<class Meta>() {
+            return container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely();
+        });
+    });
+}
+
+bool someCatalogueUnanswered(ProviderContainer& container) {
+    return std::any_of(std::begin(kItemTypes), std::end(kItemTypes),
+                       [&](ItemType type) { return catalogueUnanswered(container, type); });
+}
+
 bool catalogueUnanswered(ProviderContainer& container, ItemType type) {
     return withItemType(type, [&]<class Meta>() {
         return container.notifier(ContentsKind<Meta>::listProvider())->loadUnanswered();
@@ -120,7 +211,7 @@ void refreshCatalogue(ProviderContainer& container, ItemType type) {
     withItemType(type, [&]<class Meta>() {
         if (container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely()) return;
         detach(launch([&container, alive = lifetimeOf(container)]() -> Task<> {
-            auto loading = reloadIncomplete<Meta>(container);
+            auto loading = reloadIncomplete<Meta>(container, Shown::inItsSearchList);
             if (!co_await loading && !alive.expired())
                 container.notifier(networkFailuresProvider)->report();
         }));

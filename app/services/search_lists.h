@@ -34,8 +34,12 @@ public:
             });
         }
         showsCatalogue_ = false;
+        answersSearch_ = true;
+        answerComing_ = false;
         this->setState(std::move(entries));
     }
+    // A search runs whose answer this list will show, or not (it ended without one).
+    void setAnswerComing(bool coming) { answerComing_ = coming; }
     // Publishes the entries as the catalogue has them now (its marks), whatever they answer.
     void follow(List entries) { this->setState(std::move(entries)); }
     // Sorts the current entries by name and publishes them.
@@ -47,14 +51,20 @@ public:
     // Publishes the catalogue's current entries, in its order.
     void setUp() {
         showsCatalogue_ = true;
+        answersSearch_ = false;
         this->setState(catalogue_->state());
     }
     // Whether the list shows the catalogue set up (at a load), not a search's answer.
     bool showsCatalogue() const { return showsCatalogue_; }
+    // Whether the list shows a search's answer, or a running search's is coming, which a late
+    // load of the catalogue leaves as it is (it only follows the catalogue's marks).
+    bool answersSearch() const { return answersSearch_ || answerComing_; }
 
 private:
     std::shared_ptr<ContentsListNotifier<Meta>> catalogue_;
     bool showsCatalogue_ = false;
+    bool answersSearch_ = false;
+    bool answerComing_ = false;
 };
 
 using StyleSearchList = SearchListNotifier<model::StyleMetaData>;

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "crateloom/connection/app_common.h"
-#include "crateloom/connection/display_text.h"
 #include "crateloom/connection/file_protocol.h"
 #include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/install/keyboard_layout.h"
@@ -503,35 +503,31 @@ ContentFiles contentFilesOf(const fs::path& root) {
 // case folding, which also joins the few pairs that folding treats as one but upper case does not
 // (K and the Kelvin sign). Full folding is not used: it makes one letter two ("ß" as "ss"), which
 // these drives never do. Nothing tells whether a drive folds case (a FAT drive does), so it is
-// assumed it may. U+FFFD, a byte of a listed name that is not UTF-8, stands for any character.
-constexpr char32_t kAnyCharacter = 0xFFFD;
-
-std::u32string caseShape(std::string_view utf8) {
+// assumed it may. A name that is not UTF-8 has no shape: the drive may read its bytes in an
+// encoding of its own, where they can be any name of any length.
+std::optional<std::u32string> caseShape(std::string_view utf8) {
     std::u32string shape;
     const auto length = static_cast<int32_t>(utf8.size());
     for (int32_t at = 0; at < length;) {
         UChar32 c = 0;
         U8_NEXT(utf8.data(), at, length, c);
-        shape += c < 0 ? kAnyCharacter : static_cast<char32_t>(u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT));
+        if (c < 0) return std::nullopt;
+        shape += static_cast<char32_t>(u_foldCase(u_toupper(c), U_FOLD_CASE_DEFAULT));
     }
     return shape;
 }
 
-bool mayBeSameName(const std::u32string& shape, const std::u32string& other) {
-    return std::equal(shape.begin(), shape.end(), other.begin(), other.end(), [](char32_t a, char32_t b) {
-        return a == b || a == kAnyCharacter || b == kAnyCharacter;
-    });
+// Either way round: a name without a shape may be any other.
+bool mayBeSameName(const std::optional<std::u32string>& shape, const std::optional<std::u32string>& other) {
+    return !shape || !other || *shape == *other;
 }
 
-// Whether a file of this name would be new in a folder that lists `entries`: none of them can be
-// the same file, and the name is its own listing form (one that is not UTF-8 is listed in another
-// form, and how the drive takes it is not known).
+// Whether a file of this name would be new in a folder that lists `entries`: none of them, by
+// the keyboard's own bytes of its name, can be the same file.
 bool knownToBeNew(const std::string& name, const std::vector<crateloom::connection::FileInfoMng>& entries) {
-    if (crateloom::connection::displayName(name) != name) return false;
-    const std::u32string shape = caseShape(name);
-    // The display form shows each byte that is not UTF-8 as one character.
+    const auto shape = caseShape(name);
     return std::none_of(entries.begin(), entries.end(),
-                        [&](const auto& entry) { return mayBeSameName(shape, caseShape(entry.fileName)); });
+                        [&](const auto& entry) { return mayBeSameName(shape, caseShape(entry.rawName)); });
 }
 
 // What an install has put on the drive so far: the folders it made and the files known to be new

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(CompactNotificationsTest, AnEmptyListShowsTheBarAloneAndTheDemoStripFollowsTheSelection) {
     showCompactRoot();
-    auto* notifications = new NotificationsPage(container, {});
+    auto* notifications = new NotificationsPage(container, std::vector<model::ArticleTitleData>{});
     homeStack()->push(notifications, RouteKind::slideIn);
     engine::testing::drainEvents();
     EXPECT_TRUE(shown("compact.appBar"));

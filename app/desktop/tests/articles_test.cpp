@@ -64,8 +64,8 @@ protected:
     }
     void open() {
         panel = new DesktopArticlesWidget(
-            container, {title(12, "New Latin styles"), title(13, "Maintenance on Sunday"),
-                        title(21, "Odd links")},
+            container, std::vector<model::ArticleTitleData>{title(12, "New Latin styles"),
+                                                            title(13, "Maintenance on Sunday"), title(21, "Odd links")},
             page.get());
         panel->setGeometry(page->rect());
         showPage();

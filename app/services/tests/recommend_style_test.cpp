@@ -119,12 +119,19 @@ TEST_F(RecommendStyleTest, AFailedDatabaseDownloadKeepsAndGivesTheEarlierCopy) {
 TEST_F(RecommendStyleTest, RecommendedStylesFollowTheRecommendationAndTheCatalogue) {
     CatalogueServices catalogue;
     const auto subscriptions = catalogue.listenCatalogueLists(container);
+    const auto list = container.notifier(harmletedListProvider);
+    // Made while the catalogue was not there (the server away at the start): nothing to show yet,
+    // and the styles once the catalogue comes.
+    list->setRecommendedStyleList({recommended("S103"), recommended("NOPE"), recommended("S100")});
+    EXPECT_TRUE(list->state().empty());
     await(container.notifier(allStyleListProvider)
               ->fetchContentsList(RootState::kModelsWithoutKeyboard));
-    const auto list = container.notifier(harmletedListProvider);
+    std::vector<std::string> ids;
+    for (const auto& entry : list->state()) ids.push_back(entry->id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"S103", "S100"}));
 
     list->setRecommendedStyleList({recommended("S103"), recommended("NOPE"), recommended("S100")});
-    std::vector<std::string> ids;
+    ids.clear();
     for (const auto& entry : list->state()) ids.push_back(entry->id());
     EXPECT_EQ(ids, (std::vector<std::string>{"S103", "S100"}));
 

@@ -8,14 +8,15 @@ namespace crateloom {
 namespace {
 
 // The keyboard goes: the cable's end closes (the simulator is killed) during the transfer, or
-// while the question whether to replace the memory is open, in either layout. The App tells the
-// user in words at once, not after the silent link's time-out, and shows the keyboard
-// disconnected; once the keyboard is back and connected again, the alert about it closes by
-// itself.
+// while the question whether to replace the memory, or the drive page's whether to clean up, is
+// open, in either layout. The App tells the user in words at once, not after the silent link's
+// time-out, and shows the keyboard disconnected; once the keyboard is back and connected again,
+// the alert about it closes by itself.
 struct LinkCutCase {
     const char* name;
     bool compact;
     bool atQuestion;  // else during the transfer
+    bool cleanUp = false;  // the drive page's CLEAN UP, else INSTALL NOW
 };
 void PrintTo(const LinkCutCase& c, std::ostream* out) { *out << c.name; }
 
@@ -40,13 +41,23 @@ TEST_P(AppStartLinkCutTest, TheUserIsToldAtOnceThatTheKeyboardWasDisconnectedUnt
     }
     startWithCatalogue(c.compact, "en");
     ASSERT_FALSE(HasFatalFailure());
-    if (c.compact) {
+    auto& container = root->container();
+    if (c.cleanUp && c.compact) {
+        click("compact.keyboardButton");
+        click("compact.driveInfo.userDrive");
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+        click("compact.userDrive.cleanUp");
+    } else if (c.cleanUp) {
+        container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
+        drainEvents();
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+        click("drive.cleanUp");
+    } else if (c.compact) {
         compactInstallNow(app::model::ContentType::style, "S101");
     } else {
         installNow("Big Band Swing");
     }
     ASSERT_FALSE(HasFatalFailure());
-    auto& container = root->container();
     if (c.atQuestion) {
         ASSERT_TRUE(waitUntil([&] { return shown("popup.ok") != nullptr; }, std::chrono::seconds(20)));
     } else {
@@ -60,7 +71,9 @@ TEST_P(AppStartLinkCutTest, TheUserIsToldAtOnceThatTheKeyboardWasDisconnectedUnt
     if (c.atQuestion) click("popup.ok");
     ASSERT_TRUE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(4)));
     const app::l10n::L10nEn english;
-    EXPECT_EQ(shownAlert(), english.notConnected() + " / " + english.connectYourKeyboard());
+    // The clean-up finds no keyboard when it starts; the install loses the one it had.
+    EXPECT_EQ(shownAlert(), c.cleanUp ? english.notConnected()
+                                      : english.notConnected() + " / " + english.connectYourKeyboard());
     EXPECT_EQ(shown("popup.installing"), nullptr);
     EXPECT_FALSE(container.read(services::connectedInstrumentProvider).has_value());
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_link_cut_") + c.name));
@@ -78,7 +91,9 @@ TEST_P(AppStartLinkCutTest, TheUserIsToldAtOnceThatTheKeyboardWasDisconnectedUnt
 INSTANTIATE_TEST_SUITE_P(Moments, AppStartLinkCutTest,
                          ::testing::Values(LinkCutCase{"desktop_duringTheTransfer", false, false},
                                            LinkCutCase{"desktop_atTheQuestion", false, true},
-                                           LinkCutCase{"compact_duringTheTransfer", true, false}),
+                                           LinkCutCase{"compact_duringTheTransfer", true, false},
+                                           LinkCutCase{"desktop_atTheCleanUpQuestion", false, true, true},
+                                           LinkCutCase{"compact_atTheCleanUpQuestion", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // INSTALL NOW onto an empty drive: nothing to delete, so no question; the folders of the kinds it

@@ -1,6 +1,9 @@
 // The App-start tests with the content server away: stopped before the start or during the run,
 // and back.
 
+#include "app/desktop/install_area.h"
+#include "app/desktop/install_queue_page.h"
+#include "app/services/search_all_kinds.h"
 #include "crateloom/host/tests/app_start_fixture.h"
 
 namespace crateloom {
@@ -97,6 +100,31 @@ protected:
         auto* page = window->findChild<app::desktop::DesktopMainPage*>("desktopMainPage");
         return page && page->topBar()->unread();
     }
+    // The bell's articles opened; false when their list did not show.
+    bool openArticles() {
+        // The bell does nothing before the start's check has ended.
+        for (int press = 0; press < 10; ++press) {
+            click(GetParam().compact ? "compact.home.bell" : "topBar.bell");
+            if (waitUntil([&] { return shown("articles.list") != nullptr; }, std::chrono::milliseconds(500))) return true;
+        }
+        return false;
+    }
+    void closeArticles() {
+        if (!GetParam().compact) {
+            click("topBar.bell");
+            return;
+        }
+        while (shown("compact.article") || shown("compact.notifications")) click("compact.appBar.back");
+    }
+    // The first article opened from the open list.
+    void openFirstArticle() {
+        auto* list = shown<QListView>("articles.list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->model()->rowCount(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        drainEvents();
+        ASSERT_TRUE(waitUntil([&] { return shown("articles.detailScroller") != nullptr; }));
+    }
 };
 
 TEST_P(AppStartServerAwayLayoutTest, AFailedSearchOpensNothingUnderItsAlertAndTheServerBackBringsAnswersAndArticles) {
@@ -129,6 +157,11 @@ TEST_P(AppStartServerAwayLayoutTest, AFailedSearchOpensNothingUnderItsAlertAndTh
         const QStringList words = app::services::testing::paintedTexts(window.get());
         EXPECT_FALSE(words.contains(english.tryAnotherSearch())) << words.join(" | ").toStdString();
         shot("home");
+        // The bell's articles, which the server could not give: the alert's words, no empty list.
+        ASSERT_TRUE(openArticles());
+        EXPECT_NE(shown("articles.unanswered"), nullptr);
+        shot("bell");
+        closeArticles();
     } else {
         ASSERT_TRUE(waitUntil([&] { return styleIds().size() == 5u; }, std::chrono::seconds(20)));
         ASSERT_TRUE(peers.answered({"/listall/style/ZRD-QT52/0"}));
@@ -138,6 +171,15 @@ TEST_P(AppStartServerAwayLayoutTest, AFailedSearchOpensNothingUnderItsAlertAndTh
         ASSERT_TRUE(waitUntil([&] { return styleIds().size() == 1u; }, std::chrono::seconds(20)));
         if (c.compact) click("compact.searchResult.back");
         peers.stopServer();
+        // The articles listed before stay; one that cannot be fetched now says the alert's words,
+        // not that its answer could not be read.
+        ASSERT_TRUE(openArticles());
+        openFirstArticle();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(waitUntil([&] { return shown("articles.unanswered") != nullptr; }, std::chrono::seconds(20)));
+        EXPECT_EQ(shown("articles.message"), nullptr);
+        shot("article");
+        closeArticles();
     }
     const auto before = styleIds();
 
@@ -162,7 +204,16 @@ TEST_P(AppStartServerAwayLayoutTest, AFailedSearchOpensNothingUnderItsAlertAndTh
         shot("answer");
         click("compact.searchResult.back");
     } else {
+        // The field says what the list answers, whichever catalogue load landed last, and so it
+        // stays after MENU > HOME.
         EXPECT_EQ(paletteText("home.tab.0.count"), "1 STYLE");
+        EXPECT_EQ(shown<QLineEdit>("home.search")->text(), "waltz");
+        container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::menu);
+        drainEvents();
+        container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::home);
+        drainEvents();
+        EXPECT_EQ(paletteText("home.tab.0.count"), "1 STYLE");
+        EXPECT_EQ(shown<QLineEdit>("home.search")->text(), "waltz");
     }
     EXPECT_TRUE(waitUntil([&] { return bellDot(); }, std::chrono::seconds(20)));
     click(c.compact ? "compact.home.bell" : "topBar.bell");
@@ -390,6 +441,111 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
             window.get(), QString("app_start_fed_%1_%2_back").arg(c.name, fedPageName(page))));
         leavePage(page);
     }
+}
+
+// INSTALL ALL over a queue of every kind. Started without the server, the queue is known only for
+// the kinds whose tab was shown since the server came back: INSTALL ALL then asks for the others
+// again; with the server away once more it refuses in the alert's words, asks for no name and
+// installs nothing; with the server back it installs every kind and the queue empties.
+TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEveryKindOrRefusesInWords) {
+    const FedCase& c = GetParam();
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    leaveAProfile();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        auto& earlier = root->container();
+        ASSERT_TRUE(waitUntil([&] { return !earlier.read(services::allSongListProvider).empty(); },
+                              std::chrono::seconds(20)));
+        // One item of each kind in the queue.
+        for (const char* id : {"S102", "S103", "S105"}) {
+            earlier.notifier(services::allStyleListProvider)->setInstallQueue(id, false);
+        }
+        earlier.notifier(services::allVoiceListProvider)->setInstallQueue("V6", true);
+        earlier.notifier(services::allMultiPadListProvider)->setInstallQueue("M10", true);
+        earlier.notifier(services::allSongListProvider)->setInstallQueue("G1", true);
+        drainEvents();
+    }
+    peers.stopServer();
+    if (c.beforeStart) {
+        restart();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    auto& container = root->container();
+    closeAlerts();
+    const QString installAll = c.compact ? "compact.queue.installAll" : "installArea.installAll";
+    const auto installed = [&](const auto& provider, const char* id) {
+        const auto entry = container.notifier(provider)->find(id);
+        return entry && entry->isInstalled;
+    };
+    if (c.beforeStart) {
+        openPage(FedPage::favourites);
+        ASSERT_FALSE(HasFatalFailure());
+        closeAlerts();
+        openPage(FedPage::installQueue);
+        ASSERT_FALSE(HasFatalFailure());
+        closeAlerts();
+
+        // The server back: the style and the song tab fill, the voice and multi pad ones are not
+        // asked for.
+        ASSERT_TRUE(peers.restartServer());
+        leavePage(FedPage::installQueue);
+        openPage(FedPage::installQueue);
+        ASSERT_TRUE(waitUntil([&] { return says(FedPage::installQueue) == "1"; }, std::chrono::seconds(20)))
+            << says(FedPage::installQueue).toStdString();
+        if (c.compact) {
+            click("compact.installQueue.tab.song");
+        } else {
+            const auto queue = shownOf<app::desktop::DesktopInstallQueuePage>();
+            ASSERT_EQ(queue.size(), 1u);
+            QTest::mouseClick(queue.front()->tabButton(3), Qt::LeftButton);
+            drainEvents();
+        }
+        ASSERT_TRUE(waitUntil([&] { return container.notifier(services::allSongListProvider)->loadedCompletely(); },
+                              std::chrono::seconds(20)));
+        ASSERT_TRUE(services::catalogueUnanswered(container, services::ItemType::voice));
+
+        // Away again: INSTALL ALL cannot know the whole queue, so it says so and installs nothing.
+        peers.stopServer();
+        click(installAll);
+        EXPECT_EQ(alertMessage(), english.notConnectInternet());
+        EXPECT_EQ(shown("popup.installName"), nullptr) << "asked to install a queue it does not know whole";
+        EXPECT_TRUE(app::services::testing::saveScreenshot(
+            window.get(), QString("app_start_fed_%1_install_all_away").arg(c.name)));
+        if (shown("popup.installName")) click("popup.cancel");
+        closeAlerts();
+        EXPECT_FALSE(installed(services::allStyleListProvider, "S100"));
+    } else {
+        openPage(FedPage::installQueue);
+        ASSERT_FALSE(HasFatalFailure());
+        closeAlerts();
+    }
+
+    // Back: one INSTALL ALL installs every kind.
+    ASSERT_TRUE(peers.restartServer());
+    click(installAll);
+    ASSERT_TRUE(waitUntil([&] { return shown("popup.installName") != nullptr; }, std::chrono::seconds(20)));
+    click("popup.ok");
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.installed") != nullptr || shown("popup.alert") != nullptr; },
+                          std::chrono::seconds(120)));
+    EXPECT_EQ(shown("popup.alert"), nullptr) << alertMessage().toStdString();
+    while (QWidget* popup = shown("dialog.installed")) {
+        QTest::keyClick(popup, Qt::Key_Escape);
+        drainEvents();
+    }
+    if (shown("instruction.close")) click("instruction.close");
+    EXPECT_TRUE(waitUntil([&] { return app::desktop::queuedLists(container).empty(); }, std::chrono::seconds(20)));
+    for (const auto type : services::kItemTypes) EXPECT_FALSE(services::catalogueUnanswered(container, type));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return installed(services::allStyleListProvider, "S100") &&
+                   installed(services::allVoiceListProvider, "V6") &&
+                   installed(services::allMultiPadListProvider, "M10") &&
+                   installed(services::allSongListProvider, "G1");
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QString("app_start_fed_%1_install_all_back").arg(c.name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerFedPagesTest,

@@ -763,9 +763,18 @@ const std::vector<CleanUpCase> kCleanUpCases{
      {"\u041C\u0418\u0420.sty", "k\u0131lo.sty", "\u212Ag.sty", "\u0434\u0430.sty"}, false,
      std::set<std::string>{"\u043C\u0438\u0440.sty", "\u041C\u0418\u0420.sty", "KILO.sty", "k\u0131lo.sty",
                            "kg.sty", "\u212Ag.sty"}},
-    // Listed as "caf\uFFFD.sty"; a new name that is not UTF-8 is not known to be new either.
+    // A name that is not UTF-8 may be read by the drive in an 8-bit encoding of its own, where it
+    // can be any other name, of any length: beside one, on either side, nothing is known to be new.
     {"ANameThatIsNotUtf8Stays", false, Items{"caf\xE9.sty"}, {"caf\xE9.sty", "d\xE9j\xE0.sty", "B.sty"}, false,
-     std::set<std::string>{"caf\xE9.sty", "d\xE9j\xE0.sty"}},
+     std::set<std::string>{"caf\xE9.sty", "d\xE9j\xE0.sty", "B.sty"}},
+    // In Latin-1 without case, "\xC3\xA9" is "\xE3\xA9" and "\xE3\x81\x82" is "\xC3\x81\x82"; as
+    // UTF-8 the second pair are names of different lengths.
+    {"AValidNameBesideOneThatIsNotUtf8Stays", true, Items{"\xE3\xA9.sty", "\xC3\x81\x82.sty"},
+     {"\xC3\xA9.sty", "\xE3\x81\x82.sty", "B.sty"}, false,
+     std::set<std::string>{"\xE3\xA9.sty", "\xC3\x81\x82.sty", "\xC3\xA9.sty", "\xE3\x81\x82.sty", "B.sty"}},
+    {"ANameThatIsNotUtf8BesideAValidOneStays", true, Items{"\xC3\xA9.sty", "\xE3\x81\x82.sty"},
+     {"\xE3\xA9.sty", "\xC3\x81\x82.sty", "B.sty"}, false,
+     std::set<std::string>{"\xC3\xA9.sty", "\xE3\x81\x82.sty", "\xE3\xA9.sty", "\xC3\x81\x82.sty"}},
     {"AFolderWhoseListingFailedKeepsEveryFile", false, Items{"A.sty"}, {"A.sty", "B.sty"}, true,
      std::set<std::string>{"A.sty", "B.sty"}},
     {"AFolderWhoseListingFailedStays", false, std::nullopt, {"B.sty"}, true, std::set<std::string>{"B.sty"}},
