@@ -258,9 +258,7 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
     if (services::netWorkService()->started()) GTEST_SKIP() << "a discovery service runs here";
     for (const bool compact : {false, true}) {
         if (compact) {
-            window.reset();
-            drainEvents();
-            services::setMidiService(nullptr);
+            closeApp();
             openCompactShell();
         } else {
             storePreferences("en");

@@ -50,6 +50,7 @@
 #include "app/l10n/l10n.h"
 #include "app/root_view.h"
 #include "app/services/contents_lists.h"
+#include "app/services/connecting_service.h"
 #include "app/services/controller.h"
 #include "app/services/history_lists.h"
 #include "app/services/installed_lists.h"
@@ -126,10 +127,14 @@ protected:
         qunsetenv("QT_MEDIA_BACKEND");
     }
 
-    void TearDown() override {
-        // A keyboard call still on its way holds the controller's lock: let it end before the
-        // App goes, or its answer would reach freed state.
-        waitUntil([] { return !services::controller().lock().isLocked(); }, std::chrono::seconds(20));
+    void TearDown() override { closeApp(); }
+
+    // The program ends, as a user closes it. A keyboard call still on its way (it holds the
+    // controller's lock) and the lists a connection loads (between two of their calls the lock
+    // is free) end first, or their answers would resume in the freed App.
+    void closeApp() {
+        waitUntil([] { return !services::controller().lock().isLocked() && !services::connectingService().connecting(); },
+                  std::chrono::seconds(20));
         window.reset();
         drainEvents();
         // The MIDI service is the process's, made at the first App's start over that test's

@@ -282,10 +282,7 @@ protected:
     }
     // The program ends and starts again, as a user does the next day.
     void restart() {
-        waitUntil([] { return !services::controller().lock().isLocked(); }, std::chrono::seconds(20));
-        window.reset();
-        drainEvents();
-        services::setMidiService(nullptr);
+        closeApp();
         const bool compact = GetParam().compact;
         if (compact) {
             openCompact("compact.mobileScreen");
