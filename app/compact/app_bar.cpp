@@ -82,11 +82,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity_);
+        // The picture in the middle of the target, which takes its whole slot up to the bar's end.
+        const QRectF picture(QRect(QPoint(), sizeHint()).translated(rect().center() - QRect(QPoint(), sizeHint()).center()));
         if (connected()) {
-            widgets::paintAsset(painter, "assets/images/mini_keyboard.svg", rect());
+            widgets::paintAsset(painter, "assets/images/mini_keyboard.svg", picture);
         } else {
-            widgets::paintAsset(painter, "assets/images/products.svg", rect(),
-                                drovikColors().textColor());
+            widgets::paintAsset(painter, "assets/images/products.svg", picture, drovikColors().textColor());
         }
     }
 
@@ -304,8 +305,7 @@ private:
         }
         right_->setGeometry(right);
         if (keyboard_) {
-            keyboard_->setGeometry(
-                centred(form_.contentPage ? right : right_->rect(), keyboard_->sizeHint()));
+            keyboard_->setGeometry(form_.contentPage ? right : right_->rect());
         }
         if (step_) step_->setGeometry(right_->rect());
         title_->setGeometry(left.right() + 1, row.top(), right.left() - left.right() - 1,
@@ -458,8 +458,8 @@ desktop::InformationStrip* CommonMobileWidgets::informationStrip(const QString& 
     new UnitsFollower(strip, [strip, text, textSize, rightInset](const Units& units) {
         const int height = units.px(kInformationStripHeight);
         if (strip->height() != height) strip->setFixedHeight(height);
-        strip->layout()->setContentsMargins(units.px(4), 0, units.px(rightInset), 0);
-        strip->backButton()->setFixedSize(units.px(32), units.px(32));
+        strip->layout()->setContentsMargins(0, 0, units.px(rightInset), 0);
+        strip->backButton()->setFixedSize(units.px(36), height);
         if (text) text->setFont(widgets::appFont(widgets::FontFace::regular, units.font(textSize), 1.2));
     });
     return strip;

@@ -152,6 +152,8 @@ class SearchBar : public QAbstractButton {
 public:
     explicit SearchBar(QString keyword) {
         setText(keyword.isEmpty() ? QStringLiteral("SEARCH") : std::move(keyword));
+        // Its fixed word is English in every language.
+        setLocale(QLocale(QLocale::English));
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
     }
@@ -261,10 +263,8 @@ public:
         const int slotLeft = width() - units.px(kSlotWidth);
         slot_->setGeometry(slotLeft, top + (row - units.px(kSlotHeight)) / 2, units.px(kSlotWidth),
                            units.px(kSlotHeight));
-        const QSize button = keyboard_->sizeHint();
-        keyboard_->setGeometry(QRect(
-            QPoint((slot_->width() - button.width()) / 2, (slot_->height() - button.height()) / 2),
-            button));
+        // The button takes its whole slot, its picture in the middle.
+        keyboard_->setGeometry(slot_->rect());
         // No keyboard selected: the slot stays empty.
         keyboard_->setVisible(!demo);
         const int barLeft = back_->geometry().right() + 1;

@@ -83,12 +83,14 @@ double smallestFit(const QFont& font) {
 
 namespace {
 
-// The ways `text` breaks onto two lines: at a blank, or at a soft hyphen, which then shows.
+// The ways `text` breaks onto two lines: at a blank, after a hyphen, or at a soft hyphen, which
+// then shows.
 std::vector<std::pair<QString, QString>> twoLineBreaks(const QString& text) {
     std::vector<std::pair<QString, QString>> breaks;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const bool blank = text[at] == QLatin1Char(' ');
-        if (!blank && text[at] != QChar::SoftHyphen) continue;
+        const bool hyphen = text[at] == QLatin1Char('-');
+        if (!blank && !hyphen && text[at] != QChar::SoftHyphen) continue;
         QString first = text.left(at).trimmed().remove(QChar::SoftHyphen);
         if (!blank) first += QLatin1Char('-');
         const QString second = text.mid(at + 1).trimmed().remove(QChar::SoftHyphen);
