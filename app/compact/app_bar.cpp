@@ -82,12 +82,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity_);
-        // The picture in the middle of the target, which takes its whole slot up to the bar's end.
-        const QRectF picture(QRect(QPoint(), sizeHint()).translated(rect().center() - QRect(QPoint(), sizeHint()).center()));
         if (connected()) {
-            widgets::paintAsset(painter, "assets/images/mini_keyboard.svg", picture);
+            widgets::paintAsset(painter, "assets/images/mini_keyboard.svg", rect());
         } else {
-            widgets::paintAsset(painter, "assets/images/products.svg", picture, drovikColors().textColor());
+            widgets::paintAsset(painter, "assets/images/products.svg", rect(),
+                                drovikColors().textColor());
         }
     }
 
@@ -305,7 +304,8 @@ private:
         }
         right_->setGeometry(right);
         if (keyboard_) {
-            keyboard_->setGeometry(form_.contentPage ? right : right_->rect());
+            keyboard_->setGeometry(
+                centred(form_.contentPage ? right : right_->rect(), keyboard_->sizeHint()));
         }
         if (step_) step_->setGeometry(right_->rect());
         title_->setGeometry(left.right() + 1, row.top(), right.left() - left.right() - 1,

@@ -263,8 +263,10 @@ public:
         const int slotLeft = width() - units.px(kSlotWidth);
         slot_->setGeometry(slotLeft, top + (row - units.px(kSlotHeight)) / 2, units.px(kSlotWidth),
                            units.px(kSlotHeight));
-        // The button takes its whole slot, its picture in the middle.
-        keyboard_->setGeometry(slot_->rect());
+        const QSize button = keyboard_->sizeHint();
+        keyboard_->setGeometry(QRect(
+            QPoint((slot_->width() - button.width()) / 2, (slot_->height() - button.height()) / 2),
+            button));
         // No keyboard selected: the slot stays empty.
         keyboard_->setVisible(!demo);
         const int barLeft = back_->geometry().right() + 1;

@@ -580,6 +580,7 @@ void DesktopHomePage::showPanels() {
         advanced_->setParent(nullptr);
         advanced_->deleteLater();
         advanced_ = nullptr;
+        placePanels();
     }
     const bool interestsShown = container_.read(services::myKeyboardInterestsProvider);
     if (interestsShown && !interests_) {
@@ -597,8 +598,9 @@ void DesktopHomePage::showPanels() {
         interests_->setParent(nullptr);
         interests_->deleteLater();
         interests_ = nullptr;
+        placePanels();
     }
-    placePanels();
+    if (interests_) interests_->raise();
     toolBar_->update();
     for (auto* button : toolBar_->findChildren<QAbstractButton*>()) button->update();
 }

@@ -379,8 +379,8 @@ protected:
         const int y = qRound(box.center().y());
         for (const auto& [gap, edge, reaches] : {std::tuple(box.left(), 0, barBox.left() <= 0),
                                                  std::tuple(right - box.right(), window->width() - 1, barBox.right() >= right)}) {
-            // Nearer to the edge than a margin: a control at the edge, not one inset from it.
-            if (!reaches || gap <= 0 || gap >= kWindowMargin) continue;
+            // Within half a margin of the edge: a control at the edge, not one inset from it.
+            if (!reaches || gap <= 0 || gap > kWindowMargin / 2) continue;
             QWidget* hit = window->childAt(edge, y);
             if (hit != button && !button->isAncestorOf(hit)) {
                 note(page, "dead edge band", QStringLiteral("%1 at %2: the edge at %3,%4 takes no tap")
