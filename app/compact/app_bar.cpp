@@ -458,8 +458,8 @@ desktop::InformationStrip* CommonMobileWidgets::informationStrip(const QString& 
     new UnitsFollower(strip, [strip, text, textSize, rightInset](const Units& units) {
         const int height = units.px(kInformationStripHeight);
         if (strip->height() != height) strip->setFixedHeight(height);
-        strip->layout()->setContentsMargins(units.px(4), 0, units.px(rightInset), 0);
-        strip->backButton()->setFixedSize(units.px(32), units.px(32));
+        strip->layout()->setContentsMargins(0, 0, units.px(rightInset), 0);
+        strip->backButton()->setFixedSize(units.px(36), height);
         if (text) text->setFont(widgets::appFont(widgets::FontFace::regular, units.font(textSize), 1.2));
     });
     return strip;

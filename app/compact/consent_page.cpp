@@ -119,6 +119,8 @@ ConsentPage::ConsentPage(services::ProviderContainer& container)
     box_ = new QWidget(this);
     box_->setObjectName(childName("body"));
     box_->setFixedSize(kConsentSide, kConsentSide);
+    // The agreement's words are English in every language of the App.
+    box_->setLocale(QLocale(QLocale::English));
     auto* column = new QVBoxLayout(box_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

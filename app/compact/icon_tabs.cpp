@@ -133,7 +133,7 @@ std::pair<int, int> IconTabButton::shownSpan() const {
 
 IconTabRow::IconTabRow(const QString& name, std::vector<IconTab> tabs,
                        std::function<void(int)> onTapped, IconTabMetrics metrics, QWidget* parent)
-    : QScrollArea(parent), metrics_(metrics), onTapped_(std::move(onTapped)) {
+    : QScrollArea(parent), metrics_(metrics), designInset_(metrics.inset), onTapped_(std::move(onTapped)) {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -174,6 +174,24 @@ void IconTabRow::layOut() {
     QWidget* row = widget();
     const Units units = Units::of(this);
     row->layout()->setContentsMargins(units.px(metrics_.start), 0, 0, 0);
+    metrics_.inset = designInset_;
+    // Where the row's edge cuts a tab, enough of its label shows to tell that the row goes on
+    // (a fade's length): the tabs before it narrow their insets, down to half, to make room.
+    const double room = viewport()->width() - units.length(metrics_.start);
+    const double inset = units.length(designInset_);
+    double bare = 0;  // the tabs before the cut, without their insets
+    for (std::size_t cut = 0; cut < buttons_.size() && room > 0; ++cut) {
+        const double label = buttons_[cut]->sizeHint().width() - 2 * inset;
+        if (bare + 2 * inset * static_cast<double>(cut) + inset + units.length(kEdgeFade) <= room) {
+            bare += label;
+            if (bare + 2 * inset * static_cast<double>(cut + 1) <= room) continue;
+            break;  // this tab is cut, with its fade in view
+        }
+        // This tab shows too little: insets that bring its fade into view.
+        const double fitting = (room - units.length(kEdgeFade) - bare) / static_cast<double>(2 * cut + 1);
+        metrics_.inset = std::max(designInset_ / 2, fitting / units.length(1));
+        break;
+    }
     for (auto* button : buttons_) button->updateGeometry();
     row->layout()->invalidate();
     row->resize(row->layout()->sizeHint().width(), units.px(metrics_.height));

@@ -81,6 +81,7 @@ protected:
 
 private:
     IconTabMetrics metrics_;
+    double designInset_;  // the inset that metrics_ narrows where the row's edge cuts a tab
     std::function<void(int)> onTapped_;
     std::vector<IconTabButton*> buttons_;
     int current_ = 0;

@@ -84,9 +84,10 @@ protected:
         painter.setBrush(QColor(255, 255, 255, 20));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         painter.setPen(Qt::white);
-        // A long translation (German ÜBERSPRINGEN) shrinks, else takes a second line.
+        // A long translation (German ÜBERSPRINGEN) shrinks, else takes a second line; at the
+        // right, where the button meets the window's edge, it keeps both insets.
         const double inset = Units::of(this).length(4);
-        widgets::drawFittedLine(painter, QRectF(rect()).adjusted(inset, 0, -inset, 0), Qt::AlignCenter, label(),
+        widgets::drawFittedLine(painter, QRectF(rect()).adjusted(0, 0, -2 * inset, 0), Qt::AlignCenter, label(),
                                 widgets::appFont(widgets::FontFace::regular, Units::of(this).font(14)), 2);
     }
     void changeEvent(QEvent* event) override {

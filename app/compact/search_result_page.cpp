@@ -152,6 +152,8 @@ class SearchBar : public QAbstractButton {
 public:
     explicit SearchBar(QString keyword) {
         setText(keyword.isEmpty() ? QStringLiteral("SEARCH") : std::move(keyword));
+        // Its fixed word is English in every language.
+        setLocale(QLocale(QLocale::English));
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
     }

@@ -181,11 +181,12 @@ void CountryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     if (index.data(desktop::CountryRows::HighlightedRole).toBool())
         painter->fillRect(option.rect, step ? QColor::fromRgba(kCountryHighlight) : drovikColors().listSelectedColor());
-    painter->setFont(step ? appFont(FontFace::regular, 16, 0.96) : appFont(FontFace::regular, units.font(16)));
     painter->setPen(step ? QColor(Qt::white) : drovikColors().tabLabelColor());
     const int inset = units.px(step ? 16 : 20);
-    painter->drawText(option.rect.adjusted(inset, 0, -inset, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(Qt::DisplayRole).toString());
+    // A long name shrinks, then takes a second line, within the row's insets.
+    widgets::drawFittedLine(*painter, QRectF(option.rect.adjusted(inset, 0, -inset, 0)), Qt::AlignLeft | Qt::AlignVCenter,
+                            index.data(Qt::DisplayRole).toString(),
+                            step ? appFont(FontFace::regular, 16, 0.96) : appFont(FontFace::regular, units.font(16)), 2);
     painter->restore();
 }
 

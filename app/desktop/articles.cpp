@@ -374,9 +374,10 @@ void ArticleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(colours.tabLabelColor());
     const QRect text(static_cast<int>(icon.right()) + 10, row.top(),
                      chevron.left() - static_cast<int>(icon.right()) - 20, row.height());
-    // A long title shrinks to three quarters of its size before it is elided.
+    // A long title shrinks to three quarters of its size, then takes a second line, before it is
+    // elided.
     widgets::drawFittedLine(*painter, QRectF(text), Qt::AlignVCenter | Qt::AlignLeft, index.data().toString(),
-                            painter->font());
+                            painter->font(), 2);
     painter->setPen(colours.listBorderColor());
     painter->drawLine(row.bottomLeft(), row.bottomRight());
     painter->restore();

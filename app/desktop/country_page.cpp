@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "app/desktop/home_parts.h"
 #include "app/services/interests.h"
 #include "app/services/preferences.h"
 #include "app/widgets/drovik_colors.h"
@@ -160,6 +161,8 @@ CountryColumn countryColumn(const QString& prefix, CountryRows* rows, std::funct
     search->setFixedHeight(64);
     search->setMaximumWidth(504);
     search->setFont(appFont(FontFace::regular, 16));
+    // The hint follows the page's language once the page is in its window.
+    followTexts(search, [search](const l10n::L10n& texts) { search->setPlaceholderText(texts.search()); });
     auto* list = new QListView;
     list->setObjectName(prefix + ".list");
     list->setMaximumWidth(504);
@@ -240,7 +243,6 @@ void DesktopFirstLaunchSelectCountry::refresh() {
     const int selected = model_.selectedIndex();
     rows_->set(model_.shown(), model_.isValidIndex() ? std::optional<int>(selected) : std::nullopt);
     next_->setEnabled(model_.isValidIndex());
-    search_->setPlaceholderText(widgets::textsOf(this).search());
 }
 
 // --- the menu's page ----------------------------------------------------------------------------
@@ -287,7 +289,6 @@ DesktopMenuCountry::DesktopMenuCountry(services::ProviderContainer& container, Q
 
 void DesktopMenuCountry::refresh() {
     rows_->set(model_.shown(), model_.highlightedRow());
-    search_->setPlaceholderText(widgets::textsOf(this).search());
 }
 
 void DesktopMenuCountry::restyle() {

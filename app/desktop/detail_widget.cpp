@@ -17,6 +17,9 @@ using widgets::drovikColors;
 
 namespace {
 
+// The least room between a tab's label and its box's sides.
+constexpr double kTabLabelInset = 8;
+
 // A line of the divider colour.
 class Divider : public QWidget {
 public:
@@ -62,9 +65,11 @@ DesktopDetailWidget::DesktopDetailWidget(services::ProviderContainer& container,
             [this, tab, index](QPainter& painter, const QRect& box, bool) {
                 const bool chosen = body_->currentIndex() == index;
                 const auto& colours = drovikColors();
-                painter.setFont(widgets::appFont(widgets::FontFace::regular, 14, 1.44));
                 painter.setPen(chosen ? colours.tabLabelColor() : colours.tabUnselectedLabelColor());
-                painter.drawText(box, Qt::AlignCenter, tabLabel(tab, widgets::textsOf(this)));
+                // A long label shrinks to keep an inset in its box rather than reach its edges.
+                widgets::drawFittedLine(painter, QRectF(box).adjusted(kTabLabelInset, 0, -kTabLabelInset, 0),
+                                        Qt::AlignCenter, tabLabel(tab, widgets::textsOf(this)),
+                                        widgets::appFont(widgets::FontFace::regular, 14, 1.44));
                 if (chosen) {
                     painter.fillRect(QRect(box.left(), box.bottom() - 1, box.width(), 2),
                                      colours.tabLabelColor());

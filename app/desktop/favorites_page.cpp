@@ -149,13 +149,10 @@ InformationStrip::InformationStrip(const QString& name, QWidget* parent) : QWidg
     setObjectName(name);
     setFixedHeight(40);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 16, 0);
-    back_ = new widgets::PaintedButton([](QPainter& painter, const QRect& box, bool) {
-        widgets::paintAsset(painter, "assets/images/chevron_backward.svg", QRectF(box),
-                            drovikColors().tabLabelColor());
-    });
+    row->setContentsMargins(0, 0, 16, 0);
+    back_ = widgets::stripBackButton([] { return drovikColors().tabLabelColor(); });
     back_->setObjectName(name + ".back");
-    back_->setFixedSize(32, 32);
+    back_->setFixedSize(36, 40);
     back_->hide();
     connect(back_, &QAbstractButton::clicked, this, [this] {
         // The callback may set another one while it runs: call a copy.

@@ -188,11 +188,11 @@ void HistoryFolderDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                         QRectF(row.left() + m.iconLeft, row.center().y() - m.iconSize / 2.0,
                                m.iconSize, m.iconSize),
                         colours.tabLabelColor());
-    painter->setFont(widgets::appFont(widgets::FontFace::regular, m.fontSize, m.letterSpacing));
     painter->setPen(colours.tabLabelColor());
-    painter->drawText(row.adjusted(m.labelLeft, 0, -m.labelRight, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                                        row.width() - m.labelLeft - m.labelRight));
+    // A long label shrinks, then takes a second line of the row, before it is elided.
+    widgets::drawFittedLine(*painter, QRectF(row.adjusted(m.labelLeft, 0, -m.labelRight, 0)),
+                            Qt::AlignLeft | Qt::AlignVCenter, index.data().toString(),
+                            widgets::appFont(widgets::FontFace::regular, m.fontSize, m.letterSpacing), 2);
     if (m.lineAfterLast || index.row() + 1 < index.model()->rowCount())
         painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), colours.listBorderColor());
     painter->restore();

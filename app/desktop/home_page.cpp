@@ -174,6 +174,9 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
     column->addWidget(homeDivider(Qt::Horizontal));
     body_ = new QWidget;
     body_->setObjectName("home.body");
+    cover_ = new FilledBox([] { return drovikColors().mainBackgroundColor(); }, body_);
+    cover_->setObjectName("home.panelCover");
+    cover_->hide();
     body_->installEventFilter(this);
     bodyLayout_ = new QHBoxLayout(body_);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
@@ -369,8 +372,9 @@ QWidget* DesktopHomePage::makeToolBar() {
                                  : "assets/images/recommended_style_light.svg",
                             QRectF(box.left() + 12, box.center().y() - 20, 40, 40));
         painter.setPen(colours.textColor());
-        painter.setFont(widgets::fittedFont(*recommendedText, 14, 1.4, box.width() - 64, 8));
-        painter.drawText(box.adjusted(60, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *recommendedText);
+        // The label keeps 16 px from the button's end, which in a narrow window is the window's.
+        painter.setFont(widgets::fittedFont(*recommendedText, 14, 1.4, box.width() - 76, 8));
+        painter.drawText(box.adjusted(60, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, *recommendedText);
     });
     recommended->setObjectName("home.recommendedStyle");
     recommended->setFixedHeight(48);
@@ -581,6 +585,7 @@ void DesktopHomePage::showPanels() {
         advanced_->setParent(nullptr);
         advanced_->deleteLater();
         advanced_ = nullptr;
+        placePanels();
     }
     const bool interestsShown = container_.read(services::myKeyboardInterestsProvider);
     if (interestsShown && !interests_) {
@@ -598,6 +603,7 @@ void DesktopHomePage::showPanels() {
         interests_->setParent(nullptr);
         interests_->deleteLater();
         interests_ = nullptr;
+        placePanels();
     }
     if (interests_) interests_->raise();
     toolBar_->update();
@@ -605,28 +611,38 @@ void DesktopHomePage::showPanels() {
 }
 
 void DesktopHomePage::placePanels() {
-    const int room = bodyScroll_->viewport()->width();
-    if (advanced_) {
-        const bool beside = room >= advanced_->width() + 1 + HomeTabBar::kMinimumWidth + 1 + kDetailWidth;
-        const bool inLayout = bodyLayout_->indexOf(advanced_) >= 0;
-        advanced_->setOverlaid(!beside);
-        if (beside && !inLayout) {
-            bodyLayout_->insertWidget(0, advanced_);
-        } else if (!beside) {
-            if (inLayout) bodyLayout_->removeWidget(advanced_);
-            if (advanced_->parentWidget() != body_) advanced_->setParent(body_);
-            advanced_->setGeometry(0, 1, advanced_->width(), std::max(0, body_->height() - 1));
-            advanced_->show();
-            advanced_->raise();
+    // Each panel stands beside the results where they keep their least width; else it lies over
+    // the page on a cover that hides the page beneath whole, so that no text shows cut at its edge.
+    int room = bodyScroll_->viewport()->width();
+    const int least = 1 + HomeTabBar::kMinimumWidth + 1 + kDetailWidth;
+    bool over = false;
+    const auto place = [&](QWidget* panel) {
+        if (!panel) return;
+        const bool beside = room >= panel->minimumWidth() + least;
+        if (auto* advanced = dynamic_cast<DesktopAdvancedWidget*>(panel)) advanced->setOverlaid(!beside);
+        const bool inLayout = bodyLayout_->indexOf(panel) >= 0;
+        if (beside) {
+            room -= panel->minimumWidth();
+            if (!inLayout) {
+                panel->setParent(body_);
+                bodyLayout_->insertWidget(0, panel);
+            }
+        } else {
+            over = true;
+            if (inLayout) bodyLayout_->removeWidget(panel);
+            if (panel->parentWidget() != cover_) panel->setParent(cover_);
+            panel->setGeometry(0, 0, panel->minimumWidth(), std::max(0, body_->height() - 1));
         }
-    }
-    const int besideResults = advanced_ && bodyLayout_->indexOf(advanced_) >= 0 ? advanced_->width() : 0;
-    detailColumn_->setFixedWidth(
-        std::clamp(room - besideResults - 1 - HomeTabBar::kMinimumWidth - 1, kDetailNarrowest, kDetailWidth));
-    if (interests_) {
-        interests_->setGeometry(0, 1, interests_->minimumWidth(), std::max(0, body_->height() - 1));
-        interests_->raise();
-    }
+        panel->show();
+        panel->raise();
+    };
+    place(advanced_);
+    // The interests panel at the left of the advanced one.
+    place(interests_);
+    cover_->setGeometry(0, 1, body_->width(), std::max(0, body_->height() - 1));
+    cover_->setVisible(over);
+    if (over) cover_->raise();
+    detailColumn_->setFixedWidth(std::clamp(room - 1 - HomeTabBar::kMinimumWidth - 1, kDetailNarrowest, kDetailWidth));
 }
 
 void DesktopHomePage::requestDetail() {

@@ -98,6 +98,7 @@ private:
     QLineEdit* searchField_ = nullptr;
     QScrollArea* bodyScroll_ = nullptr;
     QWidget* body_ = nullptr;
+    QWidget* cover_ = nullptr;  // under the panels that lie over the page
     QHBoxLayout* bodyLayout_ = nullptr;
     HomeTabBar* tabBar_ = nullptr;
     widgets::SortPopup* sort_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/desktop/pages.h"
 #include "app/services/analytics.h"
 #include "app/services/async_lock.h"
 #include "app/services/interests.h"
@@ -263,7 +264,8 @@ QWidget* promptBand(InterestsKind kind, widgets::ColorSource ink) {
     prompt->setMinimumWidth(0);
     prompt->setMaximumWidth(kTextWidth);
     prompt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(prompt, 0, Qt::AlignVCenter);
+    // Over the middle of the chip grid it heads.
+    layout->addWidget(prompt, 0, Qt::AlignCenter);
     return band;
 }
 
@@ -333,7 +335,7 @@ DesktopMenuInterests::DesktopMenuInterests(services::ProviderContainer& containe
     setObjectName(kind == InterestsKind::categories ? "desktopMenuInterestsCategories"
                                                     : "desktopMenuInterestsRegions");
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 20, 0, 0);
+    column->setContentsMargins(kMenuPaneMargin, 20, kMenuPaneMargin, 0);
     column->setSpacing(0);
     column->addWidget(promptBand(kind, [] { return drovikColors().tabLabelColor(); }));
     grid_ = new InterestsGrid(kind, InterestChip::Look::menu, prefix, false);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/desktop/pages.h"
 #include "app/services/analytics.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -459,7 +460,7 @@ DesktopMenuIntroduction::DesktopMenuIntroduction(QWidget* parent) : QWidget(pare
     setObjectName("desktopMenuIntroduction");
     const QString prefix = "menuIntroduction";
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(kMenuPaneMargin, 0, kMenuPaneMargin, 16);
     column->setSpacing(0);
     pager_ = new TutorialPager(TutorialVariant::menu, prefix);
     column->addWidget(pager_, 1);

@@ -265,7 +265,8 @@ protected:
         painter.setPen(text);
         const QFont labelFont = widgets::appFont(widgets::FontFace::regular, 16, 1);
         if (subtitle_.isEmpty()) {
-            widgets::drawFittedLine(painter, textBox, Qt::AlignLeft | Qt::AlignVCenter, label_, labelFont);
+            // A row 48 high holds two lines of a long label.
+            widgets::drawFittedLine(painter, textBox, Qt::AlignLeft | Qt::AlignVCenter, label_, labelFont, 2);
         } else {
             widgets::drawFittedLine(painter, textBox.adjusted(0, 4, 0, -height() / 2 + 2),
                                     Qt::AlignLeft | Qt::AlignVCenter, label_, labelFont);

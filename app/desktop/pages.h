@@ -14,4 +14,8 @@ QWidget* makeDesktopPage(widgets::DrovikAppMenu page, services::ProviderContaine
 // The name of a page of the stack: "desktopPage.home".
 QString pageObjectName(widgets::DrovikAppMenu page);
 
+// The room at the sides of a menu pane's text and chips, which in a narrow window reach from the
+// side menu to the window's edge.
+inline constexpr int kMenuPaneMargin = 16;
+
 }  // namespace app::desktop

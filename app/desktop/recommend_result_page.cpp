@@ -1,6 +1,7 @@
 #include "app/desktop/recommend_result_page.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -8,6 +9,7 @@
 #include "app/desktop/connection_dialog.h"
 #include "app/desktop/content_list.h"
 #include "app/desktop/detail_widget.h"
+#include "app/desktop/favorites_page.h"
 #include "app/desktop/install_now_road.h"
 #include "app/desktop/pages.h"
 #include "app/desktop/recommend_style_page.h"
@@ -63,6 +65,10 @@ private:
 namespace {
 constexpr int kResultHeaderHeight = 72;
 constexpr int kMessageWidth = 520;
+// The information pane's width, and its least in a narrow window, as the home page's detail
+// panel, so that the list beside it keeps its titles whole.
+constexpr int kInfoWidth = 390;
+constexpr int kListLeast = 272;
 constexpr int kMessageMargin = 40;
 }  // namespace
 
@@ -140,6 +146,11 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
 void DesktopRecommendedStyleResultPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     buildPanes(std::max(0, height() - kResultHeaderHeight), infoTitle_);
+    infoPane_->setFixedWidth(infoWidth());
+}
+
+int DesktopRecommendedStyleResultPage::infoWidth() const {
+    return std::clamp(width() - 1 - kListLeast, PageDetailPanel::kNarrowest, kInfoWidth);
 }
 
 void DesktopRecommendedStyleResultPage::changeEvent(QEvent* event) {
@@ -163,7 +174,7 @@ void DesktopRecommendedStyleResultPage::buildPanes(int height, const QString& in
     // The shown style's name over its card, as on the home page.
     infoPane_ = new DesktopDetailWidget(container_, infoTitle, height, {DesktopDetailTab::info}, {infoBody_});
     infoPane_->setObjectName("recommendedStyleResult.info");
-    infoPane_->setFixedWidth(390);
+    infoPane_->setFixedWidth(infoWidth());
     row_->addWidget(infoPane_);
 }
 

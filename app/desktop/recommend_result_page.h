@@ -40,6 +40,7 @@ private:
     // The panes' frames are made for a height and the information pane's title (the shown card's
     // style name): they are made again when either changes.
     void buildPanes(int height, const QString& infoTitle);
+    int infoWidth() const;
     void refreshList();
     void refreshCard();
 

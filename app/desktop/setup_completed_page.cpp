@@ -198,6 +198,12 @@ void DesktopFirstLaunchSetupCompleted::show(const std::optional<model::SelectedI
     summary->addStretch(1);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);  // setWidget turns it on: the page shows through
+    // While the bar shows, as much room at the left as it takes at the right: the lines stay on
+    // the page's middle.
+    QObject::connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, content,
+                     [summary, bar = scroll->verticalScrollBar()](int low, int high) {
+                         summary->setContentsMargins(high > low ? bar->sizeHint().width() : 0, 0, 0, 0);
+                     });
     column->addWidget(scroll, 1);
 
     auto* backButton = wizardButton(l10n::Key::back, WizardButtonKind::outlined, {103, 48}, "setupCompleted.back");

@@ -306,7 +306,12 @@ void PaletteText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(withAlphaF(color_(), opacity_));
     // A text too long for its line shrinks to three quarters of its size before it is elided.
-    drawFittedLine(painter, QRectF(rect()), static_cast<int>(alignment_), text_, font());
+    int lines = maxLines_;
+    if (lines > 1) {
+        const FittedLines fitted = fitLines(text_, font(), width(), lines);
+        if (static_cast<double>(fitted.lines.size()) * QFontMetricsF(fitted.font).height() > height()) lines = 1;
+    }
+    drawFittedLine(painter, QRectF(rect()), static_cast<int>(alignment_), text_, font(), lines);
 }
 
 QRect alignedRect(QSize parent, QSize child, QPointF alignment) {
@@ -524,6 +529,16 @@ void PaintedButton::paintEvent(QPaintEvent*) {
     painter_(painter, rect(), underMouse());
 }
 
+PaintedButton* stripBackButton(std::function<QColor()> tint, QWidget* parent) {
+    return new PaintedButton(
+        [tint = std::move(tint)](QPainter& painter, const QRect& box, bool) {
+            const double side = box.height() * 0.8;
+            const QRectF chevron(box.right() + 1 - side, box.top() + (box.height() - side) / 2, side, side);
+            paintAsset(painter, "assets/images/chevron_backward.svg", chevron, tint());
+        },
+        parent);
+}
+
 QString keyboardTileName(const QString& text, const model::MyKeyboardItem& keyboard) {
     if (!text.isEmpty()) return text;
     const auto modelName = model::info(keyboard.instrument).modelName;
@@ -542,14 +557,14 @@ std::string_view framePicture(model::ConnectType type) {
 namespace {
 // The line in the middle of a heading bar that the title and the button stand on, and how far
 // the title stands in from the bar's left edge (as the pages' other headings do).
-constexpr int kHeadlineLine = 40;
+constexpr int kHeadlineBarHeight = 64;
 constexpr int kHeadlineInset = 16;
 }  // namespace
 
 QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, QWidget* icon) {
     auto* bar = new Band([] { return drovikColors().listInformationLineColor(); });
     bar->setObjectName("headline");
-    bar->setFixedHeight(64);
+    bar->setFixedHeight(kHeadlineBarHeight);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(bar);
     layout->setObjectName("headline.layout");
@@ -569,8 +584,10 @@ QWidget* CommonDesktopWidgets::headline(const QString& title, QWidget* button, Q
     }
     auto* text = new PaletteText(title, appFont(FontFace::light, 20, 2.4), &textColor, 1.0, left);
     text->setObjectName("headline.title");
-    // The title's line is as high as the bars' links and CLEAR, so that their texts stand level.
-    text->setFixedHeight(kHeadlineLine);
+    // The title is as high as the bar, its line on the bar's middle as the links' and CLEAR's; a
+    // long title takes a second line about the same middle.
+    text->setFixedHeight(kHeadlineBarHeight);
+    text->setMaxLines(2);
     text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     leftLayout->addWidget(text, 1, Qt::AlignVCenter);
     auto* seventy = new QGraphicsOpacityEffect(left);

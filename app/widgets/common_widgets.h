@@ -40,6 +40,8 @@ public:
     void setText(QString text);
     const QString& text() const { return text_; }
     void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; update(); }
+    // With 2, a text too long for one line takes two where the widget is high enough for them.
+    void setMaxLines(int lines) { maxLines_ = lines; update(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -51,6 +53,7 @@ private:
     PaletteColor color_;
     double opacity_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    int maxLines_ = 1;
 };
 
 // The position of a child of `child` size inside `parent` size at a relative alignment: x and y
@@ -191,6 +194,11 @@ protected:
 private:
     Painter painter_;
 };
+
+// The back chevron at the start of a strip: its target runs from the strip's edge over the
+// strip's height, the chevron (four fifths of that height) at the target's far end. The owner
+// sizes it, its strip's margin before it none.
+PaintedButton* stripBackButton(std::function<QColor()> tint, QWidget* parent = nullptr);
 
 // What the keyboard tile does in edit mode.
 struct KeyboardViewOptions {

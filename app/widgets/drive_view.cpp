@@ -473,15 +473,10 @@ ExpansionDrive::ExpansionDrive(ExpansionDriveEnum type, services::ProviderContai
     line_->setObjectName("expansionDrive.informationLine");
     line_->setFixedHeight(40);
     auto* lineRow = new QHBoxLayout(line_);
-    lineRow->setContentsMargins(4, 0, 16, 1);
-    auto* back = new PaintedButton(
-        [](QPainter& painter, const QRect& box, bool) {
-            paintAsset(painter, "assets/images/chevron_backward.svg", QRectF(box),
-                       drovikColors().tabLabelColor());
-        },
-        line_);
+    lineRow->setContentsMargins(0, 0, 16, 1);
+    auto* back = stripBackButton([] { return drovikColors().tabLabelColor(); }, line_);
     back->setObjectName("expansionDrive.back");
-    back->setFixedSize(32, 32);
+    back->setFixedSize(36, 39);
     back_ = back;
     count_ = new PaletteText({}, appFont(FontFace::regular, 14),
                              [] { return drovikColors().tabLabelColor(); }, 0.5, line_);

@@ -83,12 +83,16 @@ double smallestFit(const QFont& font) {
 
 namespace {
 
-// The ways `text` breaks onto two lines: at a blank, or at a soft hyphen, which then shows.
+// The ways `text` breaks onto two lines: at a blank, after a hyphen between words, or at a soft
+// hyphen, which then shows.
 std::vector<std::pair<QString, QString>> twoLineBreaks(const QString& text) {
     std::vector<std::pair<QString, QString>> breaks;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const bool blank = text[at] == QLatin1Char(' ');
-        if (!blank && text[at] != QChar::SoftHyphen) continue;
+        // A hyphen between letters joins words; between digits (a date) it breaks nothing.
+        const bool hyphen = text[at] == QLatin1Char('-') && at > 0 && at + 1 < text.size() && text[at - 1].isLetter() &&
+                            text[at + 1].isLetter();
+        if (!blank && !hyphen && text[at] != QChar::SoftHyphen) continue;
         QString first = text.left(at).trimmed().remove(QChar::SoftHyphen);
         if (!blank) first += QLatin1Char('-');
         const QString second = text.mid(at + 1).trimmed().remove(QChar::SoftHyphen);

@@ -1,14 +1,21 @@
 // The sweep over every page a user reaches, in both layouts, every language and the window sizes a
 // user meets: each visible widget's painted texts whole, elided only without room, nothing beyond
 // the window nor a scroll bar without need, no spinner over a text, the compact back targets at
-// the window's edge. One table of pages per layout; the findings of a case come as one table.
+// the window's edge; a title centred over the block it heads, no English text where the language
+// has its own, 8 px between the window's edge and any text or grid, no text cut by a panel laid
+// over it, the edge band of a bar alive under its edge controls, a trace of a tab row's last tab.
+// One table of pages per layout; the findings of a case come as one table.
 //
 // The CI run sweeps a slice of the languages (CRATELOOM_SWEEP_LANGUAGES, by default de and id,
 // the longest texts); scripts/sweep-pages sweeps all eight.
 
 #include "crateloom/host/tests/app_start_fixture.h"
 
+#include <tuple>
+
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLineEdit>
 
 #include "app/compact/async_grid_view.h"
 #include "app/compact/icon_tabs.h"
@@ -88,6 +95,61 @@ QRectF inkOf(const PaintedText& item) {
     return tight.translated(origin);
 }
 
+// The smallest margin between the window's edge and a text or a grid.
+constexpr double kWindowMargin = 8;
+// How far a centred title may stand from the middle of the block it heads.
+constexpr double kTitleTolerance = 2;
+// What of a tab row's last tab must show: enough ink to tell that it is there.
+constexpr double kLastTabTrace = 12;
+
+bool related(const QWidget* a, const QWidget* b) { return a == b || a->isAncestorOf(b) || b->isAncestorOf(a); }
+
+// A widget laid over its siblings: placed by hand rather than by its parent's layout, and large
+// enough to be a panel (the scroll areas' own parts are theirs).
+bool laidOver(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    if (!parent || widget->isWindow() || widget->width() < 120 || widget->height() < 120) return false;
+    if (qobject_cast<const QAbstractScrollArea*>(parent)) return false;
+    if (const auto* area = qobject_cast<const QScrollArea*>(parent->parentWidget()); area && area->widget() == widget) {
+        return false;
+    }
+    return !parent->layout() || parent->layout()->indexOf(const_cast<QWidget*>(widget)) < 0;
+}
+
+// Whether `upper` is painted after (over) `lower`: the later of the two branches at their nearest
+// common ancestor.
+bool paintedOver(const QWidget* upper, const QWidget* lower) {
+    for (const QWidget* a = upper; a->parentWidget(); a = a->parentWidget()) {
+        const QWidget* common = a->parentWidget();
+        if (!common->isAncestorOf(lower)) continue;
+        const QWidget* b = lower;
+        while (b->parentWidget() != common) b = b->parentWidget();
+        const QObjectList& children = common->children();
+        return children.indexOf(const_cast<QWidget*>(a)) > children.indexOf(const_cast<QWidget*>(b));
+    }
+    return false;
+}
+
+// A text the window shows: the part of its ink in view, in the window's coordinates, and whether
+// its ink is whole.
+struct ShownText {
+    QWidget* widget;
+    QRectF ink;
+    QString text;
+    bool whole;
+};
+
+// Inside a row that runs sideways (a tab row, the compact chip grid): cut at the window's edge by
+// design.
+bool inSidewaysRow(const QWidget* widget) {
+    for (const QWidget* outer = widget; outer; outer = outer->parentWidget()) {
+        if (dynamic_cast<const app::compact::IconTabRow*>(outer) || dynamic_cast<const app::compact::AsyncGridView*>(outer)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class AppStartSweepTest : public AppStartOnLocalCatalogueTest, public ::testing::WithParamInterface<SweepCase> {
 protected:
     bool compact() const { return GetParam().window == SweepWindow::compact; }
@@ -130,12 +192,15 @@ protected:
         pageFlagged_ = false;
         const QRectF windowBox(QPointF(), QSizeF(window->size()));
         std::vector<std::pair<QRectF, QString>> allTexts;  // window coordinates
+        std::vector<ShownText> shownTexts;
+        std::vector<QWidget*> shownWidgets;
         for (QWidget* widget : window->findChildren<QWidget*>()) {
             if (!widget->isVisible() || widget->size().isEmpty()) continue;
             const QPoint at = widget->mapTo(window.get(), QPoint());
             const QRectF own = visibleBox(widget).translated(-QPointF(at));
             // Wholly out of view (a pager's other slides): not shown.
             if (own.isEmpty()) continue;
+            shownWidgets.push_back(widget);
             const PaintedItems painted = app::services::testing::paintedItems(widget, false);
             const auto* view = qobject_cast<const QAbstractItemView*>(widget->parentWidget());
             const bool viewRows = view && view->viewport() == widget;
@@ -151,10 +216,15 @@ protected:
                     room.setTop(-1e6);
                     room.setBottom(1e6);
                 }
-                if (!room.adjusted(-1, -1, 1, 1).contains(ink)) {
+                const bool whole = room.adjusted(-1, -1, 1, 1).contains(ink);
+                if (!whole) {
                     note(page, "text cut", QStringLiteral("%1 \"%2\" ink %3 in %4")
                                                .arg(describe(widget), shown, rectText(ink.translated(at)),
                                                     rectText(room.translated(at))));
+                }
+                if (!(ink & room).isEmpty()) {
+                    shownTexts.push_back({widget, (ink & room).translated(at), shown, whole});
+                    checkTranslated(page, widget, shown);
                 }
                 if (!inScrolledContent(widget) && !windowBox.adjusted(-1, -1, 1, 1).contains(ink.translated(at))) {
                     note(page, "text beyond the window",
@@ -165,6 +235,9 @@ protected:
             }
             checkPlacement(page, widget, windowBox);
         }
+        checkMargins(page, shownTexts, shownWidgets, windowBox);
+        checkPanels(page, shownTexts, shownWidgets, windowBox);
+        checkTitles(page, shownWidgets);
         for (const auto* spinner : spinners()) {
             const QRectF box(spinner->mapTo(window.get(), QPoint()), spinner->size());
             for (const auto& [text, shown] : allTexts) {
@@ -182,6 +255,166 @@ protected:
         }
     }
 
+    // A text that the texts table translates, shown in English in another language.
+    // A part whose locale is English (texts fixed in English by design) is left alone.
+    void checkTranslated(const QString& page, const QWidget* widget, const QString& shown) {
+        if (englishOnly_.contains(shown.simplified()) && widget->locale().language() != QLocale::English) {
+            note(page, "English text", QStringLiteral("%1 \"%2\"").arg(describe(widget), shown));
+        }
+    }
+
+    // 8 px at least between the window's edge and each text and each grid's cells.
+    void checkMargins(const QString& page, const std::vector<ShownText>& texts, const std::vector<QWidget*>& widgets,
+                      const QRectF& windowBox) {
+        const QRectF inner = windowBox.adjusted(kWindowMargin, kWindowMargin, -kWindowMargin, -kWindowMargin);
+        for (const ShownText& text : texts) {
+            if (!text.whole || inSidewaysRow(text.widget)) continue;
+            const bool sideways = text.ink.left() < inner.left() - 0.5 || text.ink.right() > inner.right() + 0.5;
+            // Scrolled content goes on under the window's top and foot.
+            const bool upright = !inScrolledContent(text.widget) &&
+                                 (text.ink.top() < inner.top() - 0.5 || text.ink.bottom() > inner.bottom() + 0.5);
+            if (sideways || upright) {
+                note(page, "no margin at the window's edge", QStringLiteral("%1 \"%2\" ink %3")
+                                                                 .arg(describe(text.widget), text.text, rectText(text.ink)));
+            }
+        }
+        for (QWidget* widget : widgets) {
+            auto* grid = widget->parentWidget() ? qobject_cast<QGridLayout*>(widget->parentWidget()->layout()) : nullptr;
+            // A grid of cells side by side (a one-column grid stacks layers).
+            if (!grid || grid->columnCount() < 2 || grid->indexOf(widget) < 0 || inSidewaysRow(widget)) continue;
+            const QRectF box = visibleBox(widget);
+            if (box.left() < inner.left() - 0.5 || box.right() > inner.right() + 0.5) {
+                note(page, "no margin at the window's edge",
+                     QStringLiteral("grid %1 cell at %2").arg(describe(widget->parentWidget()), rectText(box)));
+            }
+        }
+    }
+
+    // A panel laid over the page covers the texts beneath it whole, or none of them.
+    void checkPanels(const QString& page, const std::vector<ShownText>& texts, const std::vector<QWidget*>& widgets,
+                     const QRectF& windowBox) {
+        for (QWidget* panel : widgets) {
+            if (!laidOver(panel)) continue;
+            const QRectF box = visibleBox(panel);
+            for (const ShownText& text : texts) {
+                if (related(panel, text.widget) || !paintedOver(panel, text.widget)) continue;
+                const QRectF ink = text.ink & windowBox;
+                const QRectF covered = box & ink;
+                if (covered.width() <= 1 || covered.height() <= 1 || box.adjusted(-1, -1, 1, 1).contains(ink)) continue;
+                // Behind a layer that holds the panel and covers the text whole (a dialog's barrier).
+                bool behind = false;
+                for (const QWidget* layer = panel->parentWidget(); layer && !layer->isAncestorOf(text.widget) && !behind;
+                     layer = layer->parentWidget()) {
+                    behind = visibleBox(layer).adjusted(-1, -1, 1, 1).contains(ink);
+                }
+                if (!behind) {
+                    note(page, "text cut by a panel",
+                         QStringLiteral("%1 over %2 \"%3\" ink %4")
+                             .arg(describe(panel), describe(text.widget), text.text, rectText(text.ink)));
+                }
+            }
+        }
+    }
+
+    // A title centred in its box stands over the middle of the block it heads: the widest of the
+    // nearest things below it in its column that reach under it.
+    void checkTitles(const QString& page, const std::vector<QWidget*>& widgets) {
+        for (QWidget* title : widgets) {
+            if (!qobject_cast<QLabel*>(title) && !dynamic_cast<app::widgets::PaletteText*>(title) &&
+                !dynamic_cast<app::widgets::ParagraphText*>(title)) {
+                continue;
+            }
+            const QRectF box(title->mapTo(window.get(), QPoint()), title->size());
+            // The lines' advances, as the alignment places them (ink leaves out letter spacing).
+            QRectF ink;
+            bool centred = true;
+            for (const PaintedText& item : app::services::testing::paintedTextItems(title, false)) {
+                if (item.text.trimmed().isEmpty() || inkOf(item).isEmpty()) continue;
+                const QRectF line = item.box.translated(box.topLeft());
+                centred = centred && std::abs(line.center().x() - box.center().x()) <= 1.5;
+                ink |= line;
+            }
+            // Only where centring shows (a box wider than its lines) and the title stands over
+            // the middle of what is below.
+            if (!centred || ink.isEmpty() || box.width() - ink.width() < 8) continue;
+            const QWidget* block = nullptr;
+            QRectF blockBox;
+            // What it heads lies in its column: within the title's parent or the one above it.
+            const QWidget* column = title->parentWidget() && title->parentWidget()->parentWidget()
+                                        ? title->parentWidget()->parentWidget()
+                                        : title->parentWidget();
+            for (QWidget* below : widgets) {
+                if (related(below, title) || below->isWindow() || !column || !column->isAncestorOf(below)) continue;
+                const QRectF under = visibleBox(below);
+                if (under.top() < box.bottom() - 1 || under.top() > box.bottom() + 48 || under.width() < ink.width() ||
+                    under.left() >= ink.right() || under.right() <= ink.left()) {
+                    continue;
+                }
+                if (!block || under.top() < blockBox.top() - 0.5 ||
+                    (under.top() < blockBox.top() + 0.5 && under.width() > blockBox.width())) {
+                    block = below;
+                    blockBox = under;
+                }
+            }
+            if (block && box.left() < blockBox.center().x() && blockBox.center().x() < box.right() &&
+                std::abs(blockBox.center().x() - ink.center().x()) > kTitleTolerance) {
+                note(page, "title off its block's middle",
+                     QStringLiteral("%1 centred at %2 over %3 centred at %4")
+                         .arg(describe(title))
+                         .arg(qRound(ink.center().x()))
+                         .arg(describe(block))
+                         .arg(qRound(blockBox.center().x())));
+            }
+        }
+    }
+
+    // A control at a bar's end takes the bar's band up to the window's edge.
+    void checkEdgeBand(const QString& page, QAbstractButton* button) {
+        const QWidget* bar = button->parentWidget();
+        // A row that runs sideways scrolls its ends under the edge.
+        if (!bar || button->height() > 64 || bar->height() > 100 || inSidewaysRow(button)) return;
+        const QRectF box(button->mapTo(window.get(), QPoint()), button->size());
+        const QRectF barBox(bar->mapTo(window.get(), QPoint()), bar->size());
+        const double right = window->width();
+        const int y = qRound(box.center().y());
+        for (const auto& [gap, edge, reaches] : {std::tuple(box.left(), 0, barBox.left() <= 0),
+                                                 std::tuple(right - box.right(), window->width() - 1, barBox.right() >= right)}) {
+            // Within half a margin of the edge: a control at the edge, not one inset from it.
+            if (!reaches || gap <= 0 || gap > kWindowMargin / 2) continue;
+            QWidget* hit = window->childAt(edge, y);
+            if (hit != button && !button->isAncestorOf(hit)) {
+                note(page, "dead edge band", QStringLiteral("%1 at %2: the edge at %3,%4 takes no tap")
+                                                 .arg(describe(button), rectText(box))
+                                                 .arg(edge)
+                                                 .arg(y));
+            }
+        }
+    }
+
+    // A row of tabs cut by its edge shows enough of its last tab to tell that it is there.
+    void checkLastTab(const QString& page, app::compact::IconTabRow* row) {
+        if (row->count() < 2) return;
+        // Where a tab's ink (its glyph, its label) starts inside it, from a tab drawn whole (the
+        // row's tabs share it; a cut one is drawn aside and faded).
+        double start = -1;
+        for (int index = 0; index < row->count() && start < 0; ++index) {
+            const PaintedItems painted = app::services::testing::paintedItems(row->button(index), false);
+            std::vector<QRectF> inks = painted.pictures;
+            for (const PaintedText& item : painted.texts) inks.push_back(inkOf(item));
+            for (const QRectF& ink : inks) start = start < 0 ? ink.left() : std::min(start, ink.left());
+        }
+        if (start < 0) return;
+        QWidget* last = row->button(row->count() - 1);
+        const double left = last->mapTo(row->viewport(), QPoint()).x() + start;
+        const double shown = std::min<double>(row->viewport()->width(), last->mapTo(row->viewport(), QPoint(last->width(), 0)).x()) - left;
+        if (shown < kLastTabTrace) {
+            note(page, "last tab without a trace", QStringLiteral("%1: %2 px of \"%3\"'s ink in view")
+                                                      .arg(describe(row))
+                                                      .arg(qRound(std::max(0.0, shown)))
+                                                      .arg(static_cast<app::compact::IconTabButton*>(last)->label()));
+        }
+    }
+
     // An elided item stands for a text that would fit the room its row leaves at three quarters
     // of its size: the room to the next thing painted on its line, or the widget's edge.
     void checkElision(const QString& page, QWidget* widget, const PaintedItems& painted, const PaintedText& item,
@@ -195,8 +428,6 @@ protected:
             }
         }
         if (full.isEmpty()) return;
-        // drawFittedLine elides only what does not fit at three quarters of its size, and notes it.
-        if (const QVariant drawn = widget->property("drawnLines").toMap().value(full); drawn.isValid() && !drawn.toBool()) return;
         const QRectF line = item.box;
         double right = own.right() - 16;
         for (const PaintedText& other : painted.texts) {
@@ -210,6 +441,37 @@ protected:
                 right = std::min(right, picture.left() - 8);
             }
         }
+        // Room for another line: the free height about the line in its box (a list's row, or
+        // the widget), between what is painted above and below it.
+        QRectF box = own;
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget()); view && view->viewport() == widget) {
+            const QModelIndex row = view->indexAt(line.center().toPoint());
+            if (row.isValid()) box = view->visualRect(row);
+        }
+        double top = box.top();
+        double bottom = box.bottom();
+        const auto bound = [&](const QRectF& other) {
+            if (other.right() <= line.left() || other.left() >= right || other.bottom() <= box.top() || other.top() >= box.bottom()) return;
+            if (other.bottom() <= line.top() + 0.5) top = std::max(top, other.bottom());
+            if (other.top() >= line.bottom() - 0.5) bottom = std::min(bottom, other.top());
+        };
+        for (const PaintedText& other : painted.texts) {
+            if (&other != &item) bound(other.box);
+        }
+        for (const QRectF& picture : painted.pictures) bound(picture);
+        const double width = right - line.left();
+        const QRectF wrapped = QFontMetricsF(item.font).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, full);
+        if (width > 0 && wrapped.width() <= width + 0.5 && wrapped.height() <= bottom - top + 0.5) {
+            note(page, "elided with room",
+                 QStringLiteral("%1 \"%2\" for \"%3\": %4 px high in %5 px wide lines, %6 px free")
+                     .arg(describe(widget), item.text.trimmed(), full)
+                     .arg(qRound(wrapped.height()))
+                     .arg(qRound(width))
+                     .arg(qRound(bottom - top)));
+            return;
+        }
+        // drawFittedLine elides only what does not fit at three quarters of its size, and notes it.
+        if (const QVariant drawn = widget->property("drawnLines").toMap().value(full); drawn.isValid() && !drawn.toBool()) return;
         QFont smaller = item.font;
         smaller.setPixelSize(std::max(1, static_cast<int>(std::floor(item.pixelSize * 0.75))));
         const double needed = QFontMetricsF(smaller).horizontalAdvance(full);
@@ -255,6 +517,8 @@ protected:
             note(page, "page wider than its area",
                  QStringLiteral("%1 %2 wide in %3").arg(describe(area)).arg(area->widget()->width()).arg(area->viewport()->width()));
         }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) checkEdgeBand(page, button);
+        if (auto* row = dynamic_cast<app::compact::IconTabRow*>(widget)) checkLastTab(page, row);
         if (compact() && qobject_cast<QAbstractButton*>(widget) && widget->objectName().endsWith("back") &&
             box.top() < 120 && box.left() > 0 && visibleBox(widget).left() > 0) {
             note(page, "back target off the edge", QStringLiteral("%1 at %2").arg(describe(widget), rectText(box)));
@@ -353,12 +617,37 @@ protected:
         drainEvents();
     }
 
+    // Taps the first row of the shown list whose name ends with `suffix`, where one has rows.
+    void tapFirstRow(const QString& suffix) {
+        for (auto* view : window->findChildren<QListView*>()) {
+            if (view->isVisible() && view->objectName().endsWith(suffix) && view->model() && view->model()->rowCount() > 0) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+                drainEvents();
+                return;
+            }
+        }
+    }
+
+    // Types `text` into the shown field whose name ends with `suffix`.
+    void typeInto(const QString& suffix, const QString& text) {
+        for (auto* field : window->findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->objectName().endsWith(suffix)) {
+                QTest::keyClicks(field, text);
+                drainEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no field " << suffix.toStdString();
+    }
+
     void desktopFirstLaunch();
     void desktopPages();
     void compactFirstLaunch();
     void compactPages();
 
     QStringList languageTexts_;
+    // The English texts that the case's language translates (none in English).
+    QSet<QString> englishOnly_;
     QStringList noted_;
     bool pageFlagged_ = false;
 };
@@ -421,6 +710,7 @@ void AppStartSweepTest::desktopPages() {
     styles->setFavorite("S101", true);
     styles->setInstallQueue("S101", true);
     container.notifier(services::harmletedListProvider)->update(container.read(services::allStyleListProvider));
+    container.notifier(services::installedHistoryListProvider)->addHistoryFromInstallNow(app::model::ContentType::style, "S101");
     drainEvents();
     walk({
         {"home.interests", {}},
@@ -442,6 +732,7 @@ void AppStartSweepTest::desktopPages() {
          }},
         {"installQueue", select(DrovikAppMenu::installQueue)},
         {"history", select(DrovikAppMenu::history)},
+        {"history.folder", [&] { tapFirstRow(".folders"); }},
         {"menu", select(DrovikAppMenu::menu)},
         {"menu.introduction", menuPane("introduction")},
         {"menu.categories", menuPane("categoriesOfInterest")},
@@ -498,6 +789,7 @@ void AppStartSweepTest::compactFirstLaunch() {
         {"firstLaunch.consent", {}},
         {"firstLaunch.introduction", push(Screen::introduction)},
         {"firstLaunch.country", push(Screen::country)},
+        {"firstLaunch.country.search", [&] { typeInto(".search", "united"); }},
         {"firstLaunch.keyboardStep", [&] {
              push(Screen::keyboardStep)();
              waitUntil([&] { return shown("compact.connection.skipSetup") != nullptr; });
@@ -528,6 +820,8 @@ void AppStartSweepTest::compactPages() {
     ASSERT_TRUE(container.read(services::connectedInstrumentProvider).has_value());
     auto styles = container.notifier(services::allStyleListProvider);
     styles->setInstallQueue("S101", true);
+    // An install on record: the history shows a folder.
+    container.notifier(services::installedHistoryListProvider)->addHistoryFromInstallNow(app::model::ContentType::style, "S101");
     drainEvents();
     const auto tab = [this](const char* name) {
         return [this, name] { click(QStringLiteral("compact.shell.tab.") + name); };
@@ -553,6 +847,7 @@ void AppStartSweepTest::compactPages() {
         {"favorites", tab("favorites")},
         {"installQueue", tab("installQueue")},
         {"history", tab("history")},
+        {"history.folder", [&] { tapFirstRow(".folders"); }},
         {"menu", tab("menu")},
         {"myKeyboards", [&] {
              toHome();
@@ -579,6 +874,7 @@ void AppStartSweepTest::compactPages() {
     };
     const Pushed pushed[] = {
         {Screen::userDrive, {}, {}},
+        {Screen::userDrive, {}, "compact.userDrive.pack"},
         {Screen::recommendationStart, {}, {}},
         {Screen::localMusicPage, {}, {}},
         {Screen::localMusicNavigator, {}, {}},
@@ -606,7 +902,12 @@ void AppStartSweepTest::compactPages() {
                              if (!home) return;
                              home->push(compact::makeScreen(page.screen, container, page.args), compact::RouteKind::slideIn);
                              drainEvents();
-                             if (!page.tap.isEmpty()) click(page.tap);
+                             if (page.tap == "compact.userDrive.pack") {
+                                 // The drive's first pack, opened.
+                                 tapFirstRow("expansionDrive.list");
+                             } else if (!page.tap.isEmpty()) {
+                                 click(page.tap);
+                             }
                          }});
     }
     walk(pages);
@@ -622,6 +923,12 @@ TEST_P(AppStartSweepTest, EveryPageShowsWholeInTheWindow) {
     for (const app::l10n::Key key : app::l10n::allKeys()) {
         languageTexts_ << texts.text(key).simplified() << texts.text(key).simplified().toUpper();
     }
+    const app::l10n::L10n english = app::l10n::tableFor(app::l10n::Language::en);
+    for (const app::l10n::Key key : app::l10n::allKeys()) {
+        const QString own = english.text(key).simplified();
+        if (own != texts.text(key).simplified() && own.size() > 1) englishOnly_ << own << own.toUpper();
+    }
+    for (const QString& text : languageTexts_) englishOnly_.remove(text);
     if (compact()) {
         compactFirstLaunch();
         if (HasFatalFailure()) return;
