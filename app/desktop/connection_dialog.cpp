@@ -452,7 +452,11 @@ void whenConnected(Page* page, Task<bool> connecting, void (Page::*onAnswer)(boo
         } catch (const std::exception& error) {
             qWarning() << "the keyboard was not connected:" << error.what();
         }
-        if (page) (page->*onAnswer)(connected);
+        // A CONNECT that fails at once answers while its page is still being made: the answer
+        // waits for the page to stand in the dialog.
+        if (page) QTimer::singleShot(0, page.data(), [page, onAnswer, connected] {
+            if (page) (page->*onAnswer)(connected);
+        });
     }));
 }
 
@@ -644,6 +648,15 @@ ConnectionDialog::ConnectionDialog(services::ProviderContainer& container, Conne
     stack_ = new QStackedWidget(this);
     stack_->setGeometry(rect());
     push(new FirstPage(*this));
+    // A keyboard connected meanwhile (back by itself) leaves nothing to offer: the pages that
+    // offer the ways to connect make way for the window that names it.
+    connected_ = container.listen(services::connectedInstrumentProvider, [this](const auto& keyboard) {
+        if (!keyboard || variant_ != ConnectionVariant::ordinary) return;
+        if (!dynamic_cast<FirstPage*>(currentPage()) && !dynamic_cast<UsbPage*>(currentPage()) &&
+            !dynamic_cast<ClientPage*>(currentPage()))
+            return;
+        QTimer::singleShot(0, this, [this] { close(); });
+    });
 }
 
 services::ConnectingService& ConnectionDialog::service() const {
