@@ -444,7 +444,10 @@ void showNotConnectedAlert(QWidget* context) {
 // Runs `onAnswer` with the outcome of a CONNECT while the page is still there.
 template <class Page>
 void whenConnected(Page* page, Task<bool> connecting, void (Page::*onAnswer)(bool)) {
-    services::detach(services::launch([page = QPointer<Page>(page), connecting, onAnswer]() -> Task<> {
+    // A CONNECT that failed at once has answered before its page stands in the dialog: the
+    // answer waits for the next turn.
+    const bool answered = connecting.isDone();
+    services::detach(services::launch([page = QPointer<Page>(page), connecting, onAnswer, answered]() -> Task<> {
         bool connected = false;
         try {
             auto answer = connecting;
@@ -452,9 +455,12 @@ void whenConnected(Page* page, Task<bool> connecting, void (Page::*onAnswer)(boo
         } catch (const std::exception& error) {
             qWarning() << "the keyboard was not connected:" << error.what();
         }
-        // A CONNECT that fails at once answers while its page is still being made: the answer
-        // waits for the page to stand in the dialog.
-        if (page) QTimer::singleShot(0, page.data(), [page, onAnswer, connected] {
+        if (!page) co_return;
+        if (!answered) {
+            (page->*onAnswer)(connected);
+            co_return;
+        }
+        QTimer::singleShot(0, page.data(), [page, onAnswer, connected] {
             if (page) (page->*onAnswer)(connected);
         });
     }));

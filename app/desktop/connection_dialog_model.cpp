@@ -51,12 +51,15 @@ namespace {
 // Until the connecting dialog has gone from the window: the flag off, the dialog's closing
 // second passed, and no new connecting turn begun meanwhile.
 Task<> connectingDialogGone(services::ConnectingService& service) {
+    uint64_t turns = 0;
     do {
         auto idle = service.whenIdle();
         co_await idle;
+        // A turn that began and ended within the closing second has a close of its own to come.
+        turns = service.connectingTurns();
         auto closing = services::delay(widgets::ConnectingDialogOwner::kCloseDelay);
         co_await closing;
-    } while (service.connecting());
+    } while (service.connecting() || service.connectingTurns() != turns);
 }
 
 // CONNECT's work inside its turn.

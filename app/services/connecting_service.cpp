@@ -100,6 +100,7 @@ void ConnectingService::releaseContainer(const ProviderContainer& container) {
 void ConnectingService::setConnecting(bool connecting) {
     if (connecting == connecting_) return;
     connecting_ = connecting;
+    if (connecting) ++connectingTurns_;
     // The close goes to the page whose dialog the opening showed, also after a rebinding.
     if (connecting) dialogPage_ = page_;
     if (dialogPage_) dialogPage_->setConnecting(connecting);

@@ -92,6 +92,8 @@ public:
     std::optional<model::ConnectedInstrument> getConnectedInstruments() const;
 
     bool connecting() const { return connecting_; }
+    // How many times the connecting flag has turned on.
+    uint64_t connectingTurns() const { return connectingTurns_; }
     void setConnecting(bool connecting);
     // Completes when the connecting flag turns off; at once when it is off.
     Task<> whenIdle();
@@ -180,6 +182,7 @@ private:
     std::vector<model::DeviceData> devices_;
     std::string modelName_, version_, serialNumber_;
     bool connecting_ = false;
+    uint64_t connectingTurns_ = 0;
     std::vector<Completer<void>> idleWaiters_;
     bool lostOnNetwork_ = false;  // the network keyboard stopped answering and is not back yet
 };

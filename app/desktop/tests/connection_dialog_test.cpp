@@ -232,9 +232,8 @@ TEST_F(ConnectionDialogTest, UsbRoadFromNextToDone) {
     EXPECT_FALSE(control<QWidget>("complete")->isVisible());
     press("done");
     EXPECT_TRUE(dialog());
-    advance(widgets::ConnectingDialogOwner::kCloseDelay);
-    engine::testing::drainEvents();
-    EXPECT_TRUE(control<QWidget>("complete")->isVisible());
+    // Once the veil's closing second after the last connecting turn has passed.
+    runUntil([&] { return control<QWidget>("complete")->isVisible(); });
     EXPECT_FALSE(control<QWidget>("waiting")->isVisible());
     review("connected");
     press("done");
