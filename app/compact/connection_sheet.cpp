@@ -348,6 +348,20 @@ ConnectionEntryPage::ConnectionEntryPage(services::ProviderContainer& container,
             [this] { push(new ConnectionUsbPage(this->container(), this->look())); });
     connect(wifi_, &QAbstractButton::clicked, this,
             [this] { push(new ConnectionClientPage(this->container(), this->look())); });
+    if (look == ConnectionLook::menu) {
+        // A keyboard connected meanwhile (back by itself) leaves nothing to offer: the sheet
+        // makes way while it shows the ways to connect.
+        connected_ = container.listen(services::connectedInstrumentProvider, [this](const auto& keyboard) {
+            const auto* stack = PageStack::nearest(this);
+            QWidget* top = stack ? stack->top() : nullptr;
+            if (!keyboard || !onOpenSheet() ||
+                !(top == this || dynamic_cast<ConnectionUsbPage*>(top) || dynamic_cast<ConnectionClientPage*>(top)))
+                return;
+            QTimer::singleShot(0, this, [this] {
+                if (onOpenSheet()) closeSheet();
+            });
+        });
+    }
     if (look != ConnectionLook::firstLaunch) return;
     skip_ = addStrip(l10n::Key::skipSetup);
     skip_->setOutlined(true);

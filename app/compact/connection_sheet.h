@@ -150,6 +150,7 @@ private:
     ConnectionStripButton* usb_;
     ConnectionStripButton* wifi_;
     ConnectionStripButton* skip_ = nullptr;
+    services::Subscription connected_;  // in the menu look: closes the sheet when a keyboard connects
 };
 
 // What demo mode means, in the first-launch sheet: back and CONNECT MY KEYBOARD return to the

@@ -444,7 +444,10 @@ void showNotConnectedAlert(QWidget* context) {
 // Runs `onAnswer` with the outcome of a CONNECT while the page is still there.
 template <class Page>
 void whenConnected(Page* page, Task<bool> connecting, void (Page::*onAnswer)(bool)) {
-    services::detach(services::launch([page = QPointer<Page>(page), connecting, onAnswer]() -> Task<> {
+    // A CONNECT that failed at once has answered before its page stands in the dialog: the
+    // answer waits for the next turn.
+    const bool answered = connecting.isDone();
+    services::detach(services::launch([page = QPointer<Page>(page), connecting, onAnswer, answered]() -> Task<> {
         bool connected = false;
         try {
             auto answer = connecting;
@@ -452,7 +455,14 @@ void whenConnected(Page* page, Task<bool> connecting, void (Page::*onAnswer)(boo
         } catch (const std::exception& error) {
             qWarning() << "the keyboard was not connected:" << error.what();
         }
-        if (page) (page->*onAnswer)(connected);
+        if (!page) co_return;
+        if (!answered) {
+            (page->*onAnswer)(connected);
+            co_return;
+        }
+        QTimer::singleShot(0, page.data(), [page, onAnswer, connected] {
+            if (page) (page->*onAnswer)(connected);
+        });
     }));
 }
 
@@ -644,6 +654,15 @@ ConnectionDialog::ConnectionDialog(services::ProviderContainer& container, Conne
     stack_ = new QStackedWidget(this);
     stack_->setGeometry(rect());
     push(new FirstPage(*this));
+    // A keyboard connected meanwhile (back by itself) leaves nothing to offer: the pages that
+    // offer the ways to connect make way for the window that names it.
+    connected_ = container.listen(services::connectedInstrumentProvider, [this](const auto& keyboard) {
+        if (!keyboard || variant_ != ConnectionVariant::ordinary) return;
+        if (!dynamic_cast<FirstPage*>(currentPage()) && !dynamic_cast<UsbPage*>(currentPage()) &&
+            !dynamic_cast<ClientPage*>(currentPage()))
+            return;
+        QTimer::singleShot(0, this, [this] { close(); });
+    });
 }
 
 services::ConnectingService& ConnectionDialog::service() const {

@@ -34,7 +34,9 @@ struct ConnectionDialogOptions {
     services::ConnectingService* service = nullptr;
 };
 
-// Opens the dialog of that variant over the window of `context`, at its first page.
+// Opens the dialog of that variant over the window of `context`, at its first page. The ordinary
+// dialog closes itself when a keyboard connects while it offers the ways to connect (its first,
+// USB and Wi-Fi pages).
 widgets::DialogHandle openConnectionDialog(QWidget* context, services::ProviderContainer& container,
                                            ConnectionVariant variant,
                                            ConnectionDialogOptions options = {});
@@ -78,6 +80,7 @@ private:
     ConnectionDialogOptions options_;
     widgets::DialogHandle handle_;
     QStackedWidget* stack_;
+    services::Subscription connected_;
 };
 
 }  // namespace app::desktop

@@ -51,56 +51,64 @@ namespace {
 // Until the connecting dialog has gone from the window: the flag off, the dialog's closing
 // second passed, and no new connecting turn begun meanwhile.
 Task<> connectingDialogGone(services::ConnectingService& service) {
+    uint64_t turns = 0;
     do {
         auto idle = service.whenIdle();
         co_await idle;
+        // A turn that began and ended within the closing second has a close of its own to come.
+        turns = service.connectingTurns();
         auto closing = services::delay(widgets::ConnectingDialogOwner::kCloseDelay);
         co_await closing;
-    } while (service.connecting());
+    } while (service.connecting() || service.connectingTurns() != turns);
 }
 
 // CONNECT's work inside its turn.
 Task<bool> connectChosen(services::ProviderContainer& container, services::ConnectingService& service,
                          ConnectionRoad road, model::ConnectableDevice device, model::Instruments instrument) {
     const auto type = road == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
-    if (const auto current = services::midiService()->currentDevice();
-        road == ConnectionRoad::usb && current && current->id != device.device.usbDeviceData->id) {
-        // One keyboard on the cable at a time: the one connected now is let go first, so that the
-        // chosen one's connection is news and the keyboard is asked who it is.
-        auto releasing = service.disconnectToDevice();
-        co_await releasing;
+    const model::ConnectedInstrument chosen{instrument, device.version, device.serialNumber, type};
+    const auto select = [&] {
+        container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{instrument, device.serialNumber});
+        services::detach(
+            container.notifier(services::myKeyboardsListProvider)->addValue(instrument, device.serialNumber));
+    };
+    if (road == ConnectionRoad::usb) {
+        const auto current = services::midiService()->currentDevice();
+        const auto connected = container.read(services::connectedInstrumentProvider);
+        select();
+        if (current && current->id == device.device.usbDeviceData->id && connected &&
+            connected->instrument == instrument && connected->serialNumber == device.serialNumber &&
+            connected->connectType == type) {
+            // Connected already: nothing to open, and its lists stand.
+            co_return true;
+        }
+        // The probe has just asked the keyboard who it is: its answer stands.
+        auto opening = service.connectProbedUSB(device);
+        if (!co_await opening) {
+            qInfo() << "the chosen keyboard's MIDI device did not open; not connected";
+            co_return false;
+        }
+        container.notifier(services::connectedInstrumentProvider)->setValue(chosen);
+        co_return true;
     }
+
     // Only what the keyboard reports from now on counts as its answer.
     container.notifier(services::modelNameResponseProvider)->set("");
     container.notifier(services::deviceModelVersionProvider)->set("");
     container.notifier(services::deviceModelSerialNumberProvider)->set("");
     auto identity = waitForIdentity(container, device.modelName, device.serialNumber, identityLimit(road));
-
-    if (road == ConnectionRoad::usb) {
-        const auto& midi = *device.device.usbDeviceData;
-        const auto current = services::midiService()->currentDevice();
-        const bool alreadyOpen = current && current->id == midi.id &&
-                                 container.read(services::deviceConnectedProvider);
-        services::detach(service.connectToDeviceUSB(midi));
-        // A connection that is open already sends no identity request of its own.
-        if (alreadyOpen) services::detach(services::controller().sendIdentityRequest());
-    } else {
-        const auto& network = *device.device.networkDeviceData;
-        services::detach(services::controller().connectionAndSendIdentityRequestWithNetwork(
-            network.address, static_cast<int32_t>(network.port)));
-    }
-    container.notifier(services::selectedInstrumentProvider)
-        ->setValue(model::SelectedInstrument{instrument, device.serialNumber});
-    services::detach(
-        container.notifier(services::myKeyboardsListProvider)->addValue(instrument, device.serialNumber));
+    const auto& network = *device.device.networkDeviceData;
+    services::detach(services::controller().connectionAndSendIdentityRequestWithNetwork(
+        network.address, static_cast<int32_t>(network.port)));
+    select();
 
     const bool identified = co_await identity;
     if (!identified) {
         qInfo() << "the chosen keyboard did not report itself in time; not connected";
         co_return false;
     }
-    container.notifier(services::connectedInstrumentProvider)
-        ->setValue(model::ConnectedInstrument{instrument, device.version, device.serialNumber, type});
+    container.notifier(services::connectedInstrumentProvider)->setValue(chosen);
     co_return true;
 }
 
@@ -118,6 +126,8 @@ Task<> ConnectionSelectModel::probe() {
     auto& service = service_;
     const bool usb = road_ == ConnectionRoad::usb;
     probing_ = true;
+    // The user chooses a keyboard on this page: the automatic connection the probe stops waits.
+    if (!hold_) hold_ = service.holdAutomaticWork();
     // The keyboard connected before is connected again by the probe's own turn.
     auto probing = usb ? service.searchConnectableInstrumentToUSB()
                        : service.searchConnectableInstrumentToWIFI();
@@ -152,10 +162,12 @@ Task<bool> ConnectionSelectModel::connect() {
     if (!instrument) co_return false;
     auto& service = service_;
     // A turn of its own: an attached notice meanwhile must not probe the keyboard away.
+    // It ends the automatic connection: the user has chosen the keyboard.
     auto connecting = service.askedTurn(
         [&container = container_, &service, road = road_, device, instrument = *instrument] {
             return connectChosen(container, service, road, device, instrument);
-        });
+        },
+        services::ConnectingService::Covers::all);
     if (!co_await connecting) co_return false;
     // The connection brings up the connecting dialog while the keyboard's lists load: the answer
     // comes once it has gone, so the check mark and DONE are not left under its spinner.

@@ -3,10 +3,13 @@
 // The logic of the connection dialog's pages, without widgets: the list page's probe, found
 // keyboards, chosen row and CONNECT, and the timed phases of the Wi-Fi connecting animation.
 //
-// CONNECT writes the selection and the user's keyboards at once but sets the connected keyboard
-// only when the chosen keyboard has reported its own identity (model name and serial number)
-// within the probe's limit. A connection that did not happen is therefore never shown as one,
-// and an identity that comes after the limit changes nothing.
+// CONNECT writes the selection and the user's keyboards at once. Over USB the probe has just
+// asked the chosen keyboard who it is: its MIDI device is opened (nothing, when it is the
+// keyboard connected already) and the connected keyboard set once the device is open, without
+// asking it again. Over the network the connected keyboard is set only when the chosen keyboard
+// has reported its own identity (model name and serial number) within the probe's limit. A
+// connection that did not happen is therefore never shown as one, and an identity that comes
+// after the limit changes nothing.
 
 #include <chrono>
 #include <functional>
@@ -78,6 +81,7 @@ private:
     std::vector<model::ConnectableDevice> found_;
     std::optional<std::size_t> chosen_;
     bool probing_ = false;
+    std::shared_ptr<void> hold_;  // the automatic work the probe stopped waits for the page
 };
 
 // The phases of the Wi-Fi connecting page. Each of the first three phases starts its timer when

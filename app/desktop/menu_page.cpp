@@ -171,7 +171,7 @@ void turnDemoModeOn(services::ProviderContainer& container) {
     services::analytics().log("setDemoMode_noParam");
     services::ConnectingService::demoKeptInstrument = container.read(services::selectedInstrumentProvider);
     container.notifier(services::selectedInstrumentProvider)->setValue(std::nullopt, false);
-    services::detach(services::connectingService().disconnectToDevice());
+    services::detach(services::connectingService().disconnectAsked());
 }
 
 void turnDemoModeOff(services::ProviderContainer& container, QWidget* page) {

@@ -100,6 +100,7 @@ void ConnectingService::releaseContainer(const ProviderContainer& container) {
 void ConnectingService::setConnecting(bool connecting) {
     if (connecting == connecting_) return;
     connecting_ = connecting;
+    if (connecting) ++connectingTurns_;
     // The close goes to the page whose dialog the opening showed, also after a rebinding.
     if (connecting) dialogPage_ = page_;
     if (dialogPage_) dialogPage_->setConnecting(connecting);
@@ -127,11 +128,30 @@ void ConnectingService::clearModelData() {
 }
 
 void ConnectingService::updateConnected(bool connected) {
-    if (connected) {
-        detach(controller().sendIdentityRequest());
-    } else {
+    if (!connected) {
+        knownIdentity_.reset();
         clearModelData();
+        return;
     }
+    const auto device = midiService()->currentDevice();
+    if (const auto known = std::exchange(knownIdentity_, std::nullopt); known && device && device->id == known->deviceId) {
+        // Asked moments ago: what it answered stands, and the cable is the road again.
+        publishIdentity(known->modelName, known->version, known->serialNumber);
+        detach(controller().useCable());
+        return;
+    }
+    detach(controller().sendIdentityRequest());
+}
+
+void ConnectingService::publishIdentity(const std::string& modelName, const std::string& version,
+                                        const std::string& serialNumber) {
+    modelName_ = modelName;
+    version_ = version;
+    serialNumber_ = serialNumber;
+    if (!container_) return;
+    container_->notifier(modelNameResponseProvider)->set(modelName);
+    container_->notifier(deviceModelVersionProvider)->set(version);
+    container_->notifier(deviceModelSerialNumberProvider)->set(serialNumber);
 }
 
 bool ConnectingService::accepted() const {
@@ -161,6 +181,35 @@ Task<> ConnectingService::disconnectToDevice() {
     if (!container_) co_return;
     container_->notifier(usbConnectedProvider)->set(false);
     setConnectedInstrument(std::nullopt);
+}
+
+Task<bool> ConnectingService::connectProbedUSB(model::ConnectableDevice device) {
+    if (!device.device.usbDeviceData) co_return false;
+    const model::MidiDevice midi = *device.device.usbDeviceData;
+    if (midiService()->currentDevice()) {
+        // One keyboard on the cable at a time.
+        auto releasing = disconnectToDevice();
+        co_await releasing;
+    }
+    knownIdentity_ = KnownIdentity{midi.id, device.modelName, device.version, device.serialNumber};
+    auto connecting = connectToDeviceUSB(midi);
+    co_await connecting;
+    const auto open = midiService()->currentDevice();
+    if (!open || open->id != midi.id) {
+        knownIdentity_.reset();
+        co_return false;
+    }
+    publishIdentity(device.modelName, device.version, device.serialNumber);
+    co_return true;
+}
+
+Task<> ConnectingService::disconnectAsked() {
+    stopAutomaticWork();
+    auto turn = turns_.acquire();
+    auto guard = co_await turn;
+    turnStop_ = CancellationToken();
+    auto disconnecting = disconnectToDevice();
+    co_await disconnecting;
 }
 
 Task<> ConnectingService::disconnectLostDevice() {
@@ -195,15 +244,59 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::searchConnectable
 }
 
 Task<std::vector<model::ConnectableDevice>> ConnectingService::probeAndReconnect(bool usb) {
+    covered_ = usb ? Covers::usb : Covers::network;
+    foundSelected_.reset();
     const auto before = getConnectedInstruments();
-    auto probing = usb ? probeUSB() : probeWIFI();
+    // The connecting flag stays on until the keyboard connected before is back: it is never
+    // shown as neither connected nor connecting.
+    auto probing = usb ? probeUSB({}, true) : probeWIFI({}, true);
     auto found = co_await probing;
     // Looking for another keyboard must not lose the one that was connected.
     if (before && !getConnectedInstruments()) {
         auto reconnecting = reconnect(*before, found);
         co_await reconnecting;
+    } else if (before && getConnectedInstruments() == before) {
+        keepConnected(*before, found, !usb);
     }
+    if (const auto selection = selected(); usb && selection && !getConnectedInstruments()) {
+        for (const auto& device : found) {
+            if (isOf(device, *selection)) foundSelected_ = device;
+        }
+    }
+    setConnecting(false);
     co_return found;
+}
+
+void ConnectingService::keepConnected(const model::ConnectedInstrument& keyboard,
+                                      const std::vector<model::ConnectableDevice>& found, bool networkProbed) {
+    const std::string modelName(model::info(keyboard.instrument).modelName);
+    if (keyboard.connectType == model::ConnectType::usb) {
+        // A network probe opened sessions with the keyboards it asked: files go over the cable.
+        if (networkProbed) detach(controller().useCable());
+        publishIdentity(modelName, keyboard.version, keyboard.serialNumber);
+        return;
+    }
+    if (!networkProbed) {
+        publishIdentity(modelName, keyboard.version, keyboard.serialNumber);
+        return;
+    }
+    // The session stands with the keyboard asked last: when that is another, the connected one's
+    // is opened again, which asks it who it is.
+    const model::SelectedInstrument wanted{keyboard.instrument, keyboard.serialNumber};
+    std::optional<model::NetworkDeviceData> last;
+    for (const auto& entry : devices_) {
+        if (entry.type == model::ConnectType::network && entry.networkDeviceData) last = entry.networkDeviceData;
+    }
+    for (const auto& device : found) {
+        if (!isOf(device, wanted) || !device.device.networkDeviceData) continue;
+        const auto& network = *device.device.networkDeviceData;
+        if (last && last->address == network.address && last->port == network.port) {
+            publishIdentity(modelName, keyboard.version, keyboard.serialNumber);
+        } else {
+            detach(controller().connectionAndSendIdentityRequestWithNetwork(network.address, int32_t(network.port)));
+        }
+        return;
+    }
 }
 
 Task<> ConnectingService::reconnect(model::ConnectedInstrument keyboard,
@@ -217,8 +310,17 @@ Task<> ConnectingService::reconnect(model::ConnectedInstrument keyboard,
     const model::SelectedInstrument wanted{keyboard.instrument, keyboard.serialNumber};
     for (const auto& device : found) {
         if (!isOf(device, wanted) || !device.device.usbDeviceData) continue;
+        // Listed from its connection: what it reported then stands, it is not asked again.
+        knownIdentity_ = KnownIdentity{device.device.usbDeviceData->id, device.modelName, device.version,
+                                       device.serialNumber};
         auto connecting = connectToDeviceUSB(*device.device.usbDeviceData);
         co_await connecting;
+        const auto open = midiService()->currentDevice();
+        if (!open || open->id != device.device.usbDeviceData->id) {
+            knownIdentity_.reset();
+            co_return;
+        }
+        publishIdentity(device.modelName, device.version, device.serialNumber);
         // The same keyboard, back after a moment: what it holds has not changed. The connected
         // keyboard's listener takes the mark at once.
         listsKept_ = keyboard;
@@ -229,7 +331,7 @@ Task<> ConnectingService::reconnect(model::ConnectedInstrument keyboard,
 }
 
 Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
-    std::optional<model::SelectedInstrument> keep) {
+    std::optional<model::SelectedInstrument> keep, bool staysConnecting) {
     std::vector<model::ConnectableDevice> result;
     const uint64_t binding = binding_;
     const CancellationToken stop = turnStop_;
@@ -241,18 +343,31 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
         !(keep && connected->instrument == keep->instrument && connected->serialNumber == keep->serialNumber)) {
         if (const auto device = midiService()->currentDevice()) known.emplace(device->id, *connected);
     }
+    const auto probed = [](const model::DeviceData& entry) {
+        return entry.type == model::ConnectType::usb && entry.usbDeviceData &&
+               entry.usbDeviceData->name.find(kProbedName) != std::string::npos;
+    };
     setConnecting(true);
-    auto disconnecting = disconnectToDevice();
-    co_await disconnecting;
+    if (!known) {
+        auto disconnecting = disconnectToDevice();
+        co_await disconnecting;
+    }
     // After a disconnect the list holds no USB entry until the devices' next answer.
     auto scanning = midiService()->refreshMidiDevices();
     co_await scanning;
     // The list as it stands now: the disconnects below replace it.
     const auto candidates = devices_;
+    if (known && (keep || std::any_of(candidates.begin(), candidates.end(), [&](const model::DeviceData& entry) {
+            return probed(entry) && entry.usbDeviceData->id != known->first;
+        }))) {
+        // Another keyboard to ask: the cable is free for it, and the connected one is opened
+        // again afterwards.
+        auto disconnecting = disconnectToDevice();
+        co_await disconnecting;
+    }
     for (const auto& entry : candidates) {
         if (binding != binding_) break;
-        if (entry.type != model::ConnectType::usb || !entry.usbDeviceData) continue;
-        if (entry.usbDeviceData->name.find(kProbedName) == std::string::npos) continue;
+        if (!probed(entry)) continue;
         if (known && entry.usbDeviceData->id == known->first) {
             const auto& keyboard = known->second;
             if (!keep)
@@ -276,12 +391,12 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
         co_await disconnecting;
     }
     clearModelData();
-    setConnecting(false);
+    if (!staysConnecting) setConnecting(false);
     co_return result;
 }
 
 Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI(
-    std::optional<model::SelectedInstrument> keep) {
+    std::optional<model::SelectedInstrument> keep, bool staysConnecting) {
     std::vector<model::ConnectableDevice> result;
     const uint64_t binding = binding_;
     const CancellationToken stop = turnStop_;
@@ -303,7 +418,7 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI(
         }
     }
     clearModelData();
-    setConnecting(false);
+    if (!staysConnecting) setConnecting(false);
     co_return result;
 }
 
@@ -349,9 +464,47 @@ bool ConnectingService::stopAutomaticWork() {
     return true;
 }
 
-void ConnectingService::resumeAutomaticWork() {
+void ConnectingService::resumeAutomaticWork(Covers covered) {
+    if (covered == Covers::all) return;
+    if (holds_ > 0) {
+        // Two turns that did different parts leave the whole to do.
+        heldResume_ = !heldResume_ || *heldResume_ == covered ? covered : Covers::nothing;
+        return;
+    }
     if (!selected() || selectedIsConnected()) return;
-    detach(automatically(std::chrono::milliseconds(0), &ConnectingService::connectSelected));
+    const auto rest = covered == Covers::usb       ? &ConnectingService::connectFoundElseWIFI
+                      : covered == Covers::network ? &ConnectingService::connectSelectedUSB
+                                                   : &ConnectingService::connectSelected;
+    detach(automatically(std::chrono::milliseconds(0), rest));
+}
+
+std::shared_ptr<void> ConnectingService::holdAutomaticWork() {
+    ++holds_;
+    return std::shared_ptr<void>(nullptr, [weak = std::weak_ptr<ConnectingService*>(self_)](void*) {
+        const auto self = weak.lock();
+        if (!self) return;
+        ConnectingService& service = **self;
+        if (--service.holds_ > 0) return;
+        if (const auto resume = std::exchange(service.heldResume_, std::nullopt)) service.resumeAutomaticWork(*resume);
+    });
+}
+
+Task<bool> ConnectingService::connectFoundElseWIFI() {
+    const auto selection = selected();
+    const auto found = std::exchange(foundSelected_, std::nullopt);
+    if (selection && found && isOf(*found, *selection)) {
+        setConnecting(true);
+        auto opening = connectProbedUSB(*found);
+        const bool open = co_await opening;
+        setConnecting(false);
+        if (open) {
+            setConnectedInstrument(model::ConnectedInstrument{selection->instrument, found->version,
+                                                              found->serialNumber, model::ConnectType::usb});
+            co_return true;
+        }
+    }
+    auto network = connectSelectedWIFI();
+    co_return co_await network;
 }
 
 Task<bool> ConnectingService::automatically(std::chrono::milliseconds lead,
@@ -389,7 +542,13 @@ Task<bool> ConnectingService::autoConnectInstrument() {
 }
 
 Task<bool> ConnectingService::connectSelectedInstrument() {
-    return askedTurn([this] { return connectSelected(); });
+    return askedTurn(
+        [this] {
+            // The user's own choice of a keyboard ends demo mode; automatic work never does.
+            resetDemoInstrument();
+            return connectSelected();
+        },
+        Covers::all);
 }
 
 Task<bool> ConnectingService::connectSelected() {
@@ -400,7 +559,6 @@ Task<bool> ConnectingService::connectSelected() {
 }
 
 Task<bool> ConnectingService::connectSelectedUSB() {
-    resetDemoInstrument();
     const auto selection = selected();
     if (!selection) co_return false;
     setConnecting(true);
@@ -420,7 +578,6 @@ Task<bool> ConnectingService::connectSelectedUSB() {
 }
 
 Task<bool> ConnectingService::connectSelectedWIFI() {
-    resetDemoInstrument();
     const auto selection = selected();
     if (!selection) co_return false;
     setConnecting(true);

@@ -66,10 +66,23 @@ public:
     Task<std::vector<model::ConnectableDevice>> searchConnectableInstrumentToWIFI();
     // `work` (a callable returning a Task) as a turn the user asked for: no probe, reconnection
     // or list loading runs meanwhile, and automatic work makes way as for a probe.
+    // What a turn the user asked for does of the automatic connection it stops: what it has
+    // done is not done again after it.
+    enum class Covers { nothing, usb, network, all };
     template <class F>
-    auto askedTurn(F work) -> std::invoke_result_t<F&>;
+    auto askedTurn(F work, Covers covers = Covers::nothing) -> std::invoke_result_t<F&>;
+    // While a hold lives (a connection dialog's list page), automatic work a turn of the user
+    // stopped is not asked again: the user is choosing a keyboard. It is once the last goes.
+    std::shared_ptr<void> holdAutomaticWork();
     Task<> connectToDeviceUSB(model::MidiDevice device);
+    // CONNECT of a keyboard the USB probe has identified: its device is opened (the one open now
+    // let go first) and the identity the probe took stands for it, so the keyboard is not asked
+    // again. True when the device is open. To be run inside a turn (askedTurn).
+    Task<bool> connectProbedUSB(model::ConnectableDevice device);
     Task<> disconnectToDevice();
+    // DISCONNECT (demo mode on) as a turn the user asked for: automatic work still waiting or
+    // under way stops and is not asked again, then the keyboard is let go.
+    Task<> disconnectAsked();
     // The keyboard stopped answering: it is let go, and connected again by itself when it comes
     // back (attached again over USB, announced again on the network).
     Task<> disconnectLostDevice();
@@ -79,6 +92,8 @@ public:
     std::optional<model::ConnectedInstrument> getConnectedInstruments() const;
 
     bool connecting() const { return connecting_; }
+    // How many times the connecting flag has turned on.
+    uint64_t connectingTurns() const { return connectingTurns_; }
     void setConnecting(bool connecting);
     // Completes when the connecting flag turns off; at once when it is off.
     Task<> whenIdle();
@@ -98,14 +113,27 @@ private:
     Task<bool> automatically(std::chrono::milliseconds lead, Task<bool> (ConnectingService::*connect)());
     // Stops the automatic work asked so far; true when there was any.
     bool stopAutomaticWork();
-    // After a turn the user asked for that stopped automatic work: the selected keyboard is
-    // connected automatically again, unless it is connected by then.
-    void resumeAutomaticWork();
+    // After a turn the user asked for that stopped automatic work: what the turn has not done of
+    // it is asked again, unless the selected keyboard is connected by then.
+    void resumeAutomaticWork(Covers covered);
+    // The rest of the automatic connection after the user's USB probe: the selected keyboard as
+    // the probe found it, without asking it again, else over the network.
+    Task<bool> connectFoundElseWIFI();
     bool selectedIsConnected() const;
+    // The identity texts of `keyboard` as it reported them when it was connected, published
+    // again without asking it.
+    void publishIdentity(const std::string& modelName, const std::string& version, const std::string& serialNumber);
+    // After a probe that left the keyboard connected before it as it was: what it reported
+    // stands again, and over the cable the network session a probe opened is closed.
+    void keepConnected(const model::ConnectedInstrument& keyboard, const std::vector<model::ConnectableDevice>& found,
+                       bool networkProbed);
     // Every candidate in turn. With `keep`, the first accepted device of that keyboard stays
     // connected with its identity texts, and the probe ends there with its dialog still up.
-    Task<std::vector<model::ConnectableDevice>> probeUSB(std::optional<model::SelectedInstrument> keep = {});
-    Task<std::vector<model::ConnectableDevice>> probeWIFI(std::optional<model::SelectedInstrument> keep = {});
+    // With `staysConnecting`, the connecting flag is left on at the end (the caller turns it off).
+    Task<std::vector<model::ConnectableDevice>> probeUSB(std::optional<model::SelectedInstrument> keep = {},
+                                                         bool staysConnecting = false);
+    Task<std::vector<model::ConnectableDevice>> probeWIFI(std::optional<model::SelectedInstrument> keep = {},
+                                                          bool staysConnecting = false);
     Task<std::vector<model::ConnectableDevice>> probeAndReconnect(bool usb);
     // The keyboard connected before a probe, connected again as it was when the probe found it.
     Task<> reconnect(model::ConnectedInstrument keyboard, std::vector<model::ConnectableDevice> found);
@@ -135,28 +163,47 @@ private:
     CancellationToken turnStop_;
     // The keyboard a probe let go of and connected again: its lists stand, nothing is loaded.
     std::optional<model::ConnectedInstrument> listsKept_;
+    // The USB device being opened whose identity is known (from the probe, or from its own
+    // connection before a probe let go of it): its connection notice publishes that identity
+    // instead of asking the keyboard again.
+    struct KnownIdentity {
+        std::string deviceId, modelName, version, serialNumber;
+    };
+    std::optional<KnownIdentity> knownIdentity_;
+    Covers covered_ = Covers::nothing;  // what the turn under way has done of automatic work
+    // The user's USB probe found the selected keyboard, not connected: the rest of the automatic
+    // connection connects it from this.
+    std::optional<model::ConnectableDevice> foundSelected_;
+    int holds_ = 0;
+    std::optional<Covers> heldResume_;  // what to resume once the holds have gone
+    // Reached by the holds, which may outlive the service.
+    std::shared_ptr<ConnectingService*> self_ = std::make_shared<ConnectingService*>(this);
     std::vector<Subscription> subscriptions_;
     std::vector<model::DeviceData> devices_;
     std::string modelName_, version_, serialNumber_;
     bool connecting_ = false;
+    uint64_t connectingTurns_ = 0;
     std::vector<Completer<void>> idleWaiters_;
     bool lostOnNetwork_ = false;  // the network keyboard stopped answering and is not back yet
 };
 
 template <class F>
-auto ConnectingService::askedTurn(F work) -> std::invoke_result_t<F&> {
+auto ConnectingService::askedTurn(F work, Covers covers) -> std::invoke_result_t<F&> {
     const bool stopped = stopAutomaticWork();
     auto turn = turns_.acquire();
     auto guard = co_await turn;
     turnStop_ = CancellationToken();
+    covered_ = covers;
     if constexpr (std::is_void_v<typename std::invoke_result_t<F&>::Value>) {
         co_await work();
+        const Covers covered = std::exchange(covered_, Covers::nothing);
         guard.release();
-        if (stopped) resumeAutomaticWork();
+        if (stopped) resumeAutomaticWork(covered);
     } else {
         auto result = co_await work();
+        const Covers covered = std::exchange(covered_, Covers::nothing);
         guard.release();
-        if (stopped) resumeAutomaticWork();
+        if (stopped) resumeAutomaticWork(covered);
         co_return result;
     }
 }

@@ -182,6 +182,11 @@ Task<> Controller::sendIdentityRequest() {
     co_await call;
 }
 
+Task<> Controller::useCable() {
+    auto call = invoke("useCable");
+    co_await call;
+}
+
 Task<> Controller::connectionAndSendIdentityRequestWithNetwork(std::string ipAddress, int32_t port) {
     auto call = invoke("connectionAndSendIdentityRequestWithNetwork", networkArguments(std::move(ipAddress), port));
     co_await call;

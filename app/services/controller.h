@@ -72,6 +72,9 @@ public:
     // at once.
     Task<> midiDeviceClosed();
     Task<> sendIdentityRequest();
+    // A keyboard whose identity is known is on the cable: a network session still open is
+    // closed, and files go over the cable; the keyboard is not asked anything.
+    Task<> useCable();
     Task<> connectionAndSendIdentityRequestWithNetwork(std::string ipAddress, int32_t port);
     Task<> cancelSend();
     // Logs "runRecommendStyle"; any empty path gives an empty list without a call, its result

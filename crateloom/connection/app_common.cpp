@@ -70,6 +70,8 @@ void AppCommon::dropNetworkSession() {
     notify(kNotificationUpdateConnectedDevice);
 }
 
+void AppCommon::useCable() { dropNetworkSession(); }
+
 void AppCommon::sendIdentityRequest() {
     dropNetworkSession();
     identify();

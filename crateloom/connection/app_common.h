@@ -51,6 +51,9 @@ public:
     // the new session. A session that cannot be opened gives the model name "Not Instrument".
     void connectionAndSendIdentityRequestWithNetwork(const char* address, int32_t port);
     void sendMsdModeOff();
+    // The App has opened the cable to a keyboard it knows: a network session still open is
+    // dropped, so the transfers go over the cable; nothing is sent.
+    void useCable();
 
     std::string modelName() const;
     std::string modelVersion() const;

@@ -80,6 +80,11 @@ void sendIdentityRequest(ControllerBridge& bridge, const engine::Value&,
     replyZero(result);
 }
 
+void useCable(ControllerBridge& bridge, const engine::Value&, engine::MethodResult& result) {
+    if (bridge.midiNetworkConnectorBridge) bridge.midiNetworkConnectorBridge->useCable();
+    replyZero(result);
+}
+
 void connectionAndSendIdentityRequestWithNetwork(ControllerBridge& bridge,
                                                  const engine::Value& arguments,
                                                  engine::MethodResult& result) {
@@ -273,6 +278,7 @@ constexpr Method kMethods[] = {
     {"receiveMidiMessage", RunsOn::Worker, receiveMidiMessage},
     {"midiDeviceClosed", RunsOn::MainThread, midiDeviceClosed},
     {"sendIdentityRequest", RunsOn::Worker, sendIdentityRequest},
+    {"useCable", RunsOn::Worker, useCable},
     {"connectionAndSendIdentityRequestWithNetwork", RunsOn::Worker,
      connectionAndSendIdentityRequestWithNetwork},
     {"sendContentsFile", RunsOn::Worker, sendContentsFile},

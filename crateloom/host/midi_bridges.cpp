@@ -51,6 +51,8 @@ std::shared_ptr<MidiNetworkConnectorBridge> MidiNetworkConnectorBridge::instance
 
 void MidiNetworkConnectorBridge::sendIdentityRequest() { AppCommon::instance()->sendIdentityRequest(); }
 
+void MidiNetworkConnectorBridge::useCable() { AppCommon::instance()->useCable(); }
+
 void MidiNetworkConnectorBridge::connectionAndSendIdentityRequestWithNetwork(
     const std::string& ipAddress, int32_t port) {
     AppCommon::instance()->connectionAndSendIdentityRequestWithNetwork(ipAddress.c_str(), port);

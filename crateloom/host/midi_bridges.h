@@ -38,6 +38,7 @@ public:
     MidiNetworkConnectorBridge& operator=(const MidiNetworkConnectorBridge&) = delete;
 
     void sendIdentityRequest();
+    void useCable();
     void connectionAndSendIdentityRequestWithNetwork(const std::string& ipAddress, int32_t port);
     void sendMsdModeOff();
 

@@ -242,7 +242,6 @@ TEST_F(CompactConnectionSheetTest, UsbRoadConnectsTheChosenOfTwoKeyboardsAndDone
     review("usb_select_chosen");
 
     press("connect");
-    // Pending: CONNECT is inert and the confirmation waits for the keyboard's identity.
     auto* list = static_cast<ConnectionSelectPage*>(top());
     runUntil([&] { return pageName() == "compact.connection.connected"; });
     EXPECT_EQ(connected(), (model::ConnectedInstrument{Instruments::qt52, "1.10", "U2", model::ConnectType::usb}));
@@ -258,17 +257,18 @@ TEST_F(CompactConnectionSheetTest, UsbRoadConnectsTheChosenOfTwoKeyboardsAndDone
     EXPECT_EQ(saves(), 1);
     review("usb_connected");
 
-    // Back keeps rows and choice and starts no probe; CONNECT again adds no second entry.
+    // Back keeps rows and choice and starts no probe; CONNECT again adds no second entry. The
+    // probe has asked the keyboard who it is: neither CONNECT asks again.
     press("back");
     EXPECT_EQ(top(), list);
     EXPECT_EQ(rowLabels(), (std::vector<QString>{"ZRD-QT32", "ZRD-QT52"}));
     EXPECT_EQ(list->model()->chosen(), 1u);
-    EXPECT_EQ(requests(Operation::Identity), probeIdentities + 1);
+    EXPECT_EQ(requests(Operation::Identity), probeIdentities);
     press("connect");
     runUntil([&] { return pageName() == "compact.connection.connected" && !service().connecting(); });
     EXPECT_EQ(myKeyboardSerials(), std::vector<std::string>{"U2"});
     EXPECT_EQ(saves(), 1);
-    EXPECT_EQ(requests(Operation::Identity), probeIdentities + 2);
+    EXPECT_EQ(requests(Operation::Identity), probeIdentities);
     services::PreferenceStore::instance()->flush();
     EXPECT_EQ(storedPreferences()["selectedInstrument"], R"({"instrument":"qt52","serialNumber":"U2"})");
 
@@ -328,6 +328,9 @@ TEST_F(CompactConnectionSheetTest, NextAgainProbesAnewAndGivesTheConnectedKeyboa
     runUntil([&] { return pageName() == "compact.connection.connected" && !service().connecting(); });
     ASSERT_TRUE(connected());
     const int before = requests(Operation::Identity);
+    bool dropped = false;
+    const auto drops = container.listen(services::connectedInstrumentProvider,
+                                        [&](const auto& keyboard) { dropped = dropped || !keyboard; });
     press("back");
     press("back");
     EXPECT_EQ(pageName(), "compact.connection.usb");
@@ -335,59 +338,40 @@ TEST_F(CompactConnectionSheetTest, NextAgainProbesAnewAndGivesTheConnectedKeyboa
     EXPECT_TRUE(rowLabels().empty());
     EXPECT_FALSE(static_cast<ConnectionSelectPage*>(top())->model()->chosen());
     probeEnds();
-    EXPECT_GT(requests(Operation::Identity), before);
     EXPECT_EQ(rowLabels(), std::vector<QString>{"ZRD-QT52"});
-    // The probe let go of the keyboard it had connected; looking for another does not lose it.
-    runUntil([&] { return connected().has_value(); });
+    // The connected keyboard is listed from its connection: not asked again, never let go.
+    EXPECT_EQ(requests(Operation::Identity), before);
+    EXPECT_FALSE(dropped);
+    EXPECT_TRUE(connected().has_value());
 }
 
-// CONNECT never reports a connection that did not happen: the keyboard the probe listed answers
-// the connection's identity request late or never.
-TEST_F(CompactConnectionSheetTest, NoIdentityInTimeShowsTheCodedAlertAndNoConfirmation) {
-    struct Case {
-        const char* name;
-        Behaviour identity;
-    };
-    const Case cases[] = {
-        {"withheld", Behaviour::withheld()},
-        {"after 4100 ms", Behaviour::delayedBy(milliseconds(4100))},
-    };
+// CONNECT never reports a connection that did not happen: the keyboard the probe listed has gone
+// (its socket closed) by the time CONNECT opens it.
+TEST_F(CompactConnectionSheetTest, AKeyboardGoneBeforeConnectShowsTheCodedAlertAndNoConfirmation) {
     plug("keyboard-1", {.serialNumber = "L1"});
     attach();
-    for (const auto& c : cases) {
-        keyboard("keyboard-1").clearScripts();
-        open();
-        press("byUsb");
-        press("next");
-        probeEnds();
-        ASSERT_EQ(rowLabels().size(), 1u) << c.name;
-        press("row.0");
-        keyboard("keyboard-1").script(Operation::Identity, c.identity);
-        press("connect");
-        auto* list = static_cast<ConnectionSelectPage*>(top());
-        EXPECT_TRUE(list->pending());
-        EXPECT_DOUBLE_EQ(opacity("connect"), 0.3);
-        press("connect");  // inert while pending
-        runUntil([&] { return layer("dialog.alert") != nullptr; });
-        EXPECT_FALSE(connected()) << c.name;
-        EXPECT_EQ(top(), list) << c.name;
-        EXPECT_FALSE(list->pending());
-        EXPECT_EQ(container.read(services::selectedInstrumentProvider),
-                  (model::SelectedInstrument{Instruments::qt52, "L1"}));
-        auto* sub = part<QWidget>(layer("dialog.alert"), "popup.subMessage");
-        ASSERT_NE(sub, nullptr);
-        if (std::string(c.name) == "withheld") review("usb_not_connected");
-        if (c.identity.delay.count() > 0) {
-            runUntil([&] { return container.read(services::deviceModelSerialNumberProvider) == "L1"; });
-            engine::testing::drainEvents();
-            EXPECT_FALSE(connected()) << c.name;
-            EXPECT_EQ(top(), list) << c.name;
-        }
-        tap(part<QAbstractButton>(layer("dialog.alert"), "popup.close"));
-        EXPECT_FALSE(layer("dialog.alert"));
-        closeAll();
-        runUntil([&] { return !service().connecting(); });
-    }
+    open();
+    press("byUsb");
+    press("next");
+    probeEnds();
+    ASSERT_EQ(rowLabels().size(), 1u);
+    press("row.0");
+    sockets_.servers.erase("keyboard-1");
+    press("connect");
+    auto* list = static_cast<ConnectionSelectPage*>(top());
+    runUntil([&] { return layer("dialog.alert") != nullptr; });
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(top(), list);
+    EXPECT_FALSE(list->pending());
+    EXPECT_EQ(container.read(services::selectedInstrumentProvider),
+              (model::SelectedInstrument{Instruments::qt52, "L1"}));
+    auto* sub = part<QWidget>(layer("dialog.alert"), "popup.subMessage");
+    ASSERT_NE(sub, nullptr);
+    review("usb_not_connected");
+    tap(part<QAbstractButton>(layer("dialog.alert"), "popup.close"));
+    EXPECT_FALSE(layer("dialog.alert"));
+    closeAll();
+    runUntil([&] { return !service().connecting(); });
 }
 
 TEST_F(CompactConnectionSheetTest, AProbeEndingAfterTheSheetClosedTouchesNothing) {

@@ -267,12 +267,14 @@ TEST_F(CompactQueueBlocksTest, ConnectOpensTheConnectionSheetWhichATapOutsideKee
     tap(sheet, {100, 20});
     EXPECT_EQ(layer("dialog.connection"), sheet);
 
-    // A connection made meanwhile: the block offers INSTALL ALL under the sheet.
+    // A connection made meanwhile (the keyboard back by itself): the sheet, which offers the ways
+    // to connect, makes way, and the block offers INSTALL ALL.
     connect(Instruments::qt52);
     EXPECT_EQ(blocks.install->state(), InstallAreaState::installAll);
-    widgets::dialogHolding(frame).close();
-    drainEvents();
-    EXPECT_EQ(layer("dialog.connection"), nullptr);
+    EXPECT_TRUE(engine::testing::waitUntil([&] {
+        drainEvents();
+        return layer("dialog.connection") == nullptr;
+    }));
 }
 
 TEST_F(CompactQueueBlocksTest, CancelOrAnEmptyNameStartsNothing) {

@@ -124,9 +124,11 @@ TEST_F(UsbConnectionTest, ConnectConnectsTheChosenOfTwoSameModelKeyboards) {
     runUntil([&] { return !myKeyboardSerials().empty(); });
     EXPECT_EQ(myKeyboardSerials(), std::vector<std::string>{"A2"});
 
-    // CONNECT again (back from the confirmation): the open connection is asked again, and the
-    // user's keyboards keep one entry.
+    // CONNECT again (back from the confirmation): the keyboard connected already is neither
+    // opened nor asked again, and the user's keyboards keep one entry.
+    const int identities = keyboard("keyboard-2").requestCount(Operation::Identity);
     EXPECT_TRUE(run(list->connect()));
+    EXPECT_EQ(keyboard("keyboard-2").requestCount(Operation::Identity), identities);
     runUntil([&] { return !service().connecting(); });
     EXPECT_EQ(myKeyboardSerials(), std::vector<std::string>{"A2"});
     services::PreferenceStore::instance()->flush();
@@ -134,40 +136,22 @@ TEST_F(UsbConnectionTest, ConnectConnectsTheChosenOfTwoSameModelKeyboards) {
     EXPECT_EQ(keyboard("keyboard-1").requestCount(Operation::Listing), 0);
 }
 
-// CONNECT never reports a connection that did not happen: the keyboard that was listed by the
-// probe answers the connection's identity request late or never.
-TEST_F(UsbConnectionTest, NoIdentityInTimeLeavesTheConnectedKeyboardNone) {
-    struct Case {
-        const char* name;
-        Behaviour identity;
-    };
-    const Case cases[] = {
-        {"withheld", Behaviour::withheld()},
-        {"after 4100 ms", Behaviour::delayedBy(milliseconds(4100))},
-    };
+// CONNECT never reports a connection that did not happen: the keyboard the probe listed has gone
+// (its socket closed) by the time CONNECT opens it.
+TEST_F(UsbConnectionTest, AKeyboardGoneBeforeConnectLeavesTheConnectedKeyboardNone) {
     plug("keyboard-1", {.serialNumber = "L1"});
     attach();
-    for (const auto& c : cases) {
-        const auto list = model();
-        run(list->probe());
-        ASSERT_EQ(list->found().size(), 1u) << c.name;
-        list->choose(0);
-        keyboard("keyboard-1").script(Operation::Identity, c.identity);
-        const auto connecting = list->connect();
-        // Steps of 50 ms in real time: a withheld reply never comes.
-        runUntil([&] { return connecting.isDone(); });
-        EXPECT_FALSE(connecting.result()) << c.name;
-        EXPECT_FALSE(connected()) << c.name;
-        // The selection and the user's keyboards are written all the same.
-        EXPECT_EQ(container.read(services::selectedInstrumentProvider),
-                  (model::SelectedInstrument{Instruments::qt52, "L1"}));
-        // A late reply is published and still connects nothing.
-        if (c.identity.delay.count() > 0) {
-            runUntil([&] { return container.read(services::deviceModelSerialNumberProvider) == "L1"; });
-            engine::testing::drainEvents();
-            EXPECT_FALSE(connected()) << c.name;
-        }
-    }
+    const auto list = model();
+    run(list->probe());
+    ASSERT_EQ(list->found().size(), 1u);
+    list->choose(0);
+    sockets_.servers.erase("keyboard-1");
+    EXPECT_FALSE(run(list->connect()));
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(midi_->currentDevice().has_value());
+    // The selection and the user's keyboards are written all the same.
+    EXPECT_EQ(container.read(services::selectedInstrumentProvider),
+              (model::SelectedInstrument{Instruments::qt52, "L1"}));
 }
 
 // --- the dialog on the window -------------------------------------------------------------------
@@ -248,16 +232,15 @@ TEST_F(ConnectionDialogTest, UsbRoadFromNextToDone) {
     EXPECT_FALSE(control<QWidget>("complete")->isVisible());
     press("done");
     EXPECT_TRUE(dialog());
-    advance(widgets::ConnectingDialogOwner::kCloseDelay);
-    engine::testing::drainEvents();
-    EXPECT_TRUE(control<QWidget>("complete")->isVisible());
+    // Once the veil's closing second after the last connecting turn has passed.
+    runUntil([&] { return control<QWidget>("complete")->isVisible(); });
     EXPECT_FALSE(control<QWidget>("waiting")->isVisible());
     review("connected");
     press("done");
     EXPECT_FALSE(dialog());
 }
 
-TEST_F(ConnectionDialogTest, KeyboardThatNeverReportsItselfShowsTheCodedAlertInsteadOfDone) {
+TEST_F(ConnectionDialogTest, AKeyboardGoneBeforeConnectShowsTheCodedAlertInsteadOfDone) {
     plug("keyboard-1", {.serialNumber = "S1"});
     attach();
     openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service()});
@@ -265,7 +248,7 @@ TEST_F(ConnectionDialogTest, KeyboardThatNeverReportsItselfShowsTheCodedAlertIns
     press("next");
     probeEnds();
     press("row.0");
-    keyboard("keyboard-1").script(Operation::Identity, Behaviour::withheld());
+    sockets_.servers.erase("keyboard-1");
     press("connect");
     runUntil([&] { return layer("dialog.alert") != nullptr; });
     EXPECT_FALSE(connected());

@@ -386,8 +386,10 @@ TEST_F(ConnectingServiceTest, AProbeListsTheConnectedKeyboardWithoutAskingItAndC
     ASSERT_EQ(probed.size(), 2u);
     EXPECT_EQ(probed[0].version, "1.10");
     runUntil([&] { return !service.connecting() && service.serialNumber() == "A1"; });
-    // Its connection's question and its reconnection's; the other keyboard's probe.
-    EXPECT_EQ(first.requestCount(Operation::Identity), 2);
+    // Its connection's question only: opened again, it is not asked again. The other keyboard's
+    // probe.
+    EXPECT_EQ(first.requestCount(Operation::Identity), 1);
+    EXPECT_EQ(service.version(), "1.10");
     EXPECT_EQ(second.requestCount(Operation::Identity), 1);
     EXPECT_EQ(first.requestCount(Operation::Listing), listings);
     ASSERT_TRUE(midi_->currentDevice().has_value());
@@ -445,8 +447,9 @@ TEST_F(ConnectingServiceTest, AProbeTheUserAsksForGoesBeforeAutomaticWork) {
     EXPECT_EQ(serials(run(probe)), (std::vector<std::string>{"A2"}));
     runUntil([&] { return container.read(connectedInstrumentProvider).has_value() && !service.connecting(); });
     EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A2");
-    // The probe's question and the connection's again.
-    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 2);
+    // The probe's question only: the rest of the automatic connection takes the keyboard as the
+    // probe found it.
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 1);
 }
 
 // The lists wait their turn while the view that asked for them goes and a new one binds the same

@@ -209,9 +209,10 @@ TEST_F(AppStartKeyboardTest, TheConnectionDialogShowsItsRowsAndCheckMarkOnlyOnce
     click("connection.connect");
     veilSeen = false;
     ASSERT_TRUE(waitUntil([&] { return shownAlone("connection.complete"); }, std::chrono::seconds(30)));
-    EXPECT_TRUE(veilSeen);
+    // The keyboard chosen is the one connected: nothing is opened or loaded, no veil comes.
+    EXPECT_FALSE(veilSeen);
     EXPECT_FALSE(underVeil) << "the check mark under the connection's veil";
-    EXPECT_TRUE(bothSpinnersSeen);
+    EXPECT_FALSE(bothSpinnersSeen);
     EXPECT_TRUE(spinnersApart.empty()) << "the page's spinner at " << spinnersApart.front().x() << ","
                                        << spinnersApart.front().y() << ", the veil's at " << spinnersApart.back().x()
                                        << "," << spinnersApart.back().y();
