@@ -573,6 +573,8 @@ TEST_F(HomePageTest, TheDetailCardKeepsItsPlaceWhenTheCatalogueChanges) {
         ->set(container.notifier(services::allStyleListProvider)->getData("S100"));
     container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
     ASSERT_TRUE(waitUntil([&] { return home->detailPanel()->panelTitle() == QString("Bossa Breeze"); }));
+    // The page's layout settles (the panels it placed at its showing) before the reader scrolls.
+    engine::testing::drainEvents();
     auto* panel = home->detailPanel();
     const auto scrolled = [&] {
         auto* scroll = panel->findChild<QScrollArea*>("card.scroll");

@@ -113,7 +113,8 @@ TEST_P(AppStartFirmwareTest, TheCompactMenuShowsTheFirmwareAfterEachConnection) 
     home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, container),
                app::compact::RouteKind::slideIn);
     drainEvents();
-    // Each road disconnects the keyboard first (its probe) and connects it again.
+    // The tile's switch disconnects the keyboard first and connects it again; the sheet's probe
+    // lists the connected keyboard from its connection and its CONNECT leaves it as it is.
     bool dropped = false;
     const auto drops = container.listen(services::connectedInstrumentProvider,
                                         [&](const auto& connected) { dropped = dropped || !connected; });
@@ -135,8 +136,12 @@ TEST_P(AppStartFirmwareTest, TheCompactMenuShowsTheFirmwareAfterEachConnection) 
         click("switchKeyboard.ok");
     }
     ASSERT_TRUE(waitUntil(
-        [&] { return dropped && container.read(services::connectedInstrumentProvider) && !shown("dialog.connecting"); },
+        [&] {
+            return (bySheet || dropped) && container.read(services::connectedInstrumentProvider) &&
+                   !shown("dialog.connecting");
+        },
         std::chrono::seconds(30)));
+    EXPECT_EQ(dropped, !bySheet);
     home->popToFirst();
     EXPECT_TRUE(waitUntil([&] { return firmwareRow().contains("1.10"); })) << firmwareRow().join("|").toStdString();
     EXPECT_EQ(container.read(services::deviceModelVersionProvider), "1.10");
