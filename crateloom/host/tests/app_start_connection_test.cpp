@@ -410,17 +410,8 @@ protected:
     // The shell started with both keyboards in my keyboards, the QT52 selected and connected,
     // and the page of my keyboards open.
     void startOnMyKeyboards() {
-        storePreferences("en");
-        QFile file(preferencesPath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray stored = file.readAll();
-        file.close();
-        stored.replace(R"(\"serial_number\": \"A100\"}"]})",
-                       R"(\"serial_number\": \"A100\"}", "{\"instrument\": {\"modelName\": \"ZRD-QT32\"}, )"
-                       R"(\"user_defined_name\": \"\", \"serial_number\": \"B200\"}"]})");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(stored);
-        file.close();
+        storeKeyboards(true);
+        ASSERT_FALSE(HasFatalFailure());
         if (compact()) {
             openCompact("compact.mobileScreen");
             ASSERT_FALSE(HasFatalFailure());

@@ -167,6 +167,27 @@ protected:
             R"(\"user_defined_name\": \"\", \"serial_number\": \"A100\"}"]})"));
     }
 
+    // As storePreferences("en"), with the ZRD-QT32 B200 beside the QT52 in my keyboards when
+    // `both`, and the QT52 A100 selected unless `selected` is false.
+    static void storeKeyboards(bool both, bool selected = true) {
+        storePreferences("en");
+        QFile file(preferencesPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray stored = file.readAll();
+        file.close();
+        if (both) {
+            stored.replace(R"(\"serial_number\": \"A100\"}"]})",
+                           R"(\"serial_number\": \"A100\"}", "{\"instrument\": {\"modelName\": \"ZRD-QT32\"}, )"
+                           R"(\"user_defined_name\": \"\", \"serial_number\": \"B200\"}"]})");
+        }
+        if (!selected) {
+            stored.replace(R"("selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",)", "");
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(stored);
+        file.close();
+    }
+
     // The program's start: the window at its default bounds, the App in it, the main page shown
     // and the simulated keyboard connected.
     void start() {

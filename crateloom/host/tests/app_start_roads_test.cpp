@@ -102,22 +102,8 @@ protected:
     // there are two, and without a selection on the roads that start with none; nothing waited
     // for.
     void launch() {
-        storePreferences("en");
-        QFile file(preferencesPath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray stored = file.readAll();
-        file.close();
-        if (GetParam().twoKeyboards) {
-            stored.replace(R"(\"serial_number\": \"A100\"}"]})",
-                           R"(\"serial_number\": \"A100\"}", "{\"instrument\": {\"modelName\": \"ZRD-QT32\"}, )"
-                           R"(\"user_defined_name\": \"\", \"serial_number\": \"B200\"}"]})");
-        }
-        if (!startsSelected()) {
-            stored.replace(R"("selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",)", "");
-        }
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(stored);
-        file.close();
+        storeKeyboards(GetParam().twoKeyboards, startsSelected());
+        ASSERT_FALSE(HasFatalFailure());
         if (road() == Road::probeNoKeyboard) {
             ASSERT_EQ(peers.simulatorCommand("unplug 1").rfind("OK", 0), 0u);
         }
