@@ -2,9 +2,11 @@
 // user meets: each visible widget's painted texts whole, elided only without room, nothing beyond
 // the window nor a scroll bar without need, no spinner over a text, the compact back targets at
 // the window's edge; a title centred over the block it heads, no English text where the language
-// has its own, 8 px between the window's edge and any text or grid, no text cut by a panel laid
-// over it, the edge band of a bar alive under its edge controls, a trace of a tab row's last tab.
-// One table of pages per layout; the findings of a case come as one table.
+// has its own, 8 px between the window's edge and any text or grid, an inset between a text and
+// its pane's sides, no text cut by a panel laid over it, the edge band of a bar alive under its
+// edge controls, a trace of a tab row's last tab, no list row elided whose text another list of
+// the same window shows whole. One table of pages per layout, the desktop's with a start without
+// the content server; the findings of a case come as one table.
 //
 // The CI run sweeps a slice of the languages (CRATELOOM_SWEEP_LANGUAGES, by default de and id,
 // the longest texts); scripts/sweep-pages sweeps all eight.
@@ -14,6 +16,7 @@
 #include <tuple>
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QGridLayout>
 #include <QLineEdit>
 
@@ -101,6 +104,8 @@ constexpr double kWindowMargin = 8;
 constexpr double kTitleTolerance = 2;
 // What of a tab row's last tab must show: enough ink to tell that it is there.
 constexpr double kLastTabTrace = 12;
+// The least room between a text's ink and the sides of the pane that holds it.
+constexpr double kPaneInset = 4;
 
 bool related(const QWidget* a, const QWidget* b) { return a == b || a->isAncestorOf(b) || b->isAncestorOf(a); }
 
@@ -231,12 +236,17 @@ protected:
                          QStringLiteral("%1 \"%2\" ink %3").arg(describe(widget), shown, rectText(ink.translated(at))));
                 }
                 allTexts.emplace_back(ink.translated(at) & windowBox, shown);
-                if (shown.contains(QChar(0x2026))) checkElision(page, widget, painted, item, own);
+                if (shown.contains(QChar(0x2026))) {
+                    checkElision(page, widget, painted, item, own);
+                } else if (viewRows && whole) {
+                    wholeRowTexts_.insert(shown, describe(view) + " on " + page);
+                }
             }
             checkPlacement(page, widget, windowBox);
         }
         checkMargins(page, shownTexts, shownWidgets, windowBox);
         checkPanels(page, shownTexts, shownWidgets, windowBox);
+        checkInsets(page, shownTexts, windowBox);
         checkTitles(page, shownWidgets);
         for (const auto* spinner : spinners()) {
             const QRectF box(spinner->mapTo(window.get(), QPoint()), spinner->size());
@@ -312,6 +322,43 @@ protected:
                          QStringLiteral("%1 over %2 \"%3\" ink %4")
                              .arg(describe(panel), describe(text.widget), text.text, rectText(text.ink)));
                 }
+            }
+        }
+    }
+
+    // A pane: a panel laid over the page, or one of the panels a row lays side by side.
+    static bool isPane(const QWidget* widget) {
+        if (widget->width() < 120 || widget->height() < 120) return false;
+        if (laidOver(widget)) return true;
+        const QWidget* parent = widget->parentWidget();
+        const auto* row = parent ? qobject_cast<const QBoxLayout*>(parent->layout()) : nullptr;
+        if (!row || row->direction() != QBoxLayout::LeftToRight) return false;
+        // The row's items may sit in nested layouts of the parent.
+        for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            // (a pager's other slides, out of view, are none)
+            if (other != widget && other->isVisible() && visibleBox(other).width() >= 120 && other->height() >= 120 &&
+                row->indexOf(const_cast<QWidget*>(other)) >= 0 && row->indexOf(const_cast<QWidget*>(widget)) >= 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A text keeps an inset from the sides of the pane that holds it (the window's own edge has
+    // its margin).
+    void checkInsets(const QString& page, const std::vector<ShownText>& texts, const QRectF& windowBox) {
+        for (const ShownText& text : texts) {
+            if (!text.whole || inSidewaysRow(text.widget)) continue;
+            const QWidget* pane = text.widget;
+            while (pane && !pane->isWindow() && !isPane(pane)) pane = pane->parentWidget();
+            if (!pane || pane->isWindow()) continue;
+            const QRectF box = visibleBox(pane);
+            const bool leftSide = box.left() > kWindowMargin && text.ink.left() - box.left() < kPaneInset;
+            const bool rightSide = box.right() < windowBox.right() - kWindowMargin && box.right() - text.ink.right() < kPaneInset;
+            if (leftSide || rightSide) {
+                note(page, "no inset in its pane", QStringLiteral("%1 \"%2\" ink %3 in %4 at %5")
+                                                       .arg(describe(text.widget), text.text, rectText(text.ink),
+                                                            describe(pane), rectText(box)));
             }
         }
     }
@@ -428,6 +475,9 @@ protected:
             }
         }
         if (full.isEmpty()) return;
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget()); view && view->viewport() == widget) {
+            elidedRows_.push_back({page, describe(view), item.text.trimmed(), full});
+        }
         const QRectF line = item.box;
         double right = own.right() - 16;
         for (const PaintedText& other : painted.texts) {
@@ -641,6 +691,7 @@ protected:
     }
 
     void desktopFirstLaunch();
+    void desktopOfflineStart();
     void desktopPages();
     void compactFirstLaunch();
     void compactPages();
@@ -650,6 +701,13 @@ protected:
     QSet<QString> englishOnly_;
     QStringList noted_;
     bool pageFlagged_ = false;
+    // The rows' texts the lists of the case showed whole (with the list and page), and the rows
+    // they elided, to compare once every page is swept.
+    QHash<QString, QString> wholeRowTexts_;
+    struct ElidedRow {
+        QString page, list, shown, full;
+    };
+    std::vector<ElidedRow> elidedRows_;
 };
 
 void AppStartSweepTest::desktopFirstLaunch() {
@@ -686,6 +744,25 @@ void AppStartSweepTest::desktopFirstLaunch() {
         {"firstLaunch.setupCompleted",
          step(&app::desktop::FirstLaunchWizard::toSetupCompleted, "desktopFirstLaunchSetupCompleted")},
     });
+}
+
+// A start with the content server away: its alert over the home page, then the page without
+// a catalogue.
+void AppStartSweepTest::desktopOfflineStart() {
+    peers.stopServer();
+    storePreferences(GetParam().language, false);
+    start();
+    if (HasFatalFailure()) return;
+    sized();
+    walk({
+        {"offline.alert", [&] { waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(20)); }},
+        {"offline.home", [&] {
+             if (shown("popup.close")) click("popup.close");
+             waitUntil([&] { return shown("popup.alert") == nullptr; });
+         }},
+    });
+    TearDown();
+    ASSERT_TRUE(peers.restartServer());
 }
 
 void AppStartSweepTest::desktopPages() {
@@ -938,7 +1015,17 @@ TEST_P(AppStartSweepTest, EveryPageShowsWholeInTheWindow) {
         desktopFirstLaunch();
         if (HasFatalFailure()) return;
         TearDown();
+        desktopOfflineStart();
+        if (HasFatalFailure()) return;
         desktopPages();
+    }
+    // A list's row text elided where another list, in the same window, shows it whole.
+    for (const auto& row : elidedRows_) {
+        const QString whole = wholeRowTexts_.value(row.full);
+        if (!whole.isEmpty() && !whole.startsWith(row.list + " on ")) {
+            note(row.page, "elided where another list shows it whole",
+                 QStringLiteral("%1 \"%2\" for \"%3\", whole in %4").arg(row.list, row.shown, row.full, whole));
+        }
     }
     std::cout << "sweep " << sweepWindowName(c.window) << " " << c.language << ": " << noted_.size()
               << " findings\n";
