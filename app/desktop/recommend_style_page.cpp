@@ -1,6 +1,8 @@
 #include "app/desktop/recommend_style_page.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -41,6 +43,14 @@ Task<std::optional<std::string>> platformPick(QWidget* context) {
     dialog->setObjectName("recommendedStyle.fileDialog");
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog (where the platform has none) gives its size, type and date columns
+    // widths that cut their texts ("10....MiB"): they take their texts' width, the name the rest.
+    if (auto* files = dialog->findChild<QTreeView*>("treeView")) {
+        files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < files->header()->count(); ++column) {
+            files->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, picked](int result) mutable {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty() && !files.front().isEmpty()) {

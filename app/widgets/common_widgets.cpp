@@ -199,6 +199,8 @@ public:
         if (onTap) QObject::connect(picture, &QAbstractButton::clicked, picture, onTap);
         if (editMode_) {
             auto* field = new NameField(text, options, column);
+            // An empty field shows the name the tile shows without one.
+            field->setPlaceholderText(keyboardTileName(QString(), keyboard));
             field->setGeometry(0, 150, 300, 34);
         } else {
             auto* name = new PaletteText(keyboardTileName(text, keyboard),

@@ -77,6 +77,9 @@ TEST_F(MyKeyboardsPageTest, RenamingOneOfTwoQt52KeyboardsLeavesTheOther) {
     auto* first = inCell<QLineEdit>(0, "keyboardView.nameField");
     auto* second = inCell<QLineEdit>(1, "keyboardView.nameField");
     ASSERT_TRUE(first && second);
+    // A field without a name shows, greyed, the name the tile shows.
+    EXPECT_EQ(second->text(), "");
+    EXPECT_EQ(second->placeholderText(), "ZRD-QT52-A2");
     ASSERT_TRUE(inCell<QAbstractButton>(0, "trashButton"));
     // A tap on a tile in edit mode opens nothing.
     click(inCell<QWidget>(0, "keyboardView.picture"));

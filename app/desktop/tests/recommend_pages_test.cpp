@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QStackedWidget>
 #include <QStandardPaths>
 
@@ -215,6 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     ASSERT_TRUE(QDir().mkpath(music));
+    // A song of 10 MiB, whose size the dialog's size column shows whole.
+    QFile song(QDir(music).filePath("song.wav"));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(song.resize(10 * 1024 * 1024 + 1));
+    song.close();
     setAudioFilePicker(nullptr);
     openMainPage(DrovikAppMenu::recommendedStyle);
     click(find("recommendedStyle.audioFiles"));
@@ -224,7 +231,29 @@ TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
         return picker != nullptr && picker->isVisible();
     }));
     EXPECT_EQ(picker->directory().absolutePath(), QDir(music).absolutePath());
+    auto* files = picker->findChild<QTreeView*>("treeView");
+    ASSERT_NE(files, nullptr);
+    files->show();
+    QModelIndex row;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto found = files->model()->match(files->model()->index(0, 0, files->rootIndex()), Qt::DisplayRole,
+                                                 "song.wav", 1, Qt::MatchExactly);
+        if (!found.isEmpty()) row = found.front();
+        return row.isValid();
+    }));
+    engine::testing::drainEvents();
+    EXPECT_TRUE(row.siblingAtColumn(1).data().toString().contains("MiB"));
+    // The size, type and date columns show their texts whole.
+    QStyleOptionViewItem option;
+    option.initFrom(files->viewport());
+    for (int column = 1; column < files->header()->count(); ++column) {
+        const QModelIndex cell = row.siblingAtColumn(column);
+        EXPECT_GE(files->header()->sectionSize(column), files->itemDelegateForIndex(cell)->sizeHint(option, cell).width())
+            << cell.data().toString().toStdString();
+    }
+    screenshot(picker, "recommended_style_file_dialog", services::Brightness::dark);
     picker->reject();
+    QFile::remove(song.fileName());
     engine::testing::drainEvents();
 }
 

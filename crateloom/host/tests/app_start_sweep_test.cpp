@@ -326,11 +326,12 @@ protected:
         }
     }
 
-    // A pane: a panel laid over the page, or one of the panels a row lays side by side.
+    // A pane: a panel laid over part of the page, or one of the panels a row lays side by side.
     static bool isPane(const QWidget* widget) {
         if (widget->width() < 120 || widget->height() < 120) return false;
-        if (laidOver(widget)) return true;
         const QWidget* parent = widget->parentWidget();
+        // (a pager's slide, as wide as the pager, is its page)
+        if (laidOver(widget)) return widget->width() < parent->width();
         const auto* row = parent ? qobject_cast<const QBoxLayout*>(parent->layout()) : nullptr;
         if (!row || row->direction() != QBoxLayout::LeftToRight) return false;
         // The row's items may sit in nested layouts of the parent.
