@@ -333,12 +333,13 @@ protected:
         // (a pager's slide, as wide as the pager, is its page)
         if (laidOver(widget)) return widget->width() < parent->width();
         const auto* row = parent ? qobject_cast<const QBoxLayout*>(parent->layout()) : nullptr;
-        if (!row || row->direction() != QBoxLayout::LeftToRight) return false;
-        // The row's items may sit in nested layouts of the parent.
+        if (!row || row->direction() != QBoxLayout::LeftToRight || row->indexOf(const_cast<QWidget*>(widget)) < 0) {
+            return false;
+        }
+        // Beside another panel of the row in view (a pager's other slides are out of view).
         for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            // (a pager's other slides, out of view, are none)
             if (other != widget && other->isVisible() && visibleBox(other).width() >= 120 && other->height() >= 120 &&
-                row->indexOf(const_cast<QWidget*>(other)) >= 0 && row->indexOf(const_cast<QWidget*>(widget)) >= 0) {
+                row->indexOf(const_cast<QWidget*>(other)) >= 0) {
                 return true;
             }
         }
