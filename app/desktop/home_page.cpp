@@ -565,6 +565,12 @@ void DesktopHomePage::changeEvent(QEvent* event) {
 
 bool DesktopHomePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body_ && event->type() == QEvent::Resize) placePanels();
+    if (watched == interests_ && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) {
+            QTimer::singleShot(0, this, [this] { placePanels(); });
+        }
+    }
     if (bodyScroll_ && watched == bodyScroll_->viewport() && event->type() == QEvent::Resize) {
         placePanels();
         requestDetail();
@@ -595,6 +601,8 @@ void DesktopHomePage::showPanels() {
                 services::detach(state_->searchInterest(std::move(value), kind));
             },
             body_);
+        // Its scroll bar comes and goes with its height, and its width with it.
+        interests_->installEventFilter(this);
         placePanels();
         interests_->show();
     } else if (!interestsShown && interests_) {
@@ -611,10 +619,12 @@ void DesktopHomePage::showPanels() {
 }
 
 void DesktopHomePage::placePanels() {
-    // Each panel stands beside the results where they keep their least width; else it lies over
-    // the page on a cover that hides the page beneath whole, so that no text shows cut at its edge.
+    // Each panel stands beside the results where they keep their least width (the detail column
+    // narrowed); else it lies over the page on a cover that hides the page beneath whole, so that
+    // no text shows cut at its edge. The slack of the narrowing keeps a panel's passing scroll bar
+    // from sending it over a page that has room for it.
     int room = bodyScroll_->viewport()->width();
-    const int least = 1 + HomeTabBar::kMinimumWidth + 1 + kDetailWidth;
+    const int least = 1 + HomeTabBar::kMinimumWidth + 1 + kDetailNarrowest;
     bool over = false;
     const auto place = [&](QWidget* panel) {
         if (!panel) return;

@@ -79,6 +79,36 @@ TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetwork
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_local_catalogue_home"));
 }
 
+// The home page's first display opens the interests panel. In the default window it stands
+// beside the result list, which shows the catalogue; in the minimum window it lies over the page
+// on a cover; back at the default size it stands beside again.
+TEST_F(AppStartOnLocalCatalogueTest, TheInterestsPanelStandsBesideTheResultsWhereTheWindowHasRoom) {
+    storePreferences("en");
+    start();
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::allStyleListProvider).size() == 5u; },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(container.read(services::myKeyboardInterestsProvider));
+    const auto leftOf = [&](QWidget* widget) { return widget->mapTo(window.get(), QPoint(0, 0)).x(); };
+    const auto besideTheList = [&] {
+        auto* panel = shown("interests");
+        auto* list = shown<QListView>("home.tab.0.list");
+        return panel && list && !shown("home.panelCover") && list->model()->rowCount() == 5 &&
+               leftOf(panel) + panel->width() <= leftOf(list) && list->visibleRegion().boundingRect().width() > 200;
+    };
+    const QSize start = window->size();
+    ASSERT_GE(start.width(), 1060);
+    EXPECT_TRUE(waitUntil(besideTheList)) << "the result list is hidden beside the interests panel";
+    EXPECT_TRUE(waitUntil([&] { return shown("home.detail") && shown("home.detail")->width() == 391; }));
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_home_interests_beside"));
+
+    window->resize(600, 600);
+    EXPECT_TRUE(waitUntil([&] { return shown("home.panelCover") && shown("interests"); }));
+    window->resize(start);
+    EXPECT_TRUE(waitUntil(besideTheList)) << "the panel stays over the page at the default size";
+}
+
 // A preview pressed in a list under the program's own start (its own media back end, on a
 // machine without a sound device), in either layout: one that plays goes to its end, or is
 // stopped by a second press, and either way the player lets go of its media (and so of its sound
