@@ -671,7 +671,8 @@ TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEver
         ASSERT_TRUE(peers.restartServer());
         leavePage(FedPage::installQueue);
         openPage(FedPage::installQueue);
-        ASSERT_TRUE(waitUntil([&] { return says(FedPage::installQueue) == "1"; }, std::chrono::seconds(20)))
+        const QString oneStyle = c.compact ? "1 / 1 STYLES" : "1 / 1 STYLE";
+        ASSERT_TRUE(waitUntil([&] { return says(FedPage::installQueue) == oneStyle; }, std::chrono::seconds(20)))
             << says(FedPage::installQueue).toStdString();
         if (c.compact) {
             click("compact.installQueue.tab.song");
