@@ -13,9 +13,12 @@ template <class Meta>
 Task<> loadCatalogue(ProviderContainer& container, KeyboardModels models) {
     const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
     const auto search = container.notifier(searchListProviderOf<Meta>());
+    const auto answersBefore = search->answers();
     auto fetching = catalogue->fetchContentsList(std::move(models));
     co_await fetching;
-    search->setUp();
+    // A search answered, or to be answered, while the load was on its way is newer than the
+    // load: the list keeps that answer (and follows the catalogue's marks).
+    if (search->answers() == answersBefore && !search->answerComing()) search->setUp();
 }
 
 }  // namespace

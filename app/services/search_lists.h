@@ -6,6 +6,7 @@
 // and selections hold the catalogue's shared entries, so a mark changed in the catalogue shows
 // here at once. UI thread only.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,10 +37,14 @@ public:
         showsCatalogue_ = false;
         answersSearch_ = true;
         answerComing_ = false;
+        ++answers_;
         this->setState(std::move(entries));
     }
     // A search runs whose answer this list will show, or not (it ended without one).
     void setAnswerComing(bool coming) { answerComing_ = coming; }
+    // How many search answers the list has shown; whether one is coming.
+    std::uint64_t answers() const { return answers_; }
+    bool answerComing() const { return answerComing_; }
     // Publishes the entries as the catalogue has them now (its marks), whatever they answer.
     void follow(List entries) { this->setState(std::move(entries)); }
     // Sorts the current entries by name and publishes them.
@@ -65,6 +70,7 @@ private:
     bool showsCatalogue_ = false;
     bool answersSearch_ = false;
     bool answerComing_ = false;
+    std::uint64_t answers_ = 0;
 };
 
 using StyleSearchList = SearchListNotifier<model::StyleMetaData>;

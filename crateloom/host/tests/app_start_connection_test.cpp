@@ -1,6 +1,7 @@
 // The App-start tests of the keyboard's connection roads: the start's own connection, the dialog,
 // the probe, a keyboard lost and back, and switches between two keyboards.
 
+#include "app/services/locale.h"
 #include "crateloom/host/tests/app_start_fixture.h"
 
 namespace crateloom {
@@ -509,6 +510,144 @@ TEST_P(AppStartTwoKeyboardsTest, EachSwitchEndsConnectedToTheChosenKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AppStartTwoKeyboardsTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
+
+// What the keyboard gave, in either layout: the firmware on the menu, the keyboard's name and its
+// drive figures on the top bar (the compact keyboard button and its drive card) and the drive
+// page's memory line. A change of language or colour mode, which builds the pages anew, keeps
+// each or loads it again: never an empty place.
+struct KeyboardValuesCase {
+    const char* name;
+    bool compact;
+    bool language;  // else the colour mode
+};
+void PrintTo(const KeyboardValuesCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartKeyboardValuesTest : public AppStartTest, public ::testing::WithParamInterface<KeyboardValuesCase> {
+protected:
+    // The places, each reached as a user reaches it.
+    std::vector<QString> places() const {
+        if (GetParam().compact) {
+            // The keyboard button paints a picture: the drive card it opens only when connected
+            // names the keyboard.
+            return {"compact.menu.row.firmVersion", "compact.driveInfo.name", "compact.driveInfo.usage",
+                    "compact.userDrive.memoryText"};
+        }
+        return {"menuRow.firmVersion", "topBar.drive.name", "topBar.drive.size", "drive.memoryText"};
+    }
+    void closeCompactDrive() {
+        while (shown("compact.userDrive")) click("compact.userDrive.back");
+        if (QWidget* card = shown("compact.driveInfo")) {
+            QTest::keyClick(card, Qt::Key_Escape);
+            drainEvents();
+            waitUntil([&] { return shown("compact.driveInfo") == nullptr; });
+        }
+    }
+    void reach(const QString& place) {
+        auto& container = root->container();
+        const auto menu = [&](DrovikAppMenu to) {
+            container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(to);
+            drainEvents();
+        };
+        if (!GetParam().compact) {
+            if (place == "menuRow.firmVersion") menu(DrovikAppMenu::menu);
+            else if (place == "drive.memoryText") menu(DrovikAppMenu::expansionDrive);
+            else menu(DrovikAppMenu::home);
+            return;
+        }
+        closeCompactDrive();
+        if (place == "compact.menu.row.firmVersion") {
+            click("compact.shell.tab.menu");
+            return;
+        }
+        click("compact.shell.tab.home");
+        click("compact.keyboardButton");
+        if (place == "compact.userDrive.memoryText") click("compact.driveInfo.userDrive");
+    }
+    // What the place paints, once it paints a figure.
+    QString value(const QString& place) {
+        reach(place);
+        QString painted;
+        waitUntil([&] {
+            QWidget* widget = shown(place);
+            painted = widget ? app::services::testing::paintedTexts(widget).join(" ") : QString();
+            return std::any_of(painted.begin(), painted.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        }, std::chrono::seconds(20));
+        return painted;
+    }
+    // The figures of a text, which a language writes in its own words around them.
+    static QString figures(const QString& text) {
+        QString digits;
+        for (const QChar c : text) {
+            if (c.isDigit()) digits += c;
+        }
+        return digits;
+    }
+    void change() {
+        const bool compact = GetParam().compact;
+        if (compact) {
+            closeCompactDrive();
+            click("compact.shell.tab.menu");
+        } else {
+            click("topBar.menu.menu");
+        }
+        if (GetParam().language) {
+            const int row = app::desktop::languageRow(app::l10n::languageCode(app::l10n::Language::de));
+            click(compact ? "compact.menu.row.language" : "menuRow.language");
+            auto* list = shown<QListView>(compact ? "compact.language.list" : "languageList");
+            ASSERT_NE(list, nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            drainEvents();
+            if (compact) click("compact.language.switch");
+            ASSERT_TRUE(waitUntil([&] { return root->container().read(services::localeProvider) == "de"; }));
+        } else {
+            click(compact ? "compact.menu.row.colorMode" : "menuRow.colorMode");
+            click("radioButton.2");
+            ASSERT_TRUE(waitUntil([] { return app::widgets::drovikColors().brightness() == services::Brightness::light; }));
+            if (compact) click("compact.appBar.back");
+        }
+        drainEvents();
+    }
+};
+
+TEST_P(AppStartKeyboardValuesTest, EachValueTheKeyboardGaveIsKeptOrLoadedAgainAfterTheChange) {
+    const KeyboardValuesCase& c = GetParam();
+    startWithCatalogue(c.compact, "en");
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<QString, QString> before;
+    for (const QString& place : places()) {
+        before[place] = value(place);
+        ASSERT_FALSE(figures(before[place]).isEmpty()) << place.toStdString() << ": " << before[place].toStdString();
+    }
+    EXPECT_TRUE(before[places().front()].contains("1.10")) << before[places().front()].toStdString();
+    change();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const QString& place : places()) {
+        SCOPED_TRACE(place.toStdString());
+        // Loaded again, a value comes once the keyboard has answered.
+        QString after;
+        waitUntil([&] {
+            after = value(place);
+            return c.language ? figures(after) == figures(before[place]) && !after.isEmpty() : after == before[place];
+        }, std::chrono::seconds(20));
+        EXPECT_FALSE(after.isEmpty());
+        if (c.language) {
+            EXPECT_EQ(figures(after).toStdString(), figures(before[place]).toStdString()) << after.toStdString();
+        } else {
+            EXPECT_EQ(after.toStdString(), before[place].toStdString());
+        }
+        if (place == places().back()) {
+            EXPECT_TRUE(app::services::testing::saveScreenshot(
+                window.get(), QStringLiteral("app_start_keyboard_values_%1").arg(c.name)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AppStartKeyboardValuesTest,
+                         ::testing::Values(KeyboardValuesCase{"desktop_language", false, true},
+                                           KeyboardValuesCase{"desktop_colour_mode", false, false},
+                                           KeyboardValuesCase{"compact_language", true, true},
+                                           KeyboardValuesCase{"compact_colour_mode", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace crateloom

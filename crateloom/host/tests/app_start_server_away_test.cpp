@@ -232,6 +232,94 @@ INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerAwayLayoutTest,
                                            AwayCase{"compact_during_run", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A catalogue load the server answers only after a search (the program built anew by a colour mode
+// change asks for the catalogue again, held here at the server): the answer stays, and the HOME
+// field over it keeps its words, in either layout, and so after MENU > HOME.
+class AppStartLateCatalogueTest : public AppStartServerAwayTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static constexpr const char* kStylePage = "/listall/style/ZRD-QT52/0";
+    bool requested(const char* path, const char* state) {
+        for (const auto& request : peers.serverRequests()) {
+            if (request.find(std::string(" ") + path + " " + state) != std::string::npos) return true;
+        }
+        return false;
+    }
+    // The words over the answer: the HOME field's, or the compact result page's bar (the compact
+    // HOME field empties as that page opens).
+    QString field() const {
+        if (GetParam()) {
+            QWidget* bar = shown("compact.searchResult.searchBar");
+            return bar ? app::services::testing::paintedTexts(bar).join(" ") : QString("no result page");
+        }
+        const auto* edit = shown<QLineEdit>("home.search");
+        return edit ? edit->text() : QString("no field");
+    }
+    // The count over the answer: the home list's, or the compact result page's.
+    QString answerCount() const {
+        if (!GetParam()) return paletteText("home.tab.0.count");
+        const auto* strip =
+            dynamic_cast<const app::desktop::InformationStrip*>(shown("compact.searchResult.count.style"));
+        return strip ? strip->text() : QString("no result page");
+    }
+};
+
+TEST_P(AppStartLateCatalogueTest, ASearchsAnswerStaysUnderItsWordsWhenTheCatalogueLandsAfterIt) {
+    const bool compact = GetParam();
+    startWithCatalogue(compact, "en");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& container = root->container();
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::styleSearchListProvider).size() == 5u; },
+                          std::chrono::seconds(20)));
+    ASSERT_EQ(peers.serverCommand(std::string("script ") + kStylePage + " hold"), "OK");
+
+    if (compact) {
+        click("compact.shell.tab.menu");
+        click("compact.menu.row.colorMode");
+        click("radioButton.2");
+        click("compact.appBar.back");
+        click("compact.shell.tab.home");
+    } else {
+        click("topBar.menu.menu");
+        click("menuRow.colorMode");
+        click("radioButton.2");
+        click("topBar.menu.home");
+        if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+    }
+    ASSERT_TRUE(waitUntil([&] { return requested(kStylePage, "open"); }, std::chrono::seconds(20)))
+        << "the rebuild asked for no catalogue";
+
+    search("Swing");
+    ASSERT_TRUE(waitUntil([&] { return container.read(services::styleSearchListProvider).size() == 1u; },
+                          std::chrono::seconds(20)));
+    const QString answered = compact ? "1 STYLES" : "1 STYLE";
+    EXPECT_EQ(answerCount(), answered);
+
+    // The held catalogue lands: its page converted and published.
+    int published = 0;
+    const auto landing = container.listen(services::allStyleListProvider, [&](const auto&) { ++published; });
+    ASSERT_EQ(peers.serverCommand(std::string("release ") + kStylePage), "OK");
+    ASSERT_TRUE(waitUntil([&] { return published > 0; }, std::chrono::seconds(20)));
+    ASSERT_FALSE(requested(kStylePage, "open"));
+    drainEvents();
+    EXPECT_EQ(container.read(services::styleSearchListProvider).size(), 1u);
+    EXPECT_EQ(answerCount(), answered);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(
+        window.get(), QString("app_start_late_catalogue_%1").arg(compact ? "compact" : "desktop")));
+    EXPECT_TRUE(field().contains("Swing")) << field().toStdString();
+    if (compact) return;
+
+    container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::menu);
+    drainEvents();
+    container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::home);
+    drainEvents();
+    EXPECT_EQ(field(), "Swing");
+    EXPECT_EQ(container.read(services::styleSearchListProvider).size(), 1u);
+    EXPECT_EQ(answerCount(), answered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AppStartLateCatalogueTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
+
 }  // namespace
 }  // namespace crateloom
 
@@ -243,9 +331,12 @@ namespace {
 // While it is away a page says the network alert's own words where it could not be loaded, and
 // keeps what it showed where it could: never an empty answer. With the server back, the page's
 // next load (its next opening) fills it.
-enum class FedPage { homeTab, advancedFilters, favourites, installQueue, historyFolder };
+// The bell's articles, an article's detail and a search's answer are fed by the server too, and
+// the counts over the lists are read with them.
+enum class FedPage { homeTab, advancedFilters, favourites, installQueue, historyFolder, articles, articleDetail, search };
 const char* fedPageName(FedPage page) {
-    static const char* names[] = {"homeTab", "advancedFilters", "favourites", "installQueue", "historyFolder"};
+    static const char* names[] = {"homeTab", "advancedFilters", "favourites", "installQueue",
+                                  "historyFolder", "articles", "articleDetail", "search"};
     return names[static_cast<int>(page)];
 }
 
@@ -293,8 +384,22 @@ protected:
                               std::chrono::seconds(20)));
         ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
     }
-    void closeAlerts() {
-        while (waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::milliseconds(600))) closeAlert();
+    // Closes the alerts that come, one over another or one after another; how many.
+    int closeAlerts() {
+        int closed = 0;
+        while (waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::milliseconds(600))) {
+            const QPointer<QWidget> alert = shown("popup.alert");
+            QWidget* close = nullptr;
+            for (auto* button : alert->findChildren<QWidget*>("popup.close")) {
+                if (button->isVisible()) close = button;
+            }
+            if (!close) break;
+            QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+            drainEvents();
+            EXPECT_TRUE(waitUntil([&] { return alert.isNull() || !alert->isVisible(); }));
+            ++closed;
+        }
+        return closed;
     }
 
     QString prefix() const { return GetParam().compact ? "compact." : ""; }
@@ -329,6 +434,36 @@ protected:
             case FedPage::installQueue:
                 if (compact) click("compact.shell.tab.installQueue"); else menu(DrovikAppMenu::installQueue);
                 break;
+            case FedPage::articles:
+            case FedPage::articleDetail: {
+                if (compact) click("compact.shell.tab.home"); else menu(DrovikAppMenu::home);
+                // The bell does nothing before the start's check has ended.
+                bool opened = false;
+                for (int press = 0; press < 10 && !opened; ++press) {
+                    click(compact ? "compact.home.bell" : "topBar.bell");
+                    opened = waitUntil([&] { return shown("articles.list") != nullptr; }, std::chrono::milliseconds(500));
+                }
+                ASSERT_TRUE(opened);
+                auto* list = shown<QListView>("articles.list");
+                if (page == FedPage::articleDetail && list->model()->rowCount() > 0) {
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualRect(list->model()->index(0, 0)).center());
+                    drainEvents();
+                    ASSERT_TRUE(waitUntil([&] { return shown("articles.detailScroller") != nullptr; }));
+                }
+                break;
+            }
+            case FedPage::search:
+                if (compact) {
+                    click("compact.shell.tab.home");
+                } else {
+                    menu(DrovikAppMenu::home);
+                    if (container.read(services::myKeyboardInterestsProvider)) click("home.interests");
+                }
+                // The home page's own load, which the server may not answer, says so first.
+                closeAlerts();
+                search("waltz");
+                break;
             case FedPage::historyFolder: {
                 if (compact) click("compact.shell.tab.history"); else menu(DrovikAppMenu::history);
                 auto* folders = shown<QListView>(compact ? "compact.history.installed.style.folders" : "history.folders");
@@ -346,10 +481,13 @@ protected:
     void leavePage(FedPage page) {
         if (GetParam().compact) {
             if (page == FedPage::advancedFilters) click("compact.advancedSearch.cancel");
+            while (shown("compact.article") || shown("compact.notifications")) click("compact.appBar.back");
+            if (shown("compact.searchResult")) click("compact.searchResult.back");
             click(page == FedPage::favourites ? "compact.shell.tab.installQueue" : "compact.shell.tab.favorites");
             return;
         }
         if (page == FedPage::advancedFilters) click("home.advanced");
+        if (shown("articles.list")) click("topBar.bell");
         root->container().notifier(app::desktop::selectedMenuProvider)
             ->selectedMenu(page == FedPage::favourites ? DrovikAppMenu::installQueue : DrovikAppMenu::favorite);
         drainEvents();
@@ -358,23 +496,56 @@ protected:
     QString says(FedPage page) {
         drainEvents();
         const bool compact = GetParam().compact;
-        const auto of = [&](const QString& words, const QString& list) -> QString {
-            if (shown(words)) return "words";
-            auto* view = shown<QListView>(list);
-            return view ? QString::number(view->model()->rowCount()) : QString("nothing");
+        // The count over a list is part of its answer: none while the list says the words.
+        const auto of = [&](const QString& words, const QString& list, const QString& count = {}) -> QString {
+            QString said;
+            if (shown(words)) {
+                said = "words";
+            } else {
+                auto* view = shown<QListView>(list);
+                said = view ? QString::number(view->model()->rowCount()) : QString("nothing");
+            }
+            if (count.isEmpty()) return said;
+            const auto* strip = dynamic_cast<const app::desktop::InformationStrip*>(shown(count));
+            const QString counted = strip ? strip->text() : paletteText(count);
+            return counted.isEmpty() || counted == "-" ? said : said + " / " + counted;
         };
         switch (page) {
             case FedPage::homeTab:
-                return of("home.tab.0.unanswered", "home.tab.0.list");
+                return of("home.tab.0.unanswered", "home.tab.0.list", "home.tab.0.count");
+            case FedPage::articles:
+                return of("articles.unanswered", "articles.list");
+            case FedPage::articleDetail:
+                if (!shown("articles.detailScroller")) return shown("articles.unanswered") ? "words" : "nothing";
+                if (shown("articles.loading")) return "loading";
+                if (shown("articles.message")) return "message";
+                return shown("articles.unanswered") ? "words" : "detail";
+            case FedPage::search: {
+                // Unanswered, the search says so in the alert and opens nothing.
+                if (shown("popup.alert")) {
+                    const auto* message = dynamic_cast<const app::widgets::ParagraphText*>(shown("popup.message"));
+                    return message && message->text() == english.notConnectInternet() ? "words" : "another alert";
+                }
+                if (compact) {
+                    const auto* strip =
+                        dynamic_cast<const app::desktop::InformationStrip*>(shown("compact.searchResult.count.style"));
+                    return strip ? strip->text() : QString("nothing");
+                }
+                const auto* field = shown<QLineEdit>("home.search");
+                return of("home.tab.0.unanswered", "home.tab.0.list", "home.tab.0.count") + " / " +
+                       (field ? field->text() : QString("no field"));
+            }
             case FedPage::advancedFilters: {
                 const QString panel = compact ? "compact.filterPanel.style" : "advanced";
                 if (shown(panel + ".unanswered")) return "words";
                 return shown(panel + ".areas.chip.0") ? "chips" : "nothing";
             }
             case FedPage::favourites:
-                return of(prefix() + "favorites.unanswered.style", prefix() + "favorites.list.style");
+                return of(prefix() + "favorites.unanswered.style", prefix() + "favorites.list.style",
+                          prefix() + "favorites.count.style");
             case FedPage::installQueue:
-                return of(prefix() + "installQueue.unanswered.style", prefix() + "installQueue.list.style");
+                return of(prefix() + "installQueue.unanswered.style", prefix() + "installQueue.list.style",
+                          prefix() + "installQueue.count.style");
             case FedPage::historyFolder:
                 return compact ? of("compact.history.installed.style.unanswered",
                                     "compact.history.installed.style.records.list")
@@ -383,13 +554,17 @@ protected:
         return {};
     }
     // What a page shows once it has its answer.
-    static QString answer(FedPage page) {
+    QString answer(FedPage page) const {
         switch (page) {
-            case FedPage::homeTab: return "5";
+            case FedPage::homeTab: return "5 / 5 STYLES";
             case FedPage::advancedFilters: return "chips";
-            case FedPage::favourites: return "1";
-            case FedPage::installQueue: return "4";
+            // The compact count lines keep the plural after one.
+            case FedPage::favourites: return GetParam().compact ? "1 / 1 STYLES" : "1 / 1 STYLE";
+            case FedPage::installQueue: return "4 / 4 STYLES";
             case FedPage::historyFolder: return "1";
+            case FedPage::articles: return "3";
+            case FedPage::articleDetail: return "detail";
+            case FedPage::search: return GetParam().compact ? "1 STYLES" : "1 / 1 STYLE / waltz";
         }
         return {};
     }
@@ -410,19 +585,27 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
     }
     closeAlerts();
     std::vector<FedPage> pages = {FedPage::advancedFilters, FedPage::favourites, FedPage::installQueue,
-                                  FedPage::historyFolder};
+                                  FedPage::historyFolder, FedPage::articles, FedPage::articleDetail,
+                                  FedPage::search};
     if (!c.compact) pages.insert(pages.begin(), FedPage::homeTab);
     for (const FedPage page : pages) {
         SCOPED_TRACE(fedPageName(page));
         openPage(page);
         ASSERT_FALSE(HasFatalFailure());
-        closeAlerts();
-        // Loaded before the server went, a list keeps its answer; the filters are first asked for
-        // now, and what could not be loaded says so.
-        const bool unanswered = c.beforeStart || page == FedPage::advancedFilters;
+        // A search says it in its alert.
+        if (page != FedPage::search) closeAlerts();
+        ASSERT_TRUE(waitUntil([&] { return says(page) != "loading"; }, std::chrono::seconds(20)));
+        // Loaded before the server went, a list keeps its answer; the filters, an article and a
+        // search are asked for now, and what could not be loaded says so.
+        const bool unanswered = c.beforeStart || page == FedPage::advancedFilters ||
+                                page == FedPage::articleDetail || page == FedPage::search;
         EXPECT_EQ(says(page).toStdString(), (unanswered ? QString("words") : answer(page)).toStdString());
         EXPECT_TRUE(app::services::testing::saveScreenshot(
             window.get(), QString("app_start_fed_%1_%2_away").arg(c.name, fedPageName(page))));
+        const int alerts = closeAlerts();
+        if (page == FedPage::search) {
+            EXPECT_EQ(alerts, 1) << "one search, one alert";
+        }
         leavePage(page);
         closeAlerts();
     }
@@ -488,7 +671,8 @@ TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEver
         ASSERT_TRUE(peers.restartServer());
         leavePage(FedPage::installQueue);
         openPage(FedPage::installQueue);
-        ASSERT_TRUE(waitUntil([&] { return says(FedPage::installQueue) == "1"; }, std::chrono::seconds(20)))
+        const QString oneStyle = c.compact ? "1 / 1 STYLES" : "1 / 1 STYLE";
+        ASSERT_TRUE(waitUntil([&] { return says(FedPage::installQueue) == oneStyle; }, std::chrono::seconds(20)))
             << says(FedPage::installQueue).toStdString();
         if (c.compact) {
             click("compact.installQueue.tab.song");
