@@ -102,7 +102,7 @@ function(crateloom_add_test name)
     if(NOT CRATELOOM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;ISOLATED;EACH_CASE" "SHARDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;ISOLATED;EACH_CASE" "SHARDS;TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     crateloom_test_code(${name})
     # Test programs hold our heaviest units: their compiles have a pool of their own.
@@ -132,7 +132,8 @@ function(crateloom_add_test name)
     else()
         set(each_case "")
     endif()
-    crateloom_test_runs(${name} SHARDS "${ARG_SHARDS}" TIMEOUT "${ARG_TIMEOUT}" ${each_case})
+    crateloom_test_runs(${name} SHARDS "${ARG_SHARDS}" TIMEOUT "${ARG_TIMEOUT}" ${each_case}
+        PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # crateloom_add_bench(<name> SOURCES <files...> LIBS <targets...>): a Google Benchmark program.

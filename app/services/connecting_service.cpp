@@ -375,6 +375,8 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
                                   keyboard.serialNumber, entry});
             continue;
         }
+        // Work that has been told to make way asks no further keyboard.
+        stop.throwIfCancelled();
         clearModelData();
         auto connecting = connectToDeviceUSB(*entry.usbDeviceData);
         co_await connecting;
@@ -405,6 +407,8 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI(
     for (const auto& entry : candidates) {
         if (binding != binding_) break;
         if (entry.type != model::ConnectType::network || !entry.networkDeviceData) continue;
+        // An invitation is not cut short: work told to make way starts none.
+        stop.throwIfCancelled();
         clearModelData();
         const auto& network = *entry.networkDeviceData;
         auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(

@@ -60,7 +60,8 @@ public:
     // The selected keyboard now, as a turn the user asked for (a switch to another keyboard).
     Task<bool> connectSelectedInstrument();
     // The probes the user asks for. Each goes before automatic work still waiting or under way
-    // (which ends at its next wait and is asked again afterwards), and connects the keyboard that
+    // (which ends at its next wait or before it asks its next keyboard, and is asked again
+    // afterwards), and connects the keyboard that
     // was connected before again, in the same turn, when the probe found it.
     Task<std::vector<model::ConnectableDevice>> searchConnectableInstrumentToUSB();
     Task<std::vector<model::ConnectableDevice>> searchConnectableInstrumentToWIFI();

@@ -7,14 +7,20 @@
 // - return: the connected keyboard's socket replaced (lost and back at once);
 // - switch: the other keyboard selected and connected, as MY KEYBOARDS does;
 // - probe: ADD KEYBOARD > BY USB > NEXT with a keyboard connected, until its rows show;
-// - connect: CONNECT of the other keyboard after the probe, until DONE.
-// Goal: a return settled within 3 s, a probe of two keyboards within 3 s.
+// - connect: CONNECT of the other keyboard after the probe, until DONE;
+// - probe at start: the A1 alone on the cable, ADD KEYBOARD > BY USB > NEXT 2.5 s into the
+//   start's reconnection (/2500), or as the start invites the selected keyboard (/0), which is
+//   off but still announced on the network (a loopback port that never answers), until its rows
+//   show.
+// Goal: a return settled within 3 s, a probe of two keyboards within 3 s, also at the start.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/app_desktop_connection_roads_bench
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 #include "app/desktop/connection_dialog_model.h"
 #include "app/services/clock.h"
@@ -38,10 +44,11 @@ constexpr double kDialogCloseSeconds =
     std::chrono::duration<double>(widgets::ConnectingDialogOwner::kCloseDelay).count();
 const crateloom::tools::LinkModel kCable{std::chrono::microseconds(1000), 1'000'000, {}};
 
-// Both keyboards plugged, the service bound on the real clock, A1 selected and connected.
+// Both keyboards plugged (or the first `plugged`), the service bound on the real clock, A1
+// selected and connected.
 class Roads : protected crateloom::testing::NativeSide {
 public:
-    Roads() {
+    explicit Roads(std::size_t plugged = 2) {
         setScheduler(nullptr);
         start(crateloom::testing::Road::Cable, [](engine::Bytes) {});
         client_ = std::make_shared<ChannelClient>(link.app());
@@ -49,8 +56,10 @@ public:
         client_->setupSendMidiHandler();
         client_->bindModelDataStates(container);
         client_->setupModelDataPresenter();
-        for (const auto& [id, model, serial] : kKeyboards)
+        for (std::size_t index = 0; index < plugged; ++index) {
+            const auto& [id, model, serial] = kKeyboards[index];
             sockets_.plug(id, {.model = model, .serialNumber = serial, .link = kCable});
+        }
         access_ = std::make_shared<MidiSocketAccess>(QString::fromStdString(sockets_.folder.string()));
         midi_ = std::make_shared<MidiService>(access_);
         midi_->bind(container);
@@ -205,8 +214,53 @@ void BM_ProbeAndConnect(benchmark::State& state) {
     figures.report(state, rounds);
 }
 
+// Each round disconnects, selects a keyboard that is not plugged and announces it on the
+// network, then runs the start's reconnection; NEXT comes the argument's milliseconds into it, or
+// with 0 at the start's first invitation to the announced keyboard. Once the page has gone, the
+// start's work goes on and ends before the next round.
+void BM_ProbeAtStart(benchmark::State& state) {
+    Roads roads(1);
+    if (!roads.ok) return state.SkipWithError("the keyboard was not connected at the start");
+    QUdpSocket silent;
+    if (!silent.bind(QHostAddress::LocalHost, 0)) return state.SkipWithError("no silent port");
+    model::DeviceData announced;
+    announced.type = model::ConnectType::network;
+    announced.networkDeviceData = model::NetworkDeviceData{"_apple-midi._udp", "ZRD-QT32", "keyboard.local",
+                                                           silent.localPort(), "127.0.0.1"};
+    Figures figures;
+    int rounds = 0;
+    for (auto _ : state) {
+        if (!roads.settle(roads.service.disconnectAsked())) return state.SkipWithError("not disconnected");
+        roads.select(model::Instruments::qt32, "W3");
+        roads.container.notifier(deviceDataProvider)->add(announced);
+        const auto start = roads.service.autoConnectInstrument();
+        if (state.range(0) > 0) {
+            waitUntil([] { return false; }, milliseconds(state.range(0)));
+        } else if (!waitUntil([&] { return silent.hasPendingDatagrams(); }, std::chrono::seconds(20))) {
+            return state.SkipWithError("the start did not invite the announced keyboard");
+        }
+        bool shown = false;
+        auto page = desktop::ConnectionSelectModel::create(desktop::ConnectionRoad::usb, roads.container,
+                                                           roads.service, [&] { shown = true; });
+        QElapsedTimer clock;
+        clock.start();
+        const auto probing = page->probe();
+        const double rows = Roads::secondsUntil(clock, [&] { return shown; });
+        if (rows < 0 || page->found().size() != 1u) return state.SkipWithError("the probe did not list the keyboard");
+        figures.add("rows", rows);
+        page.reset();
+        if (!roads.settle(start)) return state.SkipWithError("the start's reconnection did not end");
+        waitUntil([&] { return !roads.service.connecting(); }, std::chrono::seconds(30));
+        roads.container.notifier(deviceDataProvider)->remove(model::ConnectType::network);
+        while (silent.hasPendingDatagrams()) silent.receiveDatagram();
+        ++rounds;
+    }
+    figures.report(state, rounds);
+}
+
 BENCHMARK(BM_KeyboardBack)->Iterations(10)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SwitchKeyboards)->Iterations(10)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ProbeAndConnect)->Iterations(10)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProbeAtStart)->Arg(2500)->Arg(0)->Iterations(10)->Unit(benchmark::kSecond);
 
 }  // namespace

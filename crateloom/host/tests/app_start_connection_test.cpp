@@ -108,12 +108,10 @@ TEST_P(AppStartFirmwareTest, TheCompactMenuShowsTheFirmwareAfterEachConnection) 
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return firmwareRow().contains("1.10"); })) << firmwareRow().join("|").toStdString();
 
-    click("compact.shell.tab.home");
+    openMyKeyboards(true);
+    ASSERT_FALSE(HasFatalFailure());
     auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
     ASSERT_NE(home, nullptr);
-    home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, container),
-               app::compact::RouteKind::slideIn);
-    drainEvents();
     // The tile's switch disconnects the keyboard first and connects it again; the sheet's probe
     // lists the connected keyboard from its connection and its CONNECT leaves it as it is.
     bool dropped = false;
@@ -161,7 +159,7 @@ TEST_F(AppStartKeyboardTest, ProbingForAnotherKeyboardLeavesTheConnectedOneConne
     ASSERT_FALSE(HasFatalFailure());
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
-    openKeyboardList();
+    openMyKeyboards(false);
     click("myKeyboards.addKeyboard");
     click("connection.byUsb");
     click("connection.next");
@@ -185,7 +183,7 @@ TEST_F(AppStartKeyboardTest, TheConnectionDialogShowsItsRowsAndCheckMarkOnlyOnce
     start();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
-    openKeyboardList();
+    openMyKeyboards(false);
     click("myKeyboards.addKeyboard");
     click("connection.byUsb");
     click("connection.next");
@@ -233,12 +231,8 @@ TEST_F(AppStartKeyboardTest, TheConnectionDialogShowsItsRowsAndCheckMarkOnlyOnce
 TEST_F(AppStartTest, OverTheCompactConnectionSheetTheVeilsSpinnerStandsAboveTheSheet) {
     openCompactShell();
     if (HasFatalFailure()) return;
-    click("compact.shell.tab.home");
-    auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
-    ASSERT_NE(home, nullptr);
-    home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
-               app::compact::RouteKind::slideIn);
-    drainEvents();
+    openMyKeyboards(true);
+    ASSERT_FALSE(HasFatalFailure());
     click("compact.myKeyboards.addKeyboard");
     click("compact.connection.byUsb");
     click("compact.connection.next");
@@ -276,7 +270,7 @@ TEST_F(AppStartKeyboardTest, WithoutTheDiscoveryServiceTheWiFiPageSaysWhyItLists
         const QString text = app::l10n::L10nEn().networkDiscoveryUnavailable();
         if (!compact) {
             ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
-            openKeyboardList();
+            openMyKeyboards(false);
             click("myKeyboards.addKeyboard");
             click("connection.byWiFi");
             click("connection.next");
@@ -343,7 +337,7 @@ protected:
     }
     void connectBy(ConnectedBy way) {
         if (way == ConnectedBy::start) return;
-        openKeyboardList();
+        openMyKeyboards(false);
         click("myKeyboards.addKeyboard");
         click("connection.byUsb");
         click("connection.next");
@@ -415,18 +409,12 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         if (compact()) {
             openCompact("compact.mobileScreen");
-            ASSERT_FALSE(HasFatalFailure());
-            auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
-            ASSERT_NE(home, nullptr);
-            home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
-                       app::compact::RouteKind::slideIn);
-            drainEvents();
         } else {
             start();
-            ASSERT_FALSE(HasFatalFailure());
-            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
-            drainEvents();
         }
+        ASSERT_FALSE(HasFatalFailure());
+        openMyKeyboards(compact());
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(root->container().read(services::myKeyboardsListProvider).size(), 2u);
         ASSERT_TRUE(waitUntil([&] { return settledOn("A100"); }, std::chrono::seconds(20)));
     }

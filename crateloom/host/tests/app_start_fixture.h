@@ -171,21 +171,25 @@ protected:
     // `both`, and the QT52 A100 selected unless `selected` is false.
     static void storeKeyboards(bool both, bool selected = true) {
         storePreferences("en");
+        if (both) {
+            editPreferences(R"(\"serial_number\": \"A100\"}"]})",
+                            R"(\"serial_number\": \"A100\"}", "{\"instrument\": {\"modelName\": \"ZRD-QT32\"}, )"
+                            R"(\"user_defined_name\": \"\", \"serial_number\": \"B200\"}"]})");
+        }
+        if (!selected) {
+            editPreferences(R"("selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",)", "");
+        }
+    }
+    // The stored preferences with `from` replaced by `to`.
+    static void editPreferences(const QByteArray& from, const QByteArray& to) {
         QFile file(preferencesPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray stored = file.readAll();
         file.close();
-        if (both) {
-            stored.replace(R"(\"serial_number\": \"A100\"}"]})",
-                           R"(\"serial_number\": \"A100\"}", "{\"instrument\": {\"modelName\": \"ZRD-QT32\"}, )"
-                           R"(\"user_defined_name\": \"\", \"serial_number\": \"B200\"}"]})");
-        }
-        if (!selected) {
-            stored.replace(R"("selectedInstrument": "{\"instrument\": \"qt52\", \"serialNumber\": \"A100\"}",)", "");
-        }
+        ASSERT_TRUE(stored.contains(from)) << from.toStdString();
+        stored.replace(from, to);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(stored);
-        file.close();
     }
 
     // The program's start: the window at its default bounds, the App in it, the main page shown
@@ -245,6 +249,21 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !root->container().read(services::allStyleListProvider).empty(); },
                               std::chrono::seconds(20)));
         ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    }
+
+    // My keyboards: in the compact shell pushed on its home tab, on the desktop KEYBOARD LIST.
+    void openMyKeyboards(bool compact) {
+        if (!compact) {
+            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
+            drainEvents();
+            return;
+        }
+        click("compact.shell.tab.home");
+        auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
+        ASSERT_NE(home, nullptr);
+        home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
+                   app::compact::RouteKind::slideIn);
+        drainEvents();
     }
 
     template <class W = QWidget>
@@ -587,12 +606,6 @@ protected:
             if (auto* text = shown<app::widgets::ParagraphText>(part)) texts << text->text();
         }
         return texts.join(" / ");
-    }
-
-    // KEYBOARD LIST, the page of the user's keyboards.
-    void openKeyboardList() {
-        root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
-        drainEvents();
     }
 
     bool onDrive(const QString& path) const { return QFileInfo::exists(peers.expansionDrive() + "/" + path); }

@@ -113,19 +113,6 @@ protected:
             open("desktopMainPage");
         }
     }
-    void openMyKeyboards() {
-        if (GetParam().compact) {
-            click("compact.shell.tab.home");
-            auto* home = shown<app::compact::PageStack>("compact.shell.tabStack.home");
-            ASSERT_NE(home, nullptr);
-            home->push(app::compact::makeScreen(app::compact::Screen::myKeyboards, root->container()),
-                       app::compact::RouteKind::slideIn);
-            drainEvents();
-        } else {
-            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
-            drainEvents();
-        }
-    }
     void switchDemoModeOn() {
         if (GetParam().compact) {
             click("compact.shell.tab.menu");
@@ -225,7 +212,7 @@ TEST_P(AppStartRoadsTest, EachKeyboardIsAskedOnlyWhatTheRoadNeeds) {
         return;
     }
 
-    openMyKeyboards();
+    openMyKeyboards(GetParam().compact);
     ASSERT_FALSE(HasFatalFailure());
     const Asked before[] = {asked(1), road.twoKeyboards ? asked(2) : Asked{}};
     const std::string version = container.read(services::deviceModelVersionProvider);

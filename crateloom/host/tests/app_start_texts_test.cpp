@@ -89,8 +89,7 @@ TEST_F(AppStartTest, PanelHeadingsDeleteButtonsAndTheResultCardsTitleShowWhole) 
 
     for (const QSize size : {QSize(1060, 780), QSize(600, 600)}) {
         window->resize(size);
-        container.notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::myKeyboard);
-        drainEvents();
+        openMyKeyboards(false);
         if (shown("myKeyboards.edit")) click("myKeyboards.edit");
         QWidget* trash = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (trash = shown("trashButton")) != nullptr; }));
