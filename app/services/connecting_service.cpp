@@ -159,8 +159,11 @@ bool ConnectingService::accepted() const {
            !version_.empty() && model::checkCompatibleInstrument(modelName_);
 }
 
-Task<> ConnectingService::waitForIdentity(int polls, bool versionCounts, CancellationToken stop) {
+Task<> ConnectingService::waitForIdentity(int polls, bool versionCounts, bool cable, CancellationToken stop) {
     for (int waits = 0; waits < polls; ++waits) {
+        // Only a network session that could not be opened says "Not Instrument": on the cable it
+        // is the word of an earlier invitation, arriving late, not this keyboard's answer.
+        if (cable && modelName_.find(kNotInstrument) != std::string::npos) clearModelData();
         if (!modelName_.empty() || (versionCounts && !version_.empty())) co_return;
         auto wait = delay(kPoll, stop);
         co_await wait;
@@ -380,7 +383,7 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
         clearModelData();
         auto connecting = connectToDeviceUSB(*entry.usbDeviceData);
         co_await connecting;
-        auto answer = waitForIdentity(kUsbPolls, true, stop);
+        auto answer = waitForIdentity(kUsbPolls, true, true, stop);
         co_await answer;
         if (accepted()) {
             result.push_back({modelName_, version_, serialNumber_, entry});
@@ -414,7 +417,7 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeWIFI(
         auto connecting = controller().connectionAndSendIdentityRequestWithNetwork(
             network.address, int32_t(network.port));
         co_await connecting;
-        auto answer = waitForIdentity(kNetworkPolls, true, stop);
+        auto answer = waitForIdentity(kNetworkPolls, true, false, stop);
         co_await answer;
         if (accepted()) {
             result.push_back({modelName_, version_, serialNumber_, entry});

@@ -141,7 +141,7 @@ private:
     Task<bool> connectSelected();  // over USB, else over the network
     Task<bool> connectSelectedUSB();
     Task<bool> connectSelectedWIFI();
-    Task<> waitForIdentity(int polls, bool versionCounts, CancellationToken stop);
+    Task<> waitForIdentity(int polls, bool versionCounts, bool cable, CancellationToken stop);
     Task<> onConnected(model::ConnectedInstrument instrument);
     void clearModelData();
     bool accepted() const;

@@ -36,8 +36,8 @@ private:
 };
 
 // When NEXT is pressed: as soon as the dialog is there, while the start asks the QT52 who it is
-// (the cable comes first).
-enum class Moment { atOnce, askingUsb };
+// (the cable comes first), while the start invites the silent keyboard.
+enum class Moment { atOnce, askingUsb, askingWiFi };
 
 struct ProbeCase {
     const char* name;
@@ -130,10 +130,14 @@ TEST_P(AppStartProbeAtStartTest, TheProbesRowsShowBeforeTheStartsWorkIsAskedAgai
 
     if (probe.moment == Moment::askingUsb) {
         ASSERT_TRUE(waitUntil([&] { return identityRequests() >= 1; }, std::chrono::seconds(20)));
+    } else if (probe.moment == Moment::askingWiFi) {
+        ASSERT_TRUE(waitUntil([&] { return invitations() > 0; }, std::chrono::seconds(20)))
+            << "the start never invited the announced keyboard";
     }
     // Asked by the start so far, and the start's questions to the QT52 are over when it has
     // reached the network or asked the cable's keyboard already.
     const int askedBefore = identityRequests();
+    const int invitedBefore = invitations();
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
 
     ASSERT_TRUE(waitUntil([&] { return rowOf("ZRD-QT52") != nullptr; }, std::chrono::seconds(30)))
@@ -150,7 +154,9 @@ TEST_P(AppStartProbeAtStartTest, TheProbesRowsShowBeforeTheStartsWorkIsAskedAgai
     } else {
         EXPECT_LE(askedAtRows, askedBefore + 1);
     }
-    EXPECT_EQ(invitedAtRows, 0) << "the start invited the silent keyboard before the rows";
+    if (invitedBefore == 0) {
+        EXPECT_EQ(invitedAtRows, 0) << "the start invited the silent keyboard before the rows";
+    }
     EXPECT_FALSE(root->container().read(services::connectedInstrumentProvider).has_value());
 
     // The dialog closed, the start's work goes on: the selected keyboard is looked for again on
@@ -168,8 +174,10 @@ TEST_P(AppStartProbeAtStartTest, TheProbesRowsShowBeforeTheStartsWorkIsAskedAgai
 INSTANTIATE_TEST_SUITE_P(
     Moments, AppStartProbeAtStartTest,
     ::testing::Values(ProbeCase{"atOnce", false, Moment::atOnce}, ProbeCase{"askingUsb", false, Moment::askingUsb},
+                      ProbeCase{"askingWiFi", false, Moment::askingWiFi},
                       ProbeCase{"atOnceCompact", true, Moment::atOnce},
-                      ProbeCase{"askingUsbCompact", true, Moment::askingUsb}),
+                      ProbeCase{"askingUsbCompact", true, Moment::askingUsb},
+                      ProbeCase{"askingWiFiCompact", true, Moment::askingWiFi}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
