@@ -11,6 +11,7 @@
 #include "app/services/preview_player.h"
 #include "app/services/recommend_style.h"
 #include "app/services/recommend_style_run.h"
+#include "app/services/search_all_kinds.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/drovik_colors.h"
 #include "app/widgets/fonts.h"
@@ -40,6 +41,7 @@ constexpr double kTabStripHeight = 46;
 constexpr double kCountLineHeight = 40;
 constexpr double kMessageWidth = 320;
 constexpr double kMessageMargin = 32;
+constexpr int kUnansweredWidth = 300;
 constexpr char32_t kStyleGlyph = 59395;  // DrovikAppIcons
 constexpr QRgb kSongMarkColour = 0xFF00A3FF;
 
@@ -119,11 +121,14 @@ private:
 class ResultCountLine : public QWidget {
 public:
     ResultCountLine() { setObjectName("compact.recommendationResult.count"); }
-    void setCount(std::size_t count) {
+    // None while the styles are not known.
+    void setCount(std::optional<std::size_t> count) {
         count_ = count;
         update();
     }
-    QString text() const { return QString::number(count_) + " " + widgets::textsOf(this).styles(); }
+    QString text() const {
+        return count_ ? QString::number(*count_) + " " + widgets::textsOf(this).styles() : QString();
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
@@ -140,7 +145,7 @@ protected:
     }
 
 private:
-    std::size_t count_ = 0;
+    std::optional<std::size_t> count_ = 0;
 };
 
 // --- RecommendationStartPage
@@ -246,11 +251,18 @@ RecommendationResultPage::RecommendationResultPage(services::ProviderContainer& 
     auto* messageColumn = new QVBoxLayout(messageBox_);
     messageColumn->addWidget(message_, 0, Qt::AlignHCenter);
     column->addWidget(messageBox_);
+    unanswered_ = widgets::unansweredWords("compact.recommendationResult.unanswered", kUnansweredWidth);
+    unanswered_->hide();
+    column->addWidget(unanswered_, 1);
     showStyles();
     // Below the list: the space an empty list leaves stays under it.
     column->addStretch();
     watches_.push_back(container.listen(services::harmletedListProvider, [this](const auto&) { showStyles(); }));
     watches_.push_back(container.listen(services::recommendFailureProvider, [this](const auto&) { showStyles(); }));
+    // The catalogue answered may change no style of the list.
+    watches_.push_back(container.listen(services::allStyleListProvider, [this](const auto&) {
+        if (services::recommendationUnanswered(container_) != away_) showStyles();
+    }));
     watches_.push_back(container.listen(services::selectedInstrumentProvider, [this](const auto&) {
         appBar_->setDemoMode(services::isDemoMode(container_));
     }));
@@ -264,8 +276,11 @@ void RecommendationResultPage::showStyles() {
     const auto& styles = container_.read(services::harmletedListProvider);
     QStringList ids;
     for (const auto& entry : styles) ids << QString::fromStdString(entry->id());
-    count_->setCount(styles.size());
+    away_ = services::recommendationUnanswered(container_);
+    count_->setCount(away_ ? std::nullopt : std::optional(styles.size()));
+    unanswered_->setVisible(away_);
     QWidget* list = makeScreen(Screen::styleResultList, container_, {{"productIds", ids}});
+    list->setVisible(!away_);
     if (list_) {
         delete layout()->replaceWidget(list_, list);
         list_->deleteLater();
@@ -282,6 +297,12 @@ void RecommendationResultPage::resizeEvent(QResizeEvent* event) {
     message_->setFont(widgets::appFont(widgets::FontFace::regular, units.font(14), units.length(1.32)));
     message_->setFixedWidth(units.px(kMessageWidth));
     messageBox_->layout()->setContentsMargins(0, units.px(kMessageMargin), 0, units.px(kMessageMargin));
+}
+
+void RecommendationResultPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Made while the server was away, the recommendation lists its styles once the catalogue comes.
+    services::refreshCatalogue(container_, services::ItemType::style);
 }
 
 void RecommendationResultPage::paintEvent(QPaintEvent*) {

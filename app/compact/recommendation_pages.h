@@ -56,7 +56,8 @@ ResultSong resultSongOf(const ScreenArgs& args);
 // RecommendedStyleResultPage ("compact.recommendationResult", `Screen::recommendationResult`):
 // the app bar with the song line (".song", `services::songLabel`) and the STYLE tab, the count
 // line (".count": "N STYLES") and `makeScreen(Screen::styleResultList)` of the recommended
-// styles (".list" holds it), made again when they change. Back stops the preview, pops the
+// styles (".list" holds it), made again when they change; the network alert's words
+// (".unanswered") in their place while the style catalogue was not answered. Back stops the preview, pops the
 // nearest stack and shows the local-music page's app bar again.
 class RecommendationResultPage : public QWidget {
 public:
@@ -72,6 +73,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showStyles();
@@ -82,6 +84,8 @@ private:
     class ResultCountLine* count_;
     widgets::ParagraphText* message_ = nullptr;
     QWidget* messageBox_ = nullptr;
+    QWidget* unanswered_ = nullptr;
+    bool away_ = false;  // the words shown
     QWidget* list_ = nullptr;
     std::vector<services::Subscription> watches_;
 };

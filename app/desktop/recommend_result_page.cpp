@@ -17,6 +17,7 @@
 #include "app/services/keyboard_selection.h"
 #include "app/services/recommend_style.h"
 #include "app/services/recommend_style_run.h"
+#include "app/services/search_all_kinds.h"
 #include "app/services/search_lists.h"
 #include "app/widgets/content_card.h"
 #include "app/widgets/count_text.h"
@@ -70,6 +71,7 @@ constexpr int kMessageWidth = 520;
 constexpr int kInfoWidth = 390;
 constexpr int kListLeast = 272;
 constexpr int kMessageMargin = 40;
+constexpr int kUnansweredWidth = 300;
 }  // namespace
 
 class VerticalDivider : public QWidget {
@@ -122,6 +124,9 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
         styleListWithPlayback(container, container.read(services::harmletedListProvider)));
     list_->setObjectName("recommendedStyleResult.list");
     stylesColumn->addWidget(list_, 1);
+    unanswered_ = widgets::unansweredWords("recommendedStyleResult.unanswered", kUnansweredWidth);
+    unanswered_->hide();
+    stylesColumn->addWidget(unanswered_, 1);
 
     auto* divider = new VerticalDivider;
     divider->setObjectName("recommendedStyleResult.divider");
@@ -135,6 +140,10 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
 
     watches_.push_back(container.watch(services::harmletedListProvider, [this](const auto&) { refreshList(); }));
     watches_.push_back(container.listen(services::recommendFailureProvider, [this](const auto&) { refreshList(); }));
+    // The catalogue answered may change no style of the list.
+    watches_.push_back(container.listen(services::allStyleListProvider, [this](const auto&) {
+        if (services::recommendationUnanswered(container_) != away_) refreshList();
+    }));
     watches_.push_back(container.watch(services::desktopRecommendedSongInfoProvider, [this](const auto& info) {
         songBox_->setLabel(QString::fromStdString(services::songLabel(info)));
     }));
@@ -157,6 +166,12 @@ void DesktopRecommendedStyleResultPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The count's plural text is the language's.
     if (event->type() == QEvent::LanguageChange) refreshList();
+}
+
+void DesktopRecommendedStyleResultPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Made while the server was away, the recommendation lists its styles once the catalogue comes.
+    services::refreshCatalogue(container_, services::ItemType::style);
 }
 
 void DesktopRecommendedStyleResultPage::buildPanes(int height, const QString& infoTitle) {
@@ -184,8 +199,12 @@ QString DesktopRecommendedStyleResultPage::countText() const { return count_->te
 void DesktopRecommendedStyleResultPage::refreshList() {
     widgets::showRecommendFailure(*message_, *messageBox_, container_.read(services::recommendFailureProvider));
     const auto& styles = container_.read(services::harmletedListProvider);
+    away_ = services::recommendationUnanswered(container_);
     list_->setRows(contentRows(styles));
-    count_->setText(widgets::contentCountText(styles.size(), model::ContentType::style, widgets::textsOf(this)));
+    list_->setVisible(!away_);
+    unanswered_->setVisible(away_);
+    count_->setText(away_ ? QString()
+                         : widgets::contentCountText(styles.size(), model::ContentType::style, widgets::textsOf(this)));
 }
 
 void DesktopRecommendedStyleResultPage::refreshCard() {

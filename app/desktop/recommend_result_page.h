@@ -2,7 +2,8 @@
 
 // The result page of a recommendation: the header with the analysed song's label, the
 // recommended styles (the style list with previews over harmletedListProvider, with their
-// count) and the information card of the selected style while the detail flag is set. It keeps
+// count; the network alert's words in their place while the style catalogue was not answered)
+// and the information card of the selected style while the detail flag is set. It keeps
 // no data of its own and rebuilds what changed when its providers publish.
 
 #include <QPointer>
@@ -35,6 +36,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The panes' frames are made for a height and the information pane's title (the shown card's
@@ -50,6 +52,8 @@ private:
     ContentListView* list_ = nullptr;
     widgets::ParagraphText* message_ = nullptr;
     QWidget* messageBox_ = nullptr;
+    QWidget* unanswered_ = nullptr;
+    bool away_ = false;  // the words shown  // the network alert's words, in the list's place
     QWidget* stylesBody_ = nullptr;
     QWidget* infoBody_ = nullptr;
     class QHBoxLayout* row_ = nullptr;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/services/contents_downloader.h"
+#include "app/services/search_all_kinds.h"
 
 namespace app::services {
 namespace fs = std::filesystem;
@@ -66,6 +67,11 @@ void HarmletedList::update(StyleContentsList::List entries) {
     styles_.clear();
     for (const auto& entry : entries) styles_.emplace_back().set_styleid(entry->id());
     setState(std::move(entries));
+}
+
+bool recommendationUnanswered(ProviderContainer& container) {
+    return container.read(recommendFailureProvider) == RECOMMEND_STYLE_OK &&
+           catalogueUnanswered(container, ItemType::style);
 }
 
 std::optional<l10n::Key> recommendFailureText(RecommendStyleResult result) {

@@ -62,6 +62,10 @@ private:
     std::vector<RecommendStyle> styles_;
 };
 
+// A recommendation that ranked styles while the style catalogue was not answered (the server
+// away): its styles are not known yet, which is not "none".
+bool recommendationUnanswered(ProviderContainer& container);
+
 // Why the last recommendation holds no styles; RECOMMEND_STYLE_OK before the first run and
 // after one that ranked styles.
 class RecommendFailure : public Notifier<RecommendStyleResult> {

@@ -1,8 +1,12 @@
 // The App-start tests with the content server away: stopped before the start or during the run,
 // and back.
 
+#include "app/compact/recommendation_pages.h"
 #include "app/desktop/install_area.h"
 #include "app/desktop/install_queue_page.h"
+#include "app/desktop/recommend_result_page.h"
+#include "app/services/contents_downloader.h"
+#include "app/services/recommend_style.h"
 #include "app/services/search_all_kinds.h"
 #include "crateloom/host/tests/app_start_fixture.h"
 
@@ -332,11 +336,14 @@ namespace {
 // keeps what it showed where it could: never an empty answer. With the server back, the page's
 // next load (its next opening) fills it.
 // The bell's articles, an article's detail and a search's answer are fed by the server too, and
-// the counts over the lists are read with them.
-enum class FedPage { homeTab, advancedFilters, favourites, installQueue, historyFolder, articles, articleDetail, search };
+// the counts over the lists are read with them. A style recommendation is made from the server's
+// model and database, kept from an earlier run, and lists the catalogue's styles.
+enum class FedPage {
+    homeTab, advancedFilters, favourites, installQueue, historyFolder, articles, articleDetail, search, recommendation
+};
 const char* fedPageName(FedPage page) {
-    static const char* names[] = {"homeTab", "advancedFilters", "favourites", "installQueue",
-                                  "historyFolder", "articles", "articleDetail", "search"};
+    static const char* names[] = {"homeTab", "advancedFilters", "favourites", "installQueue", "historyFolder",
+                                  "articles", "articleDetail", "search", "recommendation"};
     return names[static_cast<int>(page)];
 }
 
@@ -464,6 +471,9 @@ protected:
                 closeAlerts();
                 search("waltz");
                 break;
+            case FedPage::recommendation:
+                recommend();
+                break;
             case FedPage::historyFolder: {
                 if (compact) click("compact.shell.tab.history"); else menu(DrovikAppMenu::history);
                 auto* folders = shown<QListView>(compact ? "compact.history.installed.style.folders" : "history.folders");
@@ -483,6 +493,11 @@ protected:
             if (page == FedPage::advancedFilters) click("compact.advancedSearch.cancel");
             while (shown("compact.article") || shown("compact.notifications")) click("compact.appBar.back");
             if (shown("compact.searchResult")) click("compact.searchResult.back");
+            for (int back = 0; back < 3 && (shown("compact.recommendationResult") || shown("compact.localMusicPage") ||
+                                            shown("compact.recommendationStart"));
+                 ++back) {
+                click("compact.appBar.back");
+            }
             click(page == FedPage::favourites ? "compact.shell.tab.installQueue" : "compact.shell.tab.favorites");
             return;
         }
@@ -546,6 +561,20 @@ protected:
             case FedPage::installQueue:
                 return of(prefix() + "installQueue.unanswered.style", prefix() + "installQueue.list.style",
                           prefix() + "installQueue.count.style");
+            case FedPage::recommendation: {
+                const auto* message = dynamic_cast<const app::widgets::ParagraphText*>(
+                    shown(compact ? "compact.recommendationResult.message" : "recommendedStyleResult.message"));
+                if (message) return message->text() == english.recommendedStylesModelDownloadError() ? "model words" : message->text();
+                const QString said = compact ? of("compact.recommendationResult.unanswered", "compact.previewList.style")
+                                             : of("recommendedStyleResult.unanswered", "recommendedStyleResult.list");
+                QString counted;
+                if (compact) {
+                    for (auto* page : shownOf<app::compact::RecommendationResultPage>()) counted = page->countText();
+                } else {
+                    for (auto* page : shownOf<app::desktop::DesktopRecommendedStyleResultPage>()) counted = page->countText();
+                }
+                return counted.isEmpty() ? said : said + " / " + counted;
+            }
             case FedPage::historyFolder:
                 return compact ? of("compact.history.installed.style.unanswered",
                                     "compact.history.installed.style.records.list")
@@ -565,8 +594,66 @@ protected:
             case FedPage::articles: return "3";
             case FedPage::articleDetail: return "detail";
             case FedPage::search: return GetParam().compact ? "1 STYLES" : "1 / 1 STYLE / waltz";
+            case FedPage::recommendation: return "5 / 5 STYLES";
         }
         return {};
+    }
+    // A style recommended for a song of the music folder (compact) or a picked file (desktop),
+    // the analysis run to its end and its result page shown.
+    // The App takes a cached model of the published model's length for a whole copy. The server's
+    // small model stands in for it here, made as long by a description field of zeros (a sparse
+    // file), which the model's reader passes over.
+    void keepTheModel() {
+        const auto cache = services::FileDownloader::getCachePath();
+        ASSERT_TRUE(cache.has_value());
+        QFile model(QString::fromStdString(*cache + "/" + services::RecommendStyleDownloader::kModelFileName));
+        ASSERT_TRUE(model.open(QIODevice::Append));
+        QByteArray field(1, char(6 << 3 | 2));  // doc_string, length-delimited
+        const qint64 whole = services::RecommendStyleDownloader::kModelLength;
+        // The field's length takes five bytes of varint.
+        quint64 length = static_cast<quint64>(whole - model.size() - 1 - 5);
+        for (int i = 0; i < 5; ++i, length >>= 7) field.append(char((length & 0x7F) | (i < 4 ? 0x80 : 0)));
+        ASSERT_EQ(model.write(field), field.size());
+        ASSERT_TRUE(model.resize(whole));
+    }
+    void recommend() {
+        const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        ASSERT_TRUE(QDir().mkpath(music));
+        const QString path = music + "/tune.wav";
+        if (!QFile::exists(path)) {
+            QFile song(path);
+            ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+            song.write(QByteArray::fromStdString(services::testing::wavOf(3000)));
+        }
+        if (GetParam().compact) {
+            click("compact.shell.tab.home");
+            click("compact.home.recommendedStyle");
+            click("compact.recommendationStart.music");
+            click("compact.localMusicPage.tab.song");
+            auto* songs = shown<QListView>("compact.songList");
+            ASSERT_NE(songs, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return songs->model()->rowCount() == 1; }, std::chrono::seconds(10)));
+            QTest::mouseClick(songs->viewport(), Qt::LeftButton, {},
+                              songs->visualRect(songs->model()->index(0, 0)).center());
+        } else {
+            const std::string song = path.toStdString();
+            app::desktop::setAudioFilePicker(
+                [song](QWidget*) -> services::Task<std::optional<std::string>> { co_return song; });
+            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::recommendedStyle);
+            drainEvents();
+            click("recommendedStyle.audioFiles");
+            app::desktop::setAudioFilePicker(nullptr);
+        }
+        const bool ended = waitUntil(
+            [&] {
+                return GetParam().compact ? !shownOf<app::compact::RecommendationResultPage>().empty()
+                                          : !shownOf<app::desktop::DesktopRecommendedStyleResultPage>().empty();
+            },
+            std::chrono::seconds(60));
+        if (!ended) app::services::testing::saveScreenshot(window.get(), "app_start_fed_recommendation_not_ended");
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(waitUntil([&] { return shownOf<app::desktop::RecommendedStyleAnalyze>().empty(); },
+                              std::chrono::seconds(20)));
     }
 };
 
@@ -576,6 +663,19 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
     ASSERT_FALSE(HasFatalFailure());
     leaveAProfile();
     ASSERT_FALSE(HasFatalFailure());
+    // No model kept from another case: the first recommendation downloads it.
+    const auto cache = services::FileDownloader::getCachePath();
+    ASSERT_TRUE(cache.has_value());
+    QFile::remove(QString::fromStdString(*cache + "/" + services::RecommendStyleDownloader::kModelFileName));
+    // The database is kept from this recommendation, and the model too where it is whole.
+    openPage(FedPage::recommendation);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(says(FedPage::recommendation).toStdString(), answer(FedPage::recommendation).toStdString());
+    leavePage(FedPage::recommendation);
+    // Started without the server, the analysis runs on a model kept whole from an earlier run;
+    // the catalogue is what is not known then.
+    if (c.beforeStart) keepTheModel();
+    ASSERT_FALSE(HasFatalFailure());
     if (c.beforeStart) {
         peers.stopServer();
         restart();
@@ -584,10 +684,11 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
         peers.stopServer();
     }
     closeAlerts();
-    std::vector<FedPage> pages = {FedPage::advancedFilters, FedPage::favourites, FedPage::installQueue,
+    // First, so that no other page has asked for the catalogue before it.
+    std::vector<FedPage> pages = {FedPage::recommendation, FedPage::advancedFilters, FedPage::favourites, FedPage::installQueue,
                                   FedPage::historyFolder, FedPage::articles, FedPage::articleDetail,
                                   FedPage::search};
-    if (!c.compact) pages.insert(pages.begin(), FedPage::homeTab);
+    if (!c.compact) pages.insert(pages.begin() + 1, FedPage::homeTab);
     for (const FedPage page : pages) {
         SCOPED_TRACE(fedPageName(page));
         openPage(page);
@@ -596,10 +697,14 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
         if (page != FedPage::search) closeAlerts();
         ASSERT_TRUE(waitUntil([&] { return says(page) != "loading"; }, std::chrono::seconds(20)));
         // Loaded before the server went, a list keeps its answer; the filters, an article and a
-        // search are asked for now, and what could not be loaded says so.
+        // search are asked for now, and what could not be loaded says so. A recommendation needs
+        // the model: without a whole copy kept it says that the model could not be downloaded.
         const bool unanswered = c.beforeStart || page == FedPage::advancedFilters ||
                                 page == FedPage::articleDetail || page == FedPage::search;
-        EXPECT_EQ(says(page).toStdString(), (unanswered ? QString("words") : answer(page)).toStdString());
+        const QString expected = page == FedPage::recommendation && !c.beforeStart ? QString("model words")
+                                 : unanswered                                       ? QString("words")
+                                                                                    : answer(page);
+        EXPECT_EQ(says(page).toStdString(), expected.toStdString());
         EXPECT_TRUE(app::services::testing::saveScreenshot(
             window.get(), QString("app_start_fed_%1_%2_away").arg(c.name, fedPageName(page))));
         const int alerts = closeAlerts();
