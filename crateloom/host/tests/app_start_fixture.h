@@ -370,6 +370,26 @@ protected:
         drainEvents();
     }
 
+    // The install started has ended well; its dialogs are closed.
+    void installed() {
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.installed") != nullptr || shown("popup.alert") != nullptr; },
+                              std::chrono::seconds(60)));
+        ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+        while (QWidget* popup = shown("dialog.installed")) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            drainEvents();
+        }
+        if (shown("instruction.close")) click("instruction.close");
+    }
+    // The shown alert's message and sub-message, joined by " / ".
+    QString shownAlert() const {
+        QStringList texts;
+        for (const char* part : {"popup.message", "popup.subMessage"}) {
+            if (auto* text = shown<app::widgets::ParagraphText>(part)) texts << text->text();
+        }
+        return texts.join(" / ");
+    }
+
     testing::LocalPeers peers;
     std::unique_ptr<MainWindow> window;
     app::RootView* root = nullptr;
@@ -550,17 +570,6 @@ protected:
         drainEvents();
         click("compact.contentsBar.install");
     }
-    // The install that installNow started has ended well; its dialogs are closed.
-    void installed() {
-        ASSERT_TRUE(waitUntil([&] { return shown("dialog.installed") != nullptr || shown("popup.alert") != nullptr; },
-                              std::chrono::seconds(60)));
-        ASSERT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
-        while (QWidget* popup = shown("dialog.installed")) {
-            QTest::keyClick(popup, Qt::Key_Escape);
-            drainEvents();
-        }
-        if (shown("instruction.close")) click("instruction.close");
-    }
     // USER DRIVE on the kind's tab, its first load done.
     app::widgets::ExpansionDrive* openDrive(app::widgets::ExpansionDriveEnum kind) {
         root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
@@ -599,15 +608,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return view->viewModel().openPackName().empty() && view->lastAction().isDone(); },
                               std::chrono::seconds(20)));
     }
-    // The shown alert's message and sub-message, joined by " / ".
-    QString shownAlert() const {
-        QStringList texts;
-        for (const char* part : {"popup.message", "popup.subMessage"}) {
-            if (auto* text = shown<app::widgets::ParagraphText>(part)) texts << text->text();
-        }
-        return texts.join(" / ");
-    }
-
     bool onDrive(const QString& path) const { return QFileInfo::exists(peers.expansionDrive() + "/" + path); }
 };
 

@@ -834,6 +834,73 @@ TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEver
         window.get(), QString("app_start_fed_%1_install_all_back").arg(c.name)));
 }
 
+// DELETE of an installed favourite, from its card on the favourites page: it needs the keyboard
+// only. With the server away the page keeps the item it showed and DELETE takes it from the drive
+// without an alert; started without the server the page says the alert's words and offers no
+// item, and with the server back DELETE works on the list it fills with.
+TEST_P(AppStartServerFedPagesTest, DeleteOnAListTheServerFedWorksOnTheKeyboardWhateverTheServer) {
+    const FedCase& c = GetParam();
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    leaveAProfile();
+    ASSERT_FALSE(HasFatalFailure());
+    auto& earlier = root->container();
+    const auto isInstalled = [&](services::ProviderContainer& container) {
+        const auto entry = container.notifier(services::allStyleListProvider)->find("S101");
+        return entry && entry->isInstalled;
+    };
+    const QString press = c.compact ? "compact.contentsBar.install" : "contentCard.install";
+    // The favourite's row tapped: its card, or the compact contents bar.
+    const auto openFavourite = [&] {
+        openPage(FedPage::favourites);
+        // Unanswered, the page asks again at its opening.
+        QListView* list = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                list = shown<QListView>(prefix() + "favorites.list.style");
+                return list && list->model()->rowCount() == 1;
+            },
+            std::chrono::seconds(20)))
+            << says(FedPage::favourites).toStdString();
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          c.compact ? QPoint(row.right() - 40, row.center().y()) : row.center());
+        drainEvents();
+    };
+    openFavourite();
+    ASSERT_FALSE(HasFatalFailure());
+    click(press);
+    installed();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return isInstalled(earlier); }, std::chrono::seconds(20)));
+    leavePage(FedPage::favourites);
+
+    peers.stopServer();
+    if (c.beforeStart) {
+        restart();
+        ASSERT_FALSE(HasFatalFailure());
+        closeAlerts();
+        openPage(FedPage::favourites);
+        closeAlerts();
+        EXPECT_EQ(says(FedPage::favourites).toStdString(), "words");
+        leavePage(FedPage::favourites);
+        closeAlerts();
+        ASSERT_TRUE(peers.restartServer());
+    }
+    auto& container = root->container();
+    openFavourite();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return isInstalled(container); }, std::chrono::seconds(20)));
+    click(press);
+    click("popup.ok");
+    ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return !isInstalled(container); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(1)))
+        << alertMessage().toStdString();
+    EXPECT_EQ(says(FedPage::favourites).toStdString(), answer(FedPage::favourites).toStdString());
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_fed_%1_delete").arg(c.name)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerFedPagesTest,
                          ::testing::Values(FedCase{"desktop_before_start", false, true},
                                            FedCase{"desktop_during_run", false, false},
