@@ -619,12 +619,12 @@ protected:
     void recommend() {
         const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
         ASSERT_TRUE(QDir().mkpath(music));
+        // Written each time: other tests leave shorter songs of that name in the folder.
         const QString path = music + "/tune.wav";
-        if (!QFile::exists(path)) {
-            QFile song(path);
-            ASSERT_TRUE(song.open(QIODevice::WriteOnly));
-            song.write(QByteArray::fromStdString(services::testing::wavOf(3000)));
-        }
+        QFile song(path);
+        ASSERT_TRUE(song.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        song.write(QByteArray::fromStdString(services::testing::wavOf(3000)));
+        song.close();
         if (GetParam().compact) {
             click("compact.shell.tab.home");
             click("compact.home.recommendedStyle");
