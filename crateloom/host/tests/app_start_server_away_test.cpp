@@ -378,6 +378,10 @@ protected:
             ->addHistoryFromInstallNow(app::model::ContentType::style, "S101");
         drainEvents();
     }
+    void startOverAProfile() {
+        startApp();
+        if (!HasFatalFailure()) leaveAProfile();
+    }
     // The program ends and starts again, as a user does the next day.
     void restart() {
         closeApp();
@@ -659,9 +663,7 @@ protected:
 
 TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsAndFillsWithItsNextAnswer) {
     const FedCase& c = GetParam();
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    leaveAProfile();
+    startOverAProfile();
     ASSERT_FALSE(HasFatalFailure());
     // No model kept from another case: the first recommendation downloads it.
     const auto cache = services::FileDownloader::getCachePath();
@@ -734,9 +736,7 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
 // installs nothing; with the server back it installs every kind and the queue empties.
 TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEveryKindOrRefusesInWords) {
     const FedCase& c = GetParam();
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    leaveAProfile();
+    startOverAProfile();
     ASSERT_FALSE(HasFatalFailure());
     {
         auto& earlier = root->container();
@@ -840,9 +840,7 @@ TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEver
 // item, and with the server back DELETE works on the list it fills with.
 TEST_P(AppStartServerFedPagesTest, DeleteOnAListTheServerFedWorksOnTheKeyboardWhateverTheServer) {
     const FedCase& c = GetParam();
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    leaveAProfile();
+    startOverAProfile();
     ASSERT_FALSE(HasFatalFailure());
     auto& earlier = root->container();
     const auto isInstalled = [&](services::ProviderContainer& container) {
