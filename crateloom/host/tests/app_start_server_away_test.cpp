@@ -243,8 +243,9 @@ class AppStartLateCatalogueTest : public AppStartServerAwayTest, public ::testin
 protected:
     static constexpr const char* kStylePage = "/listall/style/ZRD-QT52/0";
     bool requested(const char* path, const char* state) {
+        const QString line = QStringLiteral(" %1 %2").arg(path, state);
         for (const auto& request : peers.serverRequests()) {
-            if (request.find(std::string(" ") + path + " " + state) != std::string::npos) return true;
+            if (QString::fromStdString(request).contains(line)) return true;
         }
         return false;
     }
