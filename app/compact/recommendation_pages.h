@@ -57,8 +57,8 @@ ResultSong resultSongOf(const ScreenArgs& args);
 // the app bar with the song line (".song", `services::songLabel`) and the STYLE tab, the count
 // line (".count": "N STYLES") and `makeScreen(Screen::styleResultList)` of the recommended
 // styles (".list" holds it), made again when they change; the network alert's words
-// (".unanswered") in their place while the style catalogue was not answered. Back stops the preview, pops the
-// nearest stack and shows the local-music page's app bar again.
+// (".unanswered") in their place while the style catalogue was not answered. Back stops the
+// preview, pops the nearest stack and shows the local-music page's app bar again.
 class RecommendationResultPage : public QWidget {
 public:
     RecommendationResultPage(services::ProviderContainer& container, ResultSong song, QWidget* parent = nullptr);
@@ -84,8 +84,8 @@ private:
     class ResultCountLine* count_;
     widgets::ParagraphText* message_ = nullptr;
     QWidget* messageBox_ = nullptr;
-    QWidget* unanswered_ = nullptr;
-    bool away_ = false;  // the words shown
+    QWidget* unanswered_ = nullptr;  // the network alert's words, in the list's place
+    bool away_ = false;              // the words shown
     QWidget* list_ = nullptr;
     std::vector<services::Subscription> watches_;
 };

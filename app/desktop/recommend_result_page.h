@@ -52,8 +52,8 @@ private:
     ContentListView* list_ = nullptr;
     widgets::ParagraphText* message_ = nullptr;
     QWidget* messageBox_ = nullptr;
-    QWidget* unanswered_ = nullptr;
-    bool away_ = false;  // the words shown  // the network alert's words, in the list's place
+    QWidget* unanswered_ = nullptr;  // the network alert's words, in the list's place
+    bool away_ = false;              // the words shown
     QWidget* stylesBody_ = nullptr;
     QWidget* infoBody_ = nullptr;
     class QHBoxLayout* row_ = nullptr;
