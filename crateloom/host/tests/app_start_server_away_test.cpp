@@ -88,6 +88,11 @@ struct AwayCase {
     bool beforeStart;  // else once the catalogue has loaded
 };
 void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
+// Both layouts, the server stopped before the start or once the catalogue has loaded.
+constexpr AwayCase kAwayMoments[] = {{"desktop_before_start", false, true},
+                                     {"desktop_during_run", false, false},
+                                     {"compact_before_start", true, true},
+                                     {"compact_during_run", true, false}};
 
 class AppStartServerAwayLayoutTest : public AppStartServerAwayTest,
                                      public ::testing::WithParamInterface<AwayCase> {
@@ -230,10 +235,7 @@ TEST_P(AppStartServerAwayLayoutTest, AFailedSearchOpensNothingUnderItsAlertAndTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerAwayLayoutTest,
-                         ::testing::Values(AwayCase{"desktop_before_start", false, true},
-                                           AwayCase{"desktop_during_run", false, false},
-                                           AwayCase{"compact_before_start", true, true},
-                                           AwayCase{"compact_during_run", true, false}),
+                         ::testing::ValuesIn(kAwayMoments),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A catalogue load the server answers only after a search (the program built anew by a colour mode
@@ -348,14 +350,7 @@ const char* fedPageName(FedPage page) {
     return names[static_cast<int>(page)];
 }
 
-struct FedCase {
-    const char* name;
-    bool compact;
-    bool beforeStart;  // else once the catalogue has loaded
-};
-void PrintTo(const FedCase& c, std::ostream* out) { *out << c.name; }
-
-class AppStartServerFedPagesTest : public AppStartServerAwayTest, public ::testing::WithParamInterface<FedCase> {
+class AppStartServerFedPagesTest : public AppStartServerAwayTest, public ::testing::WithParamInterface<AwayCase> {
 protected:
     static constexpr const char* kQueued[] = {"S100", "S102", "S103", "S105"};
 
@@ -663,7 +658,7 @@ protected:
 };
 
 TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsAndFillsWithItsNextAnswer) {
-    const FedCase& c = GetParam();
+    const AwayCase& c = GetParam();
     startOverAProfile();
     ASSERT_FALSE(HasFatalFailure());
     // No model kept from another case: the first recommendation downloads it.
@@ -736,7 +731,7 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
 // again; with the server away once more it refuses in the alert's words, asks for no name and
 // installs nothing; with the server back it installs every kind and the queue empties.
 TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEveryKindOrRefusesInWords) {
-    const FedCase& c = GetParam();
+    const AwayCase& c = GetParam();
     startOverAProfile();
     ASSERT_FALSE(HasFatalFailure());
     {
@@ -840,7 +835,7 @@ TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEver
 // without an alert; started without the server the page says the alert's words and offers no
 // item, and with the server back DELETE works on the list it fills with.
 TEST_P(AppStartServerFedPagesTest, DeleteOnAListTheServerFedWorksOnTheKeyboardWhateverTheServer) {
-    const FedCase& c = GetParam();
+    const AwayCase& c = GetParam();
     startOverAProfile();
     ASSERT_FALSE(HasFatalFailure());
     auto& earlier = root->container();
@@ -901,10 +896,7 @@ TEST_P(AppStartServerFedPagesTest, DeleteOnAListTheServerFedWorksOnTheKeyboardWh
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, AppStartServerFedPagesTest,
-                         ::testing::Values(FedCase{"desktop_before_start", false, true},
-                                           FedCase{"desktop_during_run", false, false},
-                                           FedCase{"compact_before_start", true, true},
-                                           FedCase{"compact_during_run", true, false}),
+                         ::testing::ValuesIn(kAwayMoments),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
