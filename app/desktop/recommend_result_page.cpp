@@ -72,6 +72,7 @@ constexpr int kInfoWidth = 390;
 constexpr int kListLeast = 272;
 constexpr int kMessageMargin = 40;
 constexpr int kUnansweredWidth = 300;
+constexpr int kUnansweredInset = 16;
 }  // namespace
 
 class VerticalDivider : public QWidget {
@@ -125,6 +126,8 @@ DesktopRecommendedStyleResultPage::DesktopRecommendedStyleResultPage(services::P
     list_->setObjectName("recommendedStyleResult.list");
     stylesColumn->addWidget(list_, 1);
     unanswered_ = widgets::unansweredWords("recommendedStyleResult.unanswered", kUnansweredWidth);
+    // The pane narrows to the list's least width in a small window: the words keep off its sides.
+    unanswered_->setContentsMargins(kUnansweredInset, 0, kUnansweredInset, 0);
     unanswered_->hide();
     stylesColumn->addWidget(unanswered_, 1);
 
