@@ -749,7 +749,7 @@ void AppStartSweepTest::desktopFirstLaunch() {
 }
 
 // A start with the content server away: its alert over the home page, then the page without
-// a catalogue.
+// a catalogue, and a recommendation's result page, which lists no style the catalogue lacks.
 void AppStartSweepTest::desktopOfflineStart() {
     peers.stopServer();
     storePreferences(GetParam().language, false);
@@ -760,6 +760,17 @@ void AppStartSweepTest::desktopOfflineStart() {
         {"offline.alert", [&] { waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(20)); }},
         {"offline.home", [&] {
              if (shown("popup.close")) click("popup.close");
+             waitUntil([&] { return shown("popup.alert") == nullptr; });
+         }},
+        {"offline.recommendedStyleResult", [&] {
+             auto& container = root->container();
+             RecommendStyle style;
+             style.set_styleid("S100");
+             container.notifier(services::harmletedListProvider)->setRecommendedStyleList({style});
+             container.notifier(app::desktop::selectedMenuProvider)
+                 ->selectedMenu(DrovikAppMenu::recommendedStyleResult);
+             // The page asks for the catalogue again, and its alert comes.
+             if (waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(5))) click("popup.close");
              waitUntil([&] { return shown("popup.alert") == nullptr; });
          }},
     });
