@@ -65,9 +65,10 @@ private:
 }  // namespace
 
 PendingWork pendingWork() {
-    // Running is read first: work moves from waiting to running, never back.
-    const int running = runningWork;
-    return {waitingWork, running};
+    // Waiting is read first: work moves from waiting to running, never back, so work that moves
+    // between the two reads is counted twice rather than missed.
+    const int waiting = waitingWork;
+    return {waiting, runningWork};
 }
 
 namespace detail {

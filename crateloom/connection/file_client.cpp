@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <list>
+#include <mutex>
 #include <system_error>
 
 namespace crateloom::connection {
@@ -26,6 +28,36 @@ namespace {
 
 // Cancellation is noticed within this while a reply is awaited.
 constexpr auto kCancelPoll = std::chrono::milliseconds(10);
+
+struct AwaitedReplies {
+    static AwaitedReplies& instance() {
+        // Never destroyed: a worker may still wait while static destructors run.
+        static auto* awaited = new AwaitedReplies;
+        return *awaited;
+    }
+    std::mutex mutex;
+    std::list<std::vector<uint32_t>> waits;
+};
+
+// Marks one call as waiting for the replies to `seqs` while it lives.
+class AwaitingReplies {
+public:
+    explicit AwaitingReplies(std::vector<uint32_t> seqs) {
+        auto& awaited = AwaitedReplies::instance();
+        std::lock_guard lock(awaited.mutex);
+        mark_ = awaited.waits.insert(awaited.waits.end(), std::move(seqs));
+    }
+    ~AwaitingReplies() {
+        auto& awaited = AwaitedReplies::instance();
+        std::lock_guard lock(awaited.mutex);
+        awaited.waits.erase(mark_);
+    }
+    AwaitingReplies(const AwaitingReplies&) = delete;
+    AwaitingReplies& operator=(const AwaitingReplies&) = delete;
+
+private:
+    std::list<std::vector<uint32_t>>::iterator mark_;
+};
 
 // A request of a windowed transfer: a piece sent, or a piece asked for, until its reply is
 // taken.
@@ -85,7 +117,7 @@ public:
                 }
                 continue;
             }
-            const auto reply = link_.receive(std::min(deadline, now + kCancelPoll));
+            const auto reply = receiveFor(pieces, std::min(deadline, now + kCancelPoll));
             if (!reply) {
                 if (link_.dropped()) return result::kNoAnswer;
                 continue;
@@ -109,6 +141,15 @@ public:
 private:
     static bool waiting(const Piece& piece) { return piece.attempts > 0 && !piece.data; }
 
+    std::optional<Message> receiveFor(const std::deque<Piece>& pieces, Clock::time_point deadline) {
+        std::vector<uint32_t> seqs;
+        for (const Piece& piece : pieces) {
+            if (waiting(piece)) seqs.push_back(piece.request.seq & link_.seqMask());
+        }
+        const AwaitingReplies awaiting(std::move(seqs));
+        return link_.receive(deadline);
+    }
+
     bool go(Piece& piece) {
         ++piece.attempts;
         piece.sentAs = ++sent_;
@@ -126,6 +167,12 @@ private:
 
 }  // namespace
 
+std::vector<std::vector<uint32_t>> repliesAwaited() {
+    auto& awaited = AwaitedReplies::instance();
+    std::lock_guard lock(awaited.mutex);
+    return {awaited.waits.begin(), awaited.waits.end()};
+}
+
 std::variant<Bytes, int32_t> FileClient::transact(Op op, const Bytes& body, bool cancellable) {
     if (body.size() > link_.maxBody()) return result::kFailure;
     const Message request{uint8_t(op), nextSequence(), body};
@@ -135,7 +182,10 @@ std::variant<Bytes, int32_t> FileClient::transact(Op op, const Bytes& body, bool
         const auto deadline = Clock::now() + timing_.replyTimeout;
         while (Clock::now() < deadline) {
             if (cancellable && cancelled()) return result::kCancelled;
-            const auto reply = link_.receive(std::min(deadline, Clock::now() + kCancelPoll));
+            const auto reply = [&] {
+                const AwaitingReplies awaiting({seq});
+                return link_.receive(std::min(deadline, Clock::now() + kCancelPoll));
+            }();
             if (!reply) {
                 if (link_.dropped()) return result::kNoAnswer;
                 continue;

@@ -84,6 +84,11 @@ struct WithResult {
     T value{};
 };
 
+// The calls waiting now for a keyboard's reply, each as the sequence numbers (as its link
+// carries them) of the requests it waits on: what a test compares with the replies a simulated
+// keyboard holds back, to tell a call waiting on purpose from one whose answer is on its way.
+std::vector<std::vector<uint32_t>> repliesAwaited();
+
 class FileClient {
 public:
     // `cancel` is polled between messages and while waiting; it may be null.

@@ -181,19 +181,31 @@ uint64_t KeyboardSimulator::waitGeneration() {
     return waitGeneration_;
 }
 
-void KeyboardSimulator::pause(std::chrono::milliseconds delay, uint64_t counted) {
+std::multiset<uint32_t> KeyboardSimulator::heldReplies() {
+    std::lock_guard lock(heldMutex_);
+    return held_;
+}
+
+void KeyboardSimulator::pause(std::chrono::milliseconds delay, uint64_t counted,
+                              std::optional<uint32_t> held) {
     if (delay <= std::chrono::milliseconds(0)) return;
     struct Pausing {
         std::atomic<int>& own;
-        explicit Pausing(std::atomic<int>& keyboard) : own(keyboard) {
+        std::optional<std::multiset<uint32_t>::iterator> held;
+        Pausing(std::atomic<int>& keyboard, std::optional<uint32_t> seq) : own(keyboard) {
             ++own;
-            ++pausingInProcess_;
+            if (!seq) return;
+            std::lock_guard lock(heldMutex_);
+            held = held_.insert(*seq);
         }
         ~Pausing() {
-            --pausingInProcess_;
+            if (held) {
+                std::lock_guard lock(heldMutex_);
+                held_.erase(*held);
+            }
             --own;
         }
-    } pausing(pausing_);
+    } pausing(pausing_, held);
     if (options_.wait) return options_.wait(delay);
     std::unique_lock lock(scriptMutex_);
     waitWake_.wait_for(lock, delay, [&] { return waitGeneration_ != counted; });
@@ -307,7 +319,7 @@ KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Mes
     if (remembered == replies_.rend()) {
         const Behaviour behaviour = kind ? keyboard_.scripted(*kind) : Behaviour{};
         if (behaviour.withhold) return {};
-        keyboard_.pause(behaviour.delay, counted);
+        keyboard_.pause(behaviour.delay, counted, request.seq);
         replies_.push_back({op, request.seq, behaviour.code ? replyBody(*behaviour.code) : run(request, maxBody)});
         if (replies_.size() > kRememberedReplies) replies_.pop_front();
         remembered = replies_.rbegin();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <variant>
@@ -141,10 +142,12 @@ public:
     void clearScripts();
     // Ends the scripted delays being waited for now; their replies go at once.
     void interruptWaits();
-    // A scripted delay is being waited out: this keyboard's, or any keyboard's of the process.
-    // Such an answer waits on purpose, so a test's virtual time may move meanwhile.
+    // A scripted delay of this keyboard's is being waited out. Such an answer waits on purpose,
+    // so a test's virtual time may move meanwhile.
     bool pausing() const { return pausing_ > 0; }
-    static bool anyPausing() { return pausingInProcess_ > 0; }
+    // The sequence numbers of the file-protocol requests whose replies the keyboards of the
+    // process hold back for a scripted delay now: the calls waiting on them wait on purpose.
+    static std::multiset<uint32_t> heldReplies();
 
     bool msdMode() const { return msdMode_; }
     std::vector<std::string> installedPacks() const;
@@ -219,7 +222,8 @@ private:
     // wait generation read before the request was counted: a test that saw the count and
     // interrupted must not find the reply held.
     uint64_t waitGeneration();
-    void pause(std::chrono::milliseconds delay, uint64_t counted);
+    // `held`: the file-protocol request whose reply waits (none for the identity reply).
+    void pause(std::chrono::milliseconds delay, uint64_t counted, std::optional<uint32_t> held = {});
     // A fresh scratch folder of the keyboard's own.
     std::filesystem::path scratchFolder();
     // Pack files taken apart on arrival, by their local path; forgotten when the file changes.
@@ -248,7 +252,8 @@ private:
     std::condition_variable waitWake_;
     uint64_t waitGeneration_ = 0;
     std::atomic<int> pausing_{0};
-    static inline std::atomic<int> pausingInProcess_{0};
+    static inline std::mutex heldMutex_;
+    static inline std::multiset<uint32_t> held_;
     mutable std::mutex mutex_;  // the drives, the fault, the installed list
     Fault fault_ = Fault::None;
     int faultAfter_ = 0;

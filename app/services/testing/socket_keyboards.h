@@ -95,8 +95,7 @@ public:
     SocketKeyboards& operator=(const SocketKeyboards&) = delete;
 
     // What is still on its way (see the top of this file); empty when nothing is. The native
-    // side's calls that block on a keyboard count as under way unless a keyboard holds its
-    // answer back.
+    // side's calls count as under way unless a keyboard holds back the answer they wait for.
     std::string onTheWay() {
         for (const auto& [id, server] : servers) {
             if (!server->atRest(keyboards.at(id)->pausing())) return "the MIDI of " + id;
@@ -112,11 +111,11 @@ public:
             engine::testing::drainEvents();
             return atRest();
         };
-        if (!engine::testing::waitUntil(rested, kRestLimit))
-            throw std::runtime_error("still on its way after " + std::to_string(kRestLimit.count()) +
+        const auto limit = restLimit();
+        if (!engine::testing::waitUntil(rested, limit))
+            throw std::runtime_error("still on its way after " + std::to_string(limit.count()) +
                                      " ms: " + onTheWay());
     }
-    static constexpr std::chrono::milliseconds kRestLimit{20000};
 
     crateloom::tools::KeyboardSimulator& plug(const std::string& id, const SocketKeyboard& spec) {
         crateloom::tools::KeyboardSimulator::Options options;
