@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <set>
 
 #include "app/services/clock.h"
 #include "engine/dispatch.h"
@@ -117,6 +118,12 @@ QNetworkRequest prepareRequest(const HttpOptions& options, const std::string& ur
     return request;
 }
 
+// The urls of the exchanges alive, for requestsUnderWay().
+std::multiset<std::string>& liveExchanges() {
+    static std::multiset<std::string> urls;
+    return urls;
+}
+
 // One request from start to end. The reply's connections own it; it completes its task once
 // and lets the reply go.
 class Exchange : public std::enable_shared_from_this<Exchange> {
@@ -129,7 +136,12 @@ public:
     Exchange(std::shared_ptr<const HttpOptions> options, std::string url, Sink sink,
              CancellationToken token)
         : options_(std::move(options)), url_(std::move(url)), sink_(std::move(sink)),
-          token_(std::move(token)) {}
+          token_(std::move(token)) {
+        liveExchanges().insert(url_);
+    }
+    ~Exchange() { liveExchanges().erase(liveExchanges().find(url_)); }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
 
     Task<HttpResponse> start() {
         auto task = completer_.task();
@@ -404,6 +416,10 @@ Task<int> statusOf(Task<HttpResponse> reply) {
 }
 
 }  // namespace
+
+std::vector<std::string> requestsUnderWay() {
+    return {liveExchanges().begin(), liveExchanges().end()};
+}
 
 HttpClient::HttpClient(HttpOptions options)
     : options_(std::make_shared<const HttpOptions>(std::move(options))) {}

@@ -106,6 +106,9 @@ private:
     std::shared_ptr<const HttpOptions> options_;
 };
 
+// The urls of the requests that have not ended yet (their replies not let go), sorted.
+std::vector<std::string> requestsUnderWay();
+
 // The one network access manager of the UI thread.
 QNetworkAccessManager& networkAccessManager();
 

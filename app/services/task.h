@@ -10,10 +10,13 @@
 // every awaiter.
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -40,6 +43,23 @@ namespace detail {
 void resumeOnMainThread(std::coroutine_handle<> handle);
 // Reports a task that failed and was dropped without anyone looking at its error.
 void reportUnobservedFailure(const std::exception_ptr& error);
+
+// One coroutine frame of a Task, from its start to its end, with the function it runs: what the
+// tests look at to see that no work outlives the test that started it.
+class FrameRecord {
+public:
+    explicit FrameRecord(std::source_location where);
+    ~FrameRecord();
+    FrameRecord(const FrameRecord&) = delete;
+    FrameRecord& operator=(const FrameRecord&) = delete;
+
+private:
+    friend struct LiveFrames;
+    std::source_location where_;
+    std::uint64_t serial_ = 0;
+    FrameRecord* previous_ = nullptr;
+    FrameRecord* next_ = nullptr;
+};
 
 struct Unit {};
 template <class T>
@@ -117,6 +137,9 @@ private:
 
 template <class T>
 struct PromiseBase {
+    explicit PromiseBase(std::source_location where) : frame(where) {}
+
+    FrameRecord frame;
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
 
     Task<T> get_return_object();
@@ -127,16 +150,26 @@ struct PromiseBase {
     void unhandled_exception() { state->fail(std::current_exception()); }
 };
 
+// The default argument is read where the coroutine makes its promise, so it names the coroutine.
 template <class T>
 struct Promise : PromiseBase<T> {
+    Promise(std::source_location where = std::source_location::current()) : PromiseBase<T>(where) {}
     void return_value(T value) { this->state->complete(std::move(value)); }
 };
 template <>
 struct Promise<void> : PromiseBase<void> {
+    Promise(std::source_location where = std::source_location::current()) : PromiseBase<void>(where) {}
     void return_void() { state->complete(Unit{}); }
 };
 
 }  // namespace detail
+
+// The coroutines begun so far, counted: a later tasksBegunSince(mark) lists those of them still
+// running that began after it.
+std::uint64_t taskMark();
+// Each coroutine still running that began after `mark`, as "function (file:line)", with " x N"
+// when N of them run the same one; empty when none does.
+std::vector<std::string> tasksBegunSince(std::uint64_t mark);
 
 // A handle on the outcome of asynchronous work. Copies share the outcome; any number of
 // coroutines may co_await it (each gets a copy of the value, or the error). A co_await of an

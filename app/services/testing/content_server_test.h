@@ -33,7 +33,6 @@ protected:
         settings = {{"content_api_base_url", server.origin()}, {"content_api_key", kApiKey}};
         writeSettings();
     }
-    ~ContentServerTest() override { networkAccessManager().clearConnectionCache(); }
 
     // Writes `settings` to this test's settings.json.
     void writeSettings() const {

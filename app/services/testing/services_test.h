@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@
 #include "app/services/connecting_service.h"
 #include "app/services/preferences.h"
 #include "app/services/state.h"
+#include "app/services/testing/leftover_work.h"
 #include "app/services/testing/native_work.h"
 #include "engine/testing/manual_scheduler.h"
 #include "engine/testing/qt_test_support.h"
@@ -48,10 +50,12 @@ protected:
         analytics() = Analytics();
     }
 
-    // Waits in real time, with a generous limit, until nativeWorkUnderWay() is empty.
+    // Waits in real time, longer than any native call waits, until nativeWorkUnderWay() is empty.
     static void waitForNativeCalls() {
-        if (!engine::testing::waitUntil([] { return nativeWorkUnderWay().empty(); }, std::chrono::seconds(20)))
-            throw std::runtime_error("still under way after 20 s: " + nativeWorkUnderWay());
+        const auto limit = restLimit();
+        if (!engine::testing::waitUntil([] { return nativeWorkUnderWay().empty(); }, limit))
+            throw std::runtime_error("still under way after " + std::to_string(limit.count()) +
+                                     " ms: " + nativeWorkUnderWay());
     }
 
     // Virtual time passes; see engine::testing::ManualScheduler::advance.
@@ -80,6 +84,20 @@ protected:
     engine::testing::TemporaryUserFolders folders;
     std::shared_ptr<engine::testing::ManualScheduler> clock =
         std::make_shared<engine::testing::ManualScheduler>();
+
+private:
+    // Destroyed after the container: once its notifiers have gone, and their tasks been told,
+    // everything the test set off must end. Only then do the connections to this test's peers
+    // go: a request under way when the connection cache is cleared would never end.
+    struct EndCheck {
+        LeftoverWork work;
+        ~EndCheck() {
+            work.expectEnded();
+            networkAccessManager().clearConnectionCache();
+        }
+    } endCheck_;
+
+protected:
     ProviderContainer container;
 };
 

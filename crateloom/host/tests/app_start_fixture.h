@@ -61,6 +61,7 @@
 #include "app/services/preview_player.h"
 #include "app/services/recommend_style.h"
 #include "app/services/search_lists.h"
+#include "app/services/testing/leftover_work.h"
 #include "app/services/testing/painted_texts.h"
 #include "app/services/testing/screenshot.h"
 #include "app/services/testing/tagged_music.h"
@@ -127,7 +128,10 @@ protected:
         qunsetenv("QT_MEDIA_BACKEND");
     }
 
-    void TearDown() override { closeApp(); }
+    void TearDown() override {
+        closeApp();
+        leftover.expectEnded();
+    }
 
     // The program ends, as a user closes it. A keyboard call still on its way (it holds the
     // controller's lock) and the lists a connection loads (between two of their calls the lock
@@ -390,6 +394,8 @@ protected:
         return texts.join(" / ");
     }
 
+    // From the fixture's start: what the test set off must have ended once the App has closed.
+    services::testing::LeftoverWork leftover;
     testing::LocalPeers peers;
     std::unique_ptr<MainWindow> window;
     app::RootView* root = nullptr;

@@ -1,0 +1,56 @@
+#pragma once
+
+// What a test set off and has not ended: the coroutines begun since the test began, the work
+// queued for the UI thread and the native side, the native calls running and the HTTP requests
+// in flight. A fixture takes the mark as it begins and, at its end, once everything it owned has
+// gone, waits for all of it to end: what still runs then fails the test that left it, by name,
+// instead of waking in a later test at random.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/services/http_client.h"
+#include "app/services/task.h"
+#include "engine/dispatch.h"
+#include "engine/testing/qt_test_support.h"
+
+namespace app::services::testing {
+
+class LeftoverWork {
+public:
+    LeftoverWork() : mark_(taskMark()) {}
+
+    // What still runs, in words; empty when nothing does.
+    std::string stillRunning() const {
+        std::string words;
+        const auto add = [&](const std::string& what, const std::vector<std::string>& names) {
+            if (names.empty()) return;
+            words += "\n  " + what + ":";
+            for (const auto& name : names) words += "\n    " + name;
+        };
+        add("coroutines", tasksBegunSince(mark_));
+        add("HTTP requests", requestsUnderWay());
+        const auto work = engine::pendingWork();
+        if (work.waiting > 0) words += "\n  queued tasks: " + std::to_string(work.waiting);
+        if (work.running > 0) words += "\n  native calls running: " + std::to_string(work.running);
+        return words;
+    }
+
+    // Waits in real time, the event loop turning, with a generous limit; fails the test, naming
+    // what still runs.
+    void expectEnded(std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
+        if (engine::testing::waitUntil([this] { return stillRunning().empty(); }, limit)) return;
+        ADD_FAILURE() << "the test ended with its work still running after "
+                      << std::chrono::duration_cast<std::chrono::seconds>(limit).count()
+                      << " s:" << stillRunning();
+    }
+
+private:
+    std::uint64_t mark_;
+};
+
+}  // namespace app::services::testing
