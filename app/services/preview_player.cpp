@@ -386,19 +386,26 @@ Task<> JustAudioState::playAll(std::string contentId, std::vector<std::string> u
                                PreviewStarted started) {
     playContents_ = std::move(contentId);
     if (urls.empty()) co_return;
+    // The state goes with its container, which may be disposed while the previews load: each
+    // step after a wait goes on only while the state is there.
+    const std::weak_ptr<JustAudioState> alive = weak_from_this();
     auto setting = player_->setSources(urls, 0, PlayDuration::zero());
     co_await setting;
+    if (alive.expired()) co_return;
     if (started) started();
     auto measuring = getTotalPlaylistDuration(urls);
     const PlayDuration total = co_await measuring;
+    if (alive.expired()) co_return;
     playTime_->set(total);
     player_->play();
 }
 
 Task<PlayDuration> JustAudioState::getTotalPlaylistDuration(std::vector<std::string> urls) const {
+    // Its own copy: the measurement may outlive the state.
+    const AudioPlayerFactory factory = factory_;
     PlayDuration total = PlayDuration::zero();
     for (const auto& url : urls) {
-        auto player = factory_();
+        auto player = factory();
         try {
             auto loading = player->load(url);
             co_await loading;

@@ -216,6 +216,31 @@ TEST_F(PreviewPlayerTest, WhileTheServerHoldsThePreviewTheEventLoopTurns) {
     real->stop();
 }
 
+// A multi pad's previews whose lengths are still being measured when the state's container goes
+// (its window closed): the measurement ends at the server's next answer and touches nothing of
+// the state that went.
+TEST_F(PreviewPlayerTest, APlaylistMeasuredWhileItsContainerGoesEndsWithoutIt) {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    const std::string first = "/preview/a.wav", second = "/preview/b.wav";
+    server.script(first, tools::PathBehaviour::withBody(wavOf(300)));  // the playing player's
+    auto held = tools::PathBehaviour::withBody(wavOf(300));
+    held.held = true;
+    server.script(first, held);  // the measurement's
+    server.script(second, tools::PathBehaviour::withBody(wavOf(300)), tools::Calls::Every);
+    auto owner = std::make_unique<ProviderContainer>();
+    int started = 0;
+    const auto playing = owner->notifier(justAudioStateProvider)
+                             ->playAll("M1", {server.origin() + first, server.origin() + second},
+                                       [&] { ++started; });
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return server.requestCount(first) == 2; }, 20s));
+    EXPECT_EQ(started, 1);
+
+    owner.reset();
+    server.release(first);
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return playing.isDone(); }, 20s));
+    EXPECT_FALSE(playing.hasError());
+}
+
 // A preview that has ended or been stopped lets go of its media, so that the back end keeps no
 // stream open on the sound server; played again, it plays.
 struct ReleaseCase {
