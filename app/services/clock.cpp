@@ -34,10 +34,14 @@ engine::SteadyClock::time_point now() {
 
 Task<> delay(engine::SteadyClock::duration duration, CancellationToken token) {
     token.throwIfCancelled();
+    // Only the timer holds the completer, and the cancellation with it: a timer that is dropped
+    // unfired (its scheduler gone) fails the wait instead of leaving it for ever.
     Completer<> elapsed;
-    scheduler()->scheduleAfter(duration, [elapsed] { elapsed.complete(); });
-    auto registration = token.onCancel([elapsed] { elapsed.fail(Cancelled()); });
-    co_await elapsed.task();
+    auto waiting = elapsed.task();
+    auto cancellation = std::make_shared<reactive::Subscription>(
+        token.onCancel([elapsed] { elapsed.fail(Cancelled()); }));
+    scheduler()->scheduleAfter(duration, [elapsed = std::move(elapsed), cancellation] { elapsed.complete(); });
+    co_await waiting;
 }
 
 }  // namespace app::services

@@ -111,9 +111,8 @@ void ConnectingService::setConnecting(bool connecting) {
 
 Task<> ConnectingService::whenIdle() {
     if (!connecting_) co_return;
-    Completer<void> idle;
-    idleWaiters_.push_back(idle);
-    auto waiting = idle.task();
+    // Only the list of waiters holds the completer.
+    auto waiting = idleWaiters_.emplace_back().task();
     co_await waiting;
 }
 

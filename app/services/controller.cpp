@@ -142,8 +142,11 @@ int64_t readWaveCacheSize(const std::string& path) {
 Controller::Controller(engine::BinaryMessenger& messenger) : channel_(messenger, kChannelName) {}
 
 Task<engine::Value> Controller::invoke(std::string method, engine::Value arguments) {
+    // Only the reply's handler holds the completer: a reply that can no longer come (the link
+    // closed under the call) lets it go, and the call fails instead of waiting for ever.
     Completer<engine::Value> completer;
-    channel_.invokeMethod(method, std::move(arguments), [completer, method](const engine::MethodReply& reply) {
+    auto replied = completer.task();
+    channel_.invokeMethod(method, std::move(arguments), [completer = std::move(completer), method](const engine::MethodReply& reply) {
         if (reply.isSuccess()) {
             completer.complete(reply.value);
         } else if (reply.isError()) {
@@ -152,7 +155,6 @@ Task<engine::Value> Controller::invoke(std::string method, engine::Value argumen
             completer.fail(ChannelError(method, "not-implemented", "no handler on the native side"));
         }
     });
-    auto replied = completer.task();
     co_return co_await replied;
 }
 

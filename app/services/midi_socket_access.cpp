@@ -155,10 +155,13 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
     auto open = std::make_unique<Open>();
     open->device = device;
     Open* raw = open.get();
+    // Only the socket's connections hold the completer: a socket that goes before it answers
+    // fails the connect.
     Completer<> opened;
+    auto wait = opened.task();
     QObject::connect(&raw->socket, &QLocalSocket::connected, [opened] { opened.complete(); });
     QObject::connect(&raw->socket, &QLocalSocket::errorOccurred,
-                     [opened, raw](QLocalSocket::LocalSocketError) {
+                     [opened = std::move(opened), raw](QLocalSocket::LocalSocketError) {
                          opened.fail(std::runtime_error("cannot open the MIDI socket: " +
                                                         raw->socket.errorString().toStdString()));
                      });
@@ -184,7 +187,6 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
     });
     open_[id] = std::move(open);
     raw->socket.connectToServer(QDir(folder_).filePath(QString::fromStdString(id) + ".midi"));
-    auto wait = opened.task();
     try {
         co_await wait;
     } catch (...) {

@@ -12,11 +12,13 @@ std::shared_ptr<WavforgePlatform>& platformInstance() {
 }  // namespace
 
 Task<bool> MethodChannelWavforge::convert(std::string inputPath, std::string outputPath) {
+    // Only the reply's handler holds the completer (see Controller::invoke).
     Completer<bool> completer;
+    auto replied = completer.task();
     engine::ValueMap arguments;
     arguments.emplace(engine::Value("inputPath"), engine::Value(std::move(inputPath)));
     arguments.emplace(engine::Value("outputPath"), engine::Value(std::move(outputPath)));
-    channel_.invokeMethod("convert", engine::Value(std::move(arguments)), [completer](const engine::MethodReply& reply) {
+    channel_.invokeMethod("convert", engine::Value(std::move(arguments)), [completer = std::move(completer)](const engine::MethodReply& reply) {
         if (reply.isError()) {
             completer.fail(ChannelError("convert", reply.errorCode, reply.errorMessage));
         } else if (reply.isNotImplemented()) {
@@ -29,7 +31,6 @@ Task<bool> MethodChannelWavforge::convert(std::string inputPath, std::string out
             completer.fail(ReplyTypeError("convert: the reply is not a boolean"));
         }
     });
-    auto replied = completer.task();
     co_return co_await replied;
 }
 

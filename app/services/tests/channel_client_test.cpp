@@ -9,12 +9,14 @@
 
 #include "app/services/channel_client.h"
 #include "app/services/installed_lists.h"
+#include "app/services/wavforge_client.h"
 #include "app/services/testing/services_test.h"
 #include "app/services/tests/services_test_support.h"
 #include "crateloom/connection/midi_port.h"
 #include "crateloom/host/native_to_host.h"
 #include "crateloom/host/testing/native_side.h"
 #include "engine/main_thread.h"
+#include "engine/messenger.h"
 #include "vqz_model_data.pb.h"
 
 namespace app::services {
@@ -478,6 +480,49 @@ INSTANTIATE_TEST_SUITE_P(
                       MidiCase{"NoDevice", false, valuesOf({0xF0, 0x7E, 0xF7}), 1, {}},
                       MidiCase{"LowEightBits", true, valuesOf({0xF0, 256, 0x1F7}), 0, {{0xF0, 0x00, 0xF7}}}),
     [](const auto& info) { return info.param.name; });
+
+// A call whose answer can no longer come, because the link closed under it while the native
+// side held the call (the window closed meanwhile), ends failed instead of waiting for ever. On
+// both channels of calls: the controller's and the WAV conversion's.
+using ChannelCallTest = testing::ServicesTest;
+
+TEST_F(ChannelCallTest, ACallWhoseLinkClosesUnderItEnds) {
+    struct Channel {
+        const char* name;
+        std::function<Task<>(engine::BinaryMessenger&)> call;
+    };
+    // Each client lives in the call's lambda as long as the call.
+    const Channel channels[] = {
+        {Controller::kChannelName,
+         [](engine::BinaryMessenger& messenger) {
+             return launch([controller = std::make_shared<Controller>(messenger)]() -> Task<> {
+                 auto calling = controller->useCable();
+                 co_await calling;
+             });
+         }},
+        {MethodChannelWavforge::kChannelName,
+         [](engine::BinaryMessenger& messenger) {
+             return launch([wavforge = std::make_shared<MethodChannelWavforge>(messenger)]() -> Task<> {
+                 auto converting = wavforge->convert("in.mp3", "out.wav");
+                 co_await converting;
+             });
+         }},
+    };
+    for (const auto& channel : channels) {
+        auto link = std::make_unique<engine::MessengerLink>();
+        engine::BinaryReply held;
+        link->host().setMessageHandler(channel.name, [&](engine::Bytes, engine::BinaryReply reply) {
+            held = std::move(reply);
+        });
+        const auto call = channel.call(link->app());
+        ASSERT_TRUE(waitUntil([&] { return bool(held); })) << channel.name;
+
+        link.reset();
+        held = {};  // the native side lets go of the call it can no longer answer
+        EXPECT_TRUE(waitUntil([&] { return call.isDone(); })) << channel.name;
+        EXPECT_TRUE(call.hasError()) << channel.name;
+    }
+}
 
 TEST_F(ChannelClientTest, MessagesThatAreNotListsOfIntegersGetAnEmptyAnswer) {
     startOn(Road::Cable);
