@@ -16,14 +16,6 @@ namespace {
 
 using model::ContentType;
 
-// Expires when the container goes. A run that waits on the server may outlive what started it
-// (a page, a test) and its container: at its next step it then ends, touching nothing.
-const StateProvider<bool> containerLifetime(true);
-
-std::weak_ptr<const void> lifetimeOf(ProviderContainer& container) {
-    return container.notifier(containerLifetime);
-}
-
 // Converts one type's results with its catalogue and publishes them into its search list.
 template <class Meta>
 Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData> found,
@@ -33,7 +25,7 @@ Task<> publish(ProviderContainer& container, std::vector<model::ContentsMetaData
     for (auto& record : found) {
         if (auto* typed = std::get_if<Meta>(&record)) records.push_back(std::move(*typed));
     }
-    const auto alive = lifetimeOf(container);
+    const auto alive = container.lifetime();
     auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
     auto converting = catalogue->convert(std::move(records));
     auto entries = co_await converting;
@@ -81,7 +73,7 @@ enum class Shown : bool { no, inItsSearchList };
 // While it lives, the four search lists wait for a running search's answer.
 class AnswersComing {
 public:
-    explicit AnswersComing(ProviderContainer& container) : container_(container), alive_(lifetimeOf(container)) {
+    explicit AnswersComing(ProviderContainer& container) : container_(container), alive_(container.lifetime()) {
         set(true);
     }
     ~AnswersComing() {
@@ -105,7 +97,7 @@ private:
 // `shown` says so.
 template <class Meta>
 Task<bool> reloadIncomplete(ProviderContainer& container, Shown shown) {
-    const auto alive = lifetimeOf(container);
+    const auto alive = container.lifetime();
     const auto catalogue = container.notifier(ContentsKind<Meta>::listProvider());
     if (catalogue->loadedCompletely()) co_return true;
     auto loading = catalogue->loadAgainIfIncomplete();
@@ -120,7 +112,7 @@ Task<bool> reloadIncomplete(ProviderContainer& container, Shown shown) {
 Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels models,
                                     std::string keyword, AllKindsFilters filters,
                                     IncludeSwitchUse switches) {
-    const auto alive = lifetimeOf(container);
+    const auto alive = container.lifetime();
     const ContentsSearcher searcher;
     // The search publishes its answer into the lists: a catalogue it loads again is shown only
     // when there is no answer to show.
@@ -173,7 +165,7 @@ Task<bool> searchAndPublishAllKinds(ProviderContainer& container, KeyboardModels
 }
 
 Task<bool> loadEveryCatalogueWhole(ProviderContainer& container) {
-    const auto alive = lifetimeOf(container);
+    const auto alive = container.lifetime();
     auto styles = reloadIncomplete<model::StyleMetaData>(container, Shown::inItsSearchList);
     auto voices = reloadIncomplete<model::VoiceMetaData>(container, Shown::inItsSearchList);
     auto multipads = reloadIncomplete<model::MultiPadMetaData>(container, Shown::inItsSearchList);
@@ -210,7 +202,7 @@ bool catalogueUnanswered(ProviderContainer& container, ItemType type) {
 void refreshCatalogue(ProviderContainer& container, ItemType type) {
     withItemType(type, [&]<class Meta>() {
         if (container.notifier(ContentsKind<Meta>::listProvider())->loadedCompletely()) return;
-        detach(launch([&container, alive = lifetimeOf(container)]() -> Task<> {
+        detach(launch([&container, alive = container.lifetime()]() -> Task<> {
             auto loading = reloadIncomplete<Meta>(container, Shown::inItsSearchList);
             if (!co_await loading && !alive.expired())
                 container.notifier(networkFailuresProvider)->report();

@@ -205,6 +205,7 @@ public:
     ProviderContainer(const ProviderContainer&) = delete;
     ProviderContainer& operator=(const ProviderContainer&) = delete;
     ~ProviderContainer() {
+        lifetime_.reset();
         // The latest made first; each notifier's disposers run before it goes.
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) (*it)->disposeCurrent();
         while (!entries_.empty()) entries_.pop_back();
@@ -237,6 +238,10 @@ public:
     }
 
     bool contains(const ProviderBase& provider) const { return index_.count(provider.id()) != 0; }
+
+    // Expires when the container goes. A task that waits may outlive the container it works on
+    // (its window closed, its test ended): at its next step it then ends, touching nothing.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
     // Makes the provider's notifier anew, as a change of what it watches would, and publishes its
     // first state; a provider not made yet is left to its first read.
@@ -305,6 +310,7 @@ private:
     }
 
     friend class Ref;
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
     std::unordered_map<uint64_t, detail::EntryBase*> index_;
     std::vector<std::unique_ptr<detail::EntryBase>> entries_;  // in the order they were made
 };
