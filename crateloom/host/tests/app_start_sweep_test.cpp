@@ -15,7 +15,6 @@
 
 #include "crateloom/host/tests/app_start_fixture.h"
 
-#include <map>
 #include <tuple>
 
 #include <QElapsedTimer>
@@ -299,9 +298,9 @@ protected:
                         wholeTabTexts_.insert(run.text.trimmed(), row + " on " + page);
                     }
                 }
+                checkWrappedMark(page, widget, painted, item, run);
                 checkFrameInset(page, widget, painted, item, at);
             }
-            checkWrappedMarks(page, widget, painted);
             checkPlacement(page, widget, windowBox);
         }
         checkMargins(page, shownTexts, shownWidgets, windowBox);
@@ -326,43 +325,24 @@ protected:
     }
 
     // A line of a wrapped text that starts with a closing mark or holds only marks: the line
-    // broke at a blank before the mark ("MÉMOIRE ?" wants a no-break space).
-    void checkWrappedMarks(const QString& page, const QWidget* widget, const PaintedItems& painted) {
-        // The items on one baseline, left to right, make a line (a line of several scripts is
-        // painted as several items).
-        struct Line {
-            QString text;
-            QRectF box;
-            QFont font;
-        };
-        std::map<int, std::vector<const PaintedText*>> byBaseline;
-        for (const PaintedText& item : painted.texts) {
-            if (!item.text.trimmed().isEmpty()) byBaseline[qRound(item.baseline.y())].push_back(&item);
+    // broke at a blank before the mark ("MÉMOIRE ?" wants a no-break space). `run` is the line
+    // `item` starts.
+    void checkWrappedMark(const QString& page, const QWidget* widget, const PaintedItems& painted, const PaintedText& item,
+                          const PaintedText& run) {
+        const QString line = run.text.trimmed();
+        if (run.box.left() < item.box.left() - 0.5 || line.isEmpty() || (!closingMark(line.front()) && !onlyPunctuation(line))) {
+            return;
         }
-        std::vector<Line> lines;
-        for (auto& [baseline, items] : byBaseline) {
-            std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->box.left() < b->box.left(); });
-            Line line{{}, {}, items.front()->font};
-            for (const PaintedText* item : items) {
-                line.text += item->text;
-                line.box |= item->box;
+        for (const PaintedText& above : painted.texts) {
+            // A line just above it, in the same font: the text it wrapped from.
+            const double gap = run.box.top() - above.box.bottom();
+            if (above.font != run.font || above.text.trimmed().isEmpty() || gap < -1 || gap > run.box.height() / 2 ||
+                above.box.right() <= run.box.left() || above.box.left() >= run.box.right()) {
+                continue;
             }
-            line.text = line.text.trimmed();
-            lines.push_back(line);
-        }
-        for (const Line& line : lines) {
-            if (!closingMark(line.text.front()) && !onlyPunctuation(line.text)) continue;
-            for (const Line& above : lines) {
-                // The line just above it, in the same font: the text it wrapped from.
-                const double gap = line.box.top() - above.box.bottom();
-                if (&above == &line || above.font != line.font || gap < -1 || gap > line.box.height() / 2 ||
-                    above.box.right() <= line.box.left() || above.box.left() >= line.box.right()) {
-                    continue;
-                }
-                note(page, "mark alone on a wrapped line",
-                     QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), line.text, above.text));
-                break;
-            }
+            note(page, "mark alone on a wrapped line",
+                 QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), line, runOf(painted, above).text.trimmed()));
+            return;
         }
     }
 
