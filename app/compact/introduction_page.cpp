@@ -1,8 +1,11 @@
 #include "app/compact/introduction_page.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "app/compact/app_bar.h"
 #include "app/compact/layout.h"
@@ -75,6 +78,14 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
     QString label() const { return widgets::textsOf(this).text(desktop::skipButtonLabel(pager_->currentPage())); }
+    // 80 wide, wider for a long translation (German ÜBERSPRINGEN): the label keeps its inset from
+    // the frame at the left and, where the button meets the window's edge, both insets at the right.
+    int preferredWidth() const {
+        const Units units = Units::of(this);
+        const double text = QFontMetricsF(labelFont()).horizontalAdvance(label());
+        // (and the frame's outline, half a pixel inside either edge)
+        return std::max(units.px(kButtonWidth), static_cast<int>(std::ceil(text + 3 * units.length(kInset) + 1)));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -82,13 +93,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(255, 255, 255, 41), 1));
         painter.setBrush(QColor(255, 255, 255, 20));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(frame, 8, 8);
         painter.setPen(Qt::white);
-        // A long translation (German ÜBERSPRINGEN) shrinks, else takes a second line; at the
-        // right, where the button meets the window's edge, it keeps both insets.
-        const double inset = Units::of(this).length(4);
-        widgets::drawFittedLine(painter, QRectF(rect()).adjusted(0, 0, -2 * inset, 0), Qt::AlignCenter, label(),
-                                widgets::appFont(widgets::FontFace::regular, Units::of(this).font(14)), 2);
+        const double inset = Units::of(this).length(kInset);
+        widgets::drawFittedLine(painter, frame.adjusted(inset, 0, -2 * inset, 0), Qt::AlignCenter, label(), labelFont(), 2);
     }
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::LanguageChange) update();
@@ -96,6 +105,9 @@ protected:
     }
 
 private:
+    static constexpr double kInset = 4;
+    QFont labelFont() const { return widgets::appFont(widgets::FontFace::regular, Units::of(this).font(14)); }
+
     const desktop::TutorialPager* pager_;
 };
 
@@ -136,7 +148,11 @@ IntroductionPage::IntroductionPage(services::ProviderContainer& container, Intro
     dots_ = dots;
     pager_->setPageChanged([this, dots](int) {
         dots->refresh();
-        if (skip_) skip_->update();
+        if (skip_) {
+            // SKIP and NEXT may differ in width.
+            layoutParts();
+            skip_->update();
+        }
     });
     if (look == IntroductionLook::firstLaunch) {
         skip_ = new IntroductionButton(pager_, this);
@@ -183,10 +199,12 @@ void IntroductionPage::layoutParts() {
     if (look_ == IntroductionLook::firstLaunch) {
         const int barTop = height() - units.px(kFirstLaunchFoot) - bar;
         pager_->setGeometry(0, 0, width(), barTop);
-        const int button = units.px(kButtonWidth);
-        // The dots centred between the 80-px space at the left and the button at the right.
+        const int button = static_cast<IntroductionButton*>(skip_)->preferredWidth();
+        // The dots centred between the space at the left, 80 px or as wide as a wider button,
+        // and the button at the right.
+        const int spacer = std::max(kFirstLaunchSpacerPixels, button);
         skip_->setGeometry(width() - button, barTop, button, bar);
-        dots_->setGeometry(kFirstLaunchSpacerPixels, barTop, width() - button - kFirstLaunchSpacerPixels, bar);
+        dots_->setGeometry(spacer, barTop, width() - button - spacer, bar);
         return;
     }
     const int top = statusBarInset() + units.px(CompactAppBar::heightOf(AppBarRows::none, AppBarLook::standard, demoMode_));
@@ -206,6 +224,7 @@ void IntroductionPage::resizeEvent(QResizeEvent*) { layoutParts(); }
 
 void IntroductionPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange && bar_) makeBar();
+    if (event->type() == QEvent::LanguageChange && skip_) layoutParts();
     QWidget::changeEvent(event);
 }
 

@@ -103,6 +103,11 @@ std::unique_ptr<ContentRows> withoutHistory(std::unique_ptr<ContentRows> rows) {
     return std::make_unique<NoHistoryRows>(std::move(rows));
 }
 
+void drawTabLabel(QPainter& painter, const QRect& tab, const QString& label, const QFont& font) {
+    widgets::drawFittedLine(painter, QRectF(tab).adjusted(2, 0, -2, 0), Qt::AlignCenter, label, font, 1,
+                            kTabLabelSmallest);
+}
+
 PageTabBar::PageTabBar(const QString& name, Labels labels, std::function<void(int)> onChosen,
                        QWidget* parent)
     : QWidget(parent), labelsOf_(std::move(labels)), onChosen_(std::move(onChosen)) {
@@ -117,9 +122,7 @@ PageTabBar::PageTabBar(const QString& name, Labels labels, std::function<void(in
             const bool chosen = current_ == index;
             const auto& colours = drovikColors();
             painter.setPen(chosen ? colours.tabLabelColor() : colours.tabUnselectedLabelColor());
-            widgets::drawFittedLine(painter, QRectF(box).adjusted(2, 0, -2, 0), Qt::AlignCenter,
-                                    labels_.at(std::size_t(index)),
-                                    widgets::appFont(widgets::FontFace::regular, 16, 1.0));
+            drawTabLabel(painter, box, labels_.at(std::size_t(index)), widgets::appFont(widgets::FontFace::regular, 16, 1.0));
             if (chosen) painter.fillRect(QRect(box.left(), box.bottom() - 1, box.width(), 2), colours.tabLabelColor());
         });
         button->setObjectName(name + "." + QString::number(index));

@@ -12,6 +12,7 @@
 // first.
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QStackedWidget>
 #include <QWidget>
 #include <array>
@@ -35,6 +36,8 @@
 namespace app::widgets {
 class SortPopup;
 }
+
+class QPainter;
 
 namespace app::desktop {
 
@@ -63,6 +66,12 @@ const services::ContentsData& selectedContent(services::ProviderContainer& conta
 
 // The rows of a list whose preview buttons write no preview history.
 std::unique_ptr<ContentRows> withoutHistory(std::unique_ptr<ContentRows> rows);
+
+// The one rule of every desktop tab row's labels (the home's and the content pages'): a label
+// fits its tab on one line, 2 px from either side, from its own size down to 9 px, and is elided
+// only where even that is too wide.
+inline constexpr double kTabLabelSmallest = 9;
+void drawTabLabel(QPainter& painter, const QRect& tab, const QString& label, const QFont& font);
 
 // A page's tab bar: one button per label (16 px, letter spacing 1.0), the chosen label and the
 // indicator under it in tabLabelColor, the others in tabUnselectedLabelColor. The labels are

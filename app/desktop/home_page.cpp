@@ -15,6 +15,7 @@
 #include "app/desktop/advanced_search_panel.h"
 #include "app/desktop/content_list.h"
 #include "app/desktop/detail_view.h"
+#include "app/desktop/favorites_page.h"
 #include "app/desktop/home_parts.h"
 #include "app/desktop/interests_panel.h"
 #include "app/desktop/main_page.h"
@@ -126,9 +127,8 @@ protected:
         const auto& colours = drovikColors();
         for (int tab = 0; tab < 4; ++tab) {
             const QRect box = tabRect(tab);
-            painter.setFont(widgets::fittedFont(labels_[tab], 14, 1.4, box.width() - 4, 9));
             painter.setPen(tab == current_ ? colours.tabLabelColor() : colours.tabUnselectedLabelColor());
-            painter.drawText(box, Qt::AlignCenter, labels_[tab]);
+            drawTabLabel(painter, box, labels_[tab], widgets::appFont(widgets::FontFace::regular, 14, 1.4));
             if (tab == current_) painter.fillRect(QRect(box.left(), height() - 2, box.width(), 2), colours.tabLabelColor());
         }
     }

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
 #include <QTreeView>
 #include <QStandardPaths>
 #include <QHBoxLayout>
@@ -34,6 +36,10 @@ AudioFilePicker& pickerInstance() {
     return picker;
 }
 
+// The file dialog's size where the window has room for it.
+constexpr int kFileDialogWidth = 900;
+constexpr int kFileDialogHeight = 560;
+
 // The platform's file dialog in the user's music folder, opened without a nested event loop.
 Task<std::optional<std::string>> platformPick(QWidget* context) {
     services::Completer<std::optional<std::string>> picked;
@@ -50,6 +56,18 @@ Task<std::optional<std::string>> platformPick(QWidget* context) {
         for (int column = 1; column < files->header()->count(); ++column) {
             files->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         }
+    }
+    // At its own least size the name column keeps a few letters of either end of a long file
+    // name and the places list cuts its entries ("Ordinat..."): the dialog opens as large as
+    // the window leaves room for, the places list as wide as its entries.
+    if (QWidget* window = dialog->parentWidget()) {
+        dialog->resize(QSize(kFileDialogWidth, kFileDialogHeight).boundedTo(window->size() - QSize(40, 40)));
+    }
+    auto* places = dialog->findChild<QListView*>("sidebar");
+    auto* splitter = dialog->findChild<QSplitter*>("splitter");
+    if (places && splitter && splitter->count() == 2) {
+        const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8;
+        splitter->setSizes({placesWidth, std::max(0, dialog->width() - placesWidth)});
     }
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, picked](int result) mutable {
         const QStringList files = dialog->selectedFiles();

@@ -122,12 +122,13 @@ double leastWidth(const QString& text, const QFont& font, int maxLines) {
     return width;
 }
 
-FittedLines fitLines(const QString& text, const QFont& font, double width, int maxLines) {
-    const QFont single = fitFont(font, text, width, smallestFit(font));
+FittedLines fitLines(const QString& text, const QFont& font, double width, int maxLines, double smallestPixelSize) {
+    const double smallest = smallestPixelSize > 0 ? smallestPixelSize : smallestFit(font);
+    const QFont single = fitFont(font, text, width, smallest);
     if (QFontMetricsF(single).horizontalAdvance(text) <= width) return {single, {text}, true};
     if (maxLines > 1) {
         const auto breaks = twoLineBreaks(text);
-        for (QFont smaller = font; smaller.pixelSize() >= smallestFit(font);
+        for (QFont smaller = font; smaller.pixelSize() >= smallest;
              smaller.setPixelSize(smaller.pixelSize() - 1)) {
             // The most even break that fits.
             const QFontMetricsF metrics(smaller);
@@ -157,8 +158,8 @@ FittedParagraph fitParagraph(const QString& text, const QFont& font, int width, 
 }
 
 void drawFittedLine(QPainter& painter, const QRectF& box, int alignment, const QString& text,
-                    const QFont& font, int maxLines) {
-    const FittedLines fitted = fitLines(text, font, box.width(), maxLines);
+                    const QFont& font, int maxLines, double smallestPixelSize) {
+    const FittedLines fitted = fitLines(text, font, box.width(), maxLines, smallestPixelSize);
     const double step = QFontMetricsF(fitted.font).height();
     const double block = step * static_cast<double>(fitted.lines.size());
     double top = box.top();

@@ -51,15 +51,17 @@ double narrowestWidth(const QString& text, const QFont& font, int maxLines = 1);
 // The least width in which `text` fits at the font's own size, on one line or on one or two.
 double leastWidth(const QString& text, const QFont& font, int maxLines = 1);
 
-// `text` laid out to a width: the font (made smaller, down to smallestFit) and the lines. One line
-// while any allowed size fits it; then, with `maxLines` 2, two lines broken as evenly as fits at
-// a blank or a soft hyphen (which then shows). A text that fits neither ends in an ellipsis.
+// `text` laid out to a width: the font (made smaller, down to `smallestPixelSize`, by default
+// smallestFit) and the lines. One line while any allowed size fits it; then, with `maxLines` 2,
+// two lines broken as evenly as fits at a blank or a soft hyphen (which then shows). A text that
+// fits neither ends in an ellipsis.
 struct FittedLines {
     QFont font;
     QStringList lines;
     bool whole = true;
 };
-FittedLines fitLines(const QString& text, const QFont& font, double width, int maxLines = 1);
+FittedLines fitLines(const QString& text, const QFont& font, double width, int maxLines = 1,
+                     double smallestPixelSize = 0);
 
 // A paragraph wrapped at words in `width`: the largest font from `font` down to smallestFit at
 // which its lines fit `height`, and the height they take; where none fits, `font` and the
@@ -74,7 +76,7 @@ FittedParagraph fitParagraph(const QString& text, const QFont& font, int width, 
 // centred as a block when `alignment` holds AlignVCenter. The widget painted on notes whether
 // the text was drawn whole (`drawnWhole`).
 void drawFittedLine(QPainter& painter, const QRectF& box, int alignment, const QString& text,
-                    const QFont& font, int maxLines = 1);
+                    const QFont& font, int maxLines = 1, double smallestPixelSize = 0);
 // Whether the widget last drew `text` whole through drawFittedLine; nullopt when it never drew it.
 std::optional<bool> drawnWhole(const QWidget* widget, const QString& text);
 

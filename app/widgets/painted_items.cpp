@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTransform>
 #include <QWidget>
 
@@ -17,6 +18,8 @@ PaintedItems paintedItems(QWidget* widget, bool children) {
         bool end() override { return true; }
         void updateState(const QPaintEngineState& state) override {
             if (state.state() & DirtyTransform) transform = state.transform();
+            if (state.state() & DirtyPen) pen = state.pen();
+            if (state.state() & DirtyBrush) brush = state.brush();
             if (state.state() & DirtyClipEnabled) clipOn = state.isClipEnabled();
             if (state.state() & (DirtyClipRegion | DirtyClipPath)) {
                 const QRectF set = transform.mapRect(state.state() & DirtyClipRegion
@@ -34,12 +37,24 @@ PaintedItems paintedItems(QWidget* widget, bool children) {
             picture(box);
         }
         void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-        void drawPath(const QPainterPath& path) override { picture(path.boundingRect()); }
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF*, int) override {}
+        void drawPath(const QPainterPath& path) override {
+            picture(path.boundingRect());
+            shape(path.boundingRect());
+        }
+        void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+            shape(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
+        }
+        void drawPolygon(const QPoint* points, int count, PolygonDrawMode) override {
+            shape(QPolygonF(QPolygon(QList<QPoint>(points, points + count))).boundingRect());
+        }
+        void drawRects(const QRectF* rects, int count) override {
+            for (int i = 0; i < count; ++i) shape(rects[i]);
+        }
+        void drawRects(const QRect* rects, int count) override {
+            for (int i = 0; i < count; ++i) shape(QRectF(rects[i]));
+        }
         void drawLines(const QLineF*, int) override {}
-        void drawEllipse(const QRectF&) override {}
+        void drawEllipse(const QRectF& box) override { shape(box); }
         void drawPoints(const QPointF*, int) override {}
         void drawTextItem(const QPointF& at, const QTextItem& item) override {
             const QRectF line(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
@@ -55,9 +70,18 @@ PaintedItems paintedItems(QWidget* widget, bool children) {
             const QRectF shown = transform.mapRect(box);
             if (shown.width() <= 64 && shown.height() <= 64 && !shown.isEmpty()) pictures.push_back(shown);
         }
+        // A shape that shows: filled or outlined in a colour that is not wholly transparent.
+        void shape(const QRectF& box) {
+            const bool filled = brush.style() != Qt::NoBrush && brush.color().alpha() > 0;
+            const bool outlined = pen.style() != Qt::NoPen && pen.color().alpha() > 0;
+            if ((filled || outlined) && !box.isEmpty()) shapes.push_back(transform.mapRect(box));
+        }
         std::vector<PaintedText> texts;
         std::vector<QRectF> pictures;
+        std::vector<QRectF> shapes;
         QTransform transform;
+        QPen pen;
+        QBrush brush;
         QRectF clip;
         bool clipOn = false;
     };
@@ -92,7 +116,7 @@ PaintedItems paintedItems(QWidget* widget, bool children) {
     Device device(widget->size());
     widget->render(&device, QPoint(), QRegion(),
                    children ? QWidget::DrawWindowBackground | QWidget::DrawChildren : QWidget::RenderFlags());
-    return {std::move(device.engine.texts), std::move(device.engine.pictures)};
+    return {std::move(device.engine.texts), std::move(device.engine.pictures), std::move(device.engine.shapes)};
 }
 
 }  // namespace app::widgets

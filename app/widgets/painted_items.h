@@ -25,11 +25,13 @@ struct PaintedText {
     QRectF shown;
 };
 
-// What a widget painted: its text items, and the boxes of the small pictures (icons, marks) it
-// drew beside them, in the rendered widget's coordinates.
+// What a widget painted: its text items, the boxes of the small pictures (icons, marks) it drew
+// beside them and the boxes of the shapes it filled or outlined (a button's frame, a fill), in the
+// rendered widget's coordinates.
 struct PaintedItems {
     std::vector<PaintedText> texts;
     std::vector<QRectF> pictures;
+    std::vector<QRectF> shapes;
 };
 
 // Every text item (a line, or a run of one script) a widget and its visible children paint, in

@@ -341,6 +341,16 @@ TEST_F(CompactIntroductionTest, SkipOnPageOneLogsAndOpensTheCountryStepAndNextOn
     scope->setLocale(l10n::Locale("de"));
     engine::testing::drainEvents();
     screenshot(page.get(), "compact_first_launch_introduction_5_de", services::Brightness::dark);
+    // WEITER takes the 80-wide button; ÜBERSPRINGEN a wider one, and the dots stay in the middle.
+    auto* dots = intro->findChild<QWidget*>("compact.introduction.dots");
+    EXPECT_EQ(intro->skipButton()->width(), 80);
+    swipe(intro, -1);
+    EXPECT_GT(intro->skipButton()->width(), 80);
+    EXPECT_EQ(intro->skipButton()->geometry().right(), intro->width() - 1);
+    EXPECT_EQ(dots->geometry().center().x(), intro->rect().center().x());
+    screenshot(page.get(), "compact_first_launch_introduction_4_de", services::Brightness::dark);
+    swipe(intro, 1);
+    EXPECT_EQ(intro->skipButton()->width(), 80);
     scope->setLocale(l10n::Locale("en"));
     engine::testing::drainEvents();
     tap(intro->skipButton());

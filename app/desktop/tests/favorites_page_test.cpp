@@ -12,6 +12,7 @@
 #include "app/desktop/tests/desktop_test.h"
 #include "app/desktop/tests/swipe_gestures.h"
 #include "app/widgets/count_text.h"
+#include "app/widgets/fonts.h"
 #include "app/widgets/popups.h"
 #include "app/services/preferences.h"
 #include "app/widgets/sort_popup.h"
@@ -75,6 +76,31 @@ protected:
         });
     }
 };
+
+// The content tabs at their least width (the minimum window) keep every label whole, in every
+// language: the home's row and the pages' rows share the one rule of drawTabLabel.
+TEST_F(FavoritesTest, ContentTabsAtTheirLeastWidthShowEveryLabelWhole) {
+    auto* tabs = new PageTabBar(
+        "tabs",
+        [](const l10n::L10n& texts) {
+            std::vector<QString> labels;
+            for (const ContentType type : kContentTabs) labels.push_back(contentTypeLabel(type, texts));
+            return labels;
+        },
+        {}, page.get());
+    tabs->setGeometry(0, 0, 272, 48);
+    for (const l10n::Language language : l10n::allLanguages) {
+        const std::string_view code = l10n::languageCode(language);
+        scope->setLocale(l10n::Locale(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()))));
+        engine::testing::drainEvents();
+        tabs->relabel();
+        for (int index = 0; index < tabs->count(); ++index) {
+            tabs->button(index)->grab();
+            EXPECT_EQ(widgets::drawnWhole(tabs->button(index), tabs->label(index)), true)
+                << code << " " << tabs->label(index).toStdString();
+        }
+    }
+}
 
 TEST_F(FavoritesTest, CountLinesShowTheNumberAndThePluralLabelButForOne) {
     loadAll();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QListView>
 #include <QTreeView>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -214,14 +215,23 @@ INSTANTIATE_TEST_SUITE_P(
         FailureShown{"EmptyDatabase", 2000, Served::good, Served::empty, "THE STYLE DATA HOLDS NO STYLES TO RECOMMEND."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
+// The file dialog in each language, its standard texts in it (Qt's own where Qt has them).
+class FileDialogTest : public RecommendPagesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FileDialogTest, OpensInTheMusicFolderWithEachColumnReadable) {
+    scope->setLocale(l10n::Locale(GetParam()));
+    engine::testing::drainEvents();
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     ASSERT_TRUE(QDir().mkpath(music));
-    // A song of 10 MiB, whose size the dialog's size column shows whole.
+    // A song of 10 MiB, whose size the dialog's size column shows whole, and one of a long name.
+    const QString longName = "Live at the Riverside Ballroom - Remastered Extended Version with the Full Horn Section.wav";
     QFile song(QDir(music).filePath("song.wav"));
     ASSERT_TRUE(song.open(QIODevice::WriteOnly));
     ASSERT_TRUE(song.resize(10 * 1024 * 1024 + 1));
     song.close();
+    QFile longSong(QDir(music).filePath(longName));
+    ASSERT_TRUE(longSong.open(QIODevice::WriteOnly));
+    longSong.close();
     setAudioFilePicker(nullptr);
     openMainPage(DrovikAppMenu::recommendedStyle);
     click(find("recommendedStyle.audioFiles"));
@@ -234,16 +244,22 @@ TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
     auto* files = picker->findChild<QTreeView*>("treeView");
     ASSERT_NE(files, nullptr);
     files->show();
-    QModelIndex row;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto found = files->model()->match(files->model()->index(0, 0, files->rootIndex()), Qt::DisplayRole,
-                                                 "song.wav", 1, Qt::MatchExactly);
-        if (!found.isEmpty()) row = found.front();
-        return row.isValid();
-    }));
+    const auto rowOf = [&](const QString& name) {
+        QModelIndex row;
+        EXPECT_TRUE(waitUntil([&] {
+            const auto found = files->model()->match(files->model()->index(0, 0, files->rootIndex()), Qt::DisplayRole,
+                                                     name, 1, Qt::MatchExactly);
+            if (!found.isEmpty()) row = found.front();
+            return row.isValid();
+        })) << name.toStdString();
+        return row;
+    };
+    const QModelIndex row = rowOf("song.wav");
+    const QModelIndex longRow = rowOf(longName);
+    ASSERT_TRUE(row.isValid() && longRow.isValid());
     engine::testing::drainEvents();
     EXPECT_TRUE(row.siblingAtColumn(1).data().toString().contains("MiB"));
-    // The size, type and date columns show their texts whole.
+    // The size, type and date columns show their texts whole; the name takes the rest.
     QStyleOptionViewItem option;
     option.initFrom(files->viewport());
     for (int column = 1; column < files->header()->count(); ++column) {
@@ -251,11 +267,20 @@ TEST_F(RecommendPagesTest, TheFileDialogOpensInTheMusicFolder) {
         EXPECT_GE(files->header()->sectionSize(column), files->itemDelegateForIndex(cell)->sizeHint(option, cell).width())
             << cell.data().toString().toStdString();
     }
-    screenshot(picker, "recommended_style_file_dialog", services::Brightness::dark);
+    // The name column takes the larger part of the list, and the places list shows its entries whole.
+    EXPECT_GE(files->header()->sectionSize(0), files->viewport()->width() / 2);
+    auto* places = picker->findChild<QListView*>("sidebar");
+    ASSERT_NE(places, nullptr);
+    EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
+    screenshot(picker, QStringLiteral("recommended_style_file_dialog_%1").arg(GetParam()), services::Brightness::dark);
     picker->reject();
     QFile::remove(song.fileName());
+    QFile::remove(longSong.fileName());
     engine::testing::drainEvents();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, FileDialogTest, ::testing::Values("en", "de", "fr", "es", "zh", "id", "pt", "vi"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(RecommendPagesTest, AnUnreadableFileShowsTheDecodeAlert) {
     QDir().mkpath(songs);

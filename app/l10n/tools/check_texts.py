@@ -19,7 +19,11 @@ text of its key:
   - be in Unicode NFC form;
   - be in upper case, apart from placeholders and the words every language keeps;
   - keep those words ("CRATELOOM", "USB", "Wi-Fi", ...) and the panel buttons ("[USER]");
-  - keep the line breaks and other invisible characters, unless exceptions.txt says otherwise;
+  - keep the line breaks and other invisible characters, unless exceptions.txt says otherwise (a
+    no-break space that holds a mark to its word may be added);
+  - part no mark from its word with a plain blank: a line may start with none of ? ! : ; ) »
+    nor end with ( or «, so French writes a no-break space (\u00a0) there, the others none
+    (the template texts, fixed as given, are left alone);
   - start or end with a blank only where the English text does;
   - use the quotation marks of its language, in pairs.
 exceptions.txt holds lines "<language> <rule>: <key> <key> ...", '#' starting a comment; the
@@ -80,6 +84,19 @@ def invisible(text):
     return [c for c in text if c in "\n\t" or must_be_escaped(c)]
 
 
+# A mark that belongs to the word before it, and one that belongs to the word after it.
+CLOSING_MARKS = "?!:;)»"
+OPENING_MARKS = "(«"
+LOOSE_MARK = re.compile(f"[ ][{re.escape(CLOSING_MARKS)}]|[{re.escape(OPENING_MARKS)}][ ]")
+HELD_MARK = re.compile(f"\u00a0(?=[{re.escape(CLOSING_MARKS)}])|(?<=[{re.escape(OPENING_MARKS)}])\u00a0")
+
+
+def kept_invisible(text):
+    """The invisible characters a translation must keep: all but the no-break spaces that hold a
+    mark to its word."""
+    return invisible(HELD_MARK.sub("", text))
+
+
 def read_exceptions(path, keys):
     """{language: {rule: set of keys}} and the faults of the file."""
     exceptions = {language: {rule: set() for rule in EXCEPTION_RULES}
@@ -109,7 +126,7 @@ def read_exceptions(path, keys):
     return exceptions, faults
 
 
-def check_translation(path, language, texts, english, exceptions, key_lines):
+def check_translation(path, language, texts, english, exceptions, key_lines, templates):
     """The faults of one translation against the English texts."""
     faults = []
     opening, closing = QUOTES.get(language, '""')
@@ -140,9 +157,15 @@ def check_translation(path, language, texts, english, exceptions, key_lines):
             fault("is not in upper case")
         if sorted(PANEL_BUTTON.findall(text)) != sorted(PANEL_BUTTON.findall(source)):
             fault(f"must keep the panel buttons {PANEL_BUTTON.findall(source)}")
-        if key not in exceptions["breaks"] and invisible(text) != invisible(source):
-            shown = [f"U+{ord(c):04X}" for c in invisible(source)]
+        if key not in exceptions["breaks"] and kept_invisible(text) != kept_invisible(source):
+            shown = [f"U+{ord(c):04X}" for c in kept_invisible(source)]
             fault(f"must keep the line breaks and invisible characters of the English text {shown}")
+        loose = LOOSE_MARK.findall(text)
+        if loose and key not in templates:
+            instead = ("a no-break space (\\u00a0) before ? ! : ; and inside « », no blank inside ( )"
+                       if language == "fr" else "no blank there (or a no-break space, \\u00a0)")
+            fault(f"parts a mark from its word with a plain blank {loose}, so a line may start or end "
+                  f"with it: write {instead}")
         if (text[0] == " " and source[0] != " ") or (text[-1] == " " and source[-1] != " "):
             fault("starts or ends with a blank where the English text does not")
         marks = "".join(c for c in text if c in QUOTE_MARKS)
@@ -259,7 +282,8 @@ def main(arguments):
     for language, (texts, key_lines) in files.items():
         if language != "en" and english:
             faults += check_translation(folder / f"{language}.json", language, texts, english,
-                                        exceptions[language], key_lines)
+                                        exceptions[language], key_lines,
+                                        {key for key, parameter in keys.items() if parameter})
     extra = sorted(p.name for p in folder.glob("*.json") if p.stem not in LANGUAGES)
     faults += [f"{folder / name}: not a language of the text table" for name in extra]
     for message in faults:

@@ -97,6 +97,10 @@ TRANSLATION_FAULTS = [
      SOUND.replace('"LÖSCHEN"', '"PER WLAN LÖSCHEN"'), '"delete" must hold "Wi-Fi"'),
     ("panel button translated", ENGLISH.replace('"DELETE"', '"PRESS [USER]"'),
      SOUND.replace('"LÖSCHEN"', '"DRÜCKEN SIE [BENUTZER]"'), '"delete" must keep the panel buttons'),
+    ("blank before a question mark", ENGLISH.replace('"DELETE"', '"DELETE ?"'),
+     SOUND.replace('"LÖSCHEN"', '"LÖSCHEN ?"'), '"delete" parts a mark from its word with a plain blank'),
+    ("blanks inside brackets", ENGLISH.replace('"DELETE"', '"DELETE ( ALL )"'),
+     SOUND.replace('"LÖSCHEN"', '"LÖSCHEN ( ALLES )"'), "['( ', ' )']"),
 ]
 
 # (case, a line of exceptions.txt, a part of the expected message)
@@ -173,6 +177,12 @@ class CheckTextsTest(unittest.TestCase):
             ("German quotation marks", ENGLISH, SOUND.replace("LÖSCHEN", "„LÖSCHEN“"), "de", ""),
             ("Portuguese quotation marks", ENGLISH, SOUND.replace("LÖSCHEN", "“EXCLUIR”"), "pt", ""),
             ("plain quotation marks in Chinese", ENGLISH, SOUND.replace("LÖSCHEN", '\\"删除\\"'), "zh", ""),
+            ("a no-break space that holds a mark to its word", ENGLISH.replace('"DELETE"', '"DELETE ?"'),
+             SOUND.replace('"LÖSCHEN"', '"SUPPRIMER\\u00a0?"'), "fr", ""),
+            ("no blank before a mark", ENGLISH.replace('"DELETE"', '"DELETE ?"'),
+             SOUND.replace('"LÖSCHEN"', '"LÖSCHEN?"'), "de", ""),
+            ("a template text keeps its blank before a mark", ENGLISH,
+             SOUND.replace("DISPLAY:", "DISPLAY :"), "fr", ""),
         ]
         for case, english, translated, language, exception in cases:
             with self.subTest(case):

@@ -5,7 +5,9 @@
 // has its own, 8 px between the window's edge and any text or grid, an inset between a text and
 // its pane's sides, no text cut by a panel laid over it, the edge band of a bar alive under its
 // edge controls, a trace of a tab row's last tab, no list row elided whose text another list of
-// the same window shows whole. One table of pages per layout, the desktop's with a start without
+// the same window shows whole, no wrapped line that starts with a closing mark or holds only
+// marks, 4 px between a button's or chip's text and its frame, no tab label elided that another
+// tab row of the window shows whole. One table of pages per layout, each with a start without
 // the content server; the findings of a case come as one table.
 //
 // The CI run sweeps a slice of the languages (CRATELOOM_SWEEP_LANGUAGES, by default de and id,
@@ -22,6 +24,7 @@
 
 #include "app/compact/async_grid_view.h"
 #include "app/compact/icon_tabs.h"
+#include "app/compact/introduction_page.h"
 #include "app/desktop/wizard.h"
 #include "app/widgets/sort_popup.h"
 
@@ -106,6 +109,54 @@ constexpr double kTitleTolerance = 2;
 constexpr double kLastTabTrace = 12;
 // The least room between a text's ink and the sides of the pane that holds it.
 constexpr double kPaneInset = 4;
+// The least room between a button's or chip's text and the frame drawn around it.
+constexpr double kFrameInset = 4;
+
+// A mark that ends what stands before it: a line that starts with one has lost its word.
+bool closingMark(QChar mark) {
+    return QStringLiteral("?!:;,.)]}»%\u3001\u3002\uff0c\uff0e\uff1a\uff1b\uff1f\uff01\uff09\u300d\u300f\u3011")
+        .contains(mark);
+}
+
+bool onlyPunctuation(const QString& line) {
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isPunct() || c.isSpace(); });
+}
+
+// The items painted on `item`'s baseline that touch it and each other, as one item: a line that
+// mixes scripts or fonts (Han and an ellipsis) is painted as several.
+PaintedText runOf(const PaintedItems& painted, const PaintedText& item) {
+    std::vector<const PaintedText*> line;
+    for (const PaintedText& other : painted.texts) {
+        if (std::abs(other.baseline.y() - item.baseline.y()) < 0.5 && !other.text.isEmpty()) line.push_back(&other);
+    }
+    std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->box.left() < b->box.left(); });
+    auto first = std::find(line.begin(), line.end(), &item);
+    auto last = first;
+    while (first != line.begin() && (*std::prev(first))->box.right() > (*first)->box.left() - 1) --first;
+    while (std::next(last) != line.end() && (*std::next(last))->box.left() < (*last)->box.right() + 1) ++last;
+    PaintedText run = **first;
+    run.text.clear();
+    for (auto at = first; at != std::next(last); ++at) {
+        run.text += (*at)->text;
+        run.box |= (*at)->box;
+        run.shown |= (*at)->shown;
+    }
+    return run;
+}
+
+// Whether `other` is one of the items of `run`.
+bool inRun(const PaintedText& other, const PaintedText& run) {
+    return std::abs(other.baseline.y() - run.baseline.y()) < 0.5 && run.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(other.box);
+}
+
+// The tab row a widget belongs to (itself or an ancestor named "...tabs" or "...Tabs"), by name;
+// empty outside every tab row.
+QString tabRowOf(const QWidget* widget) {
+    for (const QWidget* outer = widget; outer; outer = outer->parentWidget()) {
+        if (outer->objectName().endsWith(QLatin1String("tabs"), Qt::CaseInsensitive)) return outer->objectName();
+    }
+    return {};
+}
 
 bool related(const QWidget* a, const QWidget* b) { return a == b || a->isAncestorOf(b) || b->isAncestorOf(a); }
 
@@ -236,11 +287,19 @@ protected:
                          QStringLiteral("%1 \"%2\" ink %3").arg(describe(widget), shown, rectText(ink.translated(at))));
                 }
                 allTexts.emplace_back(ink.translated(at) & windowBox, shown);
+                // The run of items the text is painted in (a script or a font each) makes the
+                // words a user reads.
+                const PaintedText run = runOf(painted, item);
                 if (shown.contains(QChar(0x2026))) {
-                    checkElision(page, widget, painted, item, own);
-                } else if (viewRows && whole) {
-                    wholeRowTexts_.insert(shown, describe(view) + " on " + page);
+                    checkElision(page, widget, painted, run, own);
+                } else if (whole) {
+                    if (viewRows) wholeRowTexts_.insert(run.text.trimmed(), describe(view) + " on " + page);
+                    if (const QString row = tabRowOf(widget); !row.isEmpty()) {
+                        wholeTabTexts_.insert(run.text.trimmed(), row + " on " + page);
+                    }
                 }
+                checkWrappedMark(page, widget, painted, item, run);
+                checkFrameInset(page, widget, painted, item, at);
             }
             checkPlacement(page, widget, windowBox);
         }
@@ -262,6 +321,46 @@ protected:
             app::services::testing::saveScreenshot(
                 window.get(), QStringLiteral("app_start_sweep_%1_%2_%3")
                                   .arg(sweepWindowName(GetParam().window), GetParam().language, page));
+        }
+    }
+
+    // A line of a wrapped text that starts with a closing mark or holds only marks: the line
+    // broke at a blank before the mark ("MÉMOIRE ?" wants a no-break space). `run` is the line
+    // `item` starts.
+    void checkWrappedMark(const QString& page, const QWidget* widget, const PaintedItems& painted, const PaintedText& item,
+                          const PaintedText& run) {
+        const QString line = run.text.trimmed();
+        if (run.box.left() < item.box.left() - 0.5 || line.isEmpty() || (!closingMark(line.front()) && !onlyPunctuation(line))) {
+            return;
+        }
+        for (const PaintedText& above : painted.texts) {
+            // A line just above it, in the same font: the text it wrapped from.
+            const double gap = run.box.top() - above.box.bottom();
+            if (above.font != run.font || above.text.trimmed().isEmpty() || gap < -1 || gap > run.box.height() / 2 ||
+                above.box.right() <= run.box.left() || above.box.left() >= run.box.right()) {
+                continue;
+            }
+            note(page, "mark alone on a wrapped line",
+                 QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), line, runOf(painted, above).text.trimmed()));
+            return;
+        }
+    }
+
+    // A button's or chip's text keeps its inset from the frame drawn around it.
+    void checkFrameInset(const QString& page, QWidget* widget, const PaintedItems& painted, const PaintedText& item,
+                         const QPoint& at) {
+        if (!qobject_cast<QAbstractButton*>(widget)) return;
+        const QRectF ink = inkOf(item);
+        for (const QRectF& frame : painted.shapes) {
+            if (!frame.adjusted(-1, -1, 1, 1).contains(ink)) continue;
+            const double inset = std::min({ink.left() - frame.left(), frame.right() - ink.right(), ink.top() - frame.top(),
+                                           frame.bottom() - ink.bottom()});
+            if (inset < kFrameInset) {
+                note(page, "no inset in its frame", QStringLiteral("%1 \"%2\" ink %3 in the frame %4")
+                                                        .arg(describe(widget), item.text.trimmed(),
+                                                             rectText(ink.translated(at)), rectText(frame.translated(at))));
+                return;
+            }
         }
     }
 
@@ -480,10 +579,11 @@ protected:
         if (auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget()); view && view->viewport() == widget) {
             elidedRows_.push_back({page, describe(view), item.text.trimmed(), full});
         }
+        if (const QString row = tabRowOf(widget); !row.isEmpty()) elidedTabs_.push_back({page, row, item.text.trimmed(), full});
         const QRectF line = item.box;
         double right = own.right() - 16;
         for (const PaintedText& other : painted.texts) {
-            if (&other != &item && other.box.left() >= line.right() - 0.5 && other.box.top() < line.bottom() &&
+            if (!inRun(other, item) && other.box.left() >= line.right() - 0.5 && other.box.top() < line.bottom() &&
                 other.box.bottom() > line.top()) {
                 right = std::min(right, other.box.left() - 8);
             }
@@ -508,7 +608,7 @@ protected:
             if (other.top() >= line.bottom() - 0.5) bottom = std::min(bottom, other.top());
         };
         for (const PaintedText& other : painted.texts) {
-            if (&other != &item) bound(other.box);
+            if (!inRun(other, item)) bound(other.box);
         }
         for (const QRectF& picture : painted.pictures) bound(picture);
         const double width = right - line.left();
@@ -692,10 +792,19 @@ protected:
         ADD_FAILURE() << "no field " << suffix.toStdString();
     }
 
+    // CLEAN UP pressed once the drive's estimate is over: its question shows.
+    void askCleanUp(const QString& button) {
+        ASSERT_TRUE(waitUntil([&] { return spinners().empty() && shown(button) != nullptr; }, std::chrono::seconds(20)));
+        drainEvents();
+        click(button);
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.information") != nullptr; })) << button.toStdString();
+    }
+
     void desktopFirstLaunch();
     void desktopOfflineStart();
     void desktopPages();
     void compactFirstLaunch();
+    void compactOfflineStart();
     void compactPages();
 
     QStringList languageTexts_;
@@ -710,6 +819,9 @@ protected:
         QString page, list, shown, full;
     };
     std::vector<ElidedRow> elidedRows_;
+    // The same for the labels of tab rows.
+    QHash<QString, QString> wholeTabTexts_;
+    std::vector<ElidedRow> elidedTabs_;
 };
 
 void AppStartSweepTest::desktopFirstLaunch() {
@@ -856,6 +968,7 @@ void AppStartSweepTest::desktopPages() {
              tapRow("recommendedStyleResult.list", 1);
          }},
         {"expansionDrive", select(DrovikAppMenu::expansionDrive)},
+        {"expansionDrive.cleanUp", [&] { askCleanUp("drive.cleanUp"); }},
     });
 }
 
@@ -875,9 +988,20 @@ void AppStartSweepTest::compactFirstLaunch() {
             drainEvents();
         };
     };
+    const auto introductionPage = [&](int index) {
+        return [&, index] {
+            auto* page = dynamic_cast<compact::IntroductionPage*>(shown("compact.introduction"));
+            ASSERT_NE(page, nullptr);
+            page->pager()->animateTo(index);
+            ASSERT_TRUE(waitUntil([&] { return page->currentPage() == index && !page->pager()->isAnimating(); }));
+        };
+    };
     walk({
         {"firstLaunch.consent", {}},
         {"firstLaunch.introduction", push(Screen::introduction)},
+        // The second page's SKIP and the last page's NEXT.
+        {"firstLaunch.introduction.2", introductionPage(1)},
+        {"firstLaunch.introduction.5", introductionPage(app::desktop::kTutorialPages - 1)},
         {"firstLaunch.country", push(Screen::country)},
         {"firstLaunch.country.search", [&] { typeInto(".search", "united"); }},
         {"firstLaunch.keyboardStep", [&] {
@@ -893,6 +1017,42 @@ void AppStartSweepTest::compactFirstLaunch() {
         {"firstLaunch.areas", push(Screen::regions)},
         {"firstLaunch.setupCompleted", push(Screen::setupCompleted)},
     });
+}
+
+// The compact layout's start with the content server away: its alert over the home tab, the tab
+// without a catalogue, and a recommendation's result page.
+void AppStartSweepTest::compactOfflineStart() {
+    namespace compact = app::compact;
+    peers.stopServer();
+    storePreferences(GetParam().language, false);
+    openCompact("compact.mobileScreen");
+    if (HasFatalFailure()) return;
+    auto& container = root->container();
+    walk({
+        {"offline.alert", [&] { waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(20)); }},
+        {"offline.home", [&] {
+             if (shown("popup.close")) click("popup.close");
+             waitUntil([&] { return shown("popup.alert") == nullptr; });
+             waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20));
+         }},
+        {"offline.recommendationResult", [&] {
+             RecommendStyle style;
+             style.set_styleid("S100");
+             container.notifier(services::harmletedListProvider)->setRecommendedStyleList({style});
+             click("compact.shell.tab.home");
+             auto* home = shown<compact::PageStack>("compact.shell.tabStack.home");
+             ASSERT_NE(home, nullptr);
+             home->push(compact::makeScreen(compact::Screen::recommendationResult, container,
+                                            {{"title", "tune"}, {"displayName", "tune"}}),
+                        compact::RouteKind::slideIn);
+             drainEvents();
+             // The page may ask for the catalogue again, and its alert comes.
+             if (waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(5))) click("popup.close");
+             waitUntil([&] { return shown("popup.alert") == nullptr; });
+         }},
+    });
+    TearDown();
+    ASSERT_TRUE(peers.restartServer());
 }
 
 void AppStartSweepTest::compactPages() {
@@ -918,7 +1078,9 @@ void AppStartSweepTest::compactPages() {
     };
     // The home tab with nothing over it.
     const auto toHome = [this]() -> compact::PageStack* {
-        for (int tries = 0; tries < 4 && (shown("compact.detail") || QApplication::activePopupWidget()); ++tries) {
+        for (int tries = 0;
+             tries < 4 && (shown("compact.detail") || shown("popup.information") || QApplication::activePopupWidget());
+             ++tries) {
             closeTop();
         }
         click("compact.shell.tab.home");
@@ -965,6 +1127,7 @@ void AppStartSweepTest::compactPages() {
     const Pushed pushed[] = {
         {Screen::userDrive, {}, {}},
         {Screen::userDrive, {}, "compact.userDrive.pack"},
+        {Screen::userDrive, {}, "compact.userDrive.cleanUp"},
         {Screen::recommendationStart, {}, {}},
         {Screen::localMusicPage, {}, {}},
         {Screen::localMusicNavigator, {}, {}},
@@ -995,6 +1158,8 @@ void AppStartSweepTest::compactPages() {
                              if (page.tap == "compact.userDrive.pack") {
                                  // The drive's first pack, opened.
                                  tapFirstRow("expansionDrive.list");
+                             } else if (page.tap == "compact.userDrive.cleanUp") {
+                                 askCleanUp(page.tap);
                              } else if (!page.tap.isEmpty()) {
                                  click(page.tap);
                              }
@@ -1023,6 +1188,8 @@ TEST_P(AppStartSweepTest, EveryPageShowsWholeInTheWindow) {
         compactFirstLaunch();
         if (HasFatalFailure()) return;
         TearDown();
+        compactOfflineStart();
+        if (HasFatalFailure()) return;
         compactPages();
     } else {
         desktopFirstLaunch();
@@ -1038,6 +1205,14 @@ TEST_P(AppStartSweepTest, EveryPageShowsWholeInTheWindow) {
         if (!whole.isEmpty() && !whole.startsWith(row.list + " on ")) {
             note(row.page, "elided where another list shows it whole",
                  QStringLiteral("%1 \"%2\" for \"%3\", whole in %4").arg(row.list, row.shown, row.full, whole));
+        }
+    }
+    // A tab label elided where another tab row of the window shows it whole.
+    for (const auto& tab : elidedTabs_) {
+        const QString whole = wholeTabTexts_.value(tab.full);
+        if (!whole.isEmpty() && !whole.startsWith(tab.list + " on ")) {
+            note(tab.page, "tab elided where another tab row shows it whole",
+                 QStringLiteral("%1 \"%2\" for \"%3\", whole in %4").arg(tab.list, tab.shown, tab.full, whole));
         }
     }
     std::cout << "sweep " << sweepWindowName(c.window) << " " << c.language << ": " << noted_.size()
