@@ -149,7 +149,9 @@ void CompactInstallingDialog::draw(bool downloading, double barValue, bool cance
 void CompactInstallProgressView::open(services::ProviderContainer& container,
                                       services::CancellationToken token) {
     auto* dialog = new CompactInstallingDialog(Units::of(page_.data()), container, std::move(token),
-                                               &cancelTransfer, [this] { replaceBySpinner(); });
+                                               &cancelTransfer, [this, alive = std::weak_ptr<const bool>(alive_)] {
+                                                   if (!alive.expired()) replaceBySpinner();
+                                               });
     top_ = showDialog(page_.data(), dialog, unclosable("dialog.installing"));
 }
 

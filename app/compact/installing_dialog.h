@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "app/compact/units.h"
 #include "app/desktop/installing_dialog.h"
@@ -62,6 +63,8 @@ private:
 
     QPointer<QWidget> page_;
     widgets::DialogHandle top_;
+    // Expires with the view: a dialog whose page went before the job's end stays open after it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace app::compact

@@ -65,6 +65,7 @@ Task<> connectingDialogGone(services::ConnectingService& service) {
 // CONNECT's work inside its turn.
 Task<bool> connectChosen(services::ProviderContainer& container, services::ConnectingService& service,
                          ConnectionRoad road, model::ConnectableDevice device, model::Instruments instrument) {
+    const auto alive = container.lifetime();
     const auto type = road == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
     const model::ConnectedInstrument chosen{instrument, device.version, device.serialNumber, type};
     const auto select = [&] {
@@ -89,6 +90,7 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
             qInfo() << "the chosen keyboard's MIDI device did not open; not connected";
             co_return false;
         }
+        if (alive.expired()) co_return false;
         container.notifier(services::connectedInstrumentProvider)->setValue(chosen);
         co_return true;
     }
@@ -108,6 +110,7 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
         qInfo() << "the chosen keyboard did not report itself in time; not connected";
         co_return false;
     }
+    if (alive.expired()) co_return false;
     container.notifier(services::connectedInstrumentProvider)->setValue(chosen);
     co_return true;
 }

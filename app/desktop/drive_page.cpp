@@ -90,8 +90,9 @@ Task<> DriveViewModel::cleanUp() {
         confirmed = co_await asking;
     }
     if (!confirmed) co_return;
+    // The page, and this model with it, may have gone while the question was open.
     auto page = ui->roadPage ? ui->roadPage() : nullptr;
-    if (!page) co_return;
+    if (!page || !page->mounted()) co_return;
     auto executor = std::make_shared<services::DefragExecutor>(
         std::make_shared<services::ContentsDownloader>(services::appWideDownloadCounter()));
     cleanUpRun_ = services::launch([executor, page, &container = container_]() -> Task<> {

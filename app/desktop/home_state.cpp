@@ -111,8 +111,10 @@ Task<> HomeState::search(std::string text) {
     stopPreview();
     container_.notifier(services::contentsDetailedProvider)->invisibleContentsDetailed();
     ProviderContainer& container = container_;
+    const auto alive = container.lifetime();
     auto running = progress_([&container, text] { return runSearch(container, text); });
     co_await running;
+    if (alive.expired()) co_return;
     container.notifier(services::myKeyboardInterestsProvider)->closeMyKeyboardInterests();
 }
 
@@ -121,16 +123,20 @@ Task<> HomeState::searchInterest(std::string value, services::SearchAttribute ki
     services::SearchFilters filters;
     (kind == services::SearchAttribute::area ? filters.areas : filters.categories).push_back(value);
     ProviderContainer& container = container_;
+    const auto alive = container.lifetime();
     auto running = progress_([&container, filters] { return runInterestSearch(container, filters); });
     co_await running;
+    if (alive.expired()) co_return;
     container.notifier(services::selectedInterestsButtonProvider)->set(value);
     container.notifier(services::myKeyboardInterestsProvider)->closeMyKeyboardInterests();
 }
 
 Task<> HomeState::advancedSearch(std::string text) {
     ProviderContainer& container = container_;
+    const auto alive = container.lifetime();
     auto running = progress_([&container, text] { return runAdvancedSearch(container, text); });
     co_await running;
+    if (alive.expired()) co_return;
     container.notifier(services::selectedInterestsButtonProvider)->setInterestButtonFalse();
 }
 

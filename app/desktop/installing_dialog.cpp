@@ -200,7 +200,9 @@ void DesktopInstallProgressView::open(services::ProviderContainer& container, se
     options.escapeCloses = false;
     options.objectName = QStringLiteral("dialog.installing");
     auto* dialog = new DesktopInstallingDialog(container, std::move(token), &cancelTransfer,
-                                               [this] { replaceBySpinner(); });
+                                               [this, alive = std::weak_ptr<const bool>(alive_)] {
+                                                   if (!alive.expired()) replaceBySpinner();
+                                               });
     top_ = showDialog(context_, dialog, options);
 }
 

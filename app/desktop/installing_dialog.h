@@ -99,6 +99,8 @@ private:
 
     QPointer<QWidget> context_;
     widgets::DialogHandle top_;
+    // Expires with the view: a dialog whose page went before the job's end stays open after it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // services::showInstallProgress with the desktop dialog over `context`.

@@ -172,6 +172,8 @@ Task<> RecommendationRoad::runFromSong(services::MusicSong song) {
 Task<> RecommendationRoad::afterConversion(Task<ConvertedSong> conversion, Describe describe) {
     std::function<void()> closeDialog;
     std::exception_ptr error;
+    // The container goes with its window, which may close during any of the waits.
+    const auto alive = container_.lifetime();
     try {
         const ConvertedSong converted = co_await conversion;
         if (!ui_.alive()) {
@@ -182,12 +184,16 @@ Task<> RecommendationRoad::afterConversion(Task<ConvertedSong> conversion, Descr
             closeDialog = ui_.openAnalysisDialog();
             auto describing = describe();
             const Described described = co_await describing;
-            auto running = services::analyze(container_, *converted.wavPath, described.event);
-            co_await running;
-            // The end's mark lingers only after a success; a failure is told on the result page.
-            const bool failed = container_.read(services::recommendFailureProvider) != RECOMMEND_STYLE_OK;
-            handOver_ = handOverLater(container_, failed ? std::chrono::milliseconds(0) : services::kHandOverDelay,
-                                      ui_.alive, closeDialog, ui_.handOver, described.info, gone_);
+            if (!alive.expired()) {
+                auto running = services::analyze(container_, *converted.wavPath, described.event);
+                co_await running;
+            }
+            if (!alive.expired()) {
+                // The end's mark lingers only after a success; a failure is told on the result page.
+                const bool failed = container_.read(services::recommendFailureProvider) != RECOMMEND_STYLE_OK;
+                handOver_ = handOverLater(container_, failed ? std::chrono::milliseconds(0) : services::kHandOverDelay,
+                                          ui_.alive, closeDialog, ui_.handOver, described.info, gone_);
+            }
         }
     } catch (...) {
         error = std::current_exception();

@@ -535,6 +535,14 @@ Task<bool> ConnectingService::automatically(std::chrono::milliseconds lead,
         co_return co_await connecting;
     } catch (const Cancelled&) {
         // A turn the user asked for goes first; it asks for this again when it is done.
+    } catch (...) {
+        // A failed connection (the native side gone, a call without an answer) is over too: the
+        // connecting dialog must not stay.
+        if (underWay) {
+            clearModelData();
+            setConnecting(false);
+        }
+        throw;
     }
     if (underWay) {
         clearModelData();

@@ -195,17 +195,24 @@ auto ConnectingService::askedTurn(F work, Covers covers) -> std::invoke_result_t
     auto guard = co_await turn;
     turnStop_ = CancellationToken();
     covered_ = covers;
-    if constexpr (std::is_void_v<typename std::invoke_result_t<F&>::Value>) {
-        co_await work();
-        const Covers covered = std::exchange(covered_, Covers::nothing);
-        guard.release();
-        if (stopped) resumeAutomaticWork(covered);
-    } else {
-        auto result = co_await work();
-        const Covers covered = std::exchange(covered_, Covers::nothing);
-        guard.release();
-        if (stopped) resumeAutomaticWork(covered);
-        co_return result;
+    try {
+        if constexpr (std::is_void_v<typename std::invoke_result_t<F&>::Value>) {
+            co_await work();
+            const Covers covered = std::exchange(covered_, Covers::nothing);
+            guard.release();
+            if (stopped) resumeAutomaticWork(covered);
+        } else {
+            auto result = co_await work();
+            const Covers covered = std::exchange(covered_, Covers::nothing);
+            guard.release();
+            if (stopped) resumeAutomaticWork(covered);
+            co_return result;
+        }
+    } catch (...) {
+        // Work that failed (the native side gone, a call without an answer) is over too: the
+        // connecting dialog must not stay.
+        setConnecting(false);
+        throw;
     }
 }
 

@@ -162,6 +162,7 @@ Task<engine::Value> Controller::invoke(std::string method, engine::Value argumen
 // co_await expression (the call's by-value arguments among them) wrongly.
 
 Task<engine::Value> Controller::invokeLocked(std::string method, engine::Value arguments) {
+    const auto self = shared_from_this();
     // Released when this frame ends, before the awaiting caller resumes to decode the reply.
     auto acquiring = lock_.acquire();
     auto guard = co_await acquiring;
@@ -214,6 +215,7 @@ Task<RecommendStyleList> Controller::runRecommendStyle(std::string audioPath, st
 }
 
 Task<> Controller::sendMsdModeOff() {
+    const auto self = shared_from_this();
     // The wait holds the lock: no other file operation starts during it.
     auto acquiring = lock_.acquire();
     auto guard = co_await acquiring;
@@ -249,6 +251,7 @@ Task<ContentsInfoListWithResultCode> Controller::getInstalledSongList(std::strin
 }
 
 Task<int64_t> Controller::getTotalWaveSize(std::string drivePath) {
+    const auto self = shared_from_this();
     // The cache is read inside the lock too: its copy is the native side's temporary file, which
     // the next fetch replaces.
     auto acquiring = lock_.acquire();
@@ -304,6 +307,7 @@ Task<ResultCode> Controller::deleteFile(std::string targetFilePath, bool isFile)
 }
 
 Task<> Controller::getTotalWaveSizeWithMsdModeOff() {
+    const auto self = shared_from_this();
     auto driveInfo = getDeviceDriveInfo();
     const auto drives = co_await driveInfo;
     if (drives.mediatypeinfos().empty()) co_return;

@@ -56,7 +56,9 @@ int64_t readWaveCacheSize(const std::string& path);
 // App result codes as the native side answers them (0 success, 1 and 2 cancelled, ...).
 using ResultCode = int64_t;
 
-class Controller {
+// Made with std::make_shared only: a locked call keeps its controller alive until it ends (the
+// client that owns it may be replaced meanwhile).
+class Controller : public std::enable_shared_from_this<Controller> {
 public:
     static constexpr const char* kChannelName = "controller";
     // How long sendMsdModeOff holds the lock before it asks.

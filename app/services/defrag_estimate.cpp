@@ -48,8 +48,10 @@ Task<> estimateFreeSpaceAfterDefrag(ProviderContainer& container) {
     const auto connected = container.read(connectedInstrumentProvider);
     if (!connected) co_return;
     const std::string modelName(model::info(connected->instrument).modelName);
+    const auto alive = container.lifetime();
     auto listing = controller().getInstalledVoiceList(modelName);
     const auto reply = co_await listing;
+    if (alive.expired()) co_return;
     container.notifier(defragAfterSizeProvider)->set(calcInstVoiceDataSize(container, reply));
 }
 

@@ -70,6 +70,7 @@ Task<ResultCode> DefragExecutor::defragment(ProviderContainer& container, Instal
                                             CancellationToken token) {
     ResultCode result = -1;
     std::string folder;
+    const auto alive = container.lifetime();
     try {
         const auto catalogue = container.notifier(allVoiceListProvider);
         // Matching against a short catalogue would drop what it lacks from the keyboard.
@@ -111,8 +112,9 @@ Task<ResultCode> DefragExecutor::defragment(ProviderContainer& container, Instal
                 }
             }
         }
-        if (!stopped && token.isCancelled()) {
-            // A cancel after the last download: nothing has been sent yet.
+        if (!stopped && (token.isCancelled() || alive.expired())) {
+            // A cancel after the last download, or the container gone with its window: nothing
+            // has been sent yet.
             result = 1;
             stopped = true;
         }

@@ -208,6 +208,7 @@ struct InstallJobs::Run {
 
 InstallJobs::InstallJobs(ProviderContainer& container, std::optional<std::string> stagingFolder)
     : container_(container),
+      containerAlive_(container.lifetime()),
       staging_(stagingFolder ? *stagingFolder : stagingFolderPath()),
       downloader_(appWideDownloadCounter()) {}
 
@@ -269,8 +270,11 @@ int InstallJobs::installNowFileCount(const ContentsList<model::VoiceMetaData>& a
 
 void InstallJobs::logEvent(const std::string& name) const {
     AnalyticsParameters parameters;
-    if (const auto& connected = container_.read(connectedInstrumentProvider)) {
-        parameters["ConnectType"] = model::toString(connected->connectType);
+    // Once the container has gone with its window, the connection type is not known.
+    if (!containerAlive_.expired()) {
+        if (const auto& connected = container_.read(connectedInstrumentProvider)) {
+            parameters["ConnectType"] = model::toString(connected->connectType);
+        }
     }
     analytics().log(name, parameters);
 }
@@ -498,7 +502,8 @@ Task<StageOutcome> InstallJobs::stageInstallNow(InstallJobInputs inputs, Install
 
 Task<ResultCode> InstallJobs::send(const StagedInstall& staged, const CancellationToken& token) {
     // A CANCEL pressed after the last download, before the send: nothing goes to the keyboard.
-    if (token.isCancelled()) co_return ResultCode{1};
+    // Nor after the container went with its window: the run ends as cancelled.
+    if (token.isCancelled() || containerAlive_.expired()) co_return ResultCode{1};
     auto sending = sendCancellable(container_, token, [&] {
         return controller().sendPackInstallData(staged.folderName, staged.rootPath, staged.newPacks,
                                                 staged.carriedPacks, staged.modelName);
@@ -514,8 +519,12 @@ Task<ResultCode> InstallJobs::runJob(InstallJobInputs inputs, std::function<Task
         // What an interrupted run left must not be installed.
         auto clearing = removeStagingFolder();
         co_await clearing;
-        auto staging = stage();
-        const StageOutcome outcome = co_await staging;
+        // The container went with its window meanwhile: nothing is staged, as after a CANCEL.
+        StageOutcome outcome = ResultCode{1};
+        if (!containerAlive_.expired()) {
+            auto staging = stage();
+            outcome = co_await staging;
+        }
         if (const auto* code = std::get_if<ResultCode>(&outcome)) {
             result = *code;
         } else {

@@ -175,6 +175,8 @@ private:
     std::optional<ResultCode> endedBy(const Run& run, bool landed, const char* cancelled, const char* failed) const;
 
     ProviderContainer& container_;
+    // Expires with the container, which may go while the files download.
+    std::weak_ptr<const void> containerAlive_;
     std::string staging_;
     ContentsDownloader downloader_;
 };

@@ -38,15 +38,18 @@ std::string connectTypeText(const std::optional<model::ConnectedInstrument>& key
 
 Task<> reloadInstalledState(std::shared_ptr<RoadPage> page, ProviderContainer& container,
                             std::string modelName) {
-    auto reload = [&container, modelName]() -> Task<> {
+    auto reload = [&container, alive = container.lifetime(), modelName]() -> Task<> {
         // The codes are not looked at: each list already holds what its reply carried.
         auto voices = container.notifier(instVoiceNameListProvider)->getInstrumentVoiceNameList(modelName);
         co_await voices;
+        if (alive.expired()) co_return;
         auto styles = container.notifier(instStyleNameListProvider)->getInstrumentStyleNameList(modelName);
         co_await styles;
+        if (alive.expired()) co_return;
         auto multiPads =
             container.notifier(instMultiPadNameListProvider)->getInstrumentMultiPadNameList(modelName);
         co_await multiPads;
+        if (alive.expired()) co_return;
         auto songs = container.notifier(instSongNameListProvider)->getInstrumentSongNameList(modelName);
         co_await songs;
         auto waveSize = controller().getTotalWaveSizeWithMsdModeOff();
@@ -75,7 +78,7 @@ Task<ResultCode> sendCancellable(ProviderContainer& container, CancellationToken
 }
 
 InstallRoad::InstallRoad(std::shared_ptr<RoadPage> page, ProviderContainer& container, InstallRoadEvents events)
-    : page_(std::move(page)), container_(container), events_(std::move(events)) {}
+    : page_(std::move(page)), container_(container), containerAlive_(container.lifetime()), events_(std::move(events)) {}
 
 void InstallRoad::log(const std::string& name, bool withConnectType,
                       std::optional<ResultCode> code) const {
@@ -190,7 +193,7 @@ Task<std::optional<InstallRoad::Prepared>> InstallRoad::prepare(bool rebuildsVoi
 }
 
 Task<std::optional<ResultCode>> InstallRoad::runJob(std::function<Task<ResultCode>(CancellationToken)> job) {
-    if (!page_->mounted()) co_return std::nullopt;
+    if (!page_->mounted() || containerAlive_.expired()) co_return std::nullopt;
     const CancellationToken token;
     ResultCode result = -1;
     // A keyboard that goes during the job ends it at once, downloads and all: what is left of
@@ -220,11 +223,14 @@ Task<> InstallRoad::finish(ResultCode result, Closing closing, std::function<voi
     const std::string modelName(model::info(keyboard_->instrument).modelName);
     switch (rule.outcome) {
         case RoadOutcome::succeeded: {
+            if (containerAlive_.expired()) co_return;
             auto reloading = reloadInstalledState(page_, container_, modelName);
             co_await reloading;
+            if (containerAlive_.expired()) co_return;
             if (page_->mounted()) {
                 auto popup = page_->installedPopup(container_, closing == Closing::installed);
                 co_await popup;
+                if (containerAlive_.expired()) co_return;
             }
             if (onSuccess) onSuccess();
             co_return;
@@ -233,6 +239,7 @@ Task<> InstallRoad::finish(ResultCode result, Closing closing, std::function<voi
             auto shown = alertIfMounted(closing == Closing::installed ? RoadAlert::installCancelled
                                                                       : RoadAlert::cancelled);
             co_await shown;
+            if (containerAlive_.expired()) co_return;
             auto reloading = reloadInstalledState(page_, container_, modelName);
             co_await reloading;
             co_return;

@@ -158,7 +158,8 @@ public:
     Task<std::optional<ResultCode>> runJob(std::function<Task<ResultCode>(CancellationToken)> job);
     // Acts on the job's result: reload, the closing pop-up and `onSuccess` (the road's own
     // records) after success; the cancel alert and a reload; or the failure event, a disconnect
-    // on 9 and the coded error alert. Pop-ups only while the page is there.
+    // on 9 and the coded error alert. Pop-ups only while the page is there; nothing of the
+    // container's once it has gone.
     Task<> finish(ResultCode result, Closing closing, std::function<void()> onSuccess = {});
 
     const std::shared_ptr<RoadPage>& page() const { return page_; }
@@ -171,6 +172,8 @@ private:
 
     std::shared_ptr<RoadPage> page_;
     ProviderContainer& container_;
+    // Expires with the container, which may go during any of the road's waits.
+    std::weak_ptr<const void> containerAlive_;
     InstallRoadEvents events_;
     std::optional<model::ConnectedInstrument> keyboard_;
 };

@@ -3,6 +3,7 @@
 namespace app::services {
 
 Task<ResultCode> InstalledNameList::load(std::string modelName) {
+    const auto self = shared_from_this();
     // Made before the co_await: GCC 12 frees a co_await expression's temporaries wrongly.
     auto listing = (controller().*listing_)(std::move(modelName));
     const auto reply = co_await listing;

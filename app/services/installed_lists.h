@@ -18,8 +18,10 @@ namespace app::services {
 
 using InstalledContents = std::vector<ContentsInfoWithPack>;
 
-// The installed items of one kind, read with one of the channel client's listings.
-class InstalledNameList : public Notifier<InstalledContents> {
+// The installed items of one kind, read with one of the channel client's listings. A load keeps
+// its list alive until it ends: its container may go meanwhile.
+class InstalledNameList : public Notifier<InstalledContents>,
+                          public std::enable_shared_from_this<InstalledNameList> {
 public:
     using Listing = Task<ContentsInfoListWithResultCode> (Controller::*)(std::string modelName);
 

@@ -62,7 +62,7 @@ MidiService::~MidiService() {
 
 template <class N>
 std::shared_ptr<N> MidiService::notifier(const Provider<N>& provider) const {
-    if (!container_) return nullptr;
+    if (!container_ || containerAlive_.expired()) return nullptr;
     return container_->notifier(provider);
 }
 
@@ -129,16 +129,18 @@ void MidiService::updateDeviceList(const std::vector<model::MidiDevice>& devices
 
 Task<> MidiService::connectDevice(model::MidiDevice device) {
     if (!access_) co_return;
+    const auto alive = alive_;
     try {
         auto connecting = access_->connect(device);
         co_await connecting;
-        currentDevice_ = device;
+        if (*alive) currentDevice_ = device;
     } catch (const std::exception& error) {
         qInfo() << "MIDI device" << device.name.c_str() << "not connected:" << error.what();
     }
 }
 
 Task<> MidiService::disconnectDevice(std::optional<model::MidiDevice> device) {
+    const auto alive = alive_;
     if (device && access_) {
         auto disconnecting = access_->disconnect(*device);
         try {
@@ -146,6 +148,7 @@ Task<> MidiService::disconnectDevice(std::optional<model::MidiDevice> device) {
         } catch (const std::exception& error) {
             qInfo() << "MIDI device" << device->name.c_str() << "not disconnected:" << error.what();
         }
+        if (!*alive) co_return;
     }
     if (device) {
         try {

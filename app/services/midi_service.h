@@ -33,9 +33,11 @@ public:
     explicit MidiService(std::shared_ptr<MidiDeviceAccess> access);
     ~MidiService() override;
 
-    // The container whose device list and flags this service writes; it must outlive the
-    // service's use (the App's lives for the process).
-    void bind(ProviderContainer& container) { container_ = &container; }
+    // The container whose device list and flags this service writes, until it goes.
+    void bind(ProviderContainer& container) {
+        container_ = &container;
+        containerAlive_ = container.lifetime();
+    }
 
     // Asks for the devices and returns at once; a non-empty answer replaces the USB entries.
     void getMidiDevices();
@@ -64,6 +66,7 @@ private:
     std::shared_ptr<MidiStreamSubscription> packets_;
     std::optional<model::MidiDevice> currentDevice_;
     ProviderContainer* container_ = nullptr;
+    std::weak_ptr<const void> containerAlive_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

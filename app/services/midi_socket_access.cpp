@@ -152,6 +152,8 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
                      [&](const auto& d) { return d.id == device.id; })) {
         throw std::runtime_error("no MIDI socket " + device.id);
     }
+    // The access may go while the socket connects: after the wait only this copy is read.
+    const auto alive = alive_;
     auto open = std::make_unique<Open>();
     open->device = device;
     Open* raw = open.get();
@@ -172,7 +174,7 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
         for (const auto& packet : packets) deliver(packetListeners_, packet);
     });
     const std::string id = device.id;
-    QObject::connect(&raw->socket, &QLocalSocket::disconnected, [this, id, alive = alive_] {
+    QObject::connect(&raw->socket, &QLocalSocket::disconnected, [this, id, alive] {
         // The keyboard's end closed: it is gone now, whether or not its socket file goes too (a
         // keyboard that died leaves it). Told once: the folder's change is not told again.
         if (!*alive) return;
@@ -190,12 +192,12 @@ Task<> MidiSocketAccess::connect(model::MidiDevice device) {
     try {
         co_await wait;
     } catch (...) {
-        if (*alive_) closeOpen(id);
+        if (*alive) closeOpen(id);
         throw;
     }
     // As a platform's notice would, on a later turn than the connect's own completion, so
     // whoever awaited the connect has taken the device before the notice is heard.
-    engine::postToMainThread([this, id, alive = alive_] {
+    engine::postToMainThread([this, id, alive] {
         engine::postToMainThread([this, id, alive] {
             if (*alive && open_.contains(id)) notify(kDeviceConnected);
         });

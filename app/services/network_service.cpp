@@ -54,15 +54,18 @@ NetWorkService::~NetWorkService() {
 }
 
 Task<> NetWorkService::start() {
+    // The service may be replaced while the discovery starts: then the discovery goes unused.
+    const auto alive = alive_;
     std::shared_ptr<ServiceDiscovery> discovery;
     try {
         auto starting = starter_(kNetworkMidiServiceType);
         discovery = co_await starting;
     } catch (const std::exception& error) {
         qInfo() << "network MIDI discovery not started:" << error.what();
-        unavailable_ = true;
+        if (*alive) unavailable_ = true;
         co_return;
     }
+    if (!*alive) co_return;
     unavailable_ = !discovery;
     if (!discovery) co_return;
     discovery_ = discovery;
@@ -80,7 +83,7 @@ void NetWorkService::discoveryListener(const DiscoveredService& service, Discove
         if (discovery_) discovery_->removeService(service);
         std::erase(services_, data);
     }
-    if (!container_) return;
+    if (!container_ || containerAlive_.expired()) return;
     const auto list = container_->notifier(deviceDataProvider);
     list->remove(model::ConnectType::network);
     for (const auto& entry : services_) {

@@ -24,7 +24,11 @@ public:
     explicit NetWorkService(DiscoveryStarter starter) : starter_(std::move(starter)) {}
     ~NetWorkService();
 
-    void bind(ProviderContainer& container) { container_ = &container; }
+    // The container whose device list this service writes, until it goes.
+    void bind(ProviderContainer& container) {
+        container_ = &container;
+        containerAlive_ = container.lifetime();
+    }
 
     // Starts the discovery; a failed start leaves the network part of the list empty.
     Task<> start();
@@ -43,6 +47,7 @@ private:
     std::shared_ptr<ServiceDiscovery> discovery_;
     std::vector<model::NetworkDeviceData> services_;
     ProviderContainer* container_ = nullptr;
+    std::weak_ptr<const void> containerAlive_;
     bool unavailable_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

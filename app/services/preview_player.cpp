@@ -361,13 +361,14 @@ Task<> probeDuration(std::unique_ptr<AudioPlayer> player, std::string url,
 }
 
 // The main player's load, which a newer source may replace: nobody waits for it. `started`
-// follows a load that succeeded.
-Task<> whenLoaded(Task<> task, PreviewStarted started) {
+// follows a load that succeeded while the state (and the container it reports to) is there.
+Task<> whenLoaded(Task<> task, std::weak_ptr<const JustAudioState> alive, PreviewStarted started) {
     try {
         co_await task;
     } catch (const std::exception&) {
         co_return;
     }
+    if (alive.expired()) co_return;
     if (started) started();
 }
 
@@ -377,7 +378,7 @@ void JustAudioState::play(std::string contentId, std::string url, PreviewStarted
     playContents_ = std::move(contentId);
     if (url.empty()) return;
     detach(probeDuration(factory_(), url, playTime_));
-    detach(whenLoaded(player_->load(url), std::move(started)));
+    detach(whenLoaded(player_->load(url), weak_from_this(), std::move(started)));
     playUrl_ = url;
     player_->play();
 }

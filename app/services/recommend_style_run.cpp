@@ -22,12 +22,14 @@ std::string_view toString(AnalyzeState state) {
 const Provider<AnalyzeNotifier> analyzeProvider([](Ref) { return std::make_shared<AnalyzeNotifier>(); });
 
 Task<> moveOnToAnalyzing(ProviderContainer& container, CancellationToken token) {
+    const auto alive = container.lifetime();
     try {
         auto wait = delay(kAnalyzingDelay, token);
         co_await wait;
     } catch (const Cancelled&) {
         co_return;
     }
+    if (alive.expired()) co_return;
     auto notifier = container.notifier(analyzeProvider);
     if (notifier->state() == AnalyzeState::start) notifier->set(AnalyzeState::analyzing);
 }
@@ -48,11 +50,14 @@ Task<> analyze(ProviderContainer& container, std::string wavPath, Recommendation
     const std::optional<model::Instruments> instrument =
         selected ? std::optional(selected->instrument) : std::nullopt;
 
+    // The container goes with its window, which may close during any of the waits.
+    const auto alive = container.lifetime();
     const RecommendStyleDownloader downloader;
     auto fetchDatabase = downloader.downloadDatabase(instrument);
     const std::string databasePath = co_await fetchDatabase;
     auto fetchModel = downloader.downloadModel();
     const std::string modelPath = co_await fetchModel;
+    if (alive.expired()) co_return;
 
     event.parameters["databasePath"] = databasePath;
     event.parameters["modelPath"] = modelPath;
@@ -60,6 +65,7 @@ Task<> analyze(ProviderContainer& container, std::string wavPath, Recommendation
 
     auto recommending = controller().runRecommendStyle(wavPath, databasePath, modelPath);
     const RecommendStyleList reply = co_await recommending;
+    if (alive.expired()) co_return;
     // The reason first: the result pages read it when the list publishes.
     container.notifier(recommendFailureProvider)->set(reply.result());
     container.notifier(harmletedListProvider)

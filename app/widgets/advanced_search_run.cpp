@@ -34,11 +34,12 @@ services::Task<std::optional<model::SearchContentsKeys>> advancedSearchAll(
     auto multipad = read(ContentType::multipad);
     auto song = read(ContentType::song);
 
+    const auto alive = container.lifetime();
     auto searching = services::searchAndPublishAllKinds(
         container, std::move(models), text,
         {style.request, voice.request, multipad.request, song.request},
         services::IncludeSwitchUse::apply);
-    if (!co_await searching) co_return std::nullopt;
+    if (!co_await searching || alive.expired()) co_return std::nullopt;
 
     keepTempo(container, services::styleTempoProvider, style.kept);
     keepTempo(container, services::multipadTempoProvider, multipad.kept);

@@ -317,7 +317,9 @@ Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer&
     if (!confirmed || !mounted) co_return DeleteOutcome::cancelled;
 
     auto* store = &container;
-    auto running = showProgress(context, [store, type, paths = std::move(installedPaths), mounted,
+    // The container goes with its window, which may close while the keyboard deletes.
+    auto running = showProgress(context, [store, alive = container.lifetime(), type,
+                                          paths = std::move(installedPaths), mounted,
                                           modelName]() -> Task<DeleteOutcome> {
         services::ResultCode code = 0;
         for (const auto& path : paths) {
@@ -337,9 +339,11 @@ Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer&
         // (with its code) rather than look like a delete that worked.
         const bool failed = code != 0 && code != 40;
         if (failed && mounted) alertCoded(mounted, code);
+        if (alive.expired()) co_return failed ? DeleteOutcome::failed : DeleteOutcome::deleted;
         auto reloading = reloadInstalled(*store, type, modelName);
         co_await reloading;
         if (failed) co_return DeleteOutcome::failed;
+        if (alive.expired()) co_return DeleteOutcome::deleted;
         // The install folder the delete emptied goes with its last item, as on the drive page.
         const auto& packs = services::withItemType(type, [&]<class Meta>() -> const services::InstalledContents& {
             return store->read(services::ContentsKind<Meta>::installedProvider());
@@ -348,8 +352,10 @@ Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer&
         auto taking = services::deleteEmptiedFolders(type, packs, paths);
         const services::ResultCode folderCode = co_await taking;
         if (folderCode != 0 && mounted) alertCoded(mounted, folderCode);
-        auto again = reloadInstalled(*store, type, modelName);
-        co_await again;
+        if (!alive.expired()) {
+            auto again = reloadInstalled(*store, type, modelName);
+            co_await again;
+        }
         co_return folderCode != 0 ? DeleteOutcome::failed : DeleteOutcome::deleted;
     });
     const DeleteOutcome outcome = co_await running;

@@ -66,7 +66,7 @@ std::shared_ptr<ExpansionDriveViewModel> ExpansionDriveViewModel::create(
 
 ExpansionDriveViewModel::ExpansionDriveViewModel(ExpansionDriveEnum type,
                                                  services::ProviderContainer& container, Ui ui)
-    : type_(type), container_(container), ui_(std::move(ui)) {}
+    : type_(type), container_(container), containerAlive_(container.lifetime()), ui_(std::move(ui)) {}
 
 ExpansionDriveViewModel::~ExpansionDriveViewModel() = default;
 
@@ -104,7 +104,8 @@ void ExpansionDriveViewModel::rebuild() {
 }
 
 Task<> ExpansionDriveViewModel::underLoader(Ui::Work work) {
-    if (ui_.underLoader) {
+    // A reading after the view has gone (a delete the keyboard answered late) shows no loader.
+    if (mounted_ && ui_.underLoader) {
         auto loading = ui_.underLoader(std::move(work));
         co_await loading;
     } else {
@@ -206,7 +207,7 @@ Task<std::optional<ContentsInfoListWithResultCode>> ExpansionDriveViewModel::rea
         return readInto(self->installedList(modelName), reply);
     });
     co_await loading;
-    if (reply->resultcode() == 0) refreshDefragEstimate(*reply);
+    if (reply->resultcode() == 0 && !containerAlive_.expired()) refreshDefragEstimate(*reply);
     if (reply->resultcode() == kNotHomeScreen) {
         auto alert = alertModeChange();
         co_await alert;
@@ -231,6 +232,8 @@ Task<> ExpansionDriveViewModel::getContentsData(std::string packName) {
     DriveItems kept;
     emptiedPackPath_.clear();
     readPacks_.clear();
+    // The catalogue goes with its container.
+    if (containerAlive_.expired()) co_return;
     if (reply && reply->resultcode() == 0) {
         const auto& packs = reply->contentsinfolist();
         readPacks_.assign(packs.begin(), packs.end());
@@ -292,7 +295,7 @@ Task<> ExpansionDriveViewModel::deleteItem(ContentsInfo item, bool isFile) {
         auto alert = ui_.alertErrorCode(code);
         co_await alert;
     }
-    if (connectedModelName_) {
+    if (connectedModelName_ && !containerAlive_.expired()) {
         Ui::Work reload = [self, modelName = *connectedModelName_]() -> Task<> {
             return [](std::shared_ptr<ExpansionDriveViewModel> model, std::string name) -> Task<> {
                 auto load = model->loadNameList(std::move(name));

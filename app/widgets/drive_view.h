@@ -104,6 +104,8 @@ private:
 
     ExpansionDriveEnum type_;
     services::ProviderContainer& container_;
+    // Expires with the container, which may go while the keyboard answers.
+    std::weak_ptr<const void> containerAlive_;
     Ui ui_;
     bool mounted_ = true;
     DriveItems installedPacks_;

@@ -189,6 +189,31 @@ TEST_F(DrivePageTest, CleanUpDeclinedStartsNothingAndAcceptedStartsTheCleanUpOnT
     EXPECT_EQ(count(Operation::Install), 0);
 }
 
+// The question stays on the window when the page goes; answered afterwards, it starts nothing.
+TEST_F(DrivePageTest, CleanUpConfirmedAfterThePageWentStartsNothing) {
+    connectKeyboard();
+    menu()->selectedMenu(DrovikAppMenu::expansionDrive);
+    runUntil([&] { return drive->viewModel().estimate().isDone(); });
+    ASSERT_TRUE(drive->driveView());
+    runUntil([&] { return drive->driveView()->lastAction().isDone(); });
+    settle();
+    const int listings = count(Operation::Listing);
+
+    click(drive->cleanUpButton());
+    runUntil([&] { return layer("dialog.information") != nullptr; });
+    const auto asking = drive->lastCleanUp();
+    delete drive;
+    drive = nullptr;
+    engine::testing::drainEvents();
+    click(part(layer("dialog.information"), "popup.ok"));
+    runUntil([&] { return asking.isDone(); });
+    settle();
+
+    asking.result();
+    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(", ").toStdString();
+    EXPECT_EQ(count(Operation::Listing), listings);
+}
+
 TEST_F(DrivePageTest, BackReturnsToTheInstallQueuePageAndTurnsMsdModeOffOnce) {
     connectKeyboard();
     menu()->selectedMenu(DrovikAppMenu::installQueue);

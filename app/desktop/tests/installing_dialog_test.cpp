@@ -170,6 +170,8 @@ TEST_F(InstallingDialogTest, AJobThatFailsClosesTheDialogAndPassesItsError) {
     EXPECT_TRUE(layerNames().isEmpty());
 }
 
+// The dialog left open outlives the run that opened it: the end of a later transfer reaches it
+// and must not act for that run any more.
 TEST_F(InstallingDialogTest, APageThatHasGoneKeepsWhatIsOpen) {
     auto other = widgets::testing::PopupTest::window(nullptr, QSize(400, 300));
     auto* context = new QWidget(other.get());
@@ -180,6 +182,12 @@ TEST_F(InstallingDialogTest, APageThatHasGoneKeepsWhatIsOpen) {
     finished(done);
     engine::testing::drainEvents();
     EXPECT_EQ(widgets::openDialogLayers(other.get()).size(), 1u);
+
+    native->send(report(1 << 20, 1.0));
+    engine::testing::drainEvents();
+    const auto open = widgets::openDialogLayers(other.get());
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open.front()->objectName(), "dialog.installing");
 }
 
 }  // namespace

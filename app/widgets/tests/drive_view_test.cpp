@@ -352,6 +352,35 @@ TEST_F(DriveViewTest, AViewClosedDuringItsLoadShowsNothingAfterwards) {
     EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(',').toStdString();
 }
 
+// The page shows another tab (which deletes this view) while the keyboard is deleting: the delete
+// ends and the installed list is read again, but nothing is shown on the window the view left.
+TEST_F(DriveViewTest, AViewClosedDuringADeleteShowsNothingAfterwards) {
+    simulated->put("I:/STYLE/Gig/Bossa Breeze", "style");
+    simulated->put("I:/STYLE/Party/Rock Drive", "style");
+    connectKeyboard();
+    show(ExpansionDriveEnum::style);
+    simulated->keyboard().script(Operation::Delete, Behaviour::delayedBy(std::chrono::minutes(1)));
+
+    tapDelete(0);
+    answer("dialog.information", "popup.ok");
+    ASSERT_TRUE(waitUntil([&] { return simulated->keyboard().pausing(); }, std::chrono::seconds(30)));
+    const auto deleting = view->lastAction();
+    delete view;
+    view = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            simulated->keyboard().interruptWaits();
+            return deleting.isDone();
+        },
+        std::chrono::seconds(30)));
+    engine::testing::drainEvents();
+
+    deleting.result();
+    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(',').toStdString();
+    EXPECT_FALSE(simulated->read("I:/STYLE/Gig/Bossa Breeze"));
+    EXPECT_EQ(container.read(services::instStyleNameListProvider).size(), 1u);
+}
+
 // The voices of the keyboard's expansion folder: one the catalogue holds (2048 bytes) twice,
 // and one it does not.
 class VoiceDriveTest : public DriveViewTest {
