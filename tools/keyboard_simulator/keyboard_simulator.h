@@ -128,6 +128,9 @@ public:
     ~KeyboardSimulator();
 
     const Options& options() const { return options_; }
+    // Another keyboard of its model from now on, as one swapped in at its port: the serial number
+    // and firmware version it reports (its drives stay).
+    void setIdentity(std::string serialNumber, std::string version);
     // The local file behind a keyboard path; nothing when the path is not one of ours.
     std::optional<std::filesystem::path> localPath(const std::string& keyboardPath) const;
 
@@ -249,7 +252,7 @@ private:
     uint64_t waitGeneration_ = 0;
     std::atomic<int> pausing_{0};
     static inline std::atomic<int> pausingInProcess_{0};
-    mutable std::mutex mutex_;  // the drives, the fault, the installed list
+    mutable std::mutex mutex_;  // the drives, the fault, the installed list, the identity texts
     Fault fault_ = Fault::None;
     int faultAfter_ = 0;
     int dataMessages_ = 0;
