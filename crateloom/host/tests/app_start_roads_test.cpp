@@ -295,7 +295,7 @@ TEST_P(AppStartRoadsTest, EachKeyboardIsAskedOnlyWhatTheRoadNeeds) {
         QStringList mine;
         for (const auto& entry : container.read(services::myKeyboardsListProvider))
             mine << QString::fromStdString(entry->serialNumber);
-        EXPECT_EQ(mine.join(" "), "A100 B200 B300");
+        EXPECT_EQ(mine.join(" ").toStdString(), "A100 B200 B300");
     }
 }
 
