@@ -69,13 +69,15 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
     const auto select = [&](model::Instruments keyboard, const std::string& serialNumber) {
         container.notifier(services::selectedInstrumentProvider)
             ->setValue(model::SelectedInstrument{keyboard, serialNumber});
-        services::detach(container.notifier(services::myKeyboardsListProvider)->addValue(keyboard, serialNumber));
+        services::detach(
+            container.notifier(services::myKeyboardsListProvider)->addValue(keyboard, serialNumber));
     };
     if (road == ConnectionRoad::usb) {
         const auto current = services::midiService()->currentDevice();
         const auto connected = container.read(services::connectedInstrumentProvider);
-        if (current && current == device.device.usbDeviceData && connected && connected->instrument == instrument &&
-            connected->serialNumber == device.serialNumber && connected->connectType == type) {
+        if (current && current == device.device.usbDeviceData && connected &&
+            connected->instrument == instrument && connected->serialNumber == device.serialNumber &&
+            connected->connectType == type) {
             // Connected already: nothing to open, and its lists stand.
             select(instrument, device.serialNumber);
             co_return true;
@@ -87,7 +89,8 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
         const auto own = opened ? model::getInstrument(opened->modelName) : std::nullopt;
         if (!own) {
             select(instrument, device.serialNumber);
-            qInfo() << "the chosen keyboard's MIDI device did not open, or what answered is no keyboard of ours; not connected";
+            qInfo() << "the chosen keyboard's MIDI device did not open, or what answered is no "
+                       "keyboard of ours; not connected";
             co_return false;
         }
         select(*own, opened->serialNumber);

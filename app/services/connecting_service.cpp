@@ -186,7 +186,8 @@ Task<> ConnectingService::disconnectToDevice() {
     setConnectedInstrument(std::nullopt);
 }
 
-Task<std::optional<model::ConnectableDevice>> ConnectingService::connectProbedUSB(model::ConnectableDevice device) {
+Task<std::optional<model::ConnectableDevice>> ConnectingService::connectProbedUSB(
+    model::ConnectableDevice device) {
     if (!device.device.usbDeviceData) co_return std::nullopt;
     const model::MidiDevice probed = *device.device.usbDeviceData;
     if (midiService()->currentDevice()) {
@@ -198,7 +199,8 @@ Task<std::optional<model::ConnectableDevice>> ConnectingService::connectProbedUS
     auto listing = midiService()->refreshMidiDevices();
     co_await listing;
     const auto now = std::find_if(devices_.begin(), devices_.end(), [&](const model::DeviceData& entry) {
-        return entry.type == model::ConnectType::usb && entry.usbDeviceData && entry.usbDeviceData->id == probed.id;
+        return entry.type == model::ConnectType::usb && entry.usbDeviceData &&
+               entry.usbDeviceData->id == probed.id;
     });
     if (now == devices_.end()) co_return std::nullopt;
     const model::DeviceData entry = *now;

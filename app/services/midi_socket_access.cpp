@@ -110,7 +110,8 @@ std::optional<MidiSocketAccess::SocketFile> MidiSocketAccess::fileOf(const std::
     struct stat info {};
     const QByteArray path = QFile::encodeName(QDir(folder_).filePath(QString::fromStdString(id) + ".midi"));
     if (::stat(path.constData(), &info) != 0) return std::nullopt;
-    return SocketFile{uint64_t(info.st_ino), int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return SocketFile{uint64_t(info.st_ino), modified};
 }
 
 std::map<std::string, MidiSocketAccess::SocketFile> MidiSocketAccess::socketsNow() const {
