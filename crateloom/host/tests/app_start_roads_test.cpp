@@ -296,6 +296,7 @@ TEST_P(AppStartRoadsTest, EachKeyboardIsAskedOnlyWhatTheRoadNeeds) {
         for (const auto& entry : container.read(services::myKeyboardsListProvider))
             mine << QString::fromStdString(entry->serialNumber);
         EXPECT_EQ(mine.join(" ").toStdString(), "A100 B200 B300");
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_roads_") + road.name));
     }
 }
 
