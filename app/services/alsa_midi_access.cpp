@@ -166,7 +166,8 @@ void AlsaMidiAccess::readEvents() {
             announced.client = event->data.addr.client;
             announced.port = event->data.addr.port;
         }
-        if (announced.kind == Kind::portStart) ++portStarts_[addressText(announced.client, announced.port)];
+        if (announced.kind == Kind::portStart)
+            ++portStarts_[addressText(announced.client, announced.port)];
         if (announced.kind != Kind::other) {
             for (const auto& notice : sequencerNotices(announced, clientId(), connected_)) {
                 deliverTo(noticeListeners_, notice);

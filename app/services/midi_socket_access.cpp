@@ -108,7 +108,8 @@ std::vector<model::MidiDevice> MidiSocketAccess::listFolder() {
 
 std::optional<MidiSocketAccess::SocketFile> MidiSocketAccess::fileOf(const std::string& id) const {
     struct stat info {};
-    const QByteArray path = QFile::encodeName(QDir(folder_).filePath(QString::fromStdString(id) + ".midi"));
+    const QByteArray path =
+        QFile::encodeName(QDir(folder_).filePath(QString::fromStdString(id) + ".midi"));
     if (::stat(path.constData(), &info) != 0) return std::nullopt;
     const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return SocketFile{uint64_t(info.st_ino), modified};
