@@ -67,31 +67,37 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
                          ConnectionRoad road, model::ConnectableDevice device, model::Instruments instrument) {
     const auto alive = container.lifetime();
     const auto type = road == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
-    const model::ConnectedInstrument chosen{instrument, device.version, device.serialNumber, type};
-    const auto select = [&] {
+    const auto select = [&](model::Instruments keyboard, const std::string& serialNumber) {
         container.notifier(services::selectedInstrumentProvider)
-            ->setValue(model::SelectedInstrument{instrument, device.serialNumber});
+            ->setValue(model::SelectedInstrument{keyboard, serialNumber});
         services::detach(
-            container.notifier(services::myKeyboardsListProvider)->addValue(instrument, device.serialNumber));
+            container.notifier(services::myKeyboardsListProvider)->addValue(keyboard, serialNumber));
     };
     if (road == ConnectionRoad::usb) {
         const auto current = services::midiService()->currentDevice();
         const auto connected = container.read(services::connectedInstrumentProvider);
-        select();
-        if (current && current->id == device.device.usbDeviceData->id && connected &&
+        if (current && current == device.device.usbDeviceData && connected &&
             connected->instrument == instrument && connected->serialNumber == device.serialNumber &&
             connected->connectType == type) {
             // Connected already: nothing to open, and its lists stand.
+            select(instrument, device.serialNumber);
             co_return true;
         }
-        // The probe has just asked the keyboard who it is: its answer stands.
+        // The keyboard the probe asked keeps its answer; one swapped in at its port since says
+        // who it is.
         auto opening = service.connectProbedUSB(device);
-        if (!co_await opening) {
-            qInfo() << "the chosen keyboard's MIDI device did not open; not connected";
+        const auto opened = co_await opening;
+        if (alive.expired()) co_return false;
+        const auto own = opened ? model::getInstrument(opened->modelName) : std::nullopt;
+        if (!own) {
+            select(instrument, device.serialNumber);
+            qInfo() << "the chosen keyboard's MIDI device did not open, or what answered is no "
+                       "keyboard of ours; not connected";
             co_return false;
         }
-        if (alive.expired()) co_return false;
-        container.notifier(services::connectedInstrumentProvider)->setValue(chosen);
+        select(*own, opened->serialNumber);
+        container.notifier(services::connectedInstrumentProvider)
+            ->setValue(model::ConnectedInstrument{*own, opened->version, opened->serialNumber, type});
         co_return true;
     }
 
@@ -103,7 +109,7 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
     const auto& network = *device.device.networkDeviceData;
     services::detach(services::controller().connectionAndSendIdentityRequestWithNetwork(
         network.address, static_cast<int32_t>(network.port)));
-    select();
+    select(instrument, device.serialNumber);
 
     const bool identified = co_await identity;
     if (!identified) {
@@ -111,7 +117,8 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
         co_return false;
     }
     if (alive.expired()) co_return false;
-    container.notifier(services::connectedInstrumentProvider)->setValue(chosen);
+    container.notifier(services::connectedInstrumentProvider)
+        ->setValue(model::ConnectedInstrument{instrument, device.version, device.serialNumber, type});
     co_return true;
 }
 

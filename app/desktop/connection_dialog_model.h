@@ -3,13 +3,16 @@
 // The logic of the connection dialog's pages, without widgets: the list page's probe, found
 // keyboards, chosen row and CONNECT, and the timed phases of the Wi-Fi connecting animation.
 //
-// CONNECT writes the selection and the user's keyboards at once. Over USB the probe has just
-// asked the chosen keyboard who it is: its MIDI device is opened (nothing, when it is the
-// keyboard connected already) and the connected keyboard set once the device is open, without
-// asking it again. Over the network the connected keyboard is set only when the chosen keyboard
-// has reported its own identity (model name and serial number) within the probe's limit. A
-// connection that did not happen is therefore never shown as one, and an identity that comes
-// after the limit changes nothing.
+// Over USB, CONNECT opens the MIDI device at the chosen keyboard's port (nothing, when it is the
+// keyboard connected already). The probe has just asked that keyboard who it is, and its answer
+// stands while the device has not left the list since; a device that has come anew at the port
+// (unplugged and back, another keyboard swapped in) is asked. The selection, the user's keyboards
+// and the connected keyboard are then written as the keyboard is; a device that did not open (or
+// did not answer as a keyboard of ours) leaves the row selected and nothing connected. Over the
+// network CONNECT writes the selection and the user's keyboards at once, and sets the connected
+// keyboard only when the chosen keyboard has reported its own identity (model name and serial
+// number) within the probe's limit. A connection that did not happen is therefore never shown as
+// one, and an identity that comes after the limit changes nothing.
 
 #include <chrono>
 #include <functional>

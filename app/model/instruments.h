@@ -106,9 +106,13 @@ struct ConnectedInstrument {
 
 #define CRATELOOM_MIDI_DEVICE_FIELDS(X) \
     X(id, "id", Plain<std::string>)     \
-    X(name, "name", Plain<std::string>)
+    X(name, "name", Plain<std::string>) \
+    X(arrival, "arrival", Plain<std::int64_t>)
 
-// A MIDI device as the device access layer reports it.
+// A MIDI device as the device access layer reports it. Platforms give an id again to the device
+// that takes a port after another has left it (or after it left and came back): `arrival`
+// numbers the devices seen at one id, so the same device is listed alike however often it is
+// listed, and one that has come anew is not.
 struct MidiDevice {
     CRATELOOM_MODEL_VALUE(MidiDevice, CRATELOOM_MIDI_DEVICE_FIELDS)
 };

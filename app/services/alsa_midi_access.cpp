@@ -166,6 +166,8 @@ void AlsaMidiAccess::readEvents() {
             announced.client = event->data.addr.client;
             announced.port = event->data.addr.port;
         }
+        if (announced.kind == Kind::portStart)
+            ++portStarts_[addressText(announced.client, announced.port)];
         if (announced.kind != Kind::other) {
             for (const auto& notice : sequencerNotices(announced, clientId(), connected_)) {
                 deliverTo(noticeListeners_, notice);
@@ -197,6 +199,8 @@ Task<std::optional<std::vector<model::MidiDevice>>> AlsaMidiAccess::devices() {
             model::MidiDevice device;
             device.id = addressText(id, snd_seq_port_info_get_port(port));
             device.name = snd_seq_port_info_get_name(port);
+            if (const auto starts = portStarts_.find(device.id); starts != portStarts_.end())
+                device.arrival = starts->second;
             devices.push_back(std::move(device));
         }
     }

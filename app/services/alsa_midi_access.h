@@ -3,9 +3,12 @@
 // The ALSA sequencer as the MIDI service's device access: devices are the ports of other
 // sequencer clients that can be read and written; connecting subscribes this program's port to
 // the device both ways. Hot-plug comes from the sequencer's announce port and becomes the
-// set-up notices through sequencerNotices(), a pure function of the event.
+// set-up notices through sequencerNotices(), a pure function of the event. The sequencer gives a
+// port's address again to the next device at that port: a device's arrival counts the starts of
+// its port the announce port has told.
 
 #include <QSocketNotifier>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<Sequencer> seq_;
     std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
     std::optional<std::string> connected_;
+    std::map<std::string, int64_t> portStarts_;  // by address, since the sequencer was opened
     std::vector<std::weak_ptr<ListenerSlot<NoticeListener>>> noticeListeners_;
     std::vector<std::weak_ptr<ListenerSlot<PacketListener>>> packetListeners_;
 };

@@ -133,7 +133,7 @@ void ConnectingService::updateConnected(bool connected) {
         return;
     }
     const auto device = midiService()->currentDevice();
-    if (const auto known = std::exchange(knownIdentity_, std::nullopt); known && device && device->id == known->deviceId) {
+    if (const auto known = std::exchange(knownIdentity_, std::nullopt); known && device == known->device) {
         // Asked moments ago: what it answered stands, and the cable is the road again.
         publishIdentity(known->modelName, known->version, known->serialNumber);
         detach(controller().useCable());
@@ -185,24 +185,51 @@ Task<> ConnectingService::disconnectToDevice() {
     setConnectedInstrument(std::nullopt);
 }
 
-Task<bool> ConnectingService::connectProbedUSB(model::ConnectableDevice device) {
-    if (!device.device.usbDeviceData) co_return false;
-    const model::MidiDevice midi = *device.device.usbDeviceData;
+Task<std::optional<model::ConnectableDevice>> ConnectingService::connectProbedUSB(
+    model::ConnectableDevice device) {
+    if (!device.device.usbDeviceData) co_return std::nullopt;
+    const model::MidiDevice probed = *device.device.usbDeviceData;
     if (midiService()->currentDevice()) {
         // One keyboard on the cable at a time.
         auto releasing = disconnectToDevice();
         co_await releasing;
     }
-    knownIdentity_ = KnownIdentity{midi.id, device.modelName, device.version, device.serialNumber};
-    auto connecting = connectToDeviceUSB(midi);
+    // What is at the probed port now.
+    auto listing = midiService()->refreshMidiDevices();
+    co_await listing;
+    const auto now = std::find_if(devices_.begin(), devices_.end(), [&](const model::DeviceData& entry) {
+        return entry.type == model::ConnectType::usb && entry.usbDeviceData &&
+               entry.usbDeviceData->id == probed.id;
+    });
+    if (now == devices_.end()) co_return std::nullopt;
+    const model::DeviceData entry = *now;
+    const model::MidiDevice port = *entry.usbDeviceData;
+    const bool asked = port == probed;
+    if (asked) {
+        knownIdentity_ = KnownIdentity{port, device.modelName, device.version, device.serialNumber};
+    } else {
+        // Its connection notice asks it who it is.
+        clearModelData();
+    }
+    auto connecting = connectToDeviceUSB(port);
     co_await connecting;
     const auto open = midiService()->currentDevice();
-    if (!open || open->id != midi.id) {
+    if (open != port) {
         knownIdentity_.reset();
-        co_return false;
+        co_return std::nullopt;
     }
-    publishIdentity(device.modelName, device.version, device.serialNumber);
-    co_return true;
+    if (asked) {
+        publishIdentity(device.modelName, device.version, device.serialNumber);
+        co_return device;
+    }
+    auto answer = waitForIdentity(kUsbPolls, true, true, turnStop_);
+    co_await answer;
+    if (!accepted()) {
+        auto releasing = disconnectToDevice();
+        co_await releasing;
+        co_return std::nullopt;
+    }
+    co_return model::ConnectableDevice{modelName_, version_, serialNumber_, entry};
 }
 
 Task<> ConnectingService::disconnectAsked() {
@@ -313,12 +340,12 @@ Task<> ConnectingService::reconnect(model::ConnectedInstrument keyboard,
     for (const auto& device : found) {
         if (!isOf(device, wanted) || !device.device.usbDeviceData) continue;
         // Listed from its connection: what it reported then stands, it is not asked again.
-        knownIdentity_ = KnownIdentity{device.device.usbDeviceData->id, device.modelName, device.version,
+        knownIdentity_ = KnownIdentity{*device.device.usbDeviceData, device.modelName, device.version,
                                        device.serialNumber};
         auto connecting = connectToDeviceUSB(*device.device.usbDeviceData);
         co_await connecting;
         const auto open = midiService()->currentDevice();
-        if (!open || open->id != device.device.usbDeviceData->id) {
+        if (open != device.device.usbDeviceData) {
             knownIdentity_.reset();
             co_return;
         }
@@ -339,11 +366,11 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
     const CancellationToken stop = turnStop_;
     // The keyboard connected now was asked when it was connected: a probe lists it from that,
     // one looking for another keyboard passes it over.
-    std::optional<std::pair<std::string, model::ConnectedInstrument>> known;
+    std::optional<std::pair<model::MidiDevice, model::ConnectedInstrument>> known;
     if (const auto connected = getConnectedInstruments();
         connected && connected->connectType == model::ConnectType::usb &&
         !(keep && connected->instrument == keep->instrument && connected->serialNumber == keep->serialNumber)) {
-        if (const auto device = midiService()->currentDevice()) known.emplace(device->id, *connected);
+        if (const auto device = midiService()->currentDevice()) known.emplace(*device, *connected);
     }
     const auto probed = [](const model::DeviceData& entry) {
         return entry.type == model::ConnectType::usb && entry.usbDeviceData &&
@@ -360,7 +387,7 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
     // The list as it stands now: the disconnects below replace it.
     const auto candidates = devices_;
     if (known && (keep || std::any_of(candidates.begin(), candidates.end(), [&](const model::DeviceData& entry) {
-            return probed(entry) && entry.usbDeviceData->id != known->first;
+            return probed(entry) && *entry.usbDeviceData != known->first;
         }))) {
         // Another keyboard to ask: the cable is free for it, and the connected one is opened
         // again afterwards.
@@ -370,7 +397,7 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
     for (const auto& entry : candidates) {
         if (binding != binding_) break;
         if (!probed(entry)) continue;
-        if (known && entry.usbDeviceData->id == known->first) {
+        if (known && *entry.usbDeviceData == known->first) {
             const auto& keyboard = known->second;
             if (!keep)
                 result.push_back({std::string(model::info(keyboard.instrument).modelName), keyboard.version,
@@ -501,11 +528,16 @@ Task<bool> ConnectingService::connectFoundElseWIFI() {
     if (selection && found && isOf(*found, *selection)) {
         setConnecting(true);
         auto opening = connectProbedUSB(*found);
-        const bool open = co_await opening;
+        const auto open = co_await opening;
+        // Another keyboard at its port now is not the selected one.
+        if (open && !isOf(*open, *selection)) {
+            auto releasing = disconnectToDevice();
+            co_await releasing;
+        }
         setConnecting(false);
-        if (open) {
-            setConnectedInstrument(model::ConnectedInstrument{selection->instrument, found->version,
-                                                              found->serialNumber, model::ConnectType::usb});
+        if (open && isOf(*open, *selection)) {
+            setConnectedInstrument(model::ConnectedInstrument{selection->instrument, open->version,
+                                                              open->serialNumber, model::ConnectType::usb});
             co_return true;
         }
     }

@@ -76,10 +76,13 @@ public:
     // stopped is not asked again: the user is choosing a keyboard. It is once the last goes.
     std::shared_ptr<void> holdAutomaticWork();
     Task<> connectToDeviceUSB(model::MidiDevice device);
-    // CONNECT of a keyboard the USB probe has identified: its device is opened (the one open now
-    // let go first) and the identity the probe took stands for it, so the keyboard is not asked
-    // again. True when the device is open. To be run inside a turn (askedTurn).
-    Task<bool> connectProbedUSB(model::ConnectableDevice device);
+    // CONNECT of a keyboard the USB probe has identified: the device now at its port is opened
+    // (the one open now let go first). While that is the device the probe asked (it has not left
+    // the list since), the identity the probe took stands and the keyboard is not asked again; a
+    // device that has come anew at the port (the keyboard unplugged and back, another plugged in)
+    // is asked who it is. The identity it stands with once open; nothing when no device opened or
+    // what answered is no keyboard of ours. To be run inside a turn (askedTurn).
+    Task<std::optional<model::ConnectableDevice>> connectProbedUSB(model::ConnectableDevice device);
     Task<> disconnectToDevice();
     // DISCONNECT (demo mode on) as a turn the user asked for: automatic work still waiting or
     // under way stops and is not asked again, then the keyboard is let go.
@@ -168,7 +171,8 @@ private:
     // connection before a probe let go of it): its connection notice publishes that identity
     // instead of asking the keyboard again.
     struct KnownIdentity {
-        std::string deviceId, modelName, version, serialNumber;
+        model::MidiDevice device;
+        std::string modelName, version, serialNumber;
     };
     std::optional<KnownIdentity> knownIdentity_;
     Covers covered_ = Covers::nothing;  // what the turn under way has done of automatic work

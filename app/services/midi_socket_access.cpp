@@ -78,7 +78,7 @@ MidiSocketAccess::~MidiSocketAccess() {
     }
 }
 
-std::vector<model::MidiDevice> MidiSocketAccess::listFolder() const {
+std::vector<model::MidiDevice> MidiSocketAccess::namedSockets() const {
     std::vector<model::MidiDevice> devices;
     const QDir dir(folder_);
     const auto sockets = dir.entryInfoList({"*.midi"}, QDir::System | QDir::Files, QDir::Name);
@@ -93,16 +93,32 @@ std::vector<model::MidiDevice> MidiSocketAccess::listFolder() const {
     return devices;
 }
 
+std::vector<model::MidiDevice> MidiSocketAccess::listFolder() {
+    std::vector<model::MidiDevice> devices;
+    for (auto& device : namedSockets()) {
+        const auto file = fileOf(device.id);
+        if (!file) continue;  // gone meanwhile
+        auto& arrival = arrivals_[device.id];
+        if (arrival.file != *file) arrival = {*file, arrival.number + 1};
+        device.arrival = arrival.number;
+        devices.push_back(std::move(device));
+    }
+    return devices;
+}
+
+std::optional<MidiSocketAccess::SocketFile> MidiSocketAccess::fileOf(const std::string& id) const {
+    struct stat info {};
+    const QByteArray path =
+        QFile::encodeName(QDir(folder_).filePath(QString::fromStdString(id) + ".midi"));
+    if (::stat(path.constData(), &info) != 0) return std::nullopt;
+    const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return SocketFile{uint64_t(info.st_ino), modified};
+}
+
 std::map<std::string, MidiSocketAccess::SocketFile> MidiSocketAccess::socketsNow() const {
     std::map<std::string, SocketFile> sockets;
-    const QDir dir(folder_);
-    for (const auto& device : listFolder()) {
-        struct stat info {};
-        const QByteArray path =
-            QFile::encodeName(dir.filePath(QString::fromStdString(device.id) + ".midi"));
-        if (::stat(path.constData(), &info) != 0) continue;
-        const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        sockets[device.id] = {uint64_t(info.st_ino), modified};
+    for (const auto& device : namedSockets()) {
+        if (const auto file = fileOf(device.id)) sockets[device.id] = *file;
     }
     return sockets;
 }
@@ -147,7 +163,7 @@ Task<std::optional<std::vector<model::MidiDevice>>> MidiSocketAccess::devices() 
 
 Task<> MidiSocketAccess::connect(model::MidiDevice device) {
     if (open_.contains(device.id)) co_return;
-    const auto listed = listFolder();
+    const auto listed = namedSockets();
     if (std::none_of(listed.begin(), listed.end(),
                      [&](const auto& d) { return d.id == device.id; })) {
         throw std::runtime_error("no MIDI socket " + device.id);

@@ -6,7 +6,8 @@
 // length (0 carries nothing) followed by that many bytes, one packet each.
 //
 // A socket that appears in the folder is "deviceFound", one that goes is "deviceLost", and a
-// socket opened by connect() is "deviceConnected". Test equipment reached through a setting
+// socket opened by connect() is "deviceConnected". A device's arrival counts the socket files
+// that have had its name. Test equipment reached through a setting
 // ("midi_sockets", empty by default); nothing of the simulator is linked.
 
 #include <QFileSystemWatcher>
@@ -44,8 +45,9 @@ public:
     std::shared_ptr<MidiStreamSubscription> listenSetupChanges(NoticeListener listener) override;
     std::shared_ptr<MidiStreamSubscription> listenPackets(PacketListener listener) override;
 
-    // The devices in the folder now: every "<id>.midi" whose "<id>.name" can be read, by id.
-    std::vector<model::MidiDevice> listFolder() const;
+    // The devices in the folder now: every "<id>.midi" whose "<id>.name" can be read, by id, with
+    // its arrival (what devices() lists).
+    std::vector<model::MidiDevice> listFolder();
 
 private:
     struct Open;
@@ -56,6 +58,13 @@ private:
         int64_t modifiedNs = 0;
         bool operator==(const SocketFile&) const = default;
     };
+    struct Arrival {
+        SocketFile file;
+        int64_t number = 0;
+    };
+    // The folder's sockets with readable names, without their arrivals.
+    std::vector<model::MidiDevice> namedSockets() const;
+    std::optional<SocketFile> fileOf(const std::string& id) const;
     std::map<std::string, SocketFile> socketsNow() const;
     void folderChanged();
     void notify(const std::string& notice);
@@ -64,6 +73,7 @@ private:
     QString folder_;
     QFileSystemWatcher watcher_;
     std::map<std::string, SocketFile> present_;
+    std::map<std::string, Arrival> arrivals_;  // the last file listed under each name
     // Sockets whose keyboard's end closed while their file stayed: already told lost.
     std::set<std::string> toldLost_;
     std::map<std::string, std::unique_ptr<Open>> open_;

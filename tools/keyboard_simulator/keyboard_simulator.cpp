@@ -106,6 +106,12 @@ KeyboardSimulator::KeyboardSimulator(Options options) : options_(std::move(optio
 
 KeyboardSimulator::~KeyboardSimulator() = default;
 
+void KeyboardSimulator::setIdentity(std::string serialNumber, std::string version) {
+    std::lock_guard lock(mutex_);
+    options_.serialNumber = std::move(serialNumber);
+    options_.version = std::move(version);
+}
+
 fs::path KeyboardSimulator::scratchFolder() {
     std::lock_guard lock(mutex_);
     return options_.root / ".incoming" / std::to_string(nextTemp_++);
@@ -342,8 +348,14 @@ Bytes KeyboardSimulator::Session::run(const Message& request, size_t maxBody) {
     const auto& options = keyboard_.options_;
     switch (Op(request.op)) {
         case Op::ModelName: return textReply(options.model.name);
-        case Op::ModelVersion: return textReply(options.version);
-        case Op::SerialNumber: return textReply(options.serialNumber);
+        case Op::ModelVersion: {
+            std::lock_guard lock(keyboard_.mutex_);
+            return textReply(options.version);
+        }
+        case Op::SerialNumber: {
+            std::lock_guard lock(keyboard_.mutex_);
+            return textReply(options.serialNumber);
+        }
         case Op::MsdModeOff:
             keyboard_.msdMode_ = false;
             return replyBody(result::kSuccess);

@@ -129,6 +129,9 @@ public:
     ~KeyboardSimulator();
 
     const Options& options() const { return options_; }
+    // Another keyboard of its model from now on, as one swapped in at its port: the serial number
+    // and firmware version it reports (its drives stay).
+    void setIdentity(std::string serialNumber, std::string version);
     // The local file behind a keyboard path; nothing when the path is not one of ours.
     std::optional<std::filesystem::path> localPath(const std::string& keyboardPath) const;
 
@@ -254,7 +257,7 @@ private:
     std::atomic<int> pausing_{0};
     static inline std::mutex heldMutex_;
     static inline std::multiset<uint32_t> held_;
-    mutable std::mutex mutex_;  // the drives, the fault, the installed list
+    mutable std::mutex mutex_;  // the drives, the fault, the installed list, the identity texts
     Fault fault_ = Fault::None;
     int faultAfter_ = 0;
     int dataMessages_ = 0;

@@ -63,7 +63,9 @@ commands on stdin, one a line, each answered by one line ("OK ...", "ERROR <reas
   clear <n>                forget keyboard <n>'s scripts
   counts <n>               "COUNTS <n> <operation>=<requests> ..." for every operation
   unplug <n>               remove keyboard <n>'s MIDI socket; open connections close
-  plug <n>                 make it again
+  plug <n> [serial=<text>] [version=<text>]
+                           make it again; with a serial number or version, as another keyboard
+                           of its model swapped in at that port (its drives stay)
 operations: %s
 )";
 
@@ -255,8 +257,21 @@ std::string runCommand(const std::string& line, std::vector<Keyboard>& keyboards
         return counts;
     } else if (verb == "unplug" || verb == "plug") {
         if (midiFolder.empty()) return "ERROR no --midi-sockets";
+        KeyboardSpec swapped = keyboard.spec;
+        for (size_t i = 2; i < words.size(); ++i) {
+            const std::string& word = words[i];
+            if (verb == "plug" && word.rfind("serial=", 0) == 0 && word.size() > 7) {
+                swapped.serial = word.substr(7);
+            } else if (verb == "plug" && word.rfind("version=", 0) == 0 && word.size() > 8) {
+                swapped.version = word.substr(8);
+            } else {
+                return "ERROR \"" + word + "\" in \"" + line + "\"";
+            }
+        }
         keyboard.midi.reset();
         if (verb == "plug") {
+            keyboard.spec = swapped;
+            keyboard.simulator->setIdentity(swapped.serial, swapped.version);
             keyboard.midi = std::make_unique<MidiSocketServer>(*keyboard.simulator, midiFolder, keyboard.id,
                                                                keyboard.spec.deviceName, arguments.midiLink);
             if (!keyboard.midi->listening()) return "ERROR the MIDI socket does not open";

@@ -7,12 +7,15 @@
 // - return: the connected keyboard's socket replaced (lost and back at once);
 // - switch: the other keyboard selected and connected, as MY KEYBOARDS does;
 // - probe: ADD KEYBOARD > BY USB > NEXT with a keyboard connected, until its rows show;
-// - connect: CONNECT of the other keyboard after the probe, until DONE;
+// - connect: CONNECT of the other keyboard after the probe, until its check mark and DONE, which
+//   come once the veil of the keyboard's lists has closed: the later of the check mark and the
+//   dialog's one-second close after the connecting flag's last turn off;
 // - probe at start: the A1 alone on the cable, ADD KEYBOARD > BY USB > NEXT 2.5 s into the
 //   start's reconnection (/2500), or as the start invites the selected keyboard (/0), which is
 //   off but still announced on the network (a loopback port that never answers), until its rows
 //   show.
-// Goal: a return settled within 3 s, a probe of two keyboards within 3 s, also at the start.
+// Goal: a return settled within 3 s, a probe of two keyboards within 3 s, also at the start;
+// none for CONNECT below the dialog's close.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/app_desktop_connection_roads_bench
 
@@ -204,9 +207,15 @@ void BM_ProbeAndConnect(benchmark::State& state) {
         }
         clock.restart();
         const auto connecting = page->connect();
-        const double done = Roads::secondsUntil(clock, [&] { return connecting.isDone(); });
-        if (done < 0 || !connecting.result()) return state.SkipWithError("CONNECT did not connect the keyboard");
-        figures.add("connect_done", done);
+        bool veiled = roads.service.connecting();
+        double unveiled = -1;  // when the connecting flag last turned off
+        const double checkMark = Roads::secondsUntil(clock, [&] {
+            if (veiled && !roads.service.connecting()) unveiled = double(clock.nsecsElapsed()) / 1e9;
+            veiled = roads.service.connecting();
+            return connecting.isDone();
+        });
+        if (checkMark < 0 || !connecting.result()) return state.SkipWithError("CONNECT did not connect the keyboard");
+        figures.add("connect_done", unveiled < 0 ? checkMark : std::max(checkMark, unveiled + kDialogCloseSeconds));
         connected = other;
         ++rounds;
         waitUntil([] { return false; }, milliseconds(1200));

@@ -107,7 +107,7 @@ TEST(DeviceData, EqualWhenAllFieldsAreEqualAndPrintedFieldByField) {
     EXPECT_EQ(network, (DeviceData{std::nullopt, service, ConnectType::network}));
     EXPECT_NE(network, usb);
     EXPECT_EQ(usb.toString(),
-              "DeviceData(usbDeviceData: MidiDevice(id: 24:0, name: Corvane2 MIDI 1), "
+              "DeviceData(usbDeviceData: MidiDevice(id: 24:0, name: Corvane2 MIDI 1, arrival: 0), "
               "networkDeviceData: null, type: ConnectType.usb)");
     EXPECT_EQ(network.toString(),
               "DeviceData(usbDeviceData: null, networkDeviceData: NetworkDeviceData(type: "

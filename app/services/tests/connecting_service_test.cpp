@@ -397,6 +397,41 @@ TEST_F(ConnectingServiceTest, AProbeListsTheConnectedKeyboardWithoutAskingItAndC
     EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "A1");
 }
 
+// CONNECT after the probe takes the probe's answer only for the device the probe asked: the
+// keyboard swapped for another of its model at its port meanwhile is asked who it is, the one
+// beside it that stayed is not.
+TEST_F(ConnectingServiceTest, AfterTheProbeOnlyAKeyboardSwappedInAtItsPortIsAskedAgain) {
+    auto& first = plug("keyboard-1", {.serialNumber = "A1"});
+    auto& second = plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "B2"});
+    attach();
+    const auto probed = run(service.searchConnectableInstrumentToUSB());
+    ASSERT_EQ(serials(probed), (std::vector<std::string>{"A1", "B2"}));
+
+    second.setIdentity("B3", "1.20");
+    auto gone = sockets_.replaceSocket("keyboard-2", {});
+    // The port's new device is told, and heard, before CONNECT.
+    runUntil([&] { return container.read(usbConnectedProvider); });
+    const auto connect = [&](const model::ConnectableDevice& device) {
+        return run(service.askedTurn([&] { return service.connectProbedUSB(device); }));
+    };
+    const auto swapped = connect(probed[1]);
+    ASSERT_TRUE(swapped.has_value());
+    EXPECT_EQ(swapped->modelName, "ZRD-QT32");
+    EXPECT_EQ(swapped->serialNumber, "B3");
+    EXPECT_EQ(swapped->version, "1.20");
+    EXPECT_EQ(second.requestCount(Operation::Identity), 2);
+    EXPECT_EQ(service.serialNumber(), "B3");
+
+    const auto stayed = connect(probed[0]);
+    ASSERT_TRUE(stayed.has_value());
+    EXPECT_EQ(stayed->serialNumber, "A1");
+    runUntil([&] { return midi_->currentDevice() && midi_->currentDevice()->id == "keyboard-1"; });
+    EXPECT_EQ(first.requestCount(Operation::Identity), 1);
+    EXPECT_EQ(service.serialNumber(), "A1");
+    sockets_.unplugAll();
+    gone.reset();
+}
+
 // A turn the user asked for (CONNECT, a probe) holds the others off: a USB-attached notice meanwhile
 // waits, then finds the keyboard connected and leaves it.
 TEST_F(ConnectingServiceTest, AnAttachedNoticeDuringATurnTheUserAskedForLeavesTheKeyboardConnected) {

@@ -399,6 +399,25 @@ TEST_F(MidiServiceTest, CombinedAccessOffersEveryPartsDevicesAndRoutesEachToItsO
     fs::remove_all(other);
 }
 
+// The id of a socket's name goes to the next device at it: the listing tells the device that
+// stayed from one that came anew.
+TEST_F(MidiServiceTest, ADeviceListsAlikeUntilAnotherSocketTakesItsName) {
+    plug("keyboard-1", "Digital Keyboard");
+    plug("keyboard-2", "Digital Keyboard");
+    makeService();
+    const auto before = await(access->devices());
+    ASSERT_EQ(deviceIdsOf(before), (std::vector<std::string>{"keyboard-1", "keyboard-2"}));
+    EXPECT_EQ(await(access->devices()), before);
+
+    unplug("keyboard-2");
+    plug("keyboard-2", "Digital Keyboard");
+    const auto after = await(access->devices());
+    ASSERT_EQ(deviceIdsOf(after), deviceIdsOf(before));
+    EXPECT_EQ((*after)[0], (*before)[0]);
+    EXPECT_NE((*after)[1], (*before)[1]);
+    EXPECT_EQ(await(access->devices()), after);
+}
+
 TEST_F(MidiServiceTest, WithTheSocketSettingTheProgramOffersTheSocketsBesideAlsa) {
     plug("keyboard-1", "Digital Keyboard");
     qputenv("CRATELOOM_MIDI_SOCKETS", QByteArray::fromStdString(folder_.string()));

@@ -1,7 +1,8 @@
 // The keyboard roads from the program's real entry, each counted at the keyboard simulator: what
 // every keyboard is asked along one road. A keyboard the App knows already (connected, or just
 // identified by the probe) is not asked who it is again, and a keyboard that stays connected does
-// not load its lists again.
+// not load its lists again. A keyboard swapped for another at its port after the probe is asked
+// again: the probe's answer was another keyboard's.
 
 #include "crateloom/host/tests/app_start_fixture.h"
 
@@ -20,6 +21,8 @@ enum class Road {
     probeTwoOneConnected,  // BY USB > NEXT, two keyboards, one of them connected
     connectOther,          // BY USB > NEXT, then CONNECT of the other keyboard
     connectConnected,      // BY USB > NEXT, then CONNECT of the keyboard already connected
+    connectSwapped,        // BY USB > NEXT, the second keyboard swapped for another, then CONNECT of it
+    connectBesideSwapped,  // BY USB > NEXT, the second keyboard swapped, then CONNECT of the first
     switchKeyboards,       // my keyboards: the other keyboard's tile
     wifiProbeOverUsb,      // BY Wi-Fi > NEXT while a USB keyboard is connected
     demoModeAtStart,       // demo mode switched on while the start's reconnection is due
@@ -94,8 +97,10 @@ protected:
         return connected && connected->serialNumber == serial;
     }
 
+    // On these roads nothing is selected or connected, so the probe asks every keyboard.
     bool startsSelected() const {
-        return GetParam().road != Road::probeNoKeyboard && GetParam().road != Road::probeOneNotConnected;
+        return GetParam().road != Road::probeNoKeyboard && GetParam().road != Road::probeOneNotConnected &&
+               GetParam().road != Road::connectSwapped && GetParam().road != Road::connectBesideSwapped;
     }
 
     // The layout's shell started after an earlier run, with both keyboards in my keyboards when
@@ -137,6 +142,19 @@ protected:
             if (row && app::services::testing::paintedTexts(row).join(" ").contains(model)) return row;
         }
         return nullptr;
+    }
+    // Keyboard 2 unplugged and another ZRD-QT32 (B300, firmware 1.20) plugged into its port, as a
+    // user swaps keyboards while the probe's list shows; done once the App lists the port again.
+    void swapSecond() {
+        bool listed = false;
+        const auto listing = root->container().listen(services::deviceDataProvider, [&](const auto& list) {
+            listed = std::count_if(list.begin(), list.end(), [](const app::model::DeviceData& entry) {
+                         return entry.type == app::model::ConnectType::usb;
+                     }) == 2;
+        });
+        ASSERT_EQ(peers.simulatorCommand("unplug 2").rfind("OK", 0), 0u);
+        ASSERT_EQ(peers.simulatorCommand("plug 2 serial=B300 version=1.20").rfind("OK", 0), 0u);
+        ASSERT_TRUE(waitUntil([&] { return listed; }, std::chrono::seconds(10)));
     }
     void connectRow(const QString& model, const std::string& serial) {
         QWidget* row = nullptr;
@@ -231,6 +249,17 @@ TEST_P(AppStartRoadsTest, EachKeyboardIsAskedOnlyWhatTheRoadNeeds) {
             probe(true);
             connectRow("ZRD-QT52", "A100");
             break;
+        case Road::connectSwapped:
+        case Road::connectBesideSwapped:
+            probe(true);
+            swapSecond();
+            ASSERT_FALSE(HasFatalFailure());
+            if (road.road == Road::connectSwapped) {
+                connectRow("ZRD-QT32", "B300");
+            } else {
+                connectRow("ZRD-QT52", "A100");
+            }
+            break;
         case Road::switchKeyboards:
             switchTo("ZRD-QT32");
             ASSERT_TRUE(waitUntil([&] { return connectedTo("B200"); }, std::chrono::seconds(30)));
@@ -255,6 +284,20 @@ TEST_P(AppStartRoadsTest, EachKeyboardIsAskedOnlyWhatTheRoadNeeds) {
         EXPECT_EQ(container.read(services::deviceModelVersionProvider), version);
         EXPECT_EQ(container.read(services::deviceModelSerialNumberProvider), "A100");
     }
+    // The keyboard swapped in is kept as what it reported, beside the one it replaced.
+    if (road.road == Road::connectSwapped) {
+        const auto connected = container.read(services::connectedInstrumentProvider);
+        ASSERT_TRUE(connected.has_value());
+        EXPECT_EQ(connected->version, "1.20");
+        EXPECT_EQ(container.read(services::deviceModelVersionProvider), "1.20");
+        EXPECT_EQ(container.read(services::deviceModelSerialNumberProvider), "B300");
+        EXPECT_EQ(container.read(services::selectedInstrumentProvider)->serialNumber, "B300");
+        QStringList mine;
+        for (const auto& entry : container.read(services::myKeyboardsListProvider))
+            mine << QString::fromStdString(entry->serialNumber);
+        EXPECT_EQ(mine.join(" ").toStdString(), "A100 B200 B300");
+        EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_roads_") + road.name));
+    }
 }
 
 // identity: the identity exchange, once per question; lists: the drive lists of a new connection's
@@ -272,6 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"connectOther", Road::connectOther, false, true, {0, 0}, {1, 5}},
         RoadCase{"connectOtherCompact", Road::connectOther, true, true, {0, 0}, {1, 5}},
         RoadCase{"connectConnected", Road::connectConnected, false, true, {0, 0}, {1, 0}},
+        RoadCase{"connectSwapped", Road::connectSwapped, false, true, {1, 0}, {2, 5}},
+        RoadCase{"connectSwappedCompact", Road::connectSwapped, true, true, {1, 0}, {2, 5}},
+        RoadCase{"connectBesideSwapped", Road::connectBesideSwapped, false, true, {1, 5}, {1, 0}},
         RoadCase{"switchKeyboards", Road::switchKeyboards, false, true, {0, 0}, {1, 5}},
         RoadCase{"wifiProbeOverUsb", Road::wifiProbeOverUsb, false, false, {0, 0}, {}},
         RoadCase{"wifiProbeOverUsbCompact", Road::wifiProbeOverUsb, true, false, {0, 0}, {}},

@@ -147,6 +147,18 @@ TEST_F(TwoKeyboardsTest, EachIsFoundIdentifiedOverItsSocketAndGoesWhenUnplugged)
     EXPECT_EQ(replies, std::vector<Packet>{expected[1]});
 }
 
+// Another keyboard swapped in at the port: its socket comes back under the same name (what it
+// reports is the App-start roads' to see); a word the command does not take changes nothing.
+TEST_F(TwoKeyboardsTest, AKeyboardSwappedInTakesTheSocketOfItsPort) {
+    const auto devices = listDevices(folder / "sockets");
+    ASSERT_TRUE(command("plug 2 colour=red", "ERROR \"colour=red\""));
+    ASSERT_TRUE(command("unplug 2 serial=B300", "ERROR \"serial=B300\""));
+    EXPECT_EQ(listDevices(folder / "sockets"), devices);
+    ASSERT_TRUE(command("unplug 2", "OK unplug 2"));
+    ASSERT_TRUE(command("plug 2 serial=B300 version=1.20", "OK plug 2 serial=B300 version=1.20"));
+    EXPECT_EQ(listDevices(folder / "sockets"), devices);
+}
+
 TEST_F(TwoKeyboardsTest, AScriptedIdentityIsWithheldOnItsKeyboardOnly) {
     ASSERT_TRUE(command("script 1 identity withhold every", "OK script"));
     const auto devices = listDevices(folder / "sockets");

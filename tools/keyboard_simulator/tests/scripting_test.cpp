@@ -116,6 +116,15 @@ TEST_F(TcpKeyboardTest, CallsScriptedSinglyComeBeforeTheOneForEveryCall) {
     EXPECT_EQ(client->makeFolder("USER:/A"), result::kSuccess);
 }
 
+// Swapped for another keyboard of its model: what it reports from then on.
+TEST_F(TcpKeyboardTest, ANewIdentityIsWhatTheKeyboardReportsFromThenOn) {
+    EXPECT_EQ(client->query(Op::SerialNumber).value, "123");
+    keyboard->setIdentity("B300", "1.20");
+    EXPECT_EQ(client->query(Op::SerialNumber).value, "B300");
+    EXPECT_EQ(client->query(Op::ModelVersion).value, "1.20");
+    EXPECT_EQ(client->query(Op::ModelName).value, "Corvane2");
+}
+
 TEST_F(TcpKeyboardTest, AWithheldRequestIsNeitherDoneNorAnswered) {
     // Withheld once: the program's repeat is the next request, and that one is answered.
     client = std::make_unique<FileClient>(*link, Timing{std::chrono::milliseconds(200), 2});
