@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@ namespace app::services::testing {
 
 class LeftoverWork {
 public:
-    LeftoverWork() : mark_(taskMark()) {}
+    LeftoverWork() : mark_(taskMark()), requestsBefore_(requestsUnderWay()) {}
 
     // What still runs, in words; empty when nothing does.
     std::string stillRunning() const {
@@ -33,7 +36,7 @@ public:
             for (const auto& name : names) words += "\n    " + name;
         };
         add("coroutines", tasksBegunSince(mark_));
-        add("HTTP requests", requestsUnderWay());
+        add("HTTP requests", requestsBegunSince());
         const auto work = engine::pendingWork();
         if (work.waiting > 0) words += "\n  queued tasks: " + std::to_string(work.waiting);
         if (work.running > 0) words += "\n  native calls running: " + std::to_string(work.running);
@@ -43,14 +46,35 @@ public:
     // Waits in real time, the event loop turning, with a generous limit; fails the test, naming
     // what still runs.
     void expectEnded(std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
-        if (engine::testing::waitUntil([this] { return stillRunning().empty(); }, limit)) return;
+        // What the product let go with deleteLater() goes only when an event loop returns to it,
+        // which a test's turning of events never does: it goes now, ending what it still waits on.
+        const auto ended = [this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return stillRunning().empty();
+        };
+        if (engine::testing::waitUntil(ended, limit)) return;
         ADD_FAILURE() << "the test ended with its work still running after "
                       << std::chrono::duration_cast<std::chrono::seconds>(limit).count()
                       << " s:" << stillRunning();
     }
 
 private:
+    // A request that an earlier test left has failed that test already; it is not this one's.
+    std::vector<std::string> requestsBegunSince() const {
+        std::multiset<std::string> earlier(requestsBefore_.begin(), requestsBefore_.end());
+        std::vector<std::string> begun;
+        for (auto& url : requestsUnderWay()) {
+            if (const auto found = earlier.find(url); found != earlier.end()) {
+                earlier.erase(found);
+            } else {
+                begun.push_back(std::move(url));
+            }
+        }
+        return begun;
+    }
+
     std::uint64_t mark_;
+    std::vector<std::string> requestsBefore_;
 };
 
 }  // namespace app::services::testing

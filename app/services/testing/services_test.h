@@ -93,6 +93,7 @@ private:
         LeftoverWork work;
         ~EndCheck() {
             work.expectEnded();
+            engine::testing::drainEvents();  // the aborts of cancelled replies, queued
             networkAccessManager().clearConnectionCache();
         }
     } endCheck_;

@@ -9,6 +9,7 @@
 
 #include "app/services/analytics.h"
 #include "app/services/testing/content_server_test.h"
+#include "app/services/testing/leftover_work.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/tests/widgets_test.h"
 
@@ -470,6 +471,19 @@ TEST_F(WidgetsPackInfoTest, AnImageWhoseWidgetGoesIsCancelled) {
     server.release("/images/slow.png");
     engine::testing::drainEvents();
     EXPECT_FALSE(NetworkImage::cached(server.origin() + "/images/slow.png"));
+}
+
+// An image let go with deleteLater() outside any event loop's turn (a card body replaced from a
+// task's resumption) while its answer is held: the end of the test deletes it, and its request
+// ends with it instead of running on into later tests.
+TEST_F(WidgetsPackInfoTest, AnImageLetGoLaterEndsWithTheTest) {
+    const services::testing::LeftoverWork leftover;
+    server.script("/images/slow.png", crateloom::tools::PathBehaviour::heldUntilReleased());
+    auto* image = new NetworkImage(server.origin() + "/images/slow.png", QSize(168, 168), 10);
+    ASSERT_TRUE(waitForRequests("/images/slow.png"));
+    image->deleteLater();
+    engine::testing::drainEvents();
+    leftover.expectEnded(std::chrono::seconds(10));
 }
 
 TEST_F(WidgetsPackInfoTest, AnImageBodyOver16MiBIsNotRead) {
