@@ -17,7 +17,7 @@ endfunction()
 
 # Test and benchmark code. In the sanitizer tree it is compiled without optimisation and with
 # AddressSanitizer alone: it is most of the compile time there, the code it exercises (our
-# libraries, at -O1 with both sanitizers) is what sets the tests' speed, and UBSan's checks of
+# libraries, at -Og with both sanitizers) is what sets the tests' speed, and UBSan's checks of
 # the tests' own code cost about a third of their compile time. The shared precompiled headers
 # get the same flags, or no test could use them.
 function(crateloom_test_code target)
