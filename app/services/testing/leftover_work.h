@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,13 +45,16 @@ public:
     }
 
     // Waits in real time, the event loop turning, with a generous limit; fails the test, naming
-    // what still runs.
-    void expectEnded(std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
+    // what still runs. `eachTurn` runs at each turn that finds work still running.
+    void expectEnded(std::chrono::milliseconds limit = std::chrono::seconds(30),
+                     const std::function<void()>& eachTurn = {}) const {
         // What the product let go with deleteLater() goes only when an event loop returns to it,
         // which a test's turning of events never does: it goes now, ending what it still waits on.
-        const auto ended = [this] {
+        const auto ended = [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return stillRunning().empty();
+            if (stillRunning().empty()) return true;
+            if (eachTurn) eachTurn();
+            return false;
         };
         if (engine::testing::waitUntil(ended, limit)) return;
         ADD_FAILURE() << "the test ended with its work still running after "

@@ -90,13 +90,22 @@ private:
     // everything the test set off must end. Only then do the connections to this test's peers
     // go: a request under way when the connection cache is cleared would never end.
     struct EndCheck {
+        explicit EndCheck(std::shared_ptr<engine::testing::ManualScheduler> clock)
+            : clock(std::move(clock)) {}
+        std::shared_ptr<engine::testing::ManualScheduler> clock;
         LeftoverWork work;
         ~EndCheck() {
-            work.expectEnded();
+            // The program's clock runs on after its pages have gone, so what waits on a time-out
+            // ends by it: Qt never answers some of several requests at once to a host whose name
+            // does not resolve (the catalogue fixture's content.test). The test has nothing left
+            // to rest for.
+            clock->setRestGate({});
+            work.expectEnded(std::chrono::seconds(30),
+                             [this] { clock->advance(std::chrono::seconds(1)); });
             engine::testing::drainEvents();  // the aborts of cancelled replies, queued
             networkAccessManager().clearConnectionCache();
         }
-    } endCheck_;
+    } endCheck_{clock};
 
 protected:
     ProviderContainer container;
