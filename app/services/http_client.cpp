@@ -271,6 +271,7 @@ private:
             return;
         }
         body_.append(chunk);
+        received_ += chunk.size();
     }
 
     // Hands what has arrived to the writer. Past kMaxPendingWrite bytes in its queue reading
@@ -284,6 +285,7 @@ private:
             QByteArray chunk = reply_->readAll();
             const qint64 size = chunk.size();
             file_->pending += size;
+            received_ += size;
             std::weak_ptr<Exchange> weak = shared_from_this();
             fileWriter().schedule([file = file_, chunk = std::move(chunk), size, weak] {
                 if (file->file && !file->failed && file->file->write(chunk) != size) file->setFailed();
@@ -295,7 +297,23 @@ private:
                 }
             });
         }
-        if (bodyComplete_ && reply_->bytesAvailable() == 0) commitFile();
+        if (bodyComplete_ && reply_->bytesAvailable() == 0) {
+            if (failIfCutShort()) return;
+            commitFile();
+        }
+    }
+
+    // Qt at times ends a reply whose connection closed in the middle of the body as if it were
+    // whole. A body shorter than its Content-Length is a broken answer: it fails as the break
+    // would have, so a cut file never replaces a whole one.
+    bool failIfCutShort() {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid() || *status_ == 204 || *status_ == 304 || received_ == length.toLongLong()) return false;
+        fail(std::make_exception_ptr(HttpError(
+            HttpError::Kind::connection, "the connection closed after " + std::to_string(received_) + " of " +
+                                             std::to_string(length.toLongLong()) + " bytes (" +
+                                             text(reply_->url()) + ")")));
+        return true;
     }
 
     void resumeWriting() {
@@ -318,6 +336,7 @@ private:
             writeAvailable();
             return;
         }
+        if (failIfCutShort()) return;
         succeed();
     }
 
@@ -393,6 +412,7 @@ private:
     reactive::Subscription cancellation_;
     std::shared_ptr<FileBody> file_;
     bool bodyComplete_ = false;
+    qint64 received_ = 0;  // body bytes read from the reply
     QByteArray body_;
     std::optional<int> status_;
     bool done_ = false;
