@@ -47,8 +47,9 @@ TEST_F(CompactSongsTest, TheCompactRecommendationStartPageOpensTheLocalMusicSong
 TEST_F(CompactSongsTest, ASongTooShortToAnalyseIsSaidSoOnTheResultPage) {
     auto* songs = openSongs(500);
     ASSERT_NE(songs, nullptr);
-    QTest::mouseClick(songs->viewport(), Qt::LeftButton, {}, songs->visualRect(songs->model()->index(0, 0)).center());
-    expectAFailedAnalysis("compact.recommendationResult.message");
+    expectAFailedAnalysis("compact.recommendationResult.message", [&] {
+        QTest::mouseClick(songs->viewport(), Qt::LeftButton, {}, songs->visualRect(songs->model()->index(0, 0)).center());
+    });
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_compact_recommendation_too_short"));
 }
 
@@ -65,8 +66,7 @@ TEST_F(AppStartTest, ASongTooShortToAnalyseEndsTheDesktopAnalysisWithoutTheSucce
     storePreferences("en");
     start();
     click("home.recommendedStyle");
-    click("recommendedStyle.audioFiles");
-    expectAFailedAnalysis("recommendedStyleResult.message");
+    expectAFailedAnalysis("recommendedStyleResult.message", [&] { click("recommendedStyle.audioFiles"); });
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_recommendation_too_short"));
 }
 
