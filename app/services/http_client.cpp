@@ -308,10 +308,12 @@ private:
     // would have, so a cut file never replaces a whole one.
     bool failIfCutShort() {
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid() || *status_ == 204 || *status_ == 304 || received_ == length.toLongLong()) return false;
+        if (!length.isValid() || *status_ == 204 || *status_ == 304) return false;
+        const qint64 expected = length.toLongLong();
+        if (received_ == expected) return false;
         fail(std::make_exception_ptr(HttpError(
-            HttpError::Kind::connection, "the connection closed after " + std::to_string(received_) + " of " +
-                                             std::to_string(length.toLongLong()) + " bytes (" +
+            HttpError::Kind::connection, "the connection closed after " + std::to_string(received_) +
+                                             " of " + std::to_string(expected) + " bytes (" +
                                              text(reply_->url()) + ")")));
         return true;
     }

@@ -278,25 +278,6 @@ protected:
         return nullptr;
     }
     // The shown widgets of a class of ours, which findChildren cannot tell apart (no meta-object).
-
-    // Each animation the analysis dialog makes, noted as it is made. A run that fails at once
-    // may make the start's and drop it within one turn of the event loop, unseen by a poll.
-    struct AnimationsMade : QObject {
-        std::set<std::string> assets;
-        AnimationsMade() { qApp->installEventFilter(this); }
-        ~AnimationsMade() override { qApp->removeEventFilter(this); }
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::ChildAdded && watched->objectName() == "recommendedStyleAnalyze") {
-                // The child is still being made: its name, the asset's, comes at the end of it.
-                connect(static_cast<QChildEvent*>(event)->child(), &QObject::objectNameChanged, this,
-                        [this](const QString& name) {
-                            if (name.startsWith("lottie:")) assets.insert(name.mid(7).toStdString());
-                        });
-            }
-            return false;
-        }
-    };
-
     template <class W>
     std::vector<W*> shownOf() const {
         std::vector<W*> found;
@@ -363,15 +344,36 @@ protected:
         return titles;
     }
 
+    // Each animation the analysis dialog makes, noted as it is made. A run that fails at once
+    // may make the start's and drop it within one turn of the event loop, unseen by a poll.
+    struct AnimationsMade : QObject {
+        std::set<std::string> assets;
+        AnimationsMade() { qApp->installEventFilter(this); }
+        ~AnimationsMade() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::ChildAdded &&
+                watched->objectName() == "recommendedStyleAnalyze") {
+                // The child is still being made: its name, the asset's, comes at the end of it.
+                connect(static_cast<QChildEvent*>(event)->child(), &QObject::objectNameChanged, this,
+                        [this](const QString& name) {
+                            if (name.startsWith("lottie:")) assets.insert(name.mid(7).toStdString());
+                        });
+            }
+            return false;
+        }
+    };
+
     // Does what starts an analysis the native side fails (the song too short) and waits for the
     // result page's reason `messageName`, noting from before the start each animation the
     // analysis dialog makes: the start, but never the end's success mark.
-    void expectAFailedAnalysis(const QString& messageName, const std::function<void()>& startAnalysis) {
+    void expectAFailedAnalysis(const QString& messageName,
+                               const std::function<void()>& startAnalysis) {
         AnimationsMade made;
         const auto& animations = made.assets;
         startAnalysis();
         QWidget* message = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (message = shown(messageName)) != nullptr; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(waitUntil([&] { return (message = shown(messageName)) != nullptr; },
+                              std::chrono::seconds(60)));
         EXPECT_EQ(dynamic_cast<app::widgets::ParagraphText*>(message)->text(),
                   "THIS SONG IS TOO SHORT TO ANALYSE. SONGS OF AT LEAST ONE SECOND CAN BE USED.");
         EXPECT_EQ(root->container().read(services::recommendFailureProvider), RECOMMEND_STYLE_AUDIO_TOO_SHORT);
