@@ -143,15 +143,15 @@ TEST_P(SideFileRoundTripTest, ReadsBackWhatItsWriterWrote) {
     const Bytes offsets = writeWaveOffsets(c.spans);
     EXPECT_EQ(readXpid(xpid), names);
     EXPECT_EQ(readWaveOffsets(offsets), c.spans);
-    for (const Bytes& file : {xpid, offsets}) {
-        Bytes longer = file;
-        longer.push_back(0);
-        EXPECT_FALSE(readXpid(longer) && file == xpid);
-        EXPECT_FALSE(readWaveOffsets(longer) && file == offsets);
-        const Bytes shorter(file.begin(), file.end() - 1);
-        EXPECT_FALSE(readXpid(shorter) && file == xpid);
-        EXPECT_FALSE(readWaveOffsets(shorter) && file == offsets);
-    }
+    auto longer = [](Bytes file) {
+        file.push_back(0);
+        return file;
+    };
+    auto shorter = [](const Bytes& file) { return Bytes(file.begin(), file.end() - 1); };
+    EXPECT_FALSE(readXpid(longer(xpid)));
+    EXPECT_FALSE(readXpid(shorter(xpid)));
+    EXPECT_FALSE(readWaveOffsets(longer(offsets)));
+    EXPECT_FALSE(readWaveOffsets(shorter(offsets)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
