@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -102,10 +103,6 @@ private:
     uint64_t total_ = 0;
     uint64_t sent_ = 0;
 };
-
-const char kEmptyWaveCache[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<waves><totalwavesize><download>0</download><stream>0</stream></totalwavesize></waves>\n";
 
 // "/VOICE/Expansion/" as a folder below the drive: "/VOICE/Expansion".
 std::string folderBelowDrive(std::string path) {
@@ -383,19 +380,27 @@ public:
         VoiceImages images;
         if (packs.empty()) {
             // Nothing to keep: the expansion voice memory is emptied.
-            images.waveCache = kEmptyWaveCache;
+            images.waveCache = emptyWaveCache();
             images.waveOffsets = PackFile::writeWaveOffsets({});
             if (!writeFile(voiceRomFile(), {}) || !writeFile(waveRomFile(), {})) return fail("cannot write the images");
         } else {
             std::string currentCache;
             if (!rebuild) {
                 auto cache = fetchWaveCache(drivePrefix_, staging_);
-                if (!cache) return cache.error();
+                if (!cache) {
+                    return fail("the keyboard's wave cache " + std::string(layout::kVoiceInfoFolder) + "/" +
+                                    layout::kWaveRomCacheFileName + " cannot be fetched",
+                                cache.error());
+                }
                 currentCache = std::move(*cache);
             }
             auto built = voiceImageBuilder()({modelName_, &packs, currentCache, rebuild, voiceRomFile(), waveRomFile()});
             if (!built) return fail(built.error());
-            if (!built->failedVoices.empty()) return fail("voices failed to build");
+            if (!built->failedVoices.empty()) {
+                std::string names;
+                for (const std::string& name : built->failedVoices) names += (names.empty() ? "" : ", ") + name;
+                return fail("voices failed to build: " + names);
+            }
             images = std::move(*built);
         }
         std::error_code voiceError;
@@ -433,24 +438,24 @@ public:
         InstFileCtrLib::makeFolder(packFolder_.c_str());
         ResultCode code = kSuccess;
         for (const auto& side : sideFiles_) {
-            if ((code = send(side.first)) != kSuccess) return cleanUp(code);
-            if (cancelRequested) return cleanUp(kCancelled);
+            if ((code = send(side.first)) != kSuccess) return cleanUp(code, "sending " + keyboardPath(side.first));
+            if (cancelRequested) return cleanUp(kCancelled, {});
         }
         // The pack file is produced as it goes out.
         PackFileSource source(std::move(pieces_), records_, voiceRomFile(), waveRomFile());
         const std::string packFile = keyboardPath(PackFile::kFileName);
         code = checked(InstFileCtrLib::sendStream(source, packFile.c_str(), progress_.next()));
-        if (code != kSuccess) return cleanUp(code);
+        if (code != kSuccess) return cleanUp(code, "sending " + packFile);
         code = ResultCode(InstFileCtrLib::installPack(packFile.c_str()));
-        return code == kSuccess ? kSuccess : cleanUp(code);
+        return code == kSuccess ? kSuccess : cleanUp(code, "installing " + packFile);
     }
 
     const std::string& error() const { return error_; }
 
 private:
-    ResultCode fail(std::string message) {
+    ResultCode fail(std::string message, ResultCode code = kFailure) {
         error_ = std::move(message);
-        return kFailure;
+        return code;
     }
     std::string keyboardPath(const std::string& name) const { return packFolder_ + "/" + name; }
     fs::path voiceRomFile() const { return staging_ / "voice.rom"; }
@@ -467,11 +472,12 @@ private:
         return checked(
             InstFileCtrLib::sendNormalFile(local.c_str(), destination.c_str(), progress_.next()));
     }
-    // Removes what was sent so far; the keyboard never installed it.
-    ResultCode cleanUp(ResultCode code) {
+    // Removes what was sent so far; the keyboard never installed it. `step` is what failed.
+    ResultCode cleanUp(ResultCode code, const std::string& step) {
         removeFailed({keyboardPath(PackFile::kFileName), keyboardPath(PackFile::kXpidFileName),
                       keyboardPath(PackFile::kWaveOffsetFileName)},
                      true, code);
+        if (code != kCancelled) error_ = step + " failed";
         return code;
     }
 
@@ -547,7 +553,8 @@ struct SentContent {
 // The style, multi-pad and song files into "<folder>/<install folder name>" on the drive,
 // recorded in `sent`.
 ResultCode sendContentFiles(const ContentFiles& content, const std::string& folderName,
-                            const std::string& drivePrefix, SendProgress& progress, SentContent& sent) {
+                            const std::string& drivePrefix, SendProgress& progress, SentContent& sent,
+                            std::string& failedStep) {
     for (const auto& [kind, files] : content) {
         const std::string parent = drivePrefix + kind->keyboardFolder;
         const std::string target = parent + "/" + folderName;
@@ -567,7 +574,10 @@ ResultCode sendContentFiles(const ContentFiles& content, const std::string& fold
             if (listed && knownToBeNew(name, listing.fileInfos)) sent.files.push_back(destination);
             const int32_t code =
                 InstFileCtrLib::sendNormalFile(file.c_str(), destination.c_str(), progress.next());
-            if (code != result::kSuccess) return ResultCode(code);
+            if (code != result::kSuccess) {
+                failedStep = "sending " + file.string() + " to " + destination + " failed";
+                return ResultCode(code);
+            }
         }
     }
     return cancelRequested ? kCancelled : kSuccess;
@@ -609,8 +619,17 @@ uint64_t contentBytesOf(const fs::path& root) {
 
 }  // namespace
 
+void logInstall(const std::string& line) { std::fprintf(stderr, "crateloom: %s\n", line.c_str()); }
+
 ResultCode InstallTarget::fail(std::string reason, ResultCode code) {
     failureReason_ = std::move(reason);
+    return code;
+}
+
+ResultCode InstallTarget::logged(const char* operation, ResultCode code) {
+    if (code == kSuccess || code == kCancelled) return code;
+    if (failureReason_.empty()) failureReason_ = "the keyboard answered " + std::to_string(code);
+    logInstall(std::string(operation) + " failed with code " + std::to_string(code) + ": " + failureReason_);
     return code;
 }
 
@@ -622,6 +641,15 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
                                               const std::string& driveName, const std::string& modelName) {
     cancelRequested = false;
     failureReason_.clear();
+    return logged("install", install(newInstallFolderName, newInstallContentsRootPath, newVoicePacks,
+                                     installedVoicePacks, destPath, tempPath, driveName, modelName));
+}
+
+ResultCode InstallTarget::install(const std::string& newInstallFolderName,
+                                  const std::string& newInstallContentsRootPath, const VoicePackList& newVoicePacks,
+                                  const std::vector<InstalledVoicePack>& installedVoicePacks,
+                                  const std::string& destPath, const std::string& tempPath,
+                                  const std::string& driveName, const std::string& modelName) {
     removeLeftovers();
     const fs::path root(newInstallContentsRootPath);
     const bool content = !newInstallContentsRootPath.empty() && !contentFilesOf(root).empty();
@@ -633,12 +661,12 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
     std::string packFolder;
     if (!destPath.empty()) {
         // The destination names its drive ("I:/SYSTEM"); anything else cannot be addressed.
-        if (driveName.empty()) return kFailure;
+        if (driveName.empty()) return fail("the destination \"" + destPath + "\" names no drive");
         drive = {kSuccess, driveName + ":"};
         packFolder = destPath;
     } else {
         drive = expansionDrive();
-        if (drive.code != kSuccess) return drive.code;
+        if (drive.code != kSuccess) return fail("the keyboard's expansion drive cannot be found", drive.code);
         packFolder = drive.prefix + layout::kSystemFolder;
     }
 
@@ -660,7 +688,7 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
     }
 
     StagingFolder staging(tempPath);
-    if (staging.path().empty()) return kFailure;
+    if (staging.path().empty()) return fail("no folder can be made in the temporary folder \"" + tempPath + "\"");
     SendProgress progress(progress_);
     VoiceInstall voices(progress, drive.prefix, packFolder, modelName, staging.path());
     const bool withVoices = !sources.empty();
@@ -676,11 +704,13 @@ ResultCode InstallTarget::sendPackInstallData(const std::string& newInstallFolde
     SentContent sent;
     if (content) {
         progress.expect(contentBytesOf(root));
-        const ResultCode code = sendContentFiles(contentFiles, newInstallFolderName, drive.prefix, progress, sent);
-        if (code != kSuccess) return sent.undo(code);
+        std::string failedStep;
+        const ResultCode code =
+            sendContentFiles(contentFiles, newInstallFolderName, drive.prefix, progress, sent, failedStep);
+        if (code != kSuccess) return sent.undo(fail(failedStep, code));
     }
     if (withVoices) {
-        if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return sent.undo(code);
+        if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return sent.undo(fail(voices.error(), code));
     }
     makeInstallNowFolders(drive.prefix, modelName, withVoices, contentFiles);
     return kSuccess;
@@ -703,15 +733,20 @@ ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoiceP
                                         const std::string& modelName, const std::string& tempPath) {
     cancelRequested = false;
     failureReason_.clear();
+    return logged("defragmentation", defrag(defragRootPath, voicePacks, modelName, tempPath));
+}
+
+ResultCode InstallTarget::defrag(const std::string& defragRootPath, const VoicePackList& voicePacks,
+                                 const std::string& modelName, const std::string& tempPath) {
     removeLeftovers();
     std::vector<PackSource> sources;
     for (const auto& [packName, dataPath] : voicePacks) {
         addPackSource(sources, packName, filesIn(fs::path(defragRootPath) / dataPath, layout::kUvfExtension));
     }
     const Drive drive = expansionDrive();
-    if (drive.code != kSuccess) return drive.code;
+    if (drive.code != kSuccess) return fail("the keyboard's expansion drive cannot be found", drive.code);
     StagingFolder staging(tempPath);
-    if (staging.path().empty()) return kFailure;
+    if (staging.path().empty()) return fail("no folder can be made in the temporary folder \"" + tempPath + "\"");
     SendProgress progress(progress_);
     VoiceInstall voices(progress, drive.prefix, drive.prefix + layout::kSystemFolder, modelName,
                         staging.path());
@@ -719,7 +754,7 @@ ResultCode InstallTarget::executeDefrag(std::string defragRootPath, const VoiceP
         return fail(voices.error(), code);
     }
     if (cancelRequested) return kCancelled;
-    if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return code;
+    if (ResultCode code = voices.sendAndInstall(); code != kSuccess) return fail(voices.error(), code);
     // The rebuilt memory holds only what this program put there: the marker says so, as after
     // an install, also when the marker pack itself had no voice to carry.
     makeVoiceInstallNowFolder(drive.prefix, modelName);

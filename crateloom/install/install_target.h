@@ -78,15 +78,27 @@ public:
     // Stops the running install or defragmentation on another thread; it then answers 1.
     void cancelSend();
 
-    // Why the last install or defragmentation of this object refused its voices ("" when it did
-    // not): a voice that cannot be read, a wave path that leaves the wave folder, and the like.
+    // Why the last install or defragmentation of this object failed ("" when it did not): a voice
+    // that cannot be read, a wave path that leaves the wave folder, the keyboard's wave cache that
+    // cannot be read, a keyboard's answer, and the like. Every failure is logged with it.
     const std::string& failureReason() const { return failureReason_; }
 
 private:
+    ResultCode install(const std::string& newInstallFolderName, const std::string& newInstallContentsRootPath,
+                       const VoicePackList& newVoicePacks, const std::vector<InstalledVoicePack>& installedVoicePacks,
+                       const std::string& destPath, const std::string& tempPath, const std::string& driveName,
+                       const std::string& modelName);
+    ResultCode defrag(const std::string& defragRootPath, const VoicePackList& voicePacks,
+                      const std::string& modelName, const std::string& tempPath);
     ResultCode fail(std::string reason, ResultCode code = 6);
+    // A failure (not a cancel) is logged with its reason.
+    ResultCode logged(const char* operation, ResultCode code);
 
     ProgressReporter progress_;
     std::string failureReason_;
 };
+
+// One line of the native side's log (standard error), as the connection layer writes its own.
+void logInstall(const std::string& line);
 
 }  // namespace Application

@@ -142,6 +142,42 @@ void describeSideFiles(IO& io, std::vector<SideFile>& sides) {
     io.list(sides, [](IO& inner, SideFile& side) { describe(inner, side); });
 }
 
+// A pack of XPID.bin: its number (from 1) and name.
+struct XpidEntry {
+    uint32_t number = 0;
+    std::string name;
+};
+
+template <class IO>
+void describe(IO& io, XpidEntry& entry) {
+    io.u32(entry.number);
+    io.text(entry.name);
+}
+
+template <class IO>
+void describe(IO& io, WaveSpan& span) {
+    io.u64(span.start);
+    io.u64(span.size);
+}
+
+// A side file is one counted list.
+template <class T>
+Bytes writeList(std::vector<T> values) {
+    Writer out;
+    out.list(values, [](Writer& inner, T& value) { describe(inner, value); });
+    return out.take();
+}
+
+template <class T>
+tl::expected<std::vector<T>, Error> readList(std::span<const uint8_t> bytes) {
+    Reader in(bytes, 0);
+    std::vector<T> values;
+    in.list(values, [](Reader& inner, T& value) { describe(inner, value); });
+    if (!in.failed() && !in.done()) in.fail("bytes after the list");
+    if (in.failed()) return tl::unexpected(in.error());
+    return values;
+}
+
 template <class IO>
 void describeWaveBases(IO& io, PackRecords& records) {
     io.u64(records.downloadBase);
@@ -189,23 +225,26 @@ bool isPlainName(const std::string& name) {
 }
 
 Bytes writeXpid(const std::vector<Pack>& packs) {
-    Writer out;
-    out.u32(uint32_t(packs.size()));
-    for (uint32_t number = 1; const Pack& pack : packs) {
-        out.u32(number++);
-        out.text(pack.name);
-    }
-    return out.take();
+    std::vector<XpidEntry> entries;
+    for (const Pack& pack : packs) entries.push_back({uint32_t(entries.size() + 1), pack.name});
+    return writeList(std::move(entries));
 }
 
-Bytes writeWaveOffsets(const std::vector<WaveSpan>& spans) {
-    Writer out;
-    out.u32(uint32_t(spans.size()));
-    for (const WaveSpan& span : spans) {
-        out.u64(span.start);
-        out.u64(span.size);
+tl::expected<std::vector<std::string>, Error> readXpid(std::span<const uint8_t> bytes) {
+    auto entries = readList<XpidEntry>(bytes);
+    if (!entries) return tl::unexpected(entries.error());
+    std::vector<std::string> names;
+    for (XpidEntry& entry : *entries) {
+        if (entry.number != names.size() + 1) return failure(0, "pack numbers out of order");
+        names.push_back(std::move(entry.name));
     }
-    return out.take();
+    return names;
+}
+
+Bytes writeWaveOffsets(const std::vector<WaveSpan>& spans) { return writeList(spans); }
+
+tl::expected<std::vector<WaveSpan>, Error> readWaveOffsets(std::span<const uint8_t> bytes) {
+    return readList<WaveSpan>(bytes);
 }
 
 PackRecords recordsOf(const PackInstallFile& file) {

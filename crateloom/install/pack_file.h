@@ -157,12 +157,17 @@ tl::expected<PackInstallFile, Error> read(std::span<const uint8_t> bytes);
 // The side files. XPID.bin: the packs in install order (u32 count, then per pack u32 number from
 // 1 and its name). VoiceWaveOffsetAddress.bin: where each pack's waves lie in wave memory (u32
 // count, then per pack u64 start and u64 size).
+// The readers refuse a file cut short, one with bytes after its list, and XPID numbers out of
+// order.
 struct WaveSpan {
     uint64_t start = 0;
     uint64_t size = 0;
+    bool operator==(const WaveSpan&) const = default;
 };
 Bytes writeXpid(const std::vector<Pack>& packs);
+tl::expected<std::vector<std::string>, Error> readXpid(std::span<const uint8_t> bytes);  // the pack names
 Bytes writeWaveOffsets(const std::vector<WaveSpan>& spans);
+tl::expected<std::vector<WaveSpan>, Error> readWaveOffsets(std::span<const uint8_t> bytes);
 
 // A name usable as one folder or file name on the keyboard: not empty, no "/" or "\", no NUL,
 // not "." or "..", at most 255 bytes.

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "crateloom/install/install_target.h"
+#include "crateloom/install/keyboard_layout.h"
 #include "crateloom/install/voice_images.h"
 #include "crateloom/install/vsf_facade.h"
 #include "crateloom/instrument/registry.h"
@@ -81,7 +83,18 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
             std::istringstream in(request.waveCache);
             VSF::STANDARD_XML_STREAM_READER reader(in);
             if (!generator.LoadInstalledWaveInfo(reader)) {
-                return tl::unexpected(std::string("the keyboard's wave cache cannot be read"));
+                const std::string document = std::string(KeyboardLayout::kVoiceInfoFolder) + "/" +
+                                             KeyboardLayout::kWaveRomCacheFileName;
+                if (!isUnversionedEmptyWaveCache(request.waveCache)) {
+                    return tl::unexpected("the keyboard's wave cache " + document + " cannot be read: " +
+                                          generator.InstalledWaveCache().loadError());
+                }
+                // Its wave memory is empty, as that CLEAN UP left it; this install writes a
+                // cache that reads.
+                generator.ClearInstalledWaveInfo();
+                logInstall("the keyboard's wave cache " + document +
+                           " is the empty one an earlier CLEAN UP wrote without a version; taken as an empty wave "
+                           "memory");
             }
         }
         const VSF::WAVEROM_OFFSET_SET offsets = generator.InstalledWaveCache().getTotalWaveByteSize();
@@ -153,5 +166,31 @@ tl::expected<VoiceImages, std::string> buildWithRomGenerator(const VoiceImageReq
 }  // namespace
 
 VoiceImageBuilder romGeneratorBuilder() { return &buildWithRomGenerator; }
+
+std::string emptyWaveCache() {
+    std::ostringstream cache;
+    {
+        VSF::STANDARD_XML_STREAM_WRITER writer(cache);
+        VSF::WaveRomCache().save(writer);
+    }
+    return cache.str();
+}
+
+bool isUnversionedEmptyWaveCache(const std::string& document) {
+    std::istringstream in(document);
+    VSF::STANDARD_XML_STREAM_READER reader(in);
+    std::vector<std::string> elements;
+    while (!reader.AtEnd()) {
+        reader.ReadNext();
+        if (reader.TokenType() != VSF::XML_STREAM_READER::START_ELEMENT) continue;
+        elements.push_back(reader.Name());
+        if (elements.back() == "waves" && !reader.AttributeValue("version").empty()) return false;
+        if ((elements.back() == "download" || elements.back() == "stream") && reader.ReadElementText() != "0") {
+            return false;
+        }
+    }
+    return reader.ErrorString().empty() &&
+           elements == std::vector<std::string>{"waves", "totalwavesize", "download", "stream"};
+}
 
 }  // namespace Application

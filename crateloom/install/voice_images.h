@@ -59,6 +59,15 @@ using VoiceImageBuilder =
 // The ROM generator configured from the connected model.
 VoiceImageBuilder romGeneratorBuilder();
 
+// The wave cache of an emptied wave memory, as the ROM generator writes it: what an install or a
+// defragmentation with no pack to keep sends.
+std::string emptyWaveCache();
+
+// The document CLEAN UP sent before it was written by the ROM generator: the totals of the later
+// versions under no version, which the cache's reader takes as 1.0 and refuses. It stood for an
+// emptied wave memory, and keyboards keep it until their next install.
+bool isUnversionedEmptyWaveCache(const std::string& document);
+
 // The process's builder: the ROM generator unless another one was set.
 VoiceImageBuilder voiceImageBuilder();
 void setVoiceImageBuilder(VoiceImageBuilder builder);

@@ -120,6 +120,7 @@ bool WaveRomCache::save(XML_STREAM_WRITER& writer) const
 bool WaveRomCache::load(XML_STREAM_READER& reader)
 {
     entries_.clear();
+    loadError_.clear();
     // The version of the first "waves" element; a document without one counts as 1.0.
     int version = 100;
     bool seenWaves = false;
@@ -129,17 +130,24 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
     bool haveStream = false;
     bool result = false;
 
+    // Reported, and kept with the reader's own reason when it has one.
+    auto failWith = [this, &reader](const std::string& message) {
+        LIB::Report(VMSG_LEVEL(3), CACHE_CODE, message);
+        const std::string why = reader.ErrorString();
+        loadError_ = why.empty() ? message : message + " (" + why + ")";
+        return false;
+    };
+
     // Reads the element's text as hexadecimal of width T; false (reported) when it cannot.
-    auto readHex = [&reader]<class T>(const std::string& name, T& out) {
+    auto readHex = [&reader, &failWith]<class T>(const std::string& name, T& out) {
         try {
             out = LIB::HexStringToIntValue<T>(reader.ReadElementText());
             return true;
         } catch (const std::out_of_range&) {
-            LIB::Report(VMSG_LEVEL(3), CACHE_CODE, name + ": Out of range.");
+            return failWith(name + ": Out of range.");
         } catch (const std::invalid_argument&) {
-            LIB::Report(VMSG_LEVEL(3), CACHE_CODE, name + ": Invalid value.");
+            return failWith(name + ": Invalid value.");
         }
-        return false;
     };
 
     // Entry fields are written back as 32-bit numbers, so a wider value is out of range here:
@@ -164,9 +172,8 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
             if (!text.empty()) {
                 const auto parsed = ParseVersion(text);
                 if (!parsed) {
-                    LIB::Report(VMSG_LEVEL(3), CACHE_CODE,
-                                parsed.error() == VERSION_ERROR::OUT_OF_RANGE ? "version: Out of range."
-                                                                              : "version: Invalid value.");
+                    failWith(parsed.error() == VERSION_ERROR::OUT_OF_RANGE ? "version: Out of range."
+                                                                           : "version: Invalid value.");
                     entries_.clear();
                     return false;
                 }
@@ -239,6 +246,10 @@ bool WaveRomCache::load(XML_STREAM_READER& reader)
             total_ = pending;
             result = true;
         }
+    }
+    if (!result) {
+        const std::string why = reader.ErrorString();
+        loadError_ = why.empty() ? "no wave entry and no totals" : why;
     }
     return result;
 }

@@ -67,12 +67,15 @@ public:
     // Reads a cache document; true when an entry or the totals were taken from it. A number
     // that cannot be read ends the load with false; entries read before it stay.
     bool load(XML_STREAM_READER& reader);
+    // Why the last load gave false: the element it could not read and the reader's reason.
+    const std::string& loadError() const { return loadError_; }
     bool save(XML_STREAM_WRITER& writer) const;
     static std::string getXmlVersion() { return "1.0"; }
 
 private:
     std::map<std::string, WaveFileCache> entries_;
     WAVEROM_OFFSET_SET total_;
+    std::string loadError_;
 };
 
 } // namespace VSF

@@ -1,8 +1,14 @@
 // The App-start tests of the install roads: INSTALL NOW, the drive page's deletes, INSTALL ALL, and
 // a keyboard lost mid-install.
 
+#include <QDirIterator>
+#include <iostream>
+#include <sstream>
+
 #include "app/compact/installing_dialog.h"
 #include "crateloom/host/tests/app_start_fixture.h"
+#include "crateloom/rom/wave_rom_cache.h"
+#include "crateloom/vsf/xml_stream.h"
 
 namespace crateloom {
 namespace {
@@ -248,6 +254,170 @@ TEST_P(AppStartEmptyQueueTest, InstallAllIsDisabledWhileTheQueueIsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AppStartEmptyQueueTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
+
+// CLEAN UP of an empty drive, then INSTALL NOW of a voice, of a style that carries voices and of
+// a multi pad, in either layout: each lands on the drive, and the wave cache the drive holds after
+// each reads. A drive that an earlier CLEAN UP left with its unversioned empty cache (which the
+// cache's reader refuses) takes the same installs without a CLEAN UP first.
+struct CleanUpThenInstallCase {
+    const char* name;
+    bool compact;
+    bool leftByAnEarlierCleanUp;
+};
+void PrintTo(const CleanUpThenInstallCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartCleanUpThenInstallTest : public AppStartKeyboardTest,
+                                       public ::testing::WithParamInterface<CleanUpThenInstallCase> {
+protected:
+    QString infoFile(const QString& name) const { return peers.expansionDrive() + "/SYSTEM/DO_NOT_DELETE/" + name; }
+
+    // What the CLEAN UP of a drive with nothing to keep left before its cache was written by the
+    // ROM generator: that cache, empty images and side files, and the voice marker.
+    void leaveAnEarlierCleanUp() {
+        ASSERT_TRUE(QDir().mkpath(peers.expansionDrive() + "/SYSTEM/DO_NOT_DELETE"));
+        ASSERT_TRUE(QDir().mkpath(peers.expansionDrive() + "/Expansion/VOICE_INSTALL_NOW"));
+        const std::pair<const char*, QByteArray> files[] = {
+            {"WaveRomCache.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<waves><totalwavesize><download>0</download><stream>0</stream></totalwavesize></waves>\n"},
+            {"VoiceROM.bin", {}},
+            {"WaveROM.bin", {}},
+            {"XPID.bin", QByteArray(4, '\0')},
+            {"VoiceWaveOffsetAddress.bin", QByteArray(4, '\0')}};
+        for (const auto& [name, bytes] : files) {
+            QFile file(infoFile(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+    }
+
+    // The drive's files, each with its size, by path below the drive.
+    std::map<std::string, qint64> driveFiles() const {
+        std::map<std::string, qint64> files;
+        const QDir drive(peers.expansionDrive());
+        QDirIterator it(drive.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.nextFileInfo());
+            files[drive.relativeFilePath(info.filePath()).toStdString() + (info.isDir() ? "/" : "")] =
+                info.isDir() ? 0 : info.size();
+        }
+        return files;
+    }
+    // The drive's listing, for the run's record.
+    void printDrive(const std::string& moment) const {
+        std::ostringstream listing;
+        listing << "drive " << moment << ":\n";
+        for (const auto& [path, size] : driveFiles()) listing << "  " << size << "\t" << path << "\n";
+        std::cout << listing.str();
+    }
+    // The non-empty files of that folder of the drive.
+    int filesIn(const QString& folder) const {
+        int count = 0;
+        for (const QFileInfo& info : QDir(peers.expansionDrive() + "/" + folder).entryInfoList(QDir::Files)) {
+            count += info.size() > 0;
+        }
+        return count;
+    }
+    // The drive's wave cache, read by the program's reader: how many waves it lists, or -1.
+    int cachedWaves() const {
+        QFile file(infoFile("WaveRomCache.xml"));
+        if (!file.open(QIODevice::ReadOnly)) return -1;
+        std::istringstream in(file.readAll().toStdString());
+        VSF::STANDARD_XML_STREAM_READER reader(in);
+        VSF::WaveRomCache cache;
+        return cache.load(reader) ? int(cache.entries().size()) : -1;
+    }
+
+    void cleanUp() {
+        if (GetParam().compact) {
+            click("compact.keyboardButton");
+            click("compact.driveInfo.userDrive");
+            ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+            click("compact.userDrive.cleanUp");
+        } else {
+            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::expansionDrive);
+            drainEvents();
+            ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+            click("drive.cleanUp");
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.ok") != nullptr; }, std::chrono::seconds(20)));
+        click("popup.ok");
+        installed();
+        ASSERT_FALSE(HasFatalFailure());
+        if (GetParam().compact) {
+            // Back from the user drive to the shell, whose tabs the installs start from.
+            click("compact.userDrive.back");
+            ASSERT_TRUE(waitUntil([&] { return shown("compact.userDrive") == nullptr; }, std::chrono::seconds(10)));
+        }
+    }
+    // INSTALL NOW of a catalogue item, run to its end.
+    void install(app::model::ContentType type, const std::string& id, const QString& name, int tab) {
+        if (GetParam().compact) {
+            compactInstallNow(type, id);
+        } else {
+            root->container().notifier(app::desktop::selectedMenuProvider)->selectedMenu(DrovikAppMenu::home);
+            drainEvents();
+            // The home page keeps the tab of the last install; installNow picks only the others.
+            if (auto* tabs = shown("home.tabs"); tabs && tab == 0) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() / 8, tabs->height() / 2));
+                drainEvents();
+            }
+            installNow(name, tab);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        installed();
+    }
+};
+
+TEST_P(AppStartCleanUpThenInstallTest, EveryInstallLandsOnTheDrive) {
+    const CleanUpThenInstallCase& c = GetParam();
+    if (c.leftByAnEarlierCleanUp) leaveAnEarlierCleanUp();
+    ASSERT_FALSE(HasFatalFailure());
+    startWithCatalogue(c.compact, "en");
+    ASSERT_FALSE(HasFatalFailure());
+    printDrive(std::string(c.name) + ", at the start");
+    if (!c.leftByAnEarlierCleanUp) {
+        cleanUp();
+        ASSERT_FALSE(HasFatalFailure());
+        printDrive(std::string(c.name) + ", after CLEAN UP");
+        EXPECT_EQ(cachedWaves(), 0);
+        EXPECT_TRUE(onDrive("Expansion/VOICE_INSTALL_NOW"));
+    }
+
+    install(app::model::ContentType::voice, "V6", "Brass Section", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    printDrive(std::string(c.name) + ", after the voice");
+    EXPECT_GE(filesIn("Expansion/VOICE_INSTALL_NOW"), 1);
+    const int afterVoice = cachedWaves();
+    EXPECT_GT(afterVoice, 0);
+    EXPECT_GT(QFileInfo(infoFile("WaveROM.bin")).size(), 0);
+
+    // The style carries Brass Section and Studio Kit.
+    install(app::model::ContentType::style, "S101", "Big Band Swing", 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(onDrive("STYLE/INSTALL_NOW"));
+    EXPECT_EQ(filesIn("STYLE/INSTALL_NOW"), 1);
+    EXPECT_EQ(filesIn("Expansion/INCLUDED_VOICES"), 2);
+    EXPECT_GE(filesIn("Expansion/VOICE_INSTALL_NOW"), 1);
+    EXPECT_GT(cachedWaves(), afterVoice);
+
+    install(app::model::ContentType::multipad, "M9", "Brass Stabs", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    printDrive(std::string(c.name) + ", after the style and the multi pad");
+    EXPECT_EQ(filesIn("MULTI PAD/INSTALL_NOW"), 1);
+    EXPECT_EQ(filesIn("Expansion/INCLUDED_VOICES"), 2);
+    EXPECT_GT(cachedWaves(), afterVoice);
+    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), QString("app_start_clean_up_then_install_") + c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, AppStartCleanUpThenInstallTest,
+    ::testing::Values(CleanUpThenInstallCase{"desktop_cleanUpOfAnEmptyDrive", false, false},
+                      CleanUpThenInstallCase{"compact_cleanUpOfAnEmptyDrive", true, false},
+                      CleanUpThenInstallCase{"desktop_driveLeftByAnEarlierCleanUp", false, true},
+                      CleanUpThenInstallCase{"compact_driveLeftByAnEarlierCleanUp", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace crateloom

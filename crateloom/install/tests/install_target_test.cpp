@@ -11,6 +11,8 @@
 #include "crateloom/install/tests/install_fixture.h"
 #include "crateloom/instrument/registry.h"
 #include "crateloom/rom/tests/wave_builder.h"
+#include "crateloom/rom/wave_rom_cache.h"
+#include "crateloom/vsf/xml_stream.h"
 
 namespace Application {
 namespace {
@@ -964,6 +966,319 @@ TEST_P(InstallTest, ACancelLeftOverFromEarlierDoesNotStopTheNextInstall) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, InstallTest, ::testing::Values(Road::Cable, Road::Network),
                          [](const auto& info) { return info.param == Road::Cable ? "Cable" : "Network"; });
+
+// The empty cache CLEAN UP sent before the ROM generator's writer made it: no version, the later
+// totals. Keyboards that ran such a CLEAN UP still hold it.
+const char kUnversionedEmptyCache[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<waves><totalwavesize><download>0</download><stream>0</stream></totalwavesize></waves>\n";
+
+// Every document the install, CLEAN UP and defragmentation roads leave on the drive, with the ROM
+// generator, is read back by the program's own reader, and the next install over it works: the
+// wave cache (written in its latest version, over caches of each earlier version and over the
+// unversioned empty one), the voice and wave images and the voices cut from them, XPID.bin and
+// the wave offsets, the voice marker and the voice list. The pack file itself is read by the
+// keyboard through the program's stream reader, or the road would fail.
+// A keyboard on the network road with the ROM generator, the roads that write its drive and
+// the readers of what they write.
+class DriveFixture : public KeyboardFixture {
+public:
+    void start() {
+        ASSERT_TRUE(testVoiceRegistered);
+        connect(Road::Network);
+        setVoiceImageBuilder({});
+        temp = local / "tmp";
+        fs::create_directories(temp);
+    }
+
+    ResultCode install(const VoicePackList& newPacks, const std::vector<InstalledVoicePack>& kept = {}) {
+        return target.sendPackInstallData("MyContent", root().string(), newPacks, kept, "", temp.string(), "",
+                                          kModel);
+    }
+    // CLEAN UP and defragmentation: the memory rebuilt from `packs` (folders below the root).
+    ResultCode rebuild(const VoicePackList& packs) {
+        return target.executeDefrag(packs.empty() ? "" : root().string(), packs, kModel, temp.string());
+    }
+    fs::path root() const { return local / "content"; }
+    // A drum-kit pack of one voice "Kit" playing `wave` (3000 frames), and its wave.
+    std::pair<std::string, std::string> drumPack(const std::string& name, const std::string& wave, int program = 0) {
+        using namespace VSF::TEST;
+        writeText(root() / layout::kWaveFolder / wave, LoopedL16(Ramp(3000), 0, 3000));
+        writeText(root() / name / "Kit.uvf", drumKitVoiceDocument(wave, program, 3000));
+        return {name, (root() / name).string()};
+    }
+    // A pack of FM voices, which have no waves.
+    std::pair<std::string, std::string> fmPack(const std::string& name, const std::vector<std::string>& voices) {
+        for (size_t i = 0; i < voices.size(); ++i) {
+            writeText(root() / name / (voices[i] + ".uvf"), fmVoiceDocument(int(i)));
+        }
+        return {name, (root() / name).string()};
+    }
+    // The pack `name` kept: its UVF files fetched again, without waves.
+    InstalledVoicePack kept(const std::string& name) {
+        InstalledVoicePack pack{name, (local / "kept" / name).string(), {}};
+        for (const fs::path& file : fs::directory_iterator(root() / name)) {
+            const std::string voice = file.stem().string();
+            writeText(local / "kept" / name / voice / layout::kCarriedVoiceFolder / file.filename(), readText(file));
+            pack.voices.push_back(voice);
+        }
+        return pack;
+    }
+    // What an earlier program or keyboard left: the wave cache `cache` and a wave memory of
+    // `waveBytes` bytes.
+    void leave(const std::string& cache, size_t waveBytes) {
+        simulated->put(info(layout::kWaveRomCacheFileName), cache);
+        simulated->put(info(layout::kWaveRomFileName), std::string(waveBytes, '\x5a'));
+        simulated->put(info(layout::kVoiceRomFileName), "");
+    }
+    static std::string info(const std::string& name) {
+        return std::string("I:") + layout::kVoiceInfoFolder + "/" + name;
+    }
+    std::string onDrive(const std::string& name) const {
+        const auto bytes = simulated->read(info(name));
+        EXPECT_TRUE(bytes) << name;
+        return bytes.value_or("");
+    }
+    static PackFile::Bytes bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+    Packs voices() {
+        const InstalledList list = InstallTarget::getInstrumentVoiceData(kModel);
+        EXPECT_EQ(list.resultCode, 0u);
+        Packs out;
+        for (const auto& pack : list.packs) {
+            auto& items = out[pack.pack.first];
+            for (const auto& item : pack.items) items.push_back(item.name);
+        }
+        return out;
+    }
+
+    // The wave cache on the drive, read; its waves, and it reads the same once written again.
+    std::set<std::string> readWaveCache() {
+        const std::string text = onDrive(layout::kWaveRomCacheFileName);
+        VSF::WaveRomCache cache;
+        {
+            std::istringstream in(text);
+            VSF::STANDARD_XML_STREAM_READER reader(in);
+            EXPECT_TRUE(cache.load(reader)) << cache.loadError() << "\n" << text;
+        }
+        std::ostringstream again;
+        {
+            VSF::STANDARD_XML_STREAM_WRITER writer(again);
+            cache.save(writer);
+        }
+        EXPECT_EQ(again.str(), text);
+        std::set<std::string> waves;
+        for (const auto& [key, entry] : cache.entries()) waves.insert(entry.wavekey);
+        return waves;
+    }
+
+    // Every document on the drive read back: the voice list `packs`, the waves `waves`.
+    void expectDriveReadsBack(const Packs& packs, const std::set<std::string>& waves) {
+        EXPECT_EQ(voices(), packs);
+        EXPECT_EQ(readWaveCache(), waves);
+        // Each voice is its record of the voice image; XPID.bin names every pack once.
+        const std::string voiceRom = onDrive(layout::kVoiceRomFileName);
+        std::set<std::string> packNames;
+        for (const auto& [pack, items] : packs) {
+            if (pack != kVoiceMarker.first) packNames.insert(pack);
+            for (const std::string& item : items) {
+                const auto voice =
+                    simulated->read("I:" + Instrument::ModelSpec::getExpantionVoicePath(kModel) + pack + "/" + item);
+                ASSERT_TRUE(voice && !voice->empty()) << pack << "/" << item;
+                EXPECT_NE(voiceRom.find(*voice), std::string::npos) << pack << "/" << item;
+            }
+        }
+        EXPECT_EQ(voiceRom.empty(), packNames.empty());
+        const auto xpid = PackFile::readXpid(bytesOf(onDrive(PackFile::kXpidFileName)));
+        ASSERT_TRUE(xpid) << xpid.error().message;
+        EXPECT_EQ(std::set<std::string>(xpid->begin(), xpid->end()), packNames);
+        EXPECT_EQ(xpid->size(), packNames.size());
+        // One span holds the waves this road sent, which the wave memory holds; none when it was
+        // emptied.
+        const std::string waveRom = onDrive(layout::kWaveRomFileName);
+        const auto spans = PackFile::readWaveOffsets(bytesOf(onDrive(PackFile::kWaveOffsetFileName)));
+        ASSERT_TRUE(spans) << spans.error().message;
+        if (packNames.empty()) {
+            EXPECT_TRUE(spans->empty());
+            EXPECT_TRUE(waveRom.empty());
+        } else {
+            ASSERT_EQ(spans->size(), 1u);
+            EXPECT_LE(spans->front().size, waveRom.size());
+        }
+    }
+
+    InstallTarget target;
+    fs::path temp;
+};
+
+struct DriveDocumentCase {
+    const char* name;
+    std::function<void(DriveFixture&)> road;
+    Packs packs;                  // the voice list after it
+    std::set<std::string> waves;  // the waves its wave cache lists
+};
+void PrintTo(const DriveDocumentCase& c, std::ostream* out) { *out << c.name; }
+
+class DriveDocumentTest : public ::testing::TestWithParam<DriveDocumentCase>, public DriveFixture {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { disconnect(); }
+};
+
+TEST_P(DriveDocumentTest, WhatTheRoadWritesIsReadBackAndTheNextInstallWorks) {
+    const DriveDocumentCase& c = GetParam();
+    c.road(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    expectDriveReadsBack(c.packs, c.waves);
+
+    // The next install adds its wave after the ones the memory keeps.
+    const auto next = drumPack("Next", "next.aif", 5);
+    ASSERT_EQ(install({next}), 0u) << target.failureReason();
+    std::set<std::string> waves = c.waves;
+    waves.insert("next.aif");
+    expectDriveReadsBack({{"Next", {"Kit"}}, kVoiceMarker}, waves);
+}
+
+// A cache of an earlier version on the drive that lists old.aif, with its 0x2000 bytes of wave
+// memory: the install keeps the wave and adds its own.
+DriveDocumentCase overEarlierCache(const char* name, const std::string& cache) {
+    return {name,
+            [cache](DriveFixture& t) {
+                t.leave(cache, 0x2000);
+                ASSERT_EQ(t.install({t.drumPack("Drums", "kick.aif")}), 0u) << t.target.failureReason();
+            },
+            {{"Drums", {"Kit"}}, kVoiceMarker},
+            {"old.aif", "kick.aif"}};
+}
+const std::string kOldEntry = "<file><wavekey>old.aif</wavekey><packkey>ExpansionPack</packkey><wavetype>0</wavetype>"
+                              "<startaddress>0</startaddress><frameaddress>0</frameaddress><wavesize>2000</wavesize>";
+const std::string kLaterFields = "<loopstartdata>0</loopstartdata><preloadindex>ffff</preloadindex>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, DriveDocumentTest,
+    ::testing::Values(
+        // Empty forms.
+        DriveDocumentCase{"CleanUpOfAnEmptyDrive",
+                          [](DriveFixture& t) { ASSERT_EQ(t.rebuild({}), 0u) << t.target.failureReason(); },
+                          {kVoiceMarker},
+                          {}},
+        DriveDocumentCase{"CleanUpKeepingNoneOfTheInstalledPacks",
+                          [](DriveFixture& t) {
+                              ASSERT_EQ(t.install({t.drumPack("Drums", "kick.aif")}), 0u);
+                              ASSERT_EQ(t.rebuild({}), 0u) << t.target.failureReason();
+                          },
+                          {kVoiceMarker},
+                          {}},
+        // The smallest: one voice without waves.
+        DriveDocumentCase{"InstallOfOneFmVoice",
+                          [](DriveFixture& t) { ASSERT_EQ(t.install({t.fmPack("Synths", {"Bell"})}), 0u); },
+                          {{"Synths", {"Bell"}}, kVoiceMarker},
+                          {}},
+        // Full forms.
+        DriveDocumentCase{"InstallOfTwoPacks",
+                          [](DriveFixture& t) {
+                              ASSERT_EQ(t.install({t.drumPack("Drums", "kick.aif"), t.fmPack("Synths", {"Bell", "Pad"})}),
+                                        0u);
+                          },
+                          {{"Drums", {"Kit"}}, {"Synths", {"Bell", "Pad"}}, kVoiceMarker},
+                          {"kick.aif"}},
+        DriveDocumentCase{"InstallBesideAKeptPack",
+                          [](DriveFixture& t) {
+                              ASSERT_EQ(t.install({t.drumPack("Drums", "kick.aif")}), 0u);
+                              ASSERT_EQ(t.install({t.drumPack("Toms", "tom.aif", 1)}, {t.kept("Drums")}), 0u)
+                                  << t.target.failureReason();
+                          },
+                          {{"Drums", {"Kit"}}, {"Toms", {"Kit"}}, kVoiceMarker},
+                          {"kick.aif", "tom.aif"}},
+        DriveDocumentCase{"DefragmentationKeepingTwoPacks",
+                          [](DriveFixture& t) {
+                              ASSERT_EQ(t.install({t.drumPack("Drums", "kick.aif")}), 0u);
+                              ASSERT_EQ(t.install({t.fmPack("Synths", {"Bell"})}, {t.kept("Drums")}), 0u);
+                              ASSERT_EQ(t.rebuild({{"Drums", "Drums"}, {"Synths", "Synths"}}), 0u)
+                                  << t.target.failureReason();
+                          },
+                          {{"Drums", {"Kit"}}, {"Synths", {"Bell"}}, kVoiceMarker},
+                          {"kick.aif"}},
+        // Over the cache of each earlier version, and over the unversioned empty one.
+        overEarlierCache("InstallOverAVersionOneZeroCache",
+                         "<waves version=\"1.0\">" + kOldEntry + "</file><totalwavesize>2000</totalwavesize></waves>"),
+        overEarlierCache("InstallOverAVersionOneOneCache", "<waves version=\"1.1\">" + kOldEntry + kLaterFields +
+                                                               "</file><totalwavesize>2000</totalwavesize></waves>"),
+        overEarlierCache("InstallOverAVersionOneTwoCache",
+                         "<waves version=\"1.2\">" + kOldEntry + kLaterFields +
+                             "</file><totalwavesize><download>2000</download><stream>0</stream></totalwavesize></waves>"),
+        DriveDocumentCase{"InstallOverTheUnversionedEmptyCache",
+                          [](DriveFixture& t) {
+                              t.leave(kUnversionedEmptyCache, 0);
+                              ASSERT_EQ(t.install({t.drumPack("Drums", "kick.aif")}), 0u) << t.target.failureReason();
+                          },
+                          {{"Drums", {"Kit"}}, kVoiceMarker},
+                          {"kick.aif"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A failed install logs why, with the document and the element or line it could not read, and
+// so does the install that takes the unversioned empty cache; other unreadable caches still fail.
+struct InstallLogCase {
+    const char* name;
+    std::string cacheOnDrive;
+    std::function<void(crateloom::tools::KeyboardSimulator&)> keyboard;
+    ResultCode expected;
+    std::string logged;  // a part of the line the install logs
+};
+void PrintTo(const InstallLogCase& c, std::ostream* out) { *out << c.name; }
+
+class InstallLogTest : public ::testing::TestWithParam<InstallLogCase>, public DriveFixture {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { disconnect(); }
+};
+
+TEST_P(InstallLogTest, NamesTheReasonInTheLog) {
+    const InstallLogCase& c = GetParam();
+    if (!c.cacheOnDrive.empty()) leave(c.cacheOnDrive, 0);
+    if (c.keyboard) c.keyboard(simulated->keyboard());
+    const auto pack = drumPack("Drums", "kick.aif");
+
+    ::testing::internal::CaptureStderr();
+    const ResultCode code = install({pack});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(code, c.expected);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    if (c.expected != 0) {
+        EXPECT_NE(target.failureReason().find(c.logged), std::string::npos) << target.failureReason();
+        EXPECT_NE(log.find("crateloom: install failed with code " + std::to_string(c.expected) + ": "),
+                  std::string::npos)
+            << log;
+    }
+}
+
+const std::string kCacheFile = "/SYSTEM/DO_NOT_DELETE/WaveRomCache.xml";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallLogTest,
+    ::testing::Values(
+        InstallLogCase{"ANumberTheCacheReaderCannotRead",
+                       "<waves version=\"1.4\"><totalwavesize><download>zz</download><stream>0</stream>"
+                       "</totalwavesize></waves>",
+                       {}, 6, kCacheFile + " cannot be read: download: Invalid value."},
+        InstallLogCase{"ACacheCutShort", "<waves version=\"1.4\"><file><wavekey>a", {}, 6,
+                       kCacheFile + " cannot be read: line 1: "},
+        // Only the exact empty document is mended: with an entry beside it, it is not known what
+        // the memory holds.
+        InstallLogCase{"TheUnversionedLaterTotalsBesideAnEntry",
+                       "<waves>" + kOldEntry + "</file><totalwavesize><download>0</download><stream>0</stream>"
+                       "</totalwavesize></waves>",
+                       {}, 6, kCacheFile + " cannot be read: totalwavesize: Invalid value. (element <download>"},
+        InstallLogCase{"TheUnversionedEmptyCacheIsTakenAsAnEmptyMemory", kUnversionedEmptyCache, {}, 0,
+                       "crateloom: the keyboard's wave cache " + kCacheFile +
+                           " is the empty one an earlier CLEAN UP wrote without a version"},
+        InstallLogCase{"TheKeyboardRefusesThePackFile", "",
+                       [](crateloom::tools::KeyboardSimulator& keyboard) {
+                           keyboard.script(Operation::Install, Behaviour::answering(result::kStorageFull));
+                       },
+                       ResultCode(result::kStorageFull), "installing I:/SYSTEM/ExpansionPack.ppi failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Application

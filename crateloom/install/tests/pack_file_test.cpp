@@ -125,6 +125,49 @@ TEST(PackFileTest, SideFileFormatsAreCountedLists) {
     EXPECT_EQ(offsets[19], 0x20);
 }
 
+// The side files in their empty, smallest and full forms read back as written; cut short by a
+// byte, or with one more, they are refused.
+struct SideFileCase {
+    const char* name;
+    std::vector<Pack> packs;
+    std::vector<WaveSpan> spans;
+};
+
+class SideFileRoundTripTest : public ::testing::TestWithParam<SideFileCase> {};
+
+TEST_P(SideFileRoundTripTest, ReadsBackWhatItsWriterWrote) {
+    const SideFileCase& c = GetParam();
+    std::vector<std::string> names;
+    for (const Pack& pack : c.packs) names.push_back(pack.name);
+    const Bytes xpid = writeXpid(c.packs);
+    const Bytes offsets = writeWaveOffsets(c.spans);
+    EXPECT_EQ(readXpid(xpid), names);
+    EXPECT_EQ(readWaveOffsets(offsets), c.spans);
+    auto longer = [](Bytes file) {
+        file.push_back(0);
+        return file;
+    };
+    auto shorter = [](const Bytes& file) { return Bytes(file.begin(), file.end() - 1); };
+    EXPECT_FALSE(readXpid(longer(xpid)));
+    EXPECT_FALSE(readXpid(shorter(xpid)));
+    EXPECT_FALSE(readWaveOffsets(longer(offsets)));
+    EXPECT_FALSE(readWaveOffsets(shorter(offsets)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SideFileRoundTripTest,
+    ::testing::Values(SideFileCase{"Empty", {}, {}},
+                      SideFileCase{"Smallest", {{"A", {}}}, {{0, 0}}},
+                      SideFileCase{"Full",
+                                   {{"Strings", {{"Violin", 0, 3}}}, {std::string(255, 'x'), {}}, {"INCLUDED_VOICES", {}}},
+                                   {{0, 0x2000}, {0x2000, uint64_t(1) << 40}, {~uint64_t(0) - 1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackFileTest, XpidNumbersOutOfOrderAreRefused) {
+    EXPECT_FALSE(readXpid(Bytes{0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'A'}));
+    EXPECT_TRUE(readXpid(Bytes{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 'A'}));
+}
+
 // A damage done to a good file, and what the reader must say.
 struct DamageCase {
     const char* name;

@@ -118,6 +118,7 @@ struct BAD_CASE {
     std::string document;
     std::string message;
     std::size_t entriesKept;
+    std::string readerReason = {};
 };
 
 class BadCacheTest : public ::testing::TestWithParam<BAD_CASE> {};
@@ -129,6 +130,9 @@ TEST_P(BadCacheTest, LoadStopsWithItsMessage)
     EXPECT_FALSE(Load(cache, GetParam().document));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{GetParam().message});
     EXPECT_EQ(cache.entries().size(), GetParam().entriesKept);
+    // The reason is kept for the caller's log, with the reader's own where it has one.
+    EXPECT_TRUE(cache.loadError().starts_with(GetParam().message)) << cache.loadError();
+    EXPECT_NE(cache.loadError().find(GetParam().readerReason), std::string::npos) << cache.loadError();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BAD_CASE{"VersionMinorOverflows", "<waves version=\"0.300000000\"/>", "version: Out of range.", 0},
                       BAD_CASE{"VersionMajorOverflows", "<waves version=\"30000000.0\"/>", "version: Out of range.", 0},
                       BAD_CASE{"VersionBeyondAnyWidth", "<waves version=\"99999999999999999999.4\"/>",
-                               "version: Out of range.", 0}),
+                               "version: Out of range.", 0},
+                      // The later totals under no version: a 1.0 total is the element's own text.
+                      BAD_CASE{"LaterTotalsWithoutAVersion",
+                               "<waves><totalwavesize><download>0</download><stream>0</stream></totalwavesize>"
+                               "</waves>",
+                               "totalwavesize: Invalid value.", 0, "element <download> inside a value element"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each document holds entries in the forms its version allows; what one load takes, a save
@@ -186,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       "<totalwavesize><download>10</download><stream>20</stream></totalwavesize>"
                                       "</waves>", 1},
         ROUND_TRIP_CASE{"OneFour", "<waves version=\"1.4\">" + File("a", NEW_FIELDS) + File("b", NEW_FIELDS) +
-                                       File("c", OLD_FIELDS) + "</waves>", 2}),
+                                       File("c", OLD_FIELDS) + "</waves>", 2},
+        // An emptied wave memory's, in the shape the writer gives it (EmptyCacheSavesVersionAndZeroTotals).
+        ROUND_TRIP_CASE{"Empty", "<waves version=\"1.4\"><totalwavesize><download>0</download><stream>0</stream>"
+                                 "</totalwavesize></waves>", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaveRomCacheTest, AddKeepsTheFirstAndRemoveReportsAbsence)
