@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QUrl>
@@ -292,6 +293,18 @@ QStringList articleModels(const std::string& models) {
     return entries;
 }
 
+QString withModelNamesHeld(const QString& text) {
+    static const QRegularExpression name(QStringLiteral("\\b[A-Z0-9]+(?:-[A-Z0-9]+)+\\b"));
+    QString held = text;
+    for (auto match = name.globalMatch(text); match.hasNext();) {
+        const auto found = match.next();
+        if (!found.captured().contains(QRegularExpression(QStringLiteral("[0-9]")))) continue;
+        held.replace(found.capturedStart(), found.capturedLength(),
+                     found.captured().replace(QLatin1Char('-'), QChar(0x2011)));
+    }
+    return held;
+}
+
 QString articleDate(const std::string& startDate) {
     const QDateTime when = QDateTime::fromString(QString::fromStdString(startDate), Qt::ISODate);
     if (!when.isValid()) return QStringLiteral("-");
@@ -548,10 +561,10 @@ void ArticleView::showDetail(const model::ArticleDetailData& detail) {
     detailLayout_->addWidget(new Rule);
     detailLayout_->addWidget(padded(
         {20, 10, 20, 10},
-        {textLabel(QString::fromStdString(detail.title(language)), 20, 2.4,
+        {textLabel(withModelNamesHeld(QString::fromStdString(detail.title(language))), 20, 2.4,
                    QStringLiteral("articles.title")),
          new ModelsBox(articleModels(detail.model)),
-         textLabel(QString::fromStdString(detail.body(language)), 16, 2.4,
+         textLabel(withModelNamesHeld(QString::fromStdString(detail.body(language))), 16, 2.4,
                    QStringLiteral("articles.body"))},
         10));
     detailLayout_->addWidget(new Rule);

@@ -30,6 +30,10 @@ namespace app::desktop {
 
 // The models of an article, "|"-separated; "ZRD-QT32" follows the first "ZRD-QT52".
 QStringList articleModels(const std::string& models);
+// The text with the hyphens of the keyboard model names it holds ("ZRD-QT52", "ZRD-QT52-A100":
+// capitals and digits joined by hyphens, with a digit) made no-break hyphens, so that no line
+// breaks a name in two.
+QString withModelNamesHeld(const QString& text);
 // The start date as "yyyy/MM/dd" in local time; "-" when it is not an ISO-8601 date and time.
 QString articleDate(const std::string& startDate);
 // The addresses of a "|"-separated link text, empty entries removed.

@@ -411,12 +411,4 @@ void Spinner::timerEvent(QTimerEvent* event) {
     if (event->timerId() == timer_) update();
 }
 
-ProgressSpinner::ProgressSpinner(QWidget* context) {
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escapeCloses = false;
-    options.objectName = QStringLiteral("dialog.progress");
-    handle_ = showDialog(context, new Spinner(36, 4), options);
-}
-
 }  // namespace app::widgets

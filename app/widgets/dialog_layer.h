@@ -127,8 +127,9 @@ private:
     int timer_ = 0;
 };
 
-// Runs the action under a modal spinner (36 x 36, stroke 4) on the context's window: a click on
-// the barrier and Escape do nothing while it runs. The spinner closes when the action ends -
+// Runs the action under a modal spinner (36 x 36, stroke 4) on the context's window, placed as the
+// connecting veil places its own (popups.cpp): in the window's middle, or the nearest spot there
+// where it covers no text. A click on the barrier and Escape do nothing while it runs. The spinner closes when the action ends -
 // before its error, if any, reaches the caller unchanged - and it is closed through its own
 // handle, so a dialog that the action opened and left open stays, and a caller that has gone
 // leaves no spinner behind.

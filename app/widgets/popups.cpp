@@ -422,11 +422,16 @@ services::Task<bool> showInformationPopup(QWidget* context, QString message,
     co_return informationResult(co_await handle.closed());
 }
 
+// Between the unanswered words and the sides of what holds them, as wide as a wide pane leaves.
+constexpr int kWordsSideMargin = 20;
+
 QWidget* unansweredWords(const QString& name, int width) {
     auto* words = new QWidget;
     words->setObjectName(name);
     auto* column = new QVBoxLayout(words);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The sides of the words' holder keep a margin, so that a narrow pane (the bell's list at
+    // 600 px) narrows the words rather than taking them to its edges.
+    column->setContentsMargins(kWordsSideMargin, 0, kWordsSideMargin, 0);
     column->setSpacing(16);
     column->addStretch();
     const auto alert = services::networkAlertFor(std::nullopt);
@@ -545,17 +550,17 @@ QPointF spotOffTexts(QPointF wanted, QSizeF size, const QRect& frame, const std:
     return wanted;
 }
 
-// The veil's spinner stands where the window has nothing to read: on a page's own waiting
+// A veil's spinner stands where the window has nothing to read: on a page's own waiting
 // spinner when one shows (the two turn in step and read as one), else off the dialog open
 // beneath it, in the middle of the wider band the dialog leaves below or above it (above a
 // bottom sheet), else in the window's middle; and there, or in the band, at the nearest spot
 // where it covers no text. It follows pages and dialogs that open or move while it shows.
-class ConnectingVeil : public QWidget {
+class WaitingVeil : public QWidget {
 public:
-    ConnectingVeil() {
-        setObjectName("popup.connecting");
+    WaitingVeil(const QString& name, const QString& spinnerName) {
+        setObjectName(name);
         spinner_ = new Spinner(36, 4, this);
-        spinner_->setObjectName("popup.connecting.spinner");
+        spinner_->setObjectName(spinnerName);
         timer_ = startTimer(50);
     }
 
@@ -609,8 +614,19 @@ private:
 
 void markConnectingVeilSpot(Spinner* spinner) { spinner->setProperty(kWaitingSpot, true); }
 
+// The work's spinner over its barrier stands where the connecting veil's would: a search held
+// at the server must not turn its spinner over the keyboard's name in the middle of the page.
+ProgressSpinner::ProgressSpinner(QWidget* context) {
+    DialogOptions options;
+    options.barrierDismissible = false;
+    options.escapeCloses = false;
+    options.placement = DialogPlacement::fillWindow;
+    options.objectName = QStringLiteral("dialog.progress");
+    handle_ = showDialog(context, new WaitingVeil("progress", "spinner"), options);
+}
+
 DialogHandle showConnectingDialog(QWidget* context) {
-    auto* content = new ConnectingVeil;
+    auto* content = new WaitingVeil("popup.connecting", "popup.connecting.spinner");
     DialogOptions options;
     options.objectName = "dialog.connecting";
     options.barrierColor = QColor::fromRgba(withOpacity(0xFF000000, 0.5));

@@ -171,7 +171,7 @@ services::Task<bool> showInformationPopup(QWidget* context, QString message,
 
 // What a list or panel the server did not fill says instead of an empty answer: the network
 // alert's own words, its message over its sub-message, centred in `width` with room above and
-// below. Object name `name`.
+// below and 20 px at least from its sides. Object name `name`.
 QWidget* unansweredWords(const QString& name, int width);
 
 struct AlertPopupOptions {

@@ -41,6 +41,19 @@ TEST(ArticleTexts, ModelsDatesAndLinks) {
     }
 }
 
+// A keyboard's model name keeps its parts on one line; other hyphens stay breakable.
+TEST(ArticleTexts, ModelNamesAreHeldTogether) {
+    const QChar held(0x2011);
+    const std::pair<QString, QString> cases[] = {
+        {"a song for the ZRD-QT52 and ZRD-QT32.",
+         QString("a song for the ZRD%1QT52 and ZRD%1QT32.").arg(held)},
+        {"ZRD-QT52-A100 connected", QString("ZRD%1QT52%1A100 connected").arg(held)},
+        {"a well-known USB-MIDI cable", "a well-known USB-MIDI cable"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(withModelNamesHeld(text), expected) << text.toStdString();
+}
+
 TEST(ArticleTexts, TitlesFallBackToEnglish) {
     model::ArticleTitleData article;
     article.titleEn = "News";

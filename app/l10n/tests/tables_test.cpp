@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PARA COMPROBAR EL CONTENIDO INSTALADO EN LA PANTALLA DEL ZRD-QT52:",
                    "¿DESEA BORRAR \u2028\"Jazz Pack\" DE SU TECLADO?", "AÑADIR ~~"},
         FixedTexts{Language::fr, "POUR VÉRIFIER LES CONTENUS INSTALLÉS SUR L'ÉCRAN DU ZRD-QT52",
-                   "SOUHAITEZ-VOUS SUPPRIMER \u2028\"Jazz Pack\" DE VOTRE CLAVIER ?", "AJOUTER ~~"},
+                   "SOUHAITEZ-VOUS SUPPRIMER \u2028\"Jazz Pack\" DE VOTRE CLAVIER\u00a0?", "AJOUTER ~~"},
         FixedTexts{Language::id, "UNTUK MEMERIKSA KONTEN YANG TERINSTAL PADA LAYAR ZRD-QT52",
                    "APAKAH ANDA INGIN MENGHAPUS \u2028\"Jazz Pack\" DARI KEYBOARD ANDA?",
                    "TAMBAH ~~"},

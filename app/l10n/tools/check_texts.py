@@ -11,8 +11,11 @@ a JSON object from key to text, and "exceptions.txt" (see below). Every file mus
   - hold the placeholder of a template key ("{model}", "{name}") exactly once, and no
     placeholder in any other text;
   - write invisible characters (no-break space, line and paragraph separators, other
-    spacing and format characters, controls) as escapes, so that a reader sees them;
-  - hold no control character in a text but the line feed and the tab.
+    spacing and format characters, controls) and the no-break hyphen as escapes, so that a
+    reader sees them;
+  - hold no control character in a text but the line feed and the tab;
+  - write the names a line must not break ("Wi-Fi", as "WI-FI" too) with a no-break hyphen
+    (\u2011), in every language.
 Every text of a translation (a language other than English) must, measured against the English
 text of its key:
   - differ from it, unless exceptions.txt lets it equal the English text (and then equal it);
@@ -20,10 +23,11 @@ text of its key:
   - be in upper case, apart from placeholders and the words every language keeps;
   - keep those words ("CRATELOOM", "USB", "Wi-Fi", ...) and the panel buttons ("[USER]");
   - keep the line breaks and other invisible characters, unless exceptions.txt says otherwise (a
-    no-break space that holds a mark to its word may be added);
-  - part no mark from its word with a plain blank: a line may start with none of ? ! : ; ) »
-    nor end with ( or «, so French writes a no-break space (\u00a0) there, the others none
-    (the template texts, fixed as given, are left alone);
+    no-break space, \u00a0 or the narrow \u202f, that holds a mark to its word may be added);
+  - part no mark from its word with a blank or a line break, in every text (those with a name
+    slot and those listed under "breaks" too): a line may start with none of ? ! : ; ) » nor end
+    with ( or «, so French writes a no-break space (\u00a0, or the narrow \u202f) there, the
+    others none;
   - start or end with a blank only where the English text does;
   - use the quotation marks of its language, in pairs.
 exceptions.txt holds lines "<language> <rule>: <key> <key> ...", '#' starting a comment; the
@@ -46,7 +50,13 @@ EXCEPTIONS = "exceptions.txt"
 EXCEPTION_RULES = ("same", "breaks")
 EXCEPTION_LINE = re.compile(r"^(\w+)\s+(\w+):(.*)$")
 # Names that stay as the English writes them in every language; the case check looks past them.
-KEPT_WORDS = ("CRATELOOM", "/EXPANSION", "USB", "Wi-Fi", "2.4GHz")
+KEPT_WORDS = ("CRATELOOM", "/EXPANSION", "USB", "Wi\u2011Fi", "2.4GHz")
+# The no-break hyphen, which looks like the plain one: written as an escape, and, unlike the
+# invisible characters, free to come and go with the words that hold it.
+NO_BREAK_HYPHEN = "\u2011"
+ESCAPED_NO_BREAK_HYPHEN = "\\u2011"
+# Names whose parts a line must not put on two lines, as written with a plain hyphen (in any case).
+HELD_NAMES = re.compile(r"(?<![A-Za-z])wi-fi(?![A-Za-z])", re.IGNORECASE)
 PANEL_BUTTON = re.compile(r"\[[^\]]*\]")
 QUOTE_MARKS = "\"„“”‘’«»"
 # Opening and closing quotation mark of each language; the others use the plain '"'.
@@ -68,11 +78,17 @@ def read_keys(header_path):
 def must_be_escaped(character):
     if character == " ":
         return False
+    if character == NO_BREAK_HYPHEN:
+        return True
     return unicodedata.category(character) in ("Zs", "Zl", "Zp", "Cf", "Cc", "Co", "Cn")
 
 
 def line_of(text, offset):
     return text.count("\n", 0, offset) + 1
+
+
+def shown(character):
+    return f"U+{ord(character):04X}"
 
 
 def kept_word(word):
@@ -81,14 +97,37 @@ def kept_word(word):
 
 def invisible(text):
     """The characters a text file writes as escapes, in text order."""
-    return [c for c in text if c in "\n\t" or must_be_escaped(c)]
+    return [c for c in text if c in "\n\t" or (must_be_escaped(c) and c != NO_BREAK_HYPHEN)]
 
 
 # A mark that belongs to the word before it, and one that belongs to the word after it.
 CLOSING_MARKS = "?!:;)»"
 OPENING_MARKS = "(«"
-LOOSE_MARK = re.compile(f"[ ][{re.escape(CLOSING_MARKS)}]|[{re.escape(OPENING_MARKS)}][ ]")
-HELD_MARK = re.compile(f"\u00a0(?=[{re.escape(CLOSING_MARKS)}])|(?<=[{re.escape(OPENING_MARKS)}])\u00a0")
+# Where a line may break: a blank, a tab, a line feed, a line or paragraph separator.
+BREAKABLE = " \t\n\u2028\u2029"
+LOOSE_MARK = re.compile(f"[{BREAKABLE}]+[{re.escape(CLOSING_MARKS)}]|[{re.escape(OPENING_MARKS)}][{BREAKABLE}]+")
+# The no-break spaces that hold a mark to its word: the full one and the narrow one French
+# typography sets before ? ! ; (and the full one before : and inside « »).
+HOLDING_SPACES = "\u00a0\u202f"
+HELD_MARK = re.compile(f"[{HOLDING_SPACES}](?=[{re.escape(CLOSING_MARKS)}])|"
+                       f"(?<=[{re.escape(OPENING_MARKS)}])[{HOLDING_SPACES}]")
+
+
+def invisible_difference(text, source):
+    """Why a translation's invisible characters are not the English text's, in words."""
+    kept, wanted = kept_invisible(text), kept_invisible(source)
+    extra = [c for c in set(kept) if kept.count(c) > wanted.count(c)]
+    lacking = [c for c in set(wanted) if wanted.count(c) > kept.count(c)]
+    parts = []
+    if extra:
+        parts.append("it adds " + ", ".join(f"{shown(c)} {unicodedata.name(c, '')}".strip() for c in sorted(extra)))
+    if lacking:
+        parts.append("it lacks " + ", ".join(f"{shown(c)} {unicodedata.name(c, '')}".strip() for c in sorted(lacking)))
+    if not parts:
+        parts.append(f"it holds them in another order {[shown(c) for c in kept]}")
+    because = ("; a no-break space (\\u00a0, \\u202f) may be added only right before ? ! : ; ) » or after ( «"
+               if any(c in HOLDING_SPACES for c in extra) else "")
+    return "; ".join(parts) + because
 
 
 def kept_invisible(text):
@@ -126,7 +165,7 @@ def read_exceptions(path, keys):
     return exceptions, faults
 
 
-def check_translation(path, language, texts, english, exceptions, key_lines, templates):
+def check_translation(path, language, texts, english, exceptions, key_lines):
     """The faults of one translation against the English texts."""
     faults = []
     opening, closing = QUOTES.get(language, '""')
@@ -158,14 +197,16 @@ def check_translation(path, language, texts, english, exceptions, key_lines, tem
         if sorted(PANEL_BUTTON.findall(text)) != sorted(PANEL_BUTTON.findall(source)):
             fault(f"must keep the panel buttons {PANEL_BUTTON.findall(source)}")
         if key not in exceptions["breaks"] and kept_invisible(text) != kept_invisible(source):
-            shown = [f"U+{ord(c):04X}" for c in kept_invisible(source)]
-            fault(f"must keep the line breaks and invisible characters of the English text {shown}")
+            wanted = [shown(c) for c in kept_invisible(source)]
+            fault(f"must keep the line breaks and invisible characters of the English text {wanted} "
+                  f"({invisible_difference(text, source)}), or be listed under \"breaks\" in {EXCEPTIONS}")
         loose = LOOSE_MARK.findall(text)
-        if loose and key not in templates:
-            instead = ("a no-break space (\\u00a0) before ? ! : ; and inside « », no blank inside ( )"
-                       if language == "fr" else "no blank there (or a no-break space, \\u00a0)")
-            fault(f"parts a mark from its word with a plain blank {loose}, so a line may start or end "
-                  f"with it: write {instead}")
+        if loose:
+            instead = ("a no-break space (\\u00a0, or the narrow \\u202f) before ? ! : ; and inside « », "
+                       "no blank inside ( )" if language == "fr"
+                       else "no blank there (or a no-break space, \\u00a0)")
+            fault(f"parts a mark from its word with a blank or a line break {loose}, so a line may start "
+                  f"or end with it: write {instead}")
         if (text[0] == " " and source[0] != " ") or (text[-1] == " " and source[-1] != " "):
             fault("starts or ends with a blank where the English text does not")
         marks = "".join(c for c in text if c in QUOTE_MARKS)
@@ -240,6 +281,9 @@ def check_file(path, keys):
         if controls:
             names = ", ".join(f"U+{ord(c):04X}" for c in controls)
             fault(line, f'"{key}" holds control characters ({names}); only \\n and \\t belong in a text')
+        for name in sorted(set(HELD_NAMES.findall(text))):
+            fault(line, f'"{key}" writes "{name}" with a plain hyphen, where a line may break it: '
+                        f'write "{name.replace("-", ESCAPED_NO_BREAK_HYPHEN)}" (U+2011, the no-break hyphen)')
         expected = [keys[key]] if keys[key] else []
         found = PLACEHOLDER.findall(text)
         if found != expected:
@@ -282,8 +326,7 @@ def main(arguments):
     for language, (texts, key_lines) in files.items():
         if language != "en" and english:
             faults += check_translation(folder / f"{language}.json", language, texts, english,
-                                        exceptions[language], key_lines,
-                                        {key for key, parameter in keys.items() if parameter})
+                                        exceptions[language], key_lines)
     extra = sorted(p.name for p in folder.glob("*.json") if p.stem not in LANGUAGES)
     faults += [f"{folder / name}: not a language of the text table" for name in extra]
     for message in faults:

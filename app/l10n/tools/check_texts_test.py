@@ -55,6 +55,9 @@ FAULTS = [
     ("raw line separator", SOUND.replace("\\u2028", "\u2028"), "raw U+2028"),
     ("raw no-break space", SOUND.replace("Z-A", "Z\u00a0A"), "raw U+00A0"),
     ("raw zero-width space", SOUND.replace("Z-A", "Z\u200bA"), "raw U+200B"),
+    ("raw no-break hyphen", SOUND.replace("ÜBER", "Wi\u2011Fi"), "raw U+2011"),
+    ("a name with a plain hyphen", SOUND.replace('"ÜBER"', '"ÜBER WI-FI"'),
+     '"about" writes "WI-FI" with a plain hyphen, where a line may break it: write "WI\\u2011FI"'),
     ("unpaired surrogate", SOUND.replace("Z-A", "Z\\ud800A"), "unpaired surrogate"),
     ("carriage return", SOUND.replace("Z-A", "Z\\rA"), "control characters (U+000D)"),
     ("duplicate key", with_line(1, '    "about": "ÜBER",\n    "about": "ÜBER",\n'), '"about" is given twice'),
@@ -84,7 +87,11 @@ TRANSLATION_FAULTS = [
     ("line separator for a line feed", ENGLISH, SOUND.replace("\\nDISPLAY", "\\u2028DISPLAY"),
      '"instruction" must keep the line breaks'),
     ("no-break space added", ENGLISH, SOUND.replace("AUF DEM", "AUF\\u00a0DEM"),
-     '"instruction" must keep the line breaks'),
+     "it adds U+00A0 NO-BREAK SPACE; a no-break space (\\u00a0, \\u202f) may be added only right before"),
+    ("narrow no-break space between words", ENGLISH, SOUND.replace("AUF DEM", "AUF\\u202fDEM"),
+     "it adds U+202F NARROW NO-BREAK SPACE; a no-break space"),
+    ("line feed lost, named", ENGLISH, SOUND.replace("{model}\\nDISPLAY", "{model} DISPLAY"),
+     "it lacks U+000A"),
     ("leading blank", ENGLISH, SOUND.replace('"LÖSCHEN"', '" LÖSCHEN"'),
      '"delete" starts or ends with a blank where the English text does not'),
     ("trailing blank", ENGLISH, SOUND.replace('"LÖSCHEN"', '"LÖSCHEN "'),
@@ -93,14 +100,25 @@ TRANSLATION_FAULTS = [
      '"delete" must quote as „...“'),
     ("unpaired quotation mark", ENGLISH, SOUND.replace("LÖSCHEN", "„LÖSCHEN"),
      '"delete" must quote as „...“'),
-    ("kept word translated", ENGLISH.replace('"DELETE"', '"DELETE BY Wi-Fi"'),
-     SOUND.replace('"LÖSCHEN"', '"PER WLAN LÖSCHEN"'), '"delete" must hold "Wi-Fi"'),
+    ("kept word translated", ENGLISH.replace('"DELETE"', '"DELETE BY Wi\\u2011Fi"'),
+     SOUND.replace('"LÖSCHEN"', '"PER WLAN LÖSCHEN"'), '"delete" must hold "Wi\u2011Fi"'),
     ("panel button translated", ENGLISH.replace('"DELETE"', '"PRESS [USER]"'),
      SOUND.replace('"LÖSCHEN"', '"DRÜCKEN SIE [BENUTZER]"'), '"delete" must keep the panel buttons'),
     ("blank before a question mark", ENGLISH.replace('"DELETE"', '"DELETE ?"'),
-     SOUND.replace('"LÖSCHEN"', '"LÖSCHEN ?"'), '"delete" parts a mark from its word with a plain blank'),
+     SOUND.replace('"LÖSCHEN"', '"LÖSCHEN ?"'), '"delete" parts a mark from its word with a blank or a line break'),
     ("blanks inside brackets", ENGLISH.replace('"DELETE"', '"DELETE ( ALL )"'),
      SOUND.replace('"LÖSCHEN"', '"LÖSCHEN ( ALLES )"'), "['( ', ' )']"),
+    ("a template text's blank before a mark", ENGLISH, SOUND.replace("DISPLAY:", "DISPLAY :"),
+     '"instruction" parts a mark from its word with a blank or a line break'),
+]
+
+# (case, the German file's bytes with "instruction" listed under "breaks", a part of the expected
+# message): other line breaks are let pass there, a line break before a mark is not.
+BREAKS_FAULTS = [
+    ("line separator before a mark", SOUND.replace("DISPLAY:", "DISPLAY\\u2028:"), "['\\u2028:']"),
+    ("line feed before a mark", SOUND.replace("DISPLAY:", "DISPLAY\\n:"), "['\\n:']"),
+    ("blank and line separator before a mark", SOUND.replace("DISPLAY:", "DISPLAY \\u2028:"),
+     "parts a mark from its word with a blank or a line break"),
 ]
 
 # (case, a line of exceptions.txt, a part of the expected message)
@@ -161,13 +179,33 @@ class CheckTextsTest(unittest.TestCase):
                 self.assertEqual(len(german_faults), 1, output)
                 self.assertIn(expected, german_faults[0])
 
+    def test_a_line_break_before_a_mark_is_refused_in_a_listed_text(self):
+        for case, german, expected in BREAKS_FAULTS:
+            with self.subTest(case):
+                self.write_sound_set()
+                with (self.texts / "exceptions.txt").open("a", encoding="utf-8") as file:
+                    file.write("de breaks: instruction\n")
+                (self.texts / "de.json").write_text(german, encoding="utf-8")
+                code, output = self.run_check()
+                self.assertEqual(code, 1, output)
+                german_faults = [line for line in output.splitlines() if "de.json" in line]
+                self.assertEqual(len(german_faults), 1, output)
+                self.assertIn('"instruction" parts a mark from its word', german_faults[0])
+                self.assertIn(expected, german_faults[0])
+
+    def test_a_name_with_a_plain_hyphen_is_refused_in_english_too(self):
+        self.write_sound_set(ENGLISH.replace('"DELETE"', '"BY Wi-Fi"'))
+        code, output = self.run_check()
+        self.assertEqual(code, 1, output)
+        self.assertIn('en.json:3: "delete" writes "Wi-Fi" with a plain hyphen', output)
+
     def test_what_a_translation_may_do(self):
         cases = [
             # (case, English file, file of the language, its language or "*" for all, line added
             # to exceptions.txt)
             ("kept words and panel buttons stay as written",
-             ENGLISH.replace('"DELETE"', '"PRESS [USER] BY Wi-Fi"'),
-             SOUND.replace('"LÖSCHEN"', '"[USER] PER Wi-Fi DRÜCKEN"'), "*", ""),
+             ENGLISH.replace('"DELETE"', '"PRESS [USER] BY Wi\\u2011Fi"'),
+             SOUND.replace('"LÖSCHEN"', '"[USER] PER Wi\\u2011Fi DRÜCKEN"'), "*", ""),
             ("a blank the English text has", ENGLISH.replace('"DELETE"', '"DELETE "'),
              SOUND.replace('"LÖSCHEN"', '"LÖSCHEN "'), "*", ""),
             ("other line breaks where listed", ENGLISH, SOUND.replace("\\nDISPLAY", " DISPLAY"), "de",
@@ -181,8 +219,12 @@ class CheckTextsTest(unittest.TestCase):
              SOUND.replace('"LÖSCHEN"', '"SUPPRIMER\\u00a0?"'), "fr", ""),
             ("no blank before a mark", ENGLISH.replace('"DELETE"', '"DELETE ?"'),
              SOUND.replace('"LÖSCHEN"', '"LÖSCHEN?"'), "de", ""),
-            ("a template text keeps its blank before a mark", ENGLISH,
-             SOUND.replace("DISPLAY:", "DISPLAY :"), "fr", ""),
+            ("a narrow no-break space that holds a mark to its word",
+             ENGLISH.replace('"DELETE"', '"DELETE ?"'), SOUND.replace('"LÖSCHEN"', '"SUPPRIMER\\u202f?"'), "fr", ""),
+            ("a no-break space before a mark in a template text", ENGLISH,
+             SOUND.replace("DISPLAY:", "DISPLAY\\u00a0:"), "fr", ""),
+            ("a narrow no-break space before a mark in a listed text", ENGLISH,
+             SOUND.replace("\\nDISPLAY:", " DISPLAY\\u202f:"), "fr", "fr breaks: instruction"),
         ]
         for case, english, translated, language, exception in cases:
             with self.subTest(case):

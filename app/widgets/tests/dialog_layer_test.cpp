@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/widgets/dialog_layer.h"
+#include "app/widgets/painted_items.h"
 #include "app/widgets/tests/widgets_test.h"
 
 namespace app::widgets {
@@ -417,7 +418,6 @@ TEST_F(WidgetsProgressTest, TheSpinnerCoversTheWindowWhileTheActionRuns) {
         auto* spinner = layer->findChild<Spinner*>("spinner");
         ASSERT_TRUE(spinner);
         EXPECT_EQ(spinner->size(), QSize(36, 36));
-        EXPECT_EQ(spinner->geometry().center(), page->rect().center());
         EXPECT_TRUE(services::testing::saveScreenshot(page.get(),
                                                       QString("widgets_progress_") + modeName(mode)));
 
@@ -430,6 +430,36 @@ TEST_F(WidgetsProgressTest, TheSpinnerCoversTheWindowWhileTheActionRuns) {
         answer.complete(7);
         finish(task);
         EXPECT_EQ(task.result(), 7);
+        EXPECT_FALSE(spinnerLayer());
+    }
+}
+
+// The spinner stands in the window's middle, or at the nearest spot there where it covers no
+// word of the page beneath (a keyboard's name in the middle of a page).
+TEST_F(WidgetsProgressTest, TheSpinnerStandsOffTheWordsBeneathIt) {
+    for (const QString& word : {QString(), QStringLiteral("under"), QStringLiteral("ZRD-QT52-A100")}) {
+        SCOPED_TRACE(word.toStdString());
+        pageButton->setText(word);
+        Completer<int> answer;
+        const auto task = showProgress(pageButton, [answer] { return answer.task(); });
+        engine::testing::drainEvents();
+        QWidget* layer = spinnerLayer();
+        ASSERT_TRUE(layer);
+        auto* spinner = layer->findChild<Spinner*>("spinner");
+        ASSERT_TRUE(spinner);
+        const QRect box(spinner->mapTo(page.get(), QPoint()), spinner->size());
+        if (word.isEmpty()) {
+            EXPECT_EQ(box.center(), page->rect().center());
+        } else {
+            const auto texts = paintedItems(pageButton).texts;
+            ASSERT_FALSE(texts.empty());
+            for (const PaintedText& text : texts) EXPECT_FALSE(QRectF(box).intersects(text.shown)) << text.text.toStdString();
+            // Beside the word, not far from the middle.
+            EXPECT_LT(std::abs(box.center().x() - page->rect().center().x()), 100);
+            EXPECT_LT(std::abs(box.center().y() - page->rect().center().y()), 60);
+        }
+        answer.complete(1);
+        finish(task);
         EXPECT_FALSE(spinnerLayer());
     }
 }

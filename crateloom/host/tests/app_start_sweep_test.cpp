@@ -2,13 +2,15 @@
 // user meets: each visible widget's painted texts whole, elided only without room, nothing beyond
 // the window nor a scroll bar without need, no spinner over a text, the compact back targets at
 // the window's edge; a title centred over the block it heads, no English text where the language
-// has its own, 8 px between the window's edge and any text or grid, an inset between a text and
+// has its own, 8 px between the window's edge and any text or grid and as much between a text and
 // its pane's sides, no text cut by a panel laid over it, the edge band of a bar alive under its
 // edge controls, a trace of a tab row's last tab, no list row elided whose text another list of
-// the same window shows whole, no wrapped line that starts with a closing mark or holds only
-// marks, 4 px between a button's or chip's text and its frame, no tab label elided that another
-// tab row of the window shows whole. One table of pages per layout, each with a start without
-// the content server; the findings of a case come as one table.
+// the same window shows whole, no wrapped line that starts with a closing mark, holds only marks
+// or starts with the rest of a word broken at its hyphen, 4 px between a button's or chip's text
+// and its frame, no tab label elided that another tab row of the window shows whole. One table of
+// pages per layout, each with a start without the content server (its bell's panel too) and a
+// home search whose answer the server holds (its spinner over no text); the findings of a case
+// come as one table.
 //
 // The CI run sweeps a slice of the languages (CRATELOOM_SWEEP_LANGUAGES, by default de and id,
 // the longest texts); scripts/sweep-pages sweeps all eight.
@@ -21,10 +23,12 @@
 #include <QHash>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "app/compact/async_grid_view.h"
 #include "app/compact/icon_tabs.h"
 #include "app/compact/introduction_page.h"
+#include "app/desktop/introduction_page.h"
 #include "app/desktop/wizard.h"
 #include "app/widgets/sort_popup.h"
 
@@ -107,8 +111,9 @@ constexpr double kWindowMargin = 8;
 constexpr double kTitleTolerance = 2;
 // What of a tab row's last tab must show: enough ink to tell that it is there.
 constexpr double kLastTabTrace = 12;
-// The least room between a text's ink and the sides of the pane that holds it.
-constexpr double kPaneInset = 4;
+// The least room between a text's ink and the sides of the pane that holds it: a pane's edge
+// reads as the window's.
+constexpr double kPaneInset = kWindowMargin;
 // The least room between a button's or chip's text and the frame drawn around it.
 constexpr double kFrameInset = 4;
 
@@ -117,6 +122,10 @@ bool closingMark(QChar mark) {
     return QStringLiteral("?!:;,.)]}»%\u3001\u3002\uff0c\uff0e\uff1a\uff1b\uff1f\uff01\uff09\u300d\u300f\u3011")
         .contains(mark);
 }
+
+// A hyphen a line may break at (the no-break hyphen U+2011 holds its word; a soft hyphen's break
+// is the text's own choice).
+bool breakingHyphen(QChar mark) { return mark == QLatin1Char('-') || mark == QChar(0x2010); }
 
 bool onlyPunctuation(const QString& line) {
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isPunct() || c.isSpace(); });
@@ -299,6 +308,7 @@ protected:
                     }
                 }
                 checkWrappedMark(page, widget, painted, item, run);
+                checkWrappedHyphen(page, widget, painted, item, run);
                 checkFrameInset(page, widget, painted, item, at);
             }
             checkPlacement(page, widget, windowBox);
@@ -324,6 +334,19 @@ protected:
         }
     }
 
+    // The line just above `run`, in the same font: the text it wrapped from, if it wrapped.
+    static std::optional<PaintedText> lineAbove(const PaintedItems& painted, const PaintedText& run) {
+        for (const PaintedText& above : painted.texts) {
+            const double gap = run.box.top() - above.box.bottom();
+            if (above.font != run.font || above.text.trimmed().isEmpty() || gap < -1 || gap > run.box.height() / 2 ||
+                above.box.right() <= run.box.left() || above.box.left() >= run.box.right()) {
+                continue;
+            }
+            return runOf(painted, above);
+        }
+        return std::nullopt;
+    }
+
     // A line of a wrapped text that starts with a closing mark or holds only marks: the line
     // broke at a blank before the mark ("MÉMOIRE ?" wants a no-break space). `run` is the line
     // `item` starts.
@@ -333,17 +356,33 @@ protected:
         if (run.box.left() < item.box.left() - 0.5 || line.isEmpty() || (!closingMark(line.front()) && !onlyPunctuation(line))) {
             return;
         }
-        for (const PaintedText& above : painted.texts) {
-            // A line just above it, in the same font: the text it wrapped from.
-            const double gap = run.box.top() - above.box.bottom();
-            if (above.font != run.font || above.text.trimmed().isEmpty() || gap < -1 || gap > run.box.height() / 2 ||
-                above.box.right() <= run.box.left() || above.box.left() >= run.box.right()) {
-                continue;
-            }
+        if (const auto above = lineAbove(painted, run)) {
             note(page, "mark alone on a wrapped line",
-                 QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), line, runOf(painted, above).text.trimmed()));
-            return;
+                 QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), line, above->text.trimmed()));
         }
+    }
+
+    // A wrapped line that starts with the rest of a word the line above broke at its hyphen, where
+    // the parts stand as no words of their own: a name ("WI-" over "FI.", "ZRD-" over "QT32": a
+    // part of two letters or fewer, or a word that holds a digit) or a clitic ("INSTALÁ-" over
+    // "LO"), which want the no-break hyphen. A compound's words may part ("USB-" over "KABEL").
+    void checkWrappedHyphen(const QString& page, const QWidget* widget, const PaintedItems& painted, const PaintedText& item,
+                            const PaintedText& run) {
+        const QString line = run.text.trimmed();
+        if (run.box.left() < item.box.left() - 0.5 || line.isEmpty() || !line.front().isLetterOrNumber()) return;
+        const auto above = lineAbove(painted, run);
+        if (!above) return;
+        const QString before = above->text.trimmed();
+        if (before.size() < 2 || !breakingHyphen(before.back()) || !before.at(before.size() - 2).isLetterOrNumber()) return;
+        // The parts on either side of the break, and the word they make.
+        const QString word = before.section(QLatin1Char(' '), -1) + line.section(QLatin1Char(' '), 0, 0);
+        QString head = before.chopped(1);
+        head = head.mid(std::max<qsizetype>(0, head.lastIndexOf(QRegularExpression(QStringLiteral("[^\\w]"))) + 1));
+        const QString rest = line.left(line.indexOf(QRegularExpression(QStringLiteral("[^\\w]"))));
+        const bool name = head.size() <= 2 || rest.size() <= 2 || word.contains(QRegularExpression(QStringLiteral("\\d")));
+        if (!name) return;
+        note(page, "word broken at its hyphen",
+             QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), line, before));
     }
 
     // A button's or chip's text keeps its inset from the frame drawn around it.
@@ -792,6 +831,27 @@ protected:
         ADD_FAILURE() << "no field " << suffix.toStdString();
     }
 
+    // The home search for `keyword`, sent while the server holds every search's answer: the page
+    // waits under the search's spinner until releaseSearch().
+    void holdSearch(const QString& keyword) {
+        ASSERT_EQ(peers.serverCommand("script /v2/search/* hold every"), "OK");
+        enterSearch(keyword);
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") != nullptr; }));
+    }
+    void enterSearch(const QString& keyword) {
+        auto* field = shown<QLineEdit>("home.search");
+        if (!field) field = shown<QLineEdit>("compact.home.search");
+        ASSERT_NE(field, nullptr);
+        field->setText(keyword);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    void releaseSearch() {
+        ASSERT_EQ(peers.serverCommand("clear"), "OK");
+        ASSERT_EQ(peers.serverCommand("release /v2/search/*"), "OK");
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+        drainEvents();
+    }
+
     // CLEAN UP pressed once the drive's estimate is over: its question shows.
     void askCleanUp(const QString& button) {
         ASSERT_TRUE(waitUntil([&] { return spinners().empty() && shown(button) != nullptr; }, std::chrono::seconds(20)));
@@ -845,6 +905,13 @@ void AppStartSweepTest::desktopFirstLaunch() {
     };
     walk({
         {"firstLaunch.introduction", {}},
+        // The fourth page, whose message names Wi-Fi.
+        {"firstLaunch.introduction.4", [&] {
+             auto* page = dynamic_cast<app::desktop::DesktopFirstLaunchIntroduction*>(shown("desktopFirstLaunchIntroduction"));
+             ASSERT_NE(page, nullptr);
+             page->pager()->animateTo(3);
+             ASSERT_TRUE(waitUntil([&] { return page->currentPage() == 3 && !page->pager()->isAnimating(); }));
+         }},
         {"firstLaunch.country", step(&app::desktop::FirstLaunchWizard::toCountry, "firstLaunchCountry")},
         {"firstLaunch.keyboard", step(&app::desktop::FirstLaunchWizard::toKeyboard, "firstLaunchKeyboard")},
         {"firstLaunch.keyboard.connection", [&] {
@@ -874,7 +941,13 @@ void AppStartSweepTest::desktopOfflineStart() {
              if (shown("popup.close")) click("popup.close");
              waitUntil([&] { return shown("popup.alert") == nullptr; });
          }},
+        // The bell's panel, whose list says the alert's words.
+        {"offline.notifications", [&] {
+             click("topBar.bell");
+             waitUntil([&] { return shown("articles.unanswered") != nullptr; }, std::chrono::seconds(5));
+         }},
         {"offline.recommendedStyleResult", [&] {
+             if (shown("articles.list")) click("topBar.bell");
              auto& container = root->container();
              RecommendStyle style;
              style.set_styleid("S100");
@@ -916,7 +989,14 @@ void AppStartSweepTest::desktopPages() {
     drainEvents();
     walk({
         {"home.interests", {}},
-        {"home.detail", [&] { openFirstStyleDetail(); }},
+        {"home.searching", [&] { holdSearch("swing"); }},
+        {"home.detail", [&] {
+             releaseSearch();
+             // The whole list again.
+             enterSearch("");
+             ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
+             openFirstStyleDetail();
+         }},
         {"home.advanced", [&] { click("home.advanced"); }},
         {"home.sort", [&] {
              click("home.advanced");
@@ -1001,6 +1081,7 @@ void AppStartSweepTest::compactFirstLaunch() {
         {"firstLaunch.introduction", push(Screen::introduction)},
         // The second page's SKIP and the last page's NEXT.
         {"firstLaunch.introduction.2", introductionPage(1)},
+        {"firstLaunch.introduction.4", introductionPage(3)},
         {"firstLaunch.introduction.5", introductionPage(app::desktop::kTutorialPages - 1)},
         {"firstLaunch.country", push(Screen::country)},
         {"firstLaunch.country.search", [&] { typeInto(".search", "united"); }},
@@ -1034,6 +1115,10 @@ void AppStartSweepTest::compactOfflineStart() {
              if (shown("popup.close")) click("popup.close");
              waitUntil([&] { return shown("popup.alert") == nullptr; });
              waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20));
+         }},
+        {"offline.notifications", [&] {
+             click("compact.home.bell");
+             waitUntil([&] { return shown("articles.unanswered") != nullptr; }, std::chrono::seconds(5));
          }},
         {"offline.recommendationResult", [&] {
              RecommendStyle style;
@@ -1094,7 +1179,12 @@ void AppStartSweepTest::compactPages() {
     };
     std::vector<SweepPage> pages = {
         {"home", {}},
-        {"notifications", [&] { click("compact.home.bell"); }},
+        {"home.searching", [&] { holdSearch("swing"); }},
+        {"notifications", [&] {
+             releaseSearch();
+             toHome();
+             click("compact.home.bell");
+         }},
         {"notifications.article", [&] { tapRow("articles.list", 0); }},
         {"favorites", tab("favorites")},
         {"installQueue", tab("installQueue")},
