@@ -21,29 +21,33 @@ std::chrono::milliseconds identityLimit(ConnectionRoad road) {
     return polls * services::ConnectingService::kPoll;
 }
 
+// Not a coroutine: the answer's completer is held only by what can still give the answer (the
+// two listeners while they last, and the time-out), so once none of them can, the wait fails
+// with TaskAbandoned instead of lasting for ever.
 Task<bool> waitForIdentity(services::ProviderContainer& container, std::string modelName,
                            std::string serialNumber, std::chrono::milliseconds limit) {
     services::Completer<bool> answered;
-    auto check = [&container, modelName, serialNumber, answered](const std::string&) {
-        if (container.read(services::modelNameResponseProvider) == modelName &&
-            container.read(services::deviceModelSerialNumberProvider) == serialNumber)
-            answered.complete(true);
-    };
-    const auto name = container.listen(services::modelNameResponseProvider, check);
-    const auto serial = container.listen(services::deviceModelSerialNumberProvider, check);
     const services::CancellationToken stop;
-    services::detach(services::launch([answered, limit, stop]() -> Task<> {
+    auto check = [&container, modelName, serialNumber, answered, stop](const std::string&) {
+        if (container.read(services::modelNameResponseProvider) == modelName &&
+            container.read(services::deviceModelSerialNumberProvider) == serialNumber) {
+            answered.complete(true);
+            stop.cancel();
+        }
+    };
+    auto listening = std::make_shared<std::pair<services::Subscription, services::Subscription>>(
+        container.listen(services::modelNameResponseProvider, check),
+        container.listen(services::deviceModelSerialNumberProvider, check));
+    services::detach(services::launch([answered, limit, stop, listening]() -> Task<> {
         try {
             auto wait = services::delay(limit, stop);
             co_await wait;
             answered.complete(false);
-        } catch (const services::Cancelled&) {
+        } catch (const services::Cancelled&) {  // answered
+        } catch (const services::TaskAbandoned&) {  // the clock went: the answer fails with it
         }
     }));
-    auto answer = answered.task();
-    const bool identified = co_await answer;
-    stop.cancel();
-    co_return identified;
+    return answered.task();
 }
 
 namespace {

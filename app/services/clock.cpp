@@ -32,16 +32,28 @@ engine::SteadyClock::time_point now() {
     return scheduler()->now();
 }
 
-Task<> delay(engine::SteadyClock::duration duration, CancellationToken token) {
-    token.throwIfCancelled();
-    // Only the timer holds the completer, and the cancellation with it: a timer that is dropped
-    // unfired (its scheduler gone) fails the wait instead of leaving it for ever.
+namespace {
+
+// Not a coroutine: nothing of the wait stays in a frame. Only the timer holds the completer and
+// the token's registration (whose callback holds a copy of it), so a timer dropped unfired (its
+// scheduler gone) lets the last copy go and the wait fails with TaskAbandoned.
+Task<> startTimer(engine::SteadyClock::duration duration, const CancellationToken& token) {
     Completer<> elapsed;
     auto waiting = elapsed.task();
     auto cancellation = std::make_shared<reactive::Subscription>(
         token.onCancel([elapsed] { elapsed.fail(Cancelled()); }));
-    scheduler()->scheduleAfter(duration, [elapsed = std::move(elapsed), cancellation] { elapsed.complete(); });
-    co_await waiting;
+    scheduler()->scheduleAfter(duration, [elapsed = std::move(elapsed),
+                                          cancellation = std::move(cancellation)] {
+        elapsed.complete();
+    });
+    return waiting;
+}
+
+}  // namespace
+
+Task<> delay(engine::SteadyClock::duration duration, CancellationToken token) {
+    token.throwIfCancelled();
+    co_await startTimer(duration, token);
 }
 
 }  // namespace app::services

@@ -110,6 +110,10 @@ QNetworkRequest prepareRequest(const HttpOptions& options, const std::string& ur
     if (secretOrigin && options.apiKey) {
         request.setRawHeader("x-api-key", QByteArray::fromStdString(*options.apiKey));
     }
+    // Asked for by name, so Qt neither offers nor decodes compressed bodies: it decodes them
+    // without their Content-Length and ends a cut stream as if whole, while the length of an
+    // uncoded body is what proves it whole (failIfCutShort).
+    request.setRawHeader("Accept-Encoding", "identity");
     // A redirect would carry the headers, the secret among them, to whatever host it names; a
     // 3xx answer is refused by the status rule instead.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -239,6 +243,7 @@ private:
                 "HTTP status " + std::to_string(*status_) + " from " + text(reply_->url()), status_)));
             return;
         }
+        if (failIfUncheckable()) return;
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         if (sink_.bodyLimit && length.isValid() && length.toLongLong() > *sink_.bodyLimit) {
             failTooLarge();
@@ -301,6 +306,32 @@ private:
             if (failIfCutShort()) return;
             commitFile();
         }
+    }
+
+    // A body whose end the layer cannot check is refused before any of it is used: one in a
+    // content coding, which only a server that ignores our "identity" sends (Qt hands it over
+    // undecoded, and a coded stream's own end is not checked), and one with both a transfer
+    // coding and a Content-Length, which HTTP/1.1 tells a client to treat as an error (the two
+    // framings disagree about where the body ends).
+    bool failIfUncheckable() {
+        if (*status_ == 204 || *status_ == 304) return false;  // no body
+        const QByteArray coding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+        const QByteArray transfer = reply_->rawHeader("Transfer-Encoding").trimmed().toLower();
+        std::string why;
+        if (!coding.isEmpty() && coding != "identity") {
+            why = "in the content coding \"" + coding.toStdString() + "\", which was not asked for";
+        } else if (!transfer.isEmpty() && transfer != "chunked") {
+            why = "in the transfer coding \"" + transfer.toStdString() + "\", which was not asked for";
+        } else if (!transfer.isEmpty() && reply_->hasRawHeader("Content-Length")) {
+            why = "with both a Transfer-Encoding and a Content-Length";
+        } else {
+            return false;
+        }
+        fail(std::make_exception_ptr(HttpError(
+            HttpError::Kind::framing,
+            "the answer from " + text(reply_->url()) + " came " + why +
+                ", so it cannot be checked whole; it is not used")));
+        return true;
     }
 
     // Qt at times ends a reply whose connection closed in the middle of the body as if it were

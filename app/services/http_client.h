@@ -42,6 +42,8 @@ public:
         bodyTooLarge,  // a body to be held in memory passed its cap
         refused,       // the layer would not send it (address, secret, path)
         file,          // the body could not be written to its file
+        framing,       // coded or framed so that its end cannot be checked (a content coding
+                       // not asked for, a transfer coding beside a Content-Length)
     };
     HttpError(Kind kind, const std::string& message, std::optional<int> status = std::nullopt)
         : std::runtime_error(message), kind_(kind), status_(status) {}

@@ -38,6 +38,40 @@ TEST(ConnectionRules, DoneOnlyInTheCompletePhaseAfterTheKeyboardReported) {
         EXPECT_EQ(wifiDoneState(c.phase, c.connected), c.state) << int(c.phase) << " " << c.connected.has_value();
 }
 
+class IdentityWaitTest : public services::testing::ServicesTest {
+protected:
+    void report(const std::string& modelName, const std::string& serialNumber) {
+        container.notifier(services::modelNameResponseProvider)->set(modelName);
+        container.notifier(services::deviceModelSerialNumberProvider)->set(serialNumber);
+    }
+};
+
+TEST_F(IdentityWaitTest, TrueOnTheKeyboardsReportAndFalseAtTheLimit) {
+    auto reported = waitForIdentity(container, "ZRD-QT52", "1234", milliseconds(4000));
+    report("ZRD-QT52", "1234");
+    auto silent = waitForIdentity(container, "ZRD-QT52", "5678", milliseconds(4000));
+    advance(milliseconds(3999));
+    EXPECT_TRUE(reported.isDone() && reported.result());
+    EXPECT_FALSE(silent.isDone());
+    advance(milliseconds(1));
+    ASSERT_TRUE(silent.isDone());
+    EXPECT_FALSE(silent.result());
+}
+
+// A wait that nothing can answer any more (the clock of its time-out went with the time-out
+// unfired, and no report comes) ends instead of lasting for ever.
+TEST_F(IdentityWaitTest, EndsAsAbandonedWhenItsTimeOutIsDroppedUnfired) {
+    auto droppedClock = std::make_shared<engine::testing::ManualScheduler>();
+    services::setScheduler(droppedClock);
+    auto waiting = waitForIdentity(container, "ZRD-QT52", "1234", milliseconds(4000));
+    services::setScheduler(clock);
+    droppedClock.reset();
+    engine::testing::drainEvents();
+
+    ASSERT_TRUE(waiting.isDone());
+    EXPECT_THROW(waiting.result(), services::TaskAbandoned);
+}
+
 class WifiPhasesTest : public services::testing::ServicesTest {
 protected:
     std::shared_ptr<WifiConnectingPhases> phases =

@@ -5,9 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "app/services/content_api.h"
+#include "app/services/contents_downloader.h"
 #include "app/services/testing/content_server_test.h"
 
 namespace app::services {
@@ -321,6 +329,260 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadCase{"BrokenOff", PathBehaviour::brokenOffAfter(10), std::nullopt, false},
                       DownloadCase{"Silent", PathBehaviour::stalled(), std::nullopt, false}),
     [](const auto& info) { return info.param.name; });
+
+namespace framings {
+
+// Answers every request with the same bytes, head and all, and then ends the connection with a
+// close or a reset: the framings and cuts that the content server does not make. One connection
+// at a time, on a thread of its own.
+class ScriptedHttpServer {
+public:
+    enum class End { close, reset };
+
+    ScriptedHttpServer(std::string reply, End end) : reply_(std::move(reply)), end_(end) {
+        listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listening_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listening_, 4) != 0 ||
+            ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "the scripted server cannot listen";
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ScriptedHttpServer() {
+        stopping_ = true;
+        ::shutdown(listening_, SHUT_RDWR);  // wakes accept()
+        {
+            std::lock_guard lock(mutex_);
+            if (serving_ >= 0) ::shutdown(serving_, SHUT_RDWR);
+        }
+        thread_.join();
+        ::close(listening_);
+    }
+    ScriptedHttpServer(const ScriptedHttpServer&) = delete;
+    ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
+
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // The heads of the requests read so far, as sent.
+    std::vector<std::string> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void run() {
+        while (!stopping_) {
+            const int connection = ::accept(listening_, nullptr, nullptr);
+            if (connection < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                serving_ = connection;
+            }
+            serve(connection);
+            std::lock_guard lock(mutex_);
+            serving_ = -1;
+            ::close(connection);
+        }
+    }
+
+    void serve(int connection) {
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const auto read = ::recv(connection, buffer, sizeof buffer, 0);
+            if (read <= 0) return;
+            head.append(buffer, static_cast<std::size_t>(read));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(head);
+        }
+        for (std::size_t sent = 0; sent < reply_.size();) {
+            const auto written = ::send(connection, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+            if (written <= 0) return;
+            sent += static_cast<std::size_t>(written);
+        }
+        if (end_ == End::reset) {
+            const linger abortive{1, 0};  // closing sends a reset instead of the end of the stream
+            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        } else {
+            ::shutdown(connection, SHUT_WR);
+        }
+    }
+
+    const std::string reply_;
+    const End end_;
+    int listening_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    int serving_ = -1;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// 2,000 bytes of text, as the style embeddings are.
+const std::string& wholeBody() {
+    static const std::string body = [] {
+        std::string text;
+        for (int line = 0; text.size() < 2000; ++line) {
+            text += "{\"styleId\": \"S" + std::to_string(100 + line) + "\", \"embedding\": [" +
+                    std::to_string(line * 37 % 101) + ".5, " + std::to_string(line * 53 % 97) + ".25]}\n";
+        }
+        return text.substr(0, 2000);
+    }();
+    return body;
+}
+
+// The body in the "deflate" content coding (a zlib stream) and in "gzip".
+std::string deflated(const std::string& body) {
+    const QByteArray zlib = qCompress(QByteArray::fromStdString(body)).mid(4);  // no length prefix
+    return zlib.toStdString();
+}
+std::string gzipped(const std::string& body) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : body) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    const std::string zlib = deflated(body);
+    std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+    gzip += zlib.substr(2, zlib.size() - 6);  // the raw deflate stream
+    const auto size = static_cast<std::uint32_t>(body.size());
+    for (const std::uint32_t word : {crc, size}) {
+        for (int shift = 0; shift < 32; shift += 8) gzip += static_cast<char>((word >> shift) & 0xFF);
+    }
+    return gzip;
+}
+
+std::string head(const std::string& fields) { return "HTTP/1.1 200 OK\r\n" + fields + "\r\n"; }
+std::string lengthOf(const std::string& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n"; }
+std::string chunk(const std::string& data) {
+    return QByteArray::number(qsizetype(data.size()), 16).toStdString() + "\r\n" + data + "\r\n";
+}
+std::string chunked(const std::string& body) {
+    return chunk(body.substr(0, 700)) + chunk(body.substr(700, 700)) + chunk(body.substr(1400));
+}
+
+struct FramingCase {
+    std::string name;
+    std::string reply;  // head and body as sent
+    ScriptedHttpServer::End end;
+    std::optional<std::string> downloaded;  // the file after a download that gives true
+    std::optional<std::string> kept;        // the body a request kept in memory gives
+    std::optional<Kind> failsAs = std::nullopt;
+    const char* open = nullptr;             // why the row cannot hold yet (services README)
+};
+
+// Idle, Qt fails these; on two busy cores it ends most of them as if whole, and nothing it
+// exposes tells such an end from the last chunk's.
+constexpr const char* kChunkedCut =
+    "under load Qt ends a chunked reply whose connection closed or was reset before the last chunk "
+    "as if whole";
+
+std::vector<FramingCase> framingCases() {
+    using End = ScriptedHttpServer::End;
+    const std::string& body = wholeBody();
+    const std::string gzip = gzipped(body);
+    const std::string zlib = deflated(body);
+    const std::string coded[] = {gzip, zlib};
+    const char* codings[] = {"gzip", "deflate"};
+    std::vector<FramingCase> cases = {
+        {"PlainWhole", head(lengthOf(body)) + body, End::close, body, body},
+        {"PlainClosedEarly", head(lengthOf(body)) + body.substr(0, 600), End::close, {}, {}, Kind::connection},
+        {"PlainReset", head(lengthOf(body)) + body.substr(0, 600), End::reset, {}, {}, Kind::connection},
+        {"PlainUntilTheCloseWhole", head("Connection: close\r\n") + body, End::close, body, body},
+        {"PlainUntilTheCloseReset", head("Connection: close\r\n") + body.substr(0, 600), End::reset, {}, {},
+         Kind::connection,
+         "Qt reports a reset as the orderly close that ends a body without a length"},
+        {"ChunkedWhole", head("Transfer-Encoding: chunked\r\n") + chunked(body) + "0\r\n\r\n", End::close, body,
+         body},
+        {"ChunkedClosedInAChunk", head("Transfer-Encoding: chunked\r\n") + chunked(body).substr(0, 1000),
+         End::close, {}, {}, Kind::connection, kChunkedCut},
+        {"ChunkedReset", head("Transfer-Encoding: chunked\r\n") + chunked(body).substr(0, 1000), End::reset, {},
+         {}, Kind::connection, kChunkedCut},
+        {"ChunkedWithoutTheLastChunk", head("Transfer-Encoding: chunked\r\n") + chunked(body), End::close, {},
+         {}, Kind::connection, kChunkedCut},
+        {"ChunkedMalformedSize", head("Transfer-Encoding: chunked\r\n") + "zz\r\n" + body + "\r\n0\r\n\r\n",
+         End::close, {}, {}, Kind::connection,
+         "Qt reads a chunk size it cannot parse as the last chunk and ends the reply as whole"},
+        {"ChunkedWithALength", head("Transfer-Encoding: chunked\r\n" + lengthOf(body)) + chunked(body) +
+                                   "0\r\n\r\n", End::close, {}, {}, Kind::framing},
+        {"ChunkedGzip", head("Transfer-Encoding: gzip, chunked\r\n") + chunk(gzip) + "0\r\n\r\n", End::close,
+         {}, {}, Kind::framing},
+        {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", End::close, {}, ""},
+        {"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", End::close, {}, {}, Kind::status},
+        {"EmptyWithLengthZero", head("Content-Length: 0\r\n"), End::close, "", ""},
+    };
+    // A coded body is refused whole or cut: only a server that ignores "identity" sends one.
+    for (int i = 0; i < 2; ++i) {
+        const std::string& stream = coded[i];
+        const std::string coding = std::string("Content-Encoding: ") + codings[i] + "\r\n";
+        const std::string cutStream = stream.substr(0, stream.size() - 30);
+        const std::string prefix = i == 0 ? "Gzip" : "Deflate";
+        const auto add = [&](const std::string& what, std::string reply, End end) {
+            cases.push_back({prefix + what, std::move(reply), end, {}, {}, Kind::framing});
+        };
+        add("Whole", head(coding + lengthOf(stream)) + stream, End::close);
+        const std::string half = stream.substr(0, stream.size() / 2);
+        add("ClosedEarly", head(coding + lengthOf(stream)) + half, End::close);
+        add("Reset", head(coding + lengthOf(stream)) + half, End::reset);
+        add("StreamCutInsideItsLength", head(coding + lengthOf(cutStream)) + cutStream, End::close);
+        add("UntilTheCloseCut", head(coding + "Connection: close\r\n") + half, End::close);
+    }
+    return cases;
+}
+
+}  // namespace framings
+
+using framings::FramingCase;
+using framings::ScriptedHttpServer;
+
+class FramingTest : public HttpClientTest, public ::testing::WithParamInterface<FramingCase> {};
+
+// Only a body the wire proves whole counts, in a file or in memory; a failed download leaves the
+// earlier copy, and nothing temporary stays beside it.
+TEST_P(FramingTest, OnlyABodyProvedWholeCounts) {
+    const auto& row = GetParam();
+    if (row.open) GTEST_SKIP() << row.open;
+    ScriptedHttpServer scripted(row.reply, row.end);
+    const std::string path = existingFile("earlier copy");
+
+    const bool downloaded = await(FileDownloader().downloadFile(scripted.origin() + "/harmlet/db.jsonl", path));
+
+    EXPECT_EQ(downloaded, row.downloaded.has_value());
+    EXPECT_EQ(contentOf(path), row.downloaded.value_or("earlier copy"));
+    EXPECT_EQ(filesIn(path), QStringList{"model.bin"});
+
+    const auto kept = HttpClient(options()).get(scripted.origin() + "/harmlet/db.jsonl");
+    const auto error = awaitError(kept);
+    if (row.kept) {
+        ASSERT_EQ(error, nullptr) << messageOf(error);
+        EXPECT_EQ(kept.result().body.toStdString(), *row.kept);
+    } else {
+        ASSERT_NE(error, nullptr) << "taken whole: " << kept.result().body.size() << " bytes";
+        if (row.failsAs) {
+            EXPECT_EQ(httpErrorOf(error).first, *row.failsAs) << messageOf(error);
+        }
+    }
+    const auto requests = scripted.requests();
+    ASSERT_FALSE(requests.empty());
+    for (const auto& request : requests) {
+        EXPECT_NE(QString::fromStdString(request).toLower().indexOf("\r\naccept-encoding: identity\r\n"), -1)
+            << request;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Framings, FramingTest, ::testing::ValuesIn(framings::framingCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(HttpClientTest, ADownloadMakesTheMissingFolders) {
     const std::string path = (folders.cacheHome() + "/a/b/c/model.onnx").toStdString();

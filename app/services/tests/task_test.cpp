@@ -189,6 +189,20 @@ TEST_F(TaskTest, CancellingADelayEndsItAtOnce) {
         << "an already cancelled token does not wait";
 }
 
+// The token outlives the wait and is never cancelled: its registration must not keep the wait.
+TEST_F(TaskTest, ADelayWhoseTimerIsDroppedUnfiredEndsAsAbandoned) {
+    auto droppedClock = std::make_shared<engine::testing::ManualScheduler>();
+    setScheduler(droppedClock);
+    const CancellationToken token;
+    auto waited = delay(1s, token);
+    setScheduler(clock);
+    droppedClock.reset();
+    drainEvents();
+
+    ASSERT_TRUE(waited.isDone());
+    EXPECT_THROW(waited.result(), TaskAbandoned);
+}
+
 TEST(CancellationTokenTest, CallbacksRunOnceAndOnlyWhileRegistered) {
     CancellationToken token;
     const CancellationToken sharedCopy = token;
