@@ -352,7 +352,7 @@ void ContentCard::rebuild() {
 
     column->addWidget(headline(texts.preview(), 0xE80D));
     auto* previews = new PreviewRowView(model_.previewRow(), model_.previews(), playTime_,
-                                        [this](PreviewButton button) { model_.clickPreview(button); });
+                                        [this](PreviewButton button) { model_.clickPreview(button, this); });
     column->addWidget(previews);
     column->addWidget(headline(texts.information(), 0xE80B));
 
@@ -548,7 +548,7 @@ PackCard::PackCard(services::ProviderContainer& container, model::PackDetailMeta
 }
 
 void PackCard::clickPreview() {
-    row_.click(PreviewButton::A, record_.previewDownloadfile, record_.productid);
+    row_.click(PreviewButton::A, record_.previewDownloadfile, record_.productid, this);
     if (previews_) previews_->refresh();
 }
 
@@ -573,7 +573,7 @@ void PackCard::rebuild() {
     auto* previews = new PreviewRowView(row_, {{PreviewButton::A, record_.previewDownloadfile, {}}},
                                         playTime_, [this](PreviewButton) {
                                             row_.click(PreviewButton::A, record_.previewDownloadfile,
-                                                       record_.productid);
+                                                       record_.productid, this);
                                         });
     column->addWidget(previews);
     column->addWidget(headline(texts.information(), 0xE80B));
