@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include "app/compact/list_cell.h"
+#include "app/compact/units.h"
 #include "app/widgets/pack_detail_list.h"
 
 namespace crateloom {
@@ -36,6 +38,20 @@ public:
         ASSERT_TRUE(waitUntil([&] { return (sheet = shown("compact.packSheet")) != nullptr; }));
         press(sheet, "card.preview.A");
     }
+    // The sheet's STYLE tab, then the first row's ▶.
+    void compactPackSheetStyleRow() {
+        openPack(true);
+        QWidget* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = shown("compact.packSheet")) != nullptr; }));
+        press(sheet, "compact.detail.tab.style", false);
+        drainEvents();
+        app::widgets::DetailListWidget* styles = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            styles = dynamic_cast<app::widgets::DetailListWidget*>(shown("compact.pack.items.style"));
+            return styles && styles->model()->rowCount() > 0;
+        }));
+        pressDetailRow(styles, app::compact::listCellMetrics(app::compact::Units::of(styles)));
+    }
     void compactDetailSheetCard() {
         favourite(services::allStyleListProvider);
         click("compact.shell.tab.favorites");
@@ -55,6 +71,7 @@ public:
     void compactFavouriteSongRow() { compactFavouriteRow(services::allSongListProvider, "song"); }
 
     void desktopHomeStyleRow() { desktopHomeRow(0); }
+    void desktopHomeVoiceRow() { desktopHomeRow(1); }
     void desktopHomeMultiPadRow() { desktopHomeRow(2); }
     void desktopDetailPanelCard() {
         openFirstStyleDetail();
@@ -76,10 +93,7 @@ public:
             styles = dynamic_cast<app::widgets::DetailListWidget*>(shown("pack.items.style"));
             return styles && styles->model()->rowCount() > 0;
         }));
-        holdPreviews();
-        const QRect row = styles->view()->visualRect(styles->model()->index(0));
-        QTest::mouseClick(styles->view()->viewport(), Qt::LeftButton, {},
-                          app::widgets::DetailListDelegate::previewRect(row).center());
+        pressDetailRow(styles, app::widgets::ListCellMetrics::detailList());
     }
 
     // --- the ways of leaving
@@ -110,6 +124,7 @@ public:
     void desktopBack() { click("pack.back"); }
     void desktopHome() { click("topBar.menu.home"); }
     void desktopFavourites() { click("topBar.menu.favorite"); }
+    void desktopHistory() { click("topBar.menu.history"); }
     // MENU, LANGUAGE and another language.
     void desktopLanguage() {
         click("topBar.menu.menu");
@@ -158,6 +173,14 @@ protected:
         })) << name.toStdString();
         if (holding) holdPreviews();
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    }
+
+    // The first row's ▶ of a pack's list, its rows laid out by `metrics`.
+    void pressDetailRow(app::widgets::DetailListWidget* list, const app::widgets::ListCellMetrics& metrics) {
+        holdPreviews();
+        const QRect row = list->view()->visualRect(list->model()->index(0));
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {},
+                          app::widgets::DetailListDelegate::previewRect(row, metrics).center());
     }
 
     template <class Provider>
@@ -287,11 +310,13 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"compact_pack_sheet_card_escape", true, &T::compactPackSheetCard, &T::escape},
         LeftCase{"compact_pack_sheet_card_outside_tap", true, &T::compactPackSheetCard, &T::outsideTap},
         LeftCase{"compact_pack_sheet_card_close", true, &T::compactPackSheetCard, &T::closeControl},
+        LeftCase{"compact_pack_sheet_style_row_escape", true, &T::compactPackSheetStyleRow, &T::escape},
         LeftCase{"compact_detail_sheet_card_escape", true, &T::compactDetailSheetCard, &T::escape},
         LeftCase{"compact_style_row_menu_tab", true, &T::compactFavouriteStyleRow, &T::compactMenuTab},
         LeftCase{"compact_multipad_row_home_tab", true, &T::compactFavouriteMultiPadRow, &T::compactHomeTab},
         LeftCase{"compact_song_row_language", true, &T::compactFavouriteSongRow, &T::compactLanguage},
         LeftCase{"desktop_style_row_language", false, &T::desktopHomeStyleRow, &T::desktopLanguage},
+        LeftCase{"desktop_voice_row_history", false, &T::desktopHomeVoiceRow, &T::desktopHistory},
         LeftCase{"desktop_multipad_row_favourites", false, &T::desktopHomeMultiPadRow, &T::desktopFavourites},
         LeftCase{"desktop_detail_panel_card_favourites", false, &T::desktopDetailPanelCard, &T::desktopFavourites},
         LeftCase{"desktop_pack_panel_card_back", false, &T::desktopPackPanelCard, &T::desktopBack},
