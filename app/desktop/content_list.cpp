@@ -60,7 +60,8 @@ struct Member<model::MultiPadMetaData> {
     }
     static void start(JustAudioState& player, const model::MultiPadMetaData& m,
                       PreviewStarted started, QObject* owner) {
-        services::detach(player.playAll(m.productid, {m.previewA, m.previewB, m.previewC, m.previewD},
+        services::detach(player.playAll(m.productid,
+                                        {m.previewA, m.previewB, m.previewC, m.previewD},
                                         std::move(started), owner));
     }
     static const auto& history() { return services::multipadPreviewHistoryListProvider; }

@@ -1,7 +1,7 @@
 #include "app/services/preview_player.h"
 
-#include <QAudioOutput>
 #include <QAudioDevice>
+#include <QAudioOutput>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -375,7 +375,8 @@ private:
     void leave() {
         const std::uint64_t request = request_;
         watch(nullptr, 0);
-        QMetaObject::invokeMethod(this, [this, request] { left_(request); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, request] { left_(request); }, Qt::QueuedConnection);
     }
 
     std::function<void(std::uint64_t)> left_;

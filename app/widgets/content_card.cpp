@@ -351,8 +351,9 @@ void ContentCard::rebuild() {
     column->setSpacing(0);
 
     column->addWidget(headline(texts.preview(), 0xE80D));
-    auto* previews = new PreviewRowView(model_.previewRow(), model_.previews(), playTime_,
-                                        [this](PreviewButton button) { model_.clickPreview(button, this); });
+    auto* previews =
+        new PreviewRowView(model_.previewRow(), model_.previews(), playTime_,
+                           [this](PreviewButton button) { model_.clickPreview(button, this); });
     column->addWidget(previews);
     column->addWidget(headline(texts.information(), 0xE80B));
 
@@ -570,11 +571,11 @@ void PackCard::rebuild() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(headline(texts.preview(), 0xE80D));
-    auto* previews = new PreviewRowView(row_, {{PreviewButton::A, record_.previewDownloadfile, {}}},
-                                        playTime_, [this](PreviewButton) {
-                                            row_.click(PreviewButton::A, record_.previewDownloadfile,
-                                                       record_.productid, this);
-                                        });
+    auto* previews = new PreviewRowView(
+        row_, {{PreviewButton::A, record_.previewDownloadfile, {}}}, playTime_,
+        [this](PreviewButton) {
+            row_.click(PreviewButton::A, record_.previewDownloadfile, record_.productid, this);
+        });
     column->addWidget(previews);
     column->addWidget(headline(texts.information(), 0xE80B));
 

@@ -109,7 +109,9 @@ public:
         press(sheet, "compact.detail.close", false);
     }
     // A tap on the page above the sheet.
-    void outsideTap() { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() / 2, 20)); }
+    void outsideTap() {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() / 2, 20));
+    }
     void compactHomeTab() { click("compact.shell.tab.home"); }
     void compactMenuTab() { click("compact.shell.tab.menu"); }
     // The menu tab's LANGUAGE, another language and SWITCH.
@@ -244,7 +246,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             QWidget* detail = shown("articles.detail");
             if (!detail) return false;
-            const auto rows = detail->findChildren<QAbstractButton*>(QRegularExpression("^articles\\.pack\\.\\d+\\.open$"));
+            const auto rows = detail->findChildren<QAbstractButton*>(
+                QRegularExpression("^articles\\.pack\\.\\d+\\.open$"));
             for (auto* row : rows) {
                 const auto* name = dynamic_cast<const app::widgets::PaletteText*>(
                     row->findChild<QWidget*>(row->objectName().chopped(5) + ".name"));
