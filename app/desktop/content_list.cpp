@@ -34,8 +34,9 @@ struct Member;
 template <>
 struct Member<model::StyleMetaData> {
     static const std::string& subtitle(const model::StyleMetaData& m) { return m.styleCategory; }
-    static void start(JustAudioState& player, const model::StyleMetaData& m, PreviewStarted started) {
-        player.play(m.productid, m.previewC, std::move(started));
+    static void start(JustAudioState& player, const model::StyleMetaData& m, PreviewStarted started,
+                      QObject* owner) {
+        player.play(m.productid, m.previewC, std::move(started), owner);
     }
     static const auto& history() { return services::stylePreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedStyleProvider; }
@@ -44,8 +45,9 @@ struct Member<model::StyleMetaData> {
 template <>
 struct Member<model::VoiceMetaData> {
     static const std::string& subtitle(const model::VoiceMetaData& m) { return m.voiceCategory; }
-    static void start(JustAudioState& player, const model::VoiceMetaData& m, PreviewStarted started) {
-        player.play(m.productid, m.previewDownloadfile, std::move(started));
+    static void start(JustAudioState& player, const model::VoiceMetaData& m, PreviewStarted started,
+                      QObject* owner) {
+        player.play(m.productid, m.previewDownloadfile, std::move(started), owner);
     }
     static const auto& history() { return services::voicePreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedVoiceProvider; }
@@ -57,9 +59,10 @@ struct Member<model::MultiPadMetaData> {
         return m.multipadCategory;
     }
     static void start(JustAudioState& player, const model::MultiPadMetaData& m,
-                      PreviewStarted started) {
-        services::detach(player.playAll(m.productid, {m.previewA, m.previewB, m.previewC, m.previewD},
-                                        std::move(started)));
+                      PreviewStarted started, QObject* owner) {
+        services::detach(player.playAll(m.productid,
+                                        {m.previewA, m.previewB, m.previewC, m.previewD},
+                                        std::move(started), owner));
     }
     static const auto& history() { return services::multipadPreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedMultiPadProvider; }
@@ -68,8 +71,9 @@ struct Member<model::MultiPadMetaData> {
 template <>
 struct Member<model::SongMetaData> {
     static const std::string& subtitle(const model::SongMetaData& m) { return m.country; }
-    static void start(JustAudioState& player, const model::SongMetaData& m, PreviewStarted started) {
-        player.play(m.productid, m.previewDownloadfile, std::move(started));
+    static void start(JustAudioState& player, const model::SongMetaData& m, PreviewStarted started,
+                      QObject* owner) {
+        player.play(m.productid, m.previewDownloadfile, std::move(started), owner);
     }
     static const auto& history() { return services::songPreviewHistoryListProvider; }
     static const auto& selected() { return services::selectedSongProvider; }
@@ -87,8 +91,9 @@ public:
         return Member<Meta>::subtitle(list_.at(row)->metadata);
     }
     const std::string& modelName(int row) const override { return list_.at(row)->metadata.model; }
-    void startPreview(int row, JustAudioState& player, PreviewStarted started) const override {
-        Member<Meta>::start(player, list_.at(row)->metadata, std::move(started));
+    void startPreview(int row, JustAudioState& player, PreviewStarted started,
+                      QObject* owner) const override {
+        Member<Meta>::start(player, list_.at(row)->metadata, std::move(started), owner);
     }
     PreviewStarted historyEntry(int row, ProviderContainer& container) const override {
         return [&container, id = list_.at(row)->id()] {
@@ -324,7 +329,8 @@ void ContentListView::pressPreview(int row) {
             rows.startPreview(row, *player,
                               button.press == PreviewPress::start
                                   ? rows.historyEntry(row, container_)
-                                  : PreviewStarted());
+                                  : PreviewStarted(),
+                              this);
             rows.select(row, container_);
             previewStarted(row);
             break;

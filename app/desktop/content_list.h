@@ -59,9 +59,10 @@ public:
     // The kind's subtitle field and the record's model.
     virtual const std::string& subtitleField(int row) const = 0;
     virtual const std::string& modelName(int row) const = 0;
-    // The kind's preview started by the button; not awaited. `started` follows once it plays.
+    // The kind's preview started by the button for `owner` (heard while it shows); not
+    // awaited. `started` follows once it plays.
     virtual void startPreview(int row, services::JustAudioState& player,
-                              services::PreviewStarted started) const = 0;
+                              services::PreviewStarted started, QObject* owner) const = 0;
     // What writes the row's item to its preview history; none where the rows keep no history.
     virtual services::PreviewStarted historyEntry(int row,
                                                   services::ProviderContainer& container) const = 0;

@@ -79,9 +79,9 @@ public:
     const services::ContentsData& at(int row) const override { return rows_->at(row); }
     const std::string& subtitleField(int row) const override { return rows_->subtitleField(row); }
     const std::string& modelName(int row) const override { return rows_->modelName(row); }
-    void startPreview(int row, services::JustAudioState& player,
-                      services::PreviewStarted started) const override {
-        rows_->startPreview(row, player, std::move(started));
+    void startPreview(int row, services::JustAudioState& player, services::PreviewStarted started,
+                      QObject* owner) const override {
+        rows_->startPreview(row, player, std::move(started), owner);
     }
     services::PreviewStarted historyEntry(int, ProviderContainer&) const override { return {}; }
     void select(int row, ProviderContainer& container) const override { rows_->select(row, container); }

@@ -1,11 +1,13 @@
 #include "app/services/preview_player.h"
 
-#include <QAudioOutput>
 #include <QAudioDevice>
+#include <QAudioOutput>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
@@ -123,8 +125,14 @@ public:
         playWhenFetched_ = false;
         player_.pause();
     }
-    // A stopped player is idle, as before anything was loaded, not ready.
+    // A stopped player is idle, as before anything was loaded, not ready. A source still being
+    // fetched is dropped: it never reaches the player.
     void stop() override {
+        if (fetching_) {
+            fetch_.cancel();
+            fetching_ = false;
+            failLoad(std::runtime_error("stopped before it was loaded"));
+        }
         stopped_ = true;
         playWhenFetched_ = false;
         silentEnd_.stop();
@@ -336,13 +344,75 @@ std::unique_ptr<AudioPlayer> makeQtAudioPlayer(bool withOutput) {
     return std::make_unique<QtAudioPlayer>(withOutput);
 }
 
+// Watches the owner of the preview last asked for: `left` follows with that request, on the next
+// turn, once the owner hides or goes. A hide by the window system (the window minimised) is not a
+// leave.
+class PreviewOwnerWatch final : public QObject {
+public:
+    explicit PreviewOwnerWatch(std::function<void(std::uint64_t)> left) : left_(std::move(left)) {}
+
+    void watch(QObject* owner, std::uint64_t request) {
+        if (owner_) {
+            owner_->removeEventFilter(this);
+            disconnect(gone_);
+        }
+        owner_ = owner;
+        request_ = request;
+        if (!owner) return;
+        owner->installEventFilter(this);
+        gone_ = connect(owner, &QObject::destroyed, this, [this] { leave(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous()) leave();
+        return false;
+    }
+
+private:
+    // Not within the owner's hide or destruction, where the pages that hear the player's state
+    // may be going themselves.
+    void leave() {
+        const std::uint64_t request = request_;
+        watch(nullptr, 0);
+        QMetaObject::invokeMethod(
+            this, [this, request] { left_(request); }, Qt::QueuedConnection);
+    }
+
+    std::function<void(std::uint64_t)> left_;
+    QPointer<QObject> owner_;
+    std::uint64_t request_ = 0;
+    QMetaObject::Connection gone_;
+};
+
 JustAudioState::JustAudioState(AudioPlayerFactory factory,
                                std::shared_ptr<PlayTimeStateNotifier> playTime)
     : Notifier(AudioState::paused),
       factory_(std::move(factory)),
       playTime_(std::move(playTime)),
-      player_(factory_()) {
-    player_->setStateListener([this](const PlayerState& state) { setState(audioStateOf(state)); });
+      player_(factory_()),
+      // The watch goes with the state, and its queued calls with it.
+      ownerWatch_(std::make_unique<PreviewOwnerWatch>([this](std::uint64_t left) {
+          if (left == request_ && !heard_) stop();
+      })) {
+    player_->setStateListener([this](const PlayerState& state) {
+        const AudioState audio = audioStateOf(state);
+        if (audio == AudioState::playing) heard_ = true;
+        setState(audio);
+    });
+}
+
+JustAudioState::~JustAudioState() = default;
+
+std::uint64_t JustAudioState::request(QObject* owner) {
+    heard_ = false;
+    ownerWatch_->watch(owner, ++request_);
+    return request_;
+}
+
+void JustAudioState::stop() {
+    request(nullptr);
+    player_->stop();
 }
 
 namespace {
@@ -374,9 +444,11 @@ Task<> whenLoaded(Task<> task, std::weak_ptr<const JustAudioState> alive, Previe
 
 }  // namespace
 
-void JustAudioState::play(std::string contentId, std::string url, PreviewStarted started) {
+void JustAudioState::play(std::string contentId, std::string url, PreviewStarted started,
+                          QObject* owner) {
     playContents_ = std::move(contentId);
     if (url.empty()) return;
+    request(owner);
     detach(probeDuration(factory_(), url, playTime_));
     detach(whenLoaded(player_->load(url), weak_from_this(), std::move(started)));
     playUrl_ = url;
@@ -384,19 +456,26 @@ void JustAudioState::play(std::string contentId, std::string url, PreviewStarted
 }
 
 Task<> JustAudioState::playAll(std::string contentId, std::vector<std::string> urls,
-                               PreviewStarted started) {
+                               PreviewStarted started, QObject* owner) {
     playContents_ = std::move(contentId);
     if (urls.empty()) co_return;
-    // The state goes with its container, which may be disposed while the previews load: each
-    // step after a wait goes on only while the state is there.
+    // The state goes with its container, which may be disposed while the previews load, and a
+    // stop or another preview may come meanwhile: each step after a wait goes on only while the
+    // state is there and this is still its last request.
     const std::weak_ptr<JustAudioState> alive = weak_from_this();
+    const std::uint64_t asked = request(owner);
+    const auto current = [&] { return !alive.expired() && request_ == asked; };
     auto setting = player_->setSources(urls, 0, PlayDuration::zero());
-    co_await setting;
-    if (alive.expired()) co_return;
+    try {
+        co_await setting;
+    } catch (const std::exception&) {
+        co_return;  // nothing to play: the player shows it stopped
+    }
+    if (!current()) co_return;
     if (started) started();
     auto measuring = getTotalPlaylistDuration(urls);
     const PlayDuration total = co_await measuring;
-    if (alive.expired()) co_return;
+    if (!current()) co_return;
     playTime_->set(total);
     player_->play();
 }

@@ -6,6 +6,7 @@
 // AudioPlayer's (Qt Multimedia in the App). UI thread only.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +17,11 @@
 #include "app/services/state.h"
 #include "app/services/task.h"
 
+class QObject;
+
 namespace app::services {
+
+class PreviewOwnerWatch;
 
 using PlayDuration = std::chrono::milliseconds;
 
@@ -69,18 +74,28 @@ public:
 // Called once a preview has loaded and starts; never for one that cannot be played.
 using PreviewStarted = std::function<void()>;
 
+// A preview starts only while the widget that asked for it (its owner) shows: once the owner hides
+// or goes before the sound has come, the preview is stopped, never plays and lets go of its media.
+// One already heard plays on until the pages stop it (a sheet closed by a tap outside it keeps
+// it). Without an owner it plays until stopped or replaced.
+
 class JustAudioState : public Notifier<AudioState>,
                        public std::enable_shared_from_this<JustAudioState> {
 public:
     JustAudioState(AudioPlayerFactory factory, std::shared_ptr<PlayTimeStateNotifier> playTime);
+    ~JustAudioState() override;
 
-    // Remembers the item; with a url, plays it and learns its length on a second player.
-    void play(std::string contentId, std::string url, PreviewStarted started = {});
-    // Remembers the item; with urls, plays them in order once their total length is known.
+    // Remembers the item; with a url, plays it for `owner` and learns its length on a second
+    // player.
+    void play(std::string contentId, std::string url, PreviewStarted started = {},
+              QObject* owner = nullptr);
+    // Remembers the item; with urls, plays them in order for `owner` once their total length is
+    // known.
     Task<> playAll(std::string contentId, std::vector<std::string> urls,
-                   PreviewStarted started = {});
+                   PreviewStarted started = {}, QObject* owner = nullptr);
     void pause() { player_->pause(); }
-    void stop() { player_->stop(); }
+    // Also ends a preview still on its way: it never starts.
+    void stop();
     // Whether the playing back end still holds a preview's media (its sound stream open).
     bool holdsMedia() const { return player_->holdsMedia(); }
 
@@ -92,9 +107,15 @@ public:
     Task<PlayDuration> getTotalPlaylistDuration(std::vector<std::string> urls) const;
 
 private:
+    // A new request: what an earlier one still awaits is no longer wanted.
+    std::uint64_t request(QObject* owner);
+
     AudioPlayerFactory factory_;
     std::shared_ptr<PlayTimeStateNotifier> playTime_;
     std::unique_ptr<AudioPlayer> player_;
+    std::unique_ptr<PreviewOwnerWatch> ownerWatch_;
+    std::uint64_t request_ = 0;  // of the last play, playAll or stop
+    bool heard_ = false;         // the last request has played
     std::string playContents_;
     std::string playUrl_;
 };

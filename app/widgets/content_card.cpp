@@ -351,8 +351,9 @@ void ContentCard::rebuild() {
     column->setSpacing(0);
 
     column->addWidget(headline(texts.preview(), 0xE80D));
-    auto* previews = new PreviewRowView(model_.previewRow(), model_.previews(), playTime_,
-                                        [this](PreviewButton button) { model_.clickPreview(button); });
+    auto* previews =
+        new PreviewRowView(model_.previewRow(), model_.previews(), playTime_,
+                           [this](PreviewButton button) { model_.clickPreview(button, this); });
     column->addWidget(previews);
     column->addWidget(headline(texts.information(), 0xE80B));
 
@@ -548,7 +549,7 @@ PackCard::PackCard(services::ProviderContainer& container, model::PackDetailMeta
 }
 
 void PackCard::clickPreview() {
-    row_.click(PreviewButton::A, record_.previewDownloadfile, record_.productid);
+    row_.click(PreviewButton::A, record_.previewDownloadfile, record_.productid, this);
     if (previews_) previews_->refresh();
 }
 
@@ -570,11 +571,11 @@ void PackCard::rebuild() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(headline(texts.preview(), 0xE80D));
-    auto* previews = new PreviewRowView(row_, {{PreviewButton::A, record_.previewDownloadfile, {}}},
-                                        playTime_, [this](PreviewButton) {
-                                            row_.click(PreviewButton::A, record_.previewDownloadfile,
-                                                       record_.productid);
-                                        });
+    auto* previews = new PreviewRowView(
+        row_, {{PreviewButton::A, record_.previewDownloadfile, {}}}, playTime_,
+        [this](PreviewButton) {
+            row_.click(PreviewButton::A, record_.previewDownloadfile, record_.productid, this);
+        });
     column->addWidget(previews);
     column->addWidget(headline(texts.information(), 0xE80B));
 

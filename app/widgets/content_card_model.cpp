@@ -48,7 +48,8 @@ PreviewRow::PreviewRow(std::shared_ptr<services::JustAudioState> player,
                        std::function<void(const std::string&)> addHistory, bool switches)
     : player_(std::move(player)), addHistory_(std::move(addHistory)), switches_(switches) {}
 
-void PreviewRow::click(PreviewButton button, const std::string& url, const std::string& contentId) {
+void PreviewRow::click(PreviewButton button, const std::string& url, const std::string& contentId,
+                       QObject* owner) {
     const AudioState state = player_->state();
     if (player_->isPlayContents(contentId)) {
         if (state == AudioState::loading) return;
@@ -60,7 +61,7 @@ void PreviewRow::click(PreviewButton button, const std::string& url, const std::
                 selected_.reset();
             } else {
                 // Switching between the previews of the item that plays writes no history.
-                player_->play(contentId, url);
+                player_->play(contentId, url, {}, owner);
                 selected_ = button;
             }
             return;
@@ -68,7 +69,7 @@ void PreviewRow::click(PreviewButton button, const std::string& url, const std::
     }
     services::PreviewStarted started;
     if (addHistory_) started = [addHistory = addHistory_, contentId] { addHistory(contentId); };
-    player_->play(contentId, url, std::move(started));
+    player_->play(contentId, url, std::move(started), owner);
     selected_ = button;
 }
 
@@ -370,9 +371,9 @@ Task<DeleteOutcome> ContentCardModel::deleteItem(QWidget* context, std::string m
     co_return co_await deleting;
 }
 
-void ContentCardModel::clickPreview(PreviewButton button) {
+void ContentCardModel::clickPreview(PreviewButton button, QObject* owner) {
     for (const auto& slot : previews()) {
-        if (slot.button == button) previewRow_.click(button, slot.url, productId_);
+        if (slot.button == button) previewRow_.click(button, slot.url, productId_, owner);
     }
 }
 

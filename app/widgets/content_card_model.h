@@ -57,7 +57,9 @@ public:
     PreviewRow(std::shared_ptr<services::JustAudioState> player,
                std::function<void(const std::string&)> addHistory, bool switches);
 
-    void click(PreviewButton button, const std::string& url, const std::string& contentId);
+    // `owner`: the widget the preview is heard for, while it shows.
+    void click(PreviewButton button, const std::string& url, const std::string& contentId,
+               QObject* owner = nullptr);
     // The row seen with the player's state: paused leaves no button active.
     void follow(services::AudioState state);
 
@@ -174,7 +176,7 @@ public:
     services::Task<DeleteOutcome> deleteItem(QWidget* context, std::string modelName);
 
     PreviewRow& previewRow() { return previewRow_; }
-    void clickPreview(PreviewButton button);
+    void clickPreview(PreviewButton button, QObject* owner = nullptr);
 
     // Calls `changed` after each change of the catalogue list, the selected or the connected
     // keyboard.

@@ -312,9 +312,9 @@ void DetailListWidget::startPreview(const DetailListItem& item, services::Previe
         std::vector<std::string> previews;
         if (pad) previews = {pad->metadata.previewA, pad->metadata.previewB, pad->metadata.previewC,
                              pad->metadata.previewD};
-        services::detach(player_->playAll(item.id, previews, std::move(started)));
+        services::detach(player_->playAll(item.id, previews, std::move(started), this));
     } else {
-        player_->play(item.id, item.previewUrl, std::move(started));
+        player_->play(item.id, item.previewUrl, std::move(started), this);
     }
 }
 

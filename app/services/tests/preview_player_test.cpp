@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <QtEndian>
@@ -161,6 +162,55 @@ TEST_F(PreviewPlayerTest, PlayAllMeasuresEachInTurnThenPlays) {
     EXPECT_TRUE(script->calls.empty());
 }
 
+// The widget a preview was asked for hides or goes: a preview still on its way is stopped on the
+// next turn (not within the owner's own event), one already heard plays on, and one replaced by a
+// later preview is no longer the owner's.
+struct OwnerCase {
+    const char* name;
+    bool gone;      // else hidden
+    bool heard;     // the preview has played
+    bool replaced;  // another preview asked for since, by another owner
+    bool stops;
+};
+void PrintTo(const OwnerCase& c, std::ostream* out) { *out << c.name; }
+
+class PreviewOwnerTest : public PreviewPlayerTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(PreviewOwnerTest, APreviewOnItsWayStopsWhenItsOwnerHidesOrGoes) {
+    const OwnerCase& c = GetParam();
+    auto owner = std::make_unique<QObject>();
+    QObject other;
+    player->play("S1", "u1", {}, owner.get());
+    if (c.heard) script->mainListener({true, ProcessingState::ready});
+    if (c.replaced) player->play("S2", "u2", {}, &other);
+    script->calls.clear();
+    if (c.gone) {
+        owner.reset();
+    } else {
+        QEvent hide(QEvent::Hide);
+        QCoreApplication::sendEvent(owner.get(), &hide);
+    }
+    EXPECT_TRUE(script->calls.empty());
+    engine::testing::drainEvents();
+    EXPECT_EQ(script->calls, c.stops ? std::vector<std::string>{"p0 stop"} : std::vector<std::string>{});
+    // The owner is watched once: a second hide does nothing.
+    if (owner) {
+        script->calls.clear();
+        QEvent hide(QEvent::Hide);
+        QCoreApplication::sendEvent(owner.get(), &hide);
+        engine::testing::drainEvents();
+        EXPECT_TRUE(script->calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, PreviewOwnerTest,
+    ::testing::Values(OwnerCase{"HiddenOnItsWay", false, false, false, true},
+                      OwnerCase{"GoneOnItsWay", true, false, false, true},
+                      OwnerCase{"HiddenOnceHeard", false, true, false, false},
+                      OwnerCase{"HiddenAfterAnotherPreview", false, false, true, false},
+                      OwnerCase{"GoneAfterAnotherPreview", true, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreviewPlayerTest, PlaysAWavFromTheContentServerWithQtMultimedia) {
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
