@@ -6,6 +6,15 @@
 
 namespace app::services {
 
+AsyncLock::~AsyncLock() {
+    *self_ = nullptr;
+    // Nobody is left to hand the lock on: each wait ends instead of waiting for ever.
+    for (auto& waiter : std::exchange(queue_, {})) {
+        waiter->abandoned = true;
+        detail::resumeOnMainThread(waiter->handle);
+    }
+}
+
 AsyncLock::Acquire AsyncLock::acquire(CancellationToken token) {
     return Acquire(this, std::move(token));
 }
@@ -45,9 +54,10 @@ void AsyncLock::Acquire::await_suspend(std::coroutine_handle<> handle) {
     waiter_->handle = handle;
     lock_->queue_.push_back(waiter_);
     std::weak_ptr<Waiter> weak = waiter_;
-    cancelRegistration_ = token_.onCancel([lock = lock_, weak] {
+    cancelRegistration_ = token_.onCancel([lock = lock_->self_, weak] {
         auto withdraw = [lock, weak] {
-            if (auto waiter = weak.lock()) lock->withdraw(waiter);
+            auto waiter = weak.lock();
+            if (waiter && *lock) (*lock)->withdraw(waiter);
         };
         if (engine::isMainThread()) {
             withdraw();
@@ -60,7 +70,8 @@ void AsyncLock::Acquire::await_suspend(std::coroutine_handle<> handle) {
 AsyncLock::Guard AsyncLock::Acquire::await_resume() {
     cancelRegistration_.cancel();
     if (cancelledBeforeAsking_ || (waiter_ && waiter_->cancelled)) throw Cancelled();
-    return Guard(lock_);
+    if (waiter_ && waiter_->abandoned) throw TaskAbandoned();
+    return Guard(lock_->self_);
 }
 
 }  // namespace app::services

@@ -2,7 +2,8 @@
 
 // The asynchronous lock: one holder at a time, the others wait in the order in which they asked.
 // It is not re-entrant: a holder that asks again waits behind itself for ever. Used on the UI
-// thread only.
+// thread only. A lock that goes while some wait ends their waits with TaskAbandoned, and a guard
+// or a cancellation that comes after it touches nothing.
 
 #include <coroutine>
 #include <deque>
@@ -21,23 +22,24 @@ public:
     // cancellation unwinds the holder) hands it to the next waiter.
     class Guard {
     public:
-        Guard(Guard&& other) noexcept : lock_(std::exchange(other.lock_, nullptr)) {}
+        Guard(Guard&& other) noexcept : lock_(std::move(other.lock_)) {}
         Guard& operator=(Guard&&) = delete;
         Guard(const Guard&) = delete;
         ~Guard() { release(); }
         void release() {
-            if (auto* lock = std::exchange(lock_, nullptr)) lock->release();
+            if (auto lock = std::exchange(lock_, nullptr); lock && *lock) (*lock)->release();
         }
 
     private:
         friend class AsyncLock;
-        explicit Guard(AsyncLock* lock) : lock_(lock) {}
-        AsyncLock* lock_;
+        explicit Guard(std::shared_ptr<AsyncLock*> lock) : lock_(std::move(lock)) {}
+        std::shared_ptr<AsyncLock*> lock_;
     };
 
     class Acquire;
 
     AsyncLock() = default;
+    ~AsyncLock();
     AsyncLock(const AsyncLock&) = delete;
     AsyncLock& operator=(const AsyncLock&) = delete;
 
@@ -65,6 +67,7 @@ private:
         std::coroutine_handle<> handle;
         bool granted = false;
         bool cancelled = false;
+        bool abandoned = false;
     };
 
     void release();
@@ -72,6 +75,8 @@ private:
 
     bool locked_ = false;
     std::deque<std::shared_ptr<Waiter>> queue_;
+    // What guards and cancellations reach the lock through; null once the lock has gone.
+    std::shared_ptr<AsyncLock*> self_ = std::make_shared<AsyncLock*>(this);
 };
 
 class AsyncLock::Acquire {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,37 @@ TEST_F(AsyncLockTest, CancelledWaiterLeavesTheQueue) {
     auto alreadyCancelled = lock.synchronized([]() -> Task<> { co_return; }, giveUp);
     EXPECT_THROW(alreadyCancelled.result(), Cancelled);
     EXPECT_FALSE(lock.isLocked());
+}
+
+// A lock that goes while some wait on it (its owner went with them queued): each wait ends as
+// abandoned, and the holder's later release and a later cancellation touch nothing.
+TEST_F(AsyncLockTest, WaitsOnALockThatGoesEndAsAbandoned) {
+    auto doomed = std::make_unique<AsyncLock>();
+    std::optional<Completer<>> holderDone(std::in_place);
+    auto holder = doomed->synchronized([&]() -> Task<> { co_await holderDone->task(); });
+    CancellationToken giveUp;
+    auto waiter = doomed->synchronized(
+        [&]() -> Task<> {
+            log.push_back("waiter ran");
+            co_return;
+        },
+        giveUp);
+    auto other = doomed->synchronized([&]() -> Task<> { co_return; });
+    ASSERT_EQ(doomed->waiting(), 2u);
+
+    doomed.reset();
+    drainEvents();
+    ASSERT_TRUE(waiter.isDone());
+    ASSERT_TRUE(other.isDone());
+    EXPECT_THROW(waiter.result(), TaskAbandoned);
+    EXPECT_THROW(other.result(), TaskAbandoned);
+
+    giveUp.cancel();
+    holderDone.reset();
+    drainEvents();
+    ASSERT_TRUE(holder.isDone());
+    EXPECT_THROW(holder.result(), TaskAbandoned);
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace
