@@ -66,9 +66,11 @@ Task<> connectingDialogGone(services::ConnectingService& service) {
     } while (service.connecting() || service.connectingTurns() != turns);
 }
 
-// CONNECT's work inside its turn.
-Task<bool> connectChosen(services::ProviderContainer& container, services::ConnectingService& service,
-                         ConnectionRoad road, model::ConnectableDevice device, model::Instruments instrument) {
+// CONNECT's work inside its turn: the keyboard it set as the connected one, or none.
+Task<std::optional<model::ConnectedInstrument>> connectChosen(services::ProviderContainer& container,
+                                                              services::ConnectingService& service,
+                                                              ConnectionRoad road, model::ConnectableDevice device,
+                                                              model::Instruments instrument) {
     const auto alive = container.lifetime();
     const auto type = road == ConnectionRoad::usb ? model::ConnectType::usb : model::ConnectType::network;
     const auto select = [&](model::Instruments keyboard, const std::string& serialNumber) {
@@ -85,24 +87,26 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
             connected->connectType == type) {
             // Connected already: nothing to open, and its lists stand.
             select(instrument, device.serialNumber);
-            co_return true;
+            co_return connected;
         }
         // The keyboard the probe asked keeps its answer; one swapped in at its port since says
         // who it is.
         auto opening = service.connectProbedUSB(device);
         const auto opened = co_await opening;
-        if (alive.expired()) co_return false;
+        if (alive.expired()) co_return std::nullopt;
         const auto own = opened ? model::getInstrument(opened->modelName) : std::nullopt;
-        if (!own) {
-            select(instrument, device.serialNumber);
+        // Gone since it opened (its departure has been heard): nothing to connect.
+        const bool open = opened && services::midiService()->currentDevice() == opened->device.usbDeviceData;
+        if (!own || !open) {
+            // Nothing answered as the chosen keyboard: the selection stays as it was.
             qInfo() << "the chosen keyboard's MIDI device did not open, or what answered is no "
                        "keyboard of ours; not connected";
-            co_return false;
+            co_return std::nullopt;
         }
         select(*own, opened->serialNumber);
-        container.notifier(services::connectedInstrumentProvider)
-            ->setValue(model::ConnectedInstrument{*own, opened->version, opened->serialNumber, type});
-        co_return true;
+        const model::ConnectedInstrument keyboard{*own, opened->version, opened->serialNumber, type};
+        container.notifier(services::connectedInstrumentProvider)->setValue(keyboard);
+        co_return keyboard;
     }
 
     // Only what the keyboard reports from now on counts as its answer.
@@ -118,12 +122,12 @@ Task<bool> connectChosen(services::ProviderContainer& container, services::Conne
     const bool identified = co_await identity;
     if (!identified) {
         qInfo() << "the chosen keyboard did not report itself in time; not connected";
-        co_return false;
+        co_return std::nullopt;
     }
-    if (alive.expired()) co_return false;
-    container.notifier(services::connectedInstrumentProvider)
-        ->setValue(model::ConnectedInstrument{instrument, device.version, device.serialNumber, type});
-    co_return true;
+    if (alive.expired()) co_return std::nullopt;
+    const model::ConnectedInstrument keyboard{instrument, device.version, device.serialNumber, type};
+    container.notifier(services::connectedInstrumentProvider)->setValue(keyboard);
+    co_return keyboard;
 }
 
 }  // namespace
@@ -175,19 +179,26 @@ Task<bool> ConnectionSelectModel::connect() {
     const auto instrument = model::getInstrument(device.modelName);
     if (!instrument) co_return false;
     auto& service = service_;
+    auto& container = container_;
+    const auto alive = container.lifetime();
     // A turn of its own: an attached notice meanwhile must not probe the keyboard away.
     // It ends the automatic connection: the user has chosen the keyboard.
     auto connecting = service.askedTurn(
-        [&container = container_, &service, road = road_, device, instrument = *instrument] {
+        [&container, &service, road = road_, device, instrument = *instrument] {
             return connectChosen(container, service, road, device, instrument);
         },
         services::ConnectingService::Covers::all);
-    if (!co_await connecting) co_return false;
+    const auto keyboard = co_await connecting;
+    if (!keyboard) co_return false;
     // The connection brings up the connecting dialog while the keyboard's lists load: the answer
     // comes once it has gone, so the check mark and DONE are not left under its spinner.
     auto gone = connectingDialogGone(service);
     co_await gone;
-    co_return true;
+    // Connected is what the state says now: a keyboard that went meanwhile (during its lists,
+    // say) is not reported as connected.
+    if (alive.expired() || container.read(services::connectedInstrumentProvider) != keyboard) co_return false;
+    co_return keyboard->connectType != model::ConnectType::usb ||
+              services::midiService()->currentDevice().has_value();
 }
 
 std::shared_ptr<WifiConnectingPhases> WifiConnectingPhases::create(std::function<void()> changed) {

@@ -6,13 +6,14 @@
 // Over USB, CONNECT opens the MIDI device at the chosen keyboard's port (nothing, when it is the
 // keyboard connected already). The probe has just asked that keyboard who it is, and its answer
 // stands while the device has not left the list since; a device that has come anew at the port
-// (unplugged and back, another keyboard swapped in) is asked. The selection, the user's keyboards
-// and the connected keyboard are then written as the keyboard is; a device that did not open (or
-// did not answer as a keyboard of ours) leaves the row selected and nothing connected. Over the
-// network CONNECT writes the selection and the user's keyboards at once, and sets the connected
-// keyboard only when the chosen keyboard has reported its own identity (model name and serial
-// number) within the probe's limit. A connection that did not happen is therefore never shown as
-// one, and an identity that comes after the limit changes nothing.
+// (unplugged and back, another keyboard swapped in) is asked, unless the automatic work has asked
+// it already. The selection, the user's keyboards and the connected keyboard are then written as
+// the keyboard is; a device that did not open (or did not answer as a keyboard of ours) leaves the
+// selection as it was and nothing connected. Over the network CONNECT writes the selection and
+// the user's keyboards at once, and sets the connected keyboard only when the chosen keyboard has
+// reported its own identity (model name and serial number) within the probe's limit. A
+// connection that did not happen, or that was lost before its lists had loaded, is therefore
+// never shown as one, and an identity that comes after the limit changes nothing.
 
 #include <chrono>
 #include <functional>
@@ -68,8 +69,9 @@ public:
 
     // CONNECT: starts the connection to the chosen keyboard, selects and saves it, adds it to the
     // user's keyboards, and completes with true once the keyboard has reported itself and is set
-    // as the connected keyboard, false when it did not in time (the connected keyboard stays
-    // none). Without a chosen row it does nothing and completes with false.
+    // as the connected keyboard, and still is once the connecting dialog has gone (its lists
+    // loaded); false when it did not in time or went meanwhile (the connected keyboard none).
+    // Without a chosen row it does nothing and completes with false.
     services::Task<bool> connect();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <QScopeGuard>
 #include <QtGlobal>
 
 #include <stdexcept>
@@ -131,6 +132,11 @@ int AlsaMidiAccess::clientId() const {
 }
 
 void AlsaMidiAccess::readEvents() {
+    // A notice handed on below may list the devices, which reads what is pending: not again
+    // while this loop holds an event of the sequencer's buffer.
+    if (reading_) return;
+    reading_ = true;
+    const auto done = qScopeGuard([this] { reading_ = false; });
     snd_seq_event_t* event = nullptr;
     while (snd_seq_event_input(seq_->handle, &event) >= 0 && event) {
         SequencerEvent announced;
@@ -183,6 +189,9 @@ void AlsaMidiAccess::readEvents() {
 }
 
 Task<std::optional<std::vector<model::MidiDevice>>> AlsaMidiAccess::devices() {
+    // A port that started since the event loop last read the announce port is counted first, so
+    // a device that came anew in this turn is not listed as the one before it.
+    readEvents();
     std::vector<model::MidiDevice> devices;
     snd_seq_client_info_t* client;
     snd_seq_port_info_t* port;

@@ -5,7 +5,7 @@
 // the device both ways. Hot-plug comes from the sequencer's announce port and becomes the
 // set-up notices through sequencerNotices(), a pure function of the event. The sequencer gives a
 // port's address again to the next device at that port: a device's arrival counts the starts of
-// its port the announce port has told.
+// its port the announce port has told, read up to the moment of each listing.
 
 #include <QSocketNotifier>
 #include <map>
@@ -72,6 +72,7 @@ private:
     std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
     std::optional<std::string> connected_;
     std::map<std::string, int64_t> portStarts_;  // by address, since the sequencer was opened
+    bool reading_ = false;  // readEvents() is handing on what it read
     std::vector<std::weak_ptr<ListenerSlot<NoticeListener>>> noticeListeners_;
     std::vector<std::weak_ptr<ListenerSlot<PacketListener>>> packetListeners_;
 };

@@ -102,7 +102,7 @@ void ConnectingService::setConnecting(bool connecting) {
     connecting_ = connecting;
     if (connecting) ++connectingTurns_;
     // The close goes to the page whose dialog the opening showed, also after a rebinding.
-    if (connecting) dialogPage_ = page_;
+    if (connecting) dialogPage_ = unveiled_ ? nullptr : page_;
     if (dialogPage_) dialogPage_->setConnecting(connecting);
     if (connecting) return;
     dialogPage_ = nullptr;
@@ -204,9 +204,13 @@ Task<std::optional<model::ConnectableDevice>> ConnectingService::connectProbedUS
     if (now == devices_.end()) co_return std::nullopt;
     const model::DeviceData entry = *now;
     const model::MidiDevice port = *entry.usbDeviceData;
-    const bool asked = port == probed;
-    if (asked) {
-        knownIdentity_ = KnownIdentity{port, device.modelName, device.version, device.serialNumber};
+    // The device the probe asked, or one that came anew at the port and that the automatic work
+    // has asked since: what it answered stands.
+    const auto known = port == probed
+                           ? std::optional(KnownIdentity{port, device.modelName, device.version, device.serialNumber})
+                           : learnedOf(port);
+    if (known) {
+        knownIdentity_ = known;
     } else {
         // Its connection notice asks it who it is.
         clearModelData();
@@ -218,18 +222,31 @@ Task<std::optional<model::ConnectableDevice>> ConnectingService::connectProbedUS
         knownIdentity_.reset();
         co_return std::nullopt;
     }
-    if (asked) {
-        publishIdentity(device.modelName, device.version, device.serialNumber);
-        co_return device;
+    if (known) {
+        publishIdentity(known->modelName, known->version, known->serialNumber);
+        co_return model::ConnectableDevice{known->modelName, known->version, known->serialNumber, entry};
     }
     auto answer = waitForIdentity(kUsbPolls, true, true, turnStop_);
     co_await answer;
-    if (!accepted()) {
+    if (!accepted() || midiService()->currentDevice() != port) {
         auto releasing = disconnectToDevice();
         co_await releasing;
         co_return std::nullopt;
     }
+    learn(port);
     co_return model::ConnectableDevice{modelName_, version_, serialNumber_, entry};
+}
+
+void ConnectingService::learn(const model::MidiDevice& device) {
+    std::erase_if(learned_, [&](const KnownIdentity& known) { return known.device.id == device.id; });
+    learned_.push_back({device, modelName_, version_, serialNumber_});
+}
+
+std::optional<ConnectingService::KnownIdentity> ConnectingService::learnedOf(const model::MidiDevice& device) const {
+    for (const auto& known : learned_) {
+        if (known.device == device) return known;
+    }
+    return std::nullopt;
 }
 
 Task<> ConnectingService::disconnectAsked() {
@@ -412,6 +429,7 @@ Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
         auto answer = waitForIdentity(kUsbPolls, true, true, stop);
         co_await answer;
         if (accepted()) {
+            learn(*entry.usbDeviceData);
             result.push_back({modelName_, version_, serialNumber_, entry});
             if (keep && isOf(result.back(), *keep)) co_return result;
         }
@@ -563,8 +581,13 @@ Task<bool> ConnectingService::automatically(std::chrono::milliseconds lead,
         if (selectedIsConnected()) co_return true;
         underWay = true;
         turnStop_ = stop;
+        // While the user chooses a keyboard on a list page, no dialog stands over its CONNECT:
+        // a press there goes first (this work ends at its next wait).
+        unveiled_ = holds_ > 0;
         auto connecting = (this->*connect)();
-        co_return co_await connecting;
+        const bool done = co_await connecting;
+        unveiled_ = false;
+        co_return done;
     } catch (const Cancelled&) {
         // A turn the user asked for goes first; it asks for this again when it is done.
     } catch (...) {
@@ -573,12 +596,14 @@ Task<bool> ConnectingService::automatically(std::chrono::milliseconds lead,
         if (underWay) {
             clearModelData();
             setConnecting(false);
+            unveiled_ = false;
         }
         throw;
     }
     if (underWay) {
         clearModelData();
         setConnecting(false);
+        unveiled_ = false;
     }
     co_return false;
 }

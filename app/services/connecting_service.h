@@ -175,6 +175,15 @@ private:
         std::string modelName, version, serialNumber;
     };
     std::optional<KnownIdentity> knownIdentity_;
+    // What each USB device asked on its present arrival answered, whoever asked it (a probe, the
+    // automatic work): one per port. A device that comes anew at a port has another arrival, so
+    // an answer of the one before never passes for its own.
+    std::vector<KnownIdentity> learned_;
+    void learn(const model::MidiDevice& device);  // the identity texts it stands with now
+    std::optional<KnownIdentity> learnedOf(const model::MidiDevice& device) const;
+    // The automatic turn under way works without the connecting dialog: it began while a
+    // connection dialog's list page was open, whose rows and CONNECT stay the user's to press.
+    bool unveiled_ = false;
     Covers covered_ = Covers::nothing;  // what the turn under way has done of automatic work
     // The user's USB probe found the selected keyboard, not connected: the rest of the automatic
     // connection connects it from this.
@@ -194,29 +203,45 @@ private:
 
 template <class F>
 auto ConnectingService::askedTurn(F work, Covers covers) -> std::invoke_result_t<F&> {
+    using Value = typename std::invoke_result_t<F&>::Value;
     const bool stopped = stopAutomaticWork();
     auto turn = turns_.acquire();
     auto guard = co_await turn;
     turnStop_ = CancellationToken();
     covered_ = covers;
-    try {
-        if constexpr (std::is_void_v<typename std::invoke_result_t<F&>::Value>) {
+    // The turn is over: the automatic work it stopped is asked again for what the turn has not
+    // done of it. A turn that failed (it threw, or answered false or nothing) has done none of it.
+    const auto end = [&](bool done) {
+        const Covers covered = std::exchange(covered_, Covers::nothing);
+        guard.release();
+        if (stopped) resumeAutomaticWork(done ? covered : Covers::nothing);
+    };
+    if constexpr (std::is_void_v<Value>) {
+        try {
             co_await work();
-            const Covers covered = std::exchange(covered_, Covers::nothing);
-            guard.release();
-            if (stopped) resumeAutomaticWork(covered);
-        } else {
-            auto result = co_await work();
-            const Covers covered = std::exchange(covered_, Covers::nothing);
-            guard.release();
-            if (stopped) resumeAutomaticWork(covered);
-            co_return result;
+        } catch (...) {
+            // Work that failed (the native side gone, a call without an answer) is over too: the
+            // connecting dialog must not stay.
+            setConnecting(false);
+            end(false);
+            throw;
         }
-    } catch (...) {
-        // Work that failed (the native side gone, a call without an answer) is over too: the
-        // connecting dialog must not stay.
-        setConnecting(false);
-        throw;
+        end(true);
+    } else {
+        std::optional<Value> result;
+        try {
+            result.emplace(co_await work());
+        } catch (...) {
+            setConnecting(false);
+            end(false);
+            throw;
+        }
+        if constexpr (std::is_constructible_v<bool, const Value&>) {
+            end(static_cast<bool>(*result));
+        } else {
+            end(true);
+        }
+        co_return std::move(*result);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/compact/keyboard_step.h"
 #include "app/compact/tests/compact_test.h"
 #include "app/compact/tests/connection_sheet_test.h"
+#include "app/desktop/tests/connection_endings.h"
 #include "app/desktop/tests/connection_test.h"
 #include "app/desktop/phase_animation.h"
 #include "app/model/instruments.h"
@@ -277,6 +278,30 @@ TEST_F(CompactConnectionSheetTest, UsbRoadConnectsTheChosenOfTwoKeyboardsAndDone
     EXPECT_TRUE(connected().has_value());
 }
 
+class CompactConnectionEndingsTest : public desktop::testing::ConnectEndingsOn<CompactConnectionSheetTest> {
+protected:
+    void openList() override {
+        open();
+        press("byUsb");
+        press("next");
+        probeEnds();
+        ASSERT_EQ(rowLabels().size(), 2u);
+    }
+    void chooseAndConnect() override {
+        press("row.1");
+        press("connect");
+    }
+    bool doneShown() override { return pageName() == "compact.connection.connected"; }
+    void closeDialog() override { press("close"); }
+    bool dialogOpen() override { return isOpen(); }
+    void closeAlert() override { tap(part<QAbstractButton>(layer("dialog.alert"), "popup.close")); }
+};
+
+TEST_P(CompactConnectionEndingsTest, EachEndingOfConnectSaysWhatItIsAndLeavesTheServiceAsItFoundIt) { runEnding(); }
+
+INSTANTIATE_TEST_SUITE_P(Endings, CompactConnectionEndingsTest, ::testing::ValuesIn(desktop::testing::kConnectEndings),
+                         desktop::testing::endingName);
+
 // The first-launch keyboard step on a root stack: its sheet's USB road connects the simulated
 // keyboard, and the step then shows it saved, framed as connected by USB, with NEXT leading on.
 TEST_F(CompactConnectionSheetTest, TheKeyboardStepShowsTheKeyboardTheFirstLaunchSheetConnected) {
@@ -363,8 +388,8 @@ TEST_F(CompactConnectionSheetTest, AKeyboardGoneBeforeConnectShowsTheCodedAlertA
     EXPECT_FALSE(connected());
     EXPECT_EQ(top(), list);
     EXPECT_FALSE(list->pending());
-    EXPECT_EQ(container.read(services::selectedInstrumentProvider),
-              (model::SelectedInstrument{Instruments::qt52, "L1"}));
+    // Nothing answered: the selection stays as it was.
+    EXPECT_FALSE(container.read(services::selectedInstrumentProvider).has_value());
     auto* sub = part<QWidget>(layer("dialog.alert"), "popup.subMessage");
     ASSERT_NE(sub, nullptr);
     review("usb_not_connected");

@@ -6,6 +6,7 @@
 
 #include "app/desktop/connection_dialog.h"
 #include "app/desktop/connection_dialog_model.h"
+#include "app/desktop/tests/connection_endings.h"
 #include "app/desktop/tests/connection_test.h"
 #include "app/model/instruments.h"
 #include "app/widgets/popups.h"
@@ -183,9 +184,9 @@ TEST_F(UsbConnectionTest, AKeyboardGoneBeforeConnectLeavesTheConnectedKeyboardNo
     EXPECT_FALSE(run(list->connect()));
     EXPECT_FALSE(connected());
     EXPECT_FALSE(midi_->currentDevice().has_value());
-    // The selection and the user's keyboards are written all the same.
-    EXPECT_EQ(container.read(services::selectedInstrumentProvider),
-              (model::SelectedInstrument{Instruments::qt52, "L1"}));
+    // Nothing answered: the selection and the user's keyboards stay as they were.
+    EXPECT_FALSE(container.read(services::selectedInstrumentProvider).has_value());
+    EXPECT_TRUE(myKeyboardSerials().empty());
 }
 
 // --- the dialog on the window -------------------------------------------------------------------
@@ -295,6 +296,33 @@ TEST_F(ConnectionDialogTest, AKeyboardGoneBeforeConnectShowsTheCodedAlertInstead
     press("back");
     EXPECT_EQ(pageName(), "connection.usbSelect");
 }
+
+class ConnectionDialogEndingsTest : public ConnectEndingsOn<ConnectionDialogTest> {
+protected:
+    void openList() override {
+        openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service()});
+        press("byUsb");
+        press("next");
+        probeEnds();
+        ASSERT_TRUE(control("row.1"));
+    }
+    void chooseAndConnect() override {
+        press("row.1");
+        press("connect");
+        EXPECT_EQ(pageName(), "connection.connected");
+    }
+    bool doneShown() override {
+        auto* complete = control<QWidget>("complete");
+        return pageName() == "connection.connected" && complete && complete->isVisible();
+    }
+    void closeDialog() override { press("close"); }
+    bool dialogOpen() override { return dialog() != nullptr; }
+    void closeAlert() override { click(part<QAbstractButton>(layer("dialog.alert"), "popup.close")); }
+};
+
+TEST_P(ConnectionDialogEndingsTest, EachEndingOfConnectSaysWhatItIsAndLeavesTheServiceAsItFoundIt) { runEnding(); }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ConnectionDialogEndingsTest, ::testing::ValuesIn(kConnectEndings), endingName);
 
 TEST_F(ConnectionDialogTest, ClicksOutsideCloseOnlyTheOrdinaryDialog) {
     attach();

@@ -96,5 +96,44 @@ TEST_F(AlsaLiveTest, FindsAndOpensAVirtualPort) {
     ASSERT_TRUE(engine::testing::waitUntil([&] { return heard.back() == "deviceLost"; }));
 }
 
+// A keyboard swapped for another at the same port, with no turn of the event loop between the
+// swap and the listing (CONNECT pressed in that turn): the listing reads what the announce port
+// has told first, so the device is listed as one that came anew.
+TEST_F(AlsaLiveTest, APortThatCameAnewInTheListingsTurnIsListedAsANewArrival) {
+    auto access = AlsaMidiAccess::open();
+    if (!access) GTEST_SKIP() << "no ALSA sequencer device on this machine (/dev/snd/seq)";
+    snd_seq_t* keyboard = nullptr;
+    ASSERT_GE(snd_seq_open(&keyboard, "default", SND_SEQ_OPEN_DUPLEX, 0), 0);
+    const unsigned caps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE |
+                          SND_SEQ_PORT_CAP_SUBS_WRITE;
+    const int port = snd_seq_create_simple_port(keyboard, "Digital Keyboard MIDI 1", caps, SND_SEQ_PORT_TYPE_MIDI_GENERIC);
+    ASSERT_GE(port, 0);
+    const std::string id = std::to_string(snd_seq_client_id(keyboard)) + ":" + std::to_string(port);
+    const auto listed = [&]() -> std::optional<model::MidiDevice> {
+        const auto listing = access->devices();
+        // Read no further announcement than the listing's own: no turn of the event loop.
+        EXPECT_TRUE(listing.isDone());
+        if (!listing.isDone()) return std::nullopt;
+        for (const auto& device : *listing.result()) {
+            if (device.id == id) return device;
+        }
+        return std::nullopt;
+    };
+    const auto before = listed();
+    ASSERT_TRUE(before);
+    engine::testing::drainEvents();
+    ASSERT_EQ(listed(), before) << "the same device, listed again";
+
+    ASSERT_GE(snd_seq_delete_simple_port(keyboard, port), 0);
+    ASSERT_EQ(snd_seq_create_simple_port(keyboard, "Digital Keyboard MIDI 1", caps, SND_SEQ_PORT_TYPE_MIDI_GENERIC),
+              port);
+    const auto after = listed();
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->arrival, before->arrival);
+    engine::testing::drainEvents();
+    EXPECT_EQ(listed(), after) << "counted once";
+    snd_seq_close(keyboard);
+}
+
 }  // namespace
 }  // namespace app::services

@@ -432,6 +432,71 @@ TEST_F(ConnectingServiceTest, AfterTheProbeOnlyAKeyboardSwappedInAtItsPortIsAske
     gone.reset();
 }
 
+// A swapped-in keyboard the automatic work has just asked (the selected keyboard is absent, so
+// it asked the keyboard that came and let it go) is not asked again at CONNECT: its answer, kept
+// for that arrival, stands.
+TEST_F(ConnectingServiceTest, AKeyboardTheAutomaticWorkHasAskedIsTakenAsItAnsweredAtConnect) {
+    auto& keyboard = plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    select(model::Instruments::qt52, "Z9");
+    const auto probed = run(service.searchConnectableInstrumentToUSB());
+    ASSERT_EQ(serials(probed), std::vector<std::string>{"A1"});
+    ASSERT_EQ(keyboard.requestCount(Operation::Identity), 1);
+
+    keyboard.setIdentity("A7", "1.20");
+    container.notifier(usbConnectedProvider)->set(false);
+    auto gone = sockets_.replaceSocket("keyboard-1", {});
+    runUntil([&] { return keyboard.requestCount(Operation::SerialNumber) == 2 && !service.connecting(); });
+    runUntil([&] { return !midi_->currentDevice(); });
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 2);
+    EXPECT_FALSE(container.read(connectedInstrumentProvider));
+
+    const auto opened = run(service.askedTurn([&] { return service.connectProbedUSB(probed[0]); }));
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->serialNumber, "A7");
+    EXPECT_EQ(opened->version, "1.20");
+    EXPECT_EQ(service.serialNumber(), "A7");
+    advance(milliseconds(2500));
+    runUntil([&] { return clock->pendingTasks() == 0; });
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), 2);
+    sockets_.unplugAll();
+    gone.reset();
+}
+
+// A turn of the user's that fails, by throwing or by answering that it connected nothing, has done
+// nothing of the automatic connection it stopped: that is asked again, and the selected keyboard,
+// there all along, is connected.
+TEST_F(ConnectingServiceTest, AFailedTurnOfTheUserAsksTheAutomaticWorkItStoppedAgain) {
+    plug("keyboard-1", {.serialNumber = "S1"});
+    attach();
+    select(model::Instruments::qt52, "S1");
+    struct Case {
+        const char* what;
+        std::function<Task<bool>()> turn;
+    };
+    const Case cases[] = {
+        {"threw", [&] { return service.askedTurn([]() -> Task<bool> { throw std::runtime_error("no answer"); }); }},
+        {"connected nothing",
+         [&] { return service.askedTurn([]() -> Task<bool> { co_return false; }, ConnectingService::Covers::all); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (container.read(connectedInstrumentProvider)) run(service.disconnectAsked());
+        // The start's connection, waiting its lead, makes way for the user's turn.
+        const auto automatic = service.autoConnectInstrument();
+        const auto failed = c.turn();
+        runUntil([&] { return failed.isDone(); });
+        EXPECT_FALSE(run(automatic));
+        const auto from = clock->now();
+        runUntil([&] { return container.read(connectedInstrumentProvider).has_value() && !service.connecting(); },
+                 milliseconds(10000));
+        ASSERT_TRUE(container.read(connectedInstrumentProvider).has_value());
+        EXPECT_EQ(container.read(connectedInstrumentProvider)->serialNumber, "S1");
+        EXPECT_LE(std::chrono::duration_cast<milliseconds>(clock->now() - from).count(), 3000);
+        runUntil([&] { return clock->pendingTasks() == 0; });
+    }
+}
+
 // A turn the user asked for (CONNECT, a probe) holds the others off: a USB-attached notice meanwhile
 // waits, then finds the keyboard connected and leaves it.
 TEST_F(ConnectingServiceTest, AnAttachedNoticeDuringATurnTheUserAskedForLeavesTheKeyboardConnected) {

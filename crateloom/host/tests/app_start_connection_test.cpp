@@ -1,6 +1,10 @@
 // The App-start tests of the keyboard's connection roads: the start's own connection, the dialog,
 // the probe, a keyboard lost and back, and switches between two keyboards.
 
+#include <iostream>
+#include <map>
+#include <sstream>
+
 #include "app/services/locale.h"
 #include "crateloom/host/tests/app_start_fixture.h"
 
@@ -498,6 +502,188 @@ TEST_P(AppStartTwoKeyboardsTest, EachSwitchEndsConnectedToTheChosenKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AppStartTwoKeyboardsTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
+
+// The user's CONNECT against the simulator program, with the stored keyboard absent (another
+// serial is selected): NEXT lists the keyboard on the cable and CONNECT connects it. Each round
+// the keyboard is another one (a new serial on the same drives and sockets), as a user trying
+// keyboard after keyboard, so none of them is connected by itself before the user's CONNECT.
+enum class ConnectRoad {
+    killed,       // the simulator killed moments after CONNECT: the alert, never DONE
+    swapped,      // the chosen keyboard swapped for another at its port, asked by the automatic
+                  // work while the list shows; CONNECT takes what it answered
+    swappedEarly, // as swapped, CONNECT pressed while the automatic work asks it
+};
+
+struct ConnectRoadCase {
+    const char* name;
+    ConnectRoad road;
+    bool compact;
+};
+void PrintTo(const ConnectRoadCase& c, std::ostream* out) { *out << c.name; }
+
+class AppStartConnectRoadTest : public AppStartKeyboardTest, public ::testing::WithParamInterface<ConnectRoadCase> {
+protected:
+    bool compact() const { return GetParam().compact; }
+    QString named(const char* control) const {
+        return (compact() ? QStringLiteral("compact.") : QString()) + QString::fromLatin1(control);
+    }
+    QString doneName() const { return named(compact() ? "connection.done" : "connection.complete"); }
+    std::map<std::string, int> counts() {
+        std::map<std::string, int> result;
+        std::istringstream words(peers.simulatorCommand("counts 1"));
+        std::string word;
+        while (words >> word) {
+            const auto equals = word.find('=');
+            if (equals != std::string::npos) result[word.substr(0, equals)] = std::stoi(word.substr(equals + 1));
+        }
+        return result;
+    }
+    std::optional<app::model::ConnectedInstrument> connectedNow() const {
+        return root->container().read(services::connectedInstrumentProvider);
+    }
+    // The automatic work a keyboard's arrival starts (the start's lead, 200 ms after an attach)
+    // has asked it and let it go.
+    void settle() {
+        waitUntil([] { return false; }, std::chrono::milliseconds(2500));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+    }
+    // ADD KEYBOARD > BY USB > NEXT, and the one row chosen.
+    void probeAndChoose() {
+        click(named("myKeyboards.addKeyboard"));
+        click(named("connection.byUsb"));
+        click(named("connection.next"));
+        ASSERT_TRUE(waitUntil([&] { return shown(named("connection.row.0")) != nullptr; }, std::chrono::seconds(30)));
+        click(named("connection.row.0"));
+    }
+    // The page's answer to CONNECT: DONE (true) or the alert (false).
+    std::optional<bool> answer() {
+        if (!waitUntil([&] { return shown(doneName()) != nullptr || shown("popup.alert") != nullptr; },
+                       std::chrono::seconds(30)))
+            return std::nullopt;
+        return shown("popup.alert") == nullptr;
+    }
+    void closeDialog() {
+        if (shown("popup.alert")) click("popup.close");
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.alert") == nullptr; }));
+        click(named("connection.close"));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connection") == nullptr; }));
+    }
+    static double since(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    void report(const std::string& what, int rounds, int right, const std::vector<double>& seconds,
+                const std::string& requests) {
+        const auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
+        std::cout << "ROAD " << GetParam().name << " " << what << ": rounds " << rounds << ", right " << right
+                  << ", seconds " << (seconds.empty() ? 0 : *low) << "-" << (seconds.empty() ? 0 : *high)
+                  << ", requests " << requests << std::endl;
+    }
+};
+
+TEST_P(AppStartConnectRoadTest, ConnectEndsInWhatTheKeyboardsStateSays) {
+    storeKeyboards(false);
+    editPreferences(R"(\"serialNumber\": \"A100\"}",)", R"(\"serialNumber\": \"Z900\"}",)");
+    ASSERT_FALSE(HasFatalFailure());
+    // The keyboard of the first round is another than the stored one.
+    peers.killSimulator();
+    ASSERT_TRUE(peers.startSimulatorAs("model=ZRD-QT52,serial=R0"));
+    if (compact()) {
+        openCompact("compact.mobileScreen");
+    } else {
+        open("desktopMainPage");
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    openMyKeyboards(compact());
+    ASSERT_FALSE(HasFatalFailure());
+    settle();
+    ASSERT_FALSE(HasFatalFailure());
+    int right = 0;
+    std::vector<double> seconds;
+    std::map<std::string, int> asked;
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        probeAndChoose();
+        ASSERT_FALSE(HasFatalFailure());
+        if (GetParam().road == ConnectRoad::killed) {
+            click(named("connection.connect"));
+            const auto pressed = std::chrono::steady_clock::now();
+            waitUntil([] { return false; }, std::chrono::milliseconds(100 + 100 * (round % 5)));
+            const auto before = counts();
+            peers.killSimulator();
+            const auto killed = std::chrono::steady_clock::now();
+            const auto connected = answer();
+            ASSERT_TRUE(connected.has_value());
+            // DONE only with the keyboard connected, which a killed one is not for long; here it
+            // was killed before its lists could have loaded.
+            EXPECT_FALSE(*connected) << "DONE after " << since(pressed) << " s with " << (connectedNow() ? "a" : "no")
+                                     << " keyboard connected";
+            EXPECT_FALSE(connectedNow().has_value());
+            right += !*connected && !connectedNow();
+            seconds.push_back(since(killed));
+            for (const auto& [operation, count] : before) asked[operation] += count;
+            closeDialog();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(peers.startSimulatorAs(QStringLiteral("model=ZRD-QT52,serial=R%1").arg(round + 1)));
+            settle();
+            ASSERT_FALSE(HasFatalFailure());
+            continue;
+        }
+        const std::string serial = "S" + std::to_string(round);
+        const std::string version = "1.2" + std::to_string(round % 10);
+        const auto before = counts();
+        ASSERT_EQ(peers.simulatorCommand("unplug 1").rfind("OK", 0), 0u);
+        ASSERT_EQ(peers.simulatorCommand("plug 1 serial=" + serial + " version=" + version).rfind("OK", 0), 0u);
+        if (GetParam().road == ConnectRoad::swapped) {
+            // The automatic work asks the keyboard that came (its serial last), then lets it go.
+            ASSERT_TRUE(waitUntil([&] { return counts()["serial-number"] > before.at("serial-number"); },
+                                  std::chrono::seconds(20)));
+            waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return counts()["msd-mode-off"] > before.at("msd-mode-off"); },
+                                  std::chrono::seconds(20)));
+        }
+        click(named("connection.connect"));
+        const auto pressed = std::chrono::steady_clock::now();
+        const auto connected = answer();
+        ASSERT_TRUE(connected.has_value());
+        const double took = since(pressed);
+        EXPECT_TRUE(*connected) << shownAlert().toStdString();
+        const auto now = connectedNow();
+        ASSERT_TRUE(now.has_value());
+        EXPECT_EQ(now->serialNumber, serial);
+        EXPECT_EQ(now->version, version);
+        EXPECT_EQ(root->container().read(services::selectedInstrumentProvider)->serialNumber, serial);
+        click(named("connection.done"));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connection") == nullptr && shown("dialog.connecting") == nullptr; },
+                              std::chrono::seconds(20)));
+        // A pause longer than the native side's before an identity request: a request still on
+        // its way is counted.
+        waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+        const auto after = counts();
+        const int identities = after.at("identity") - before.at("identity");
+        if (GetParam().road == ConnectRoad::swapped) {
+            EXPECT_EQ(identities, 1);
+        }
+        right += *connected && now->serialNumber == serial && (GetParam().road != ConnectRoad::swapped || identities == 1);
+        seconds.push_back(took);
+        for (const auto& [operation, count] : after) asked[operation] += count - before.at(operation);
+    }
+    std::ostringstream requests;
+    for (const auto& [operation, count] : asked) {
+        if (count) requests << operation << "=" << count << " ";
+    }
+    report(GetParam().road == ConnectRoad::killed ? "kill to alert" : "CONNECT to DONE", roadRounds(), right, seconds,
+           requests.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AppStartConnectRoadTest,
+                         ::testing::Values(ConnectRoadCase{"killedDesktop", ConnectRoad::killed, false},
+                                           ConnectRoadCase{"killedCompact", ConnectRoad::killed, true},
+                                           ConnectRoadCase{"swappedDesktop", ConnectRoad::swapped, false},
+                                           ConnectRoadCase{"swappedCompact", ConnectRoad::swapped, true},
+                                           ConnectRoadCase{"swappedEarlyDesktop", ConnectRoad::swappedEarly, false},
+                                           ConnectRoadCase{"swappedEarlyCompact", ConnectRoad::swappedEarly, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the keyboard gave, in either layout: the firmware on the menu, the keyboard's name and its
 // drive figures on the top bar (the compact keyboard button and its drive card) and the drive

@@ -81,6 +81,15 @@ public:
         }
         return true;
     }
+    // As startSimulator(), with the first keyboard given as `keyboard` ("model=...,serial=...")
+    // instead: another keyboard on the same drives and sockets.
+    bool startSimulatorAs(const QString& keyboard) {
+        const QStringList usual = simulatorArguments_;
+        simulatorArguments_[simulatorArguments_.indexOf("--keyboard") + 1] = keyboard;
+        const bool started = startSimulator();
+        simulatorArguments_ = usual;
+        return started;
+    }
     QString midiSockets() const { return folder.filePath("midi"); }
     // The simulated keyboard's expansion drive.
     QString expansionDrive() const { return folder.filePath("keyboard/EXPANSION"); }

@@ -1,0 +1,243 @@
+#pragma once
+
+// Every way the user's CONNECT can end, as one table for the connection dialog and the compact
+// sheet, against simulated keyboards behind the simulator's MIDI sockets: a stored keyboard
+// (selected, not yet connected, its automatic connection waiting its lead) and the keyboard the
+// user chooses. Each row checks what the page shows (the check mark and DONE only with the chosen
+// keyboard connected, otherwise the coded alert), what the selection and the user's keyboards
+// hold, that the connecting veil goes, and that the automatic connection the user's turns stopped
+// connects the stored keyboard once the dialog has closed, when it is still the selected one.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+#include "app/desktop/tests/connection_test.h"
+#include "app/widgets/popups.h"
+
+namespace app::desktop::testing {
+
+enum class Ending {
+    right,
+    goneBeforeIdentityRequest,  // unplugged while the native side's first question is held
+    goneInPause,                // unplugged in the native side's pause before the identity request
+    goneInIdentityExchange,     // unplugged while its identity reply is held
+    goneInLists,                // unplugged while its first drive list is unanswered
+    unanswered,                 // its identity reply never comes
+    closedByUser,               // the dialog closed right after CONNECT
+};
+
+struct ConnectEnding {
+    const char* name;
+    Ending ending;
+    // The chosen keyboard swapped for another (serial N3, firmware 1.20) at its port after the
+    // probe, heard as an attach in the turn of CONNECT: CONNECT asks it who it is.
+    bool swapped;
+};
+
+inline void PrintTo(const ConnectEnding& ending, std::ostream* out) { *out << ending.name; }
+
+inline const ConnectEnding kConnectEndings[] = {
+    {"right", Ending::right, false},
+    {"rightSwapped", Ending::right, true},
+    {"goneBeforeIdentityRequest", Ending::goneBeforeIdentityRequest, true},
+    {"goneInPause", Ending::goneInPause, true},
+    {"goneInIdentityExchange", Ending::goneInIdentityExchange, true},
+    {"goneInLists", Ending::goneInLists, false},
+    {"goneInListsSwapped", Ending::goneInLists, true},
+    {"unanswered", Ending::unanswered, true},
+    {"closedByUser", Ending::closedByUser, false},
+};
+
+inline std::string endingName(const ::testing::TestParamInfo<ConnectEnding>& info) { return info.param.name; }
+
+// `Base` is a layout's connection fixture (ConnectionTestOn); the layout gives the hooks.
+template <class Base>
+class ConnectEndingsOn : public Base, public ::testing::WithParamInterface<ConnectEnding> {
+protected:
+    // ADD KEYBOARD > BY USB > NEXT, until the probe's rows show.
+    virtual void openList() = 0;
+    // The row of the chosen keyboard (the second listed), then CONNECT.
+    virtual void chooseAndConnect() = 0;
+    virtual bool doneShown() = 0;
+    // Closes the dialog or sheet with its close control.
+    virtual void closeDialog() = 0;
+    virtual bool dialogOpen() = 0;
+    // Closes the alert shown with its close control.
+    virtual void closeAlert() = 0;
+
+    QWidget* alert() const { return this->layer("dialog.alert"); }
+    QString alertWords() const {
+        QStringList words;
+        for (const char* name : {"popup.message", "popup.subMessage"}) {
+            if (auto* text = dynamic_cast<widgets::ParagraphText*>(this->template part<QWidget>(alert(), name)))
+                words << text->text();
+        }
+        return words.join(" / ");
+    }
+    bool veiled() const { return !this->recording->turns.empty() && this->recording->turns.back(); }
+    std::optional<std::string> selectedSerial() {
+        const auto selection = this->container.read(services::selectedInstrumentProvider);
+        return selection ? std::optional(selection->serialNumber) : std::nullopt;
+    }
+    bool mine(const std::string& serial) {
+        const auto serials = this->myKeyboardSerials();
+        return std::find(serials.begin(), serials.end(), serial) != serials.end();
+    }
+
+    // Virtual time moved on until `done`; a failure naming `what` when it never comes.
+    bool until(const char* what, const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
+        try {
+            this->runUntil(done, limit);
+            return true;
+        } catch (const std::runtime_error&) {
+            const auto now = this->connected();
+            ADD_FAILURE() << what << " never came; connected " << (now ? now->serialNumber : "none") << ", selected "
+                          << selectedSerial().value_or("none") << ", alert " << alertWords().toStdString()
+                          << ", connecting " << this->service().connecting();
+            return false;
+        }
+    }
+
+    void runEnding() {
+        const ConnectEnding& c = GetParam();
+        this->plug("keyboard-1", {.serialNumber = "S1"});
+        auto& chosen = this->plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "N2"});
+        this->container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{model::Instruments::qt52, "S1"}, false);
+        this->attach();
+        // The start's automatic connection, waiting its lead when the user opens the list.
+        services::detach(this->service().autoConnectInstrument());
+        openList();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_FALSE(this->connected());
+
+        // The socket the swap replaced goes once the keyboards are unplugged.
+        std::unique_ptr<crateloom::tools::MidiSocketServer> replaced;
+        const auto unplugged = qScopeGuard([&] {
+            if (!replaced) return;
+            this->sockets_.unplugAll();
+            replaced.reset();
+        });
+        std::string serial = "N2";
+        if (c.swapped) {
+            chosen.setIdentity("N3", "1.20");
+            serial = "N3";
+            this->container.notifier(services::usbConnectedProvider)->set(false);
+            replaced = this->sockets_.replaceSocket("keyboard-2", {});
+            // Heard in real time: the automatic connection it starts still waits its 200 ms.
+            ASSERT_TRUE(waitUntil([&] { return this->container.read(services::usbConnectedProvider); }));
+        }
+        switch (c.ending) {
+            case Ending::goneBeforeIdentityRequest:
+                chosen.script(Operation::MsdModeOff, Behaviour::withheld());
+                break;
+            case Ending::goneInIdentityExchange:
+                chosen.script(Operation::Identity, Behaviour::withheld());
+                break;
+            case Ending::unanswered:
+                chosen.script(Operation::Identity, Behaviour::withheld(), crateloom::tools::Calls::Every);
+                break;
+            case Ending::goneInLists:
+                chosen.script(Operation::DriveList, Behaviour::withheld());
+                break;
+            default:
+                break;
+        }
+        const auto unplug = [&] { this->sockets_.servers.erase("keyboard-2"); };
+        const auto counted = [&](Operation operation) {
+            const int before = chosen.requestCount(operation);
+            return [&chosen, operation, before] { return chosen.requestCount(operation) > before; };
+        };
+        const auto msdOff = counted(Operation::MsdModeOff);
+        const auto identity = counted(Operation::Identity);
+        const auto lists = counted(Operation::DriveList);
+        chooseAndConnect();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // The native side's waits (for its first answer, its pause, the identity reply) run in
+        // real time: the keyboard goes as soon as the step is seen at the keyboard, well inside
+        // each. Were it later, it would go in the next step, with the same verdict.
+        switch (c.ending) {
+            case Ending::goneBeforeIdentityRequest:
+            case Ending::goneInPause:
+                // Held, or answered at once and followed by the native side's one-second pause.
+                ASSERT_TRUE(waitUntil(msdOff));
+                unplug();
+                break;
+            case Ending::goneInIdentityExchange:
+                ASSERT_TRUE(waitUntil(identity));
+                unplug();
+                break;
+            case Ending::goneInLists:
+                ASSERT_TRUE(until("its lists", lists));
+                unplug();
+                break;
+            case Ending::closedByUser:
+                closeDialog();
+                break;
+            default:
+                break;
+        }
+
+        const bool connects = c.ending == Ending::right || c.ending == Ending::closedByUser;
+        if (c.ending == Ending::closedByUser) {
+            ASSERT_TRUE(until("the connection", [&] { return this->connected().has_value() && !this->service().connecting(); }));
+            this->advance(milliseconds(1000));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            engine::testing::drainEvents();
+            EXPECT_FALSE(dialogOpen());
+            EXPECT_FALSE(alert()) << alertWords().toStdString();
+        } else {
+            ASSERT_TRUE(until("the answer", [&] { return doneShown() || alert() != nullptr; }));
+            if (connects) {
+                EXPECT_TRUE(doneShown());
+                EXPECT_FALSE(alert()) << alertWords().toStdString();
+            } else {
+                EXPECT_FALSE(doneShown());
+                ASSERT_TRUE(alert());
+                EXPECT_EQ(alertWords(), "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN. / ERROR CODE : 9");
+            }
+        }
+        // What the state says, whatever the page showed: DONE only with the chosen keyboard
+        // connected.
+        const auto now = this->connected();
+        EXPECT_EQ(now.has_value(), connects);
+        if (now) {
+            EXPECT_EQ(now->serialNumber, serial);
+        }
+        ASSERT_TRUE(until("the veil's end", [&] { return !this->service().connecting(); }));
+        this->advance(milliseconds(1000));
+        engine::testing::drainEvents();
+        EXPECT_FALSE(veiled());
+        // A keyboard that answered CONNECT is the selected one and among the user's keyboards;
+        // one that never did is neither, and the selection stays the stored keyboard.
+        const bool answered = connects || c.ending == Ending::goneInLists;
+        until("the user's keyboards", [&] { return !answered || mine(serial); });
+        EXPECT_EQ(selectedSerial(), answered ? serial : "S1");
+        EXPECT_EQ(mine(serial), answered);
+
+        if (alert()) closeAlert();
+        if (dialogOpen()) closeDialog();
+        ASSERT_FALSE(dialogOpen());
+        // Its pages go, and with them the list page's hold on the automatic work.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine::testing::drainEvents();
+        if (answered) {
+            // The user's choice stands: the stored keyboard is not connected in its place.
+            until("the rest", [&] { return !this->service().connecting() && this->clock->pendingTasks() == 0; });
+            EXPECT_EQ(this->connected().has_value(), connects);
+            return;
+        }
+        // The automatic connection the user's turns stopped runs again: the stored keyboard,
+        // there all along, is connected within the usual 3 s.
+        const auto closed = this->clock->now();
+        ASSERT_TRUE(until("the stored keyboard's connection",
+                          [&] { return this->connected().has_value() && !this->service().connecting(); },
+                          milliseconds(10000)));
+        EXPECT_EQ(this->connected()->serialNumber, "S1");
+        EXPECT_LE(std::chrono::duration_cast<milliseconds>(this->clock->now() - closed).count(), 3000);
+    }
+};
+
+}  // namespace app::desktop::testing
