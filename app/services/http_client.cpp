@@ -4,14 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
+#include <curl/curl.h>
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -23,10 +24,6 @@ namespace app::services {
 namespace {
 
 using Clock = engine::SteadyClock;
-
-// QNetworkAccessManager holds what it reads in a buffer of its own; this much is enough to keep
-// a transfer going while the layer writes or appends it.
-constexpr qint64 kReadBufferSize = 1024 * 1024;
 
 // What the writer thread may hold unwritten of one body before reading pauses.
 constexpr qint64 kMaxPendingWrite = 8 * 1024 * 1024;
@@ -78,15 +75,36 @@ std::string text(const QUrl& url) {
     return url.toString(QUrl::RemoveUserInfo).toStdString();
 }
 
+// "Name: value" header lines of one answer, names as sent.
+using HeaderLines = std::vector<std::pair<QByteArray, QByteArray>>;
+
+QByteArray headerValue(const HeaderLines& headers, const char* name) {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+}
+bool hasHeader(const HeaderLines& headers, const char* name) {
+    return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
+        return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// A request that the layer will send: its URL checked, and the header lines that go with it.
+struct PreparedRequest {
+    QUrl url;
+    std::vector<std::string> headerLines;
+};
+
 // The request as it goes on the wire, or HttpError(refused) when the layer will not send it.
-QNetworkRequest prepareRequest(const HttpOptions& options, const std::string& urlText) {
+PreparedRequest prepareRequest(const HttpOptions& options, const std::string& urlText) {
     const QUrl url(QString::fromStdString(urlText), QUrl::StrictMode);
     const QString origin = originOfUrl(url);
     if (origin.isEmpty()) {
         throw HttpError(HttpError::Kind::refused, "not an absolute http(s) URL: \"" + urlText + "\"");
     }
-    // Qt drops segments of dots from the path it sends, even percent-encoded ones, so such a
-    // request would reach another resource than the one asked for.
+    // A segment of dots, even percent-encoded, would reach another resource than the one asked
+    // for once a server or proxy on the way normalises the path.
     if (url.adjusted(QUrl::NormalizePathSegments).path() != url.path()) {
         throw HttpError(HttpError::Kind::refused,
                         "the path of " + urlText +
@@ -102,25 +120,143 @@ QNetworkRequest prepareRequest(const HttpOptions& options, const std::string& ur
                             ": the content server's addresses must use https (plain http only "
                             "to a loopback address)");
     }
-
-    QNetworkRequest request(url);
-    for (const auto& [name, value] : options.headers) {
-        request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    }
-    if (secretOrigin && options.apiKey) {
-        request.setRawHeader("x-api-key", QByteArray::fromStdString(*options.apiKey));
-    }
-    // Asked for by name, so Qt neither offers nor decodes compressed bodies: it decodes them
-    // without their Content-Length and ends a cut stream as if whole, while the length of an
-    // uncoded body is what proves it whole (failIfCutShort).
-    request.setRawHeader("Accept-Encoding", "identity");
-    // A redirect would carry the headers, the secret among them, to whatever host it names; a
-    // 3xx answer is refused by the status rule instead.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(0);  // time-outs are the layer's own, on the services' clock
+    PreparedRequest request{url, {}};
+    for (const auto& [name, value] : options.headers) request.headerLines.push_back(name + ": " + value);
+    if (secretOrigin && options.apiKey) request.headerLines.push_back("x-api-key: " + *options.apiKey);
+    // Asked for by name, so no coded body comes from a server that follows HTTP: the end of a
+    // coded stream is one more thing to check, and a body is taken only when its end is proved.
+    request.headerLines.push_back("Accept-Encoding: identity");
     return request;
 }
+
+class Exchange;
+
+// The UI thread's one curl multi handle, driven by Qt's event loop: curl names the sockets to
+// watch and when to call it back, and each transfer's end comes back to its exchange. curl's
+// callbacks only record what arrives; everything that can end a task happens after curl returns,
+// since curl must not be called again from inside its own callbacks.
+class CurlDriver : public QObject {
+public:
+    static CurlDriver& instance() {
+        static QPointer<CurlDriver> driver;
+        if (!driver) driver = new CurlDriver(QCoreApplication::instance());
+        return *driver;
+    }
+
+    explicit CurlDriver(QObject* parent) : QObject(parent) {
+        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!initialised) throw std::runtime_error("curl cannot start");
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+        makeMulti();
+    }
+    ~CurlDriver() override;
+
+    void add(CURL* easy, std::shared_ptr<Exchange> exchange) {
+        transfers_.emplace(easy, std::move(exchange));
+        curl_multi_add_handle(multi_, easy);
+    }
+
+    // Takes the transfer out of curl; the caller keeps the exchange alive while it finishes.
+    std::shared_ptr<Exchange> take(CURL* easy) {
+        const auto found = transfers_.find(easy);
+        if (found == transfers_.end()) return nullptr;
+        curl_multi_remove_handle(multi_, easy);
+        auto exchange = std::move(found->second);
+        transfers_.erase(found);
+        return exchange;
+    }
+
+    // Idle connections kept for reuse go; none goes while a transfer may need it.
+    void closeIdleConnections() {
+        if (!transfers_.empty()) return;
+        closeMulti();
+        makeMulti();
+    }
+
+private:
+    struct Watched {
+        QPointer<QSocketNotifier> read;
+        QPointer<QSocketNotifier> write;
+    };
+
+    void makeMulti() {
+        multi_ = curl_multi_init();
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocket);
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimer);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    }
+    void closeMulti() {
+        curl_multi_cleanup(multi_);
+        multi_ = nullptr;
+        timer_.stop();
+        for (auto& [socket, watched] : watched_) {
+            drop(watched.read);
+            drop(watched.write);
+        }
+        watched_.clear();
+    }
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* driver, void*) {
+        static_cast<CurlDriver*>(driver)->watch(socket, what);
+        return 0;
+    }
+    static int onTimer(CURLM*, long milliseconds, void* driver) {
+        auto& timer = static_cast<CurlDriver*>(driver)->timer_;
+        if (milliseconds < 0) {
+            timer.stop();
+        } else {
+            timer.start(static_cast<int>(std::min<long>(milliseconds, 24L * 3600 * 1000)));
+        }
+        return 0;
+    }
+
+    // Called inside curl: a notifier that goes is only switched off here, and deleted later.
+    static void drop(QPointer<QSocketNotifier>& notifier) {
+        if (!notifier) return;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        notifier = nullptr;
+    }
+    void watch(curl_socket_t socket, int what) {
+        Watched& watched = watched_[socket];
+        if (what == CURL_POLL_REMOVE) {
+            drop(watched.read);
+            drop(watched.write);
+            watched_.erase(socket);
+            return;
+        }
+        const auto need = [&](QPointer<QSocketNotifier>& notifier, QSocketNotifier::Type type, bool wanted,
+                              int action) {
+            if (!wanted) {
+                drop(notifier);
+            } else if (!notifier) {
+                notifier = new QSocketNotifier(socket, type, this);
+                connect(notifier, &QSocketNotifier::activated, this,
+                        [this, socket, action] { act(socket, action); });
+            }
+        };
+        need(watched.read, QSocketNotifier::Read, what == CURL_POLL_IN || what == CURL_POLL_INOUT,
+             CURL_CSELECT_IN);
+        need(watched.write, QSocketNotifier::Write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT,
+             CURL_CSELECT_OUT);
+    }
+
+    void act(curl_socket_t socket, int action) {
+        if (!multi_) return;
+        int running = 0;
+        curl_multi_socket_action(multi_, socket, action, &running);
+        finishEnded();
+    }
+
+    void finishEnded();
+
+    CURLM* multi_ = nullptr;
+    QTimer timer_;
+    std::map<curl_socket_t, Watched> watched_;
+    std::map<CURL*, std::shared_ptr<Exchange>> transfers_;
+};
 
 // The urls of the exchanges alive, for requestsUnderWay().
 std::multiset<std::string>& liveExchanges() {
@@ -128,8 +264,8 @@ std::multiset<std::string>& liveExchanges() {
     return urls;
 }
 
-// One request from start to end. The reply's connections own it; it completes its task once
-// and lets the reply go.
+// One request from start to end. The curl driver owns it while its transfer runs; it completes
+// its task once.
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
     struct Sink {
@@ -143,7 +279,11 @@ public:
           token_(std::move(token)) {
         liveExchanges().insert(url_);
     }
-    ~Exchange() { liveExchanges().erase(liveExchanges().find(url_)); }
+    ~Exchange() {
+        if (easy_) curl_easy_cleanup(easy_);
+        if (headerList_) curl_slist_free_all(headerList_);
+        liveExchanges().erase(liveExchanges().find(url_));
+    }
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
@@ -153,47 +293,136 @@ public:
             completer_.fail(Cancelled());
             return task;
         }
-        QNetworkRequest request;
+        PreparedRequest request;
         try {
             request = prepareRequest(*options_, url_);
         } catch (const HttpError&) {
             completer_.fail(std::current_exception());
             return task;
         }
-        reply_ = networkAccessManager().get(request);
-        reply_->setReadBufferSize(kReadBufferSize);
-        auto self = shared_from_this();
-        connections_ = {
-            QObject::connect(reply_, &QNetworkReply::requestSent, reply_,
-                             [self] {
-                                 self->requestWritten_ = true;
-                                 self->noteActivity();
-                             }),
-            QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_,
-                             [self] {
-                                 self->noteActivity();
-                                 self->readHead();
-                             }),
-            QObject::connect(reply_, &QNetworkReply::readyRead, reply_,
-                             [self] {
-                                 self->noteActivity();
-                                 self->readBody();
-                             }),
-            QObject::connect(reply_, &QNetworkReply::finished, reply_, [self] { self->finish(); }),
-        };
+        requestUrl_ = request.url;
+        for (const auto& line : request.headerLines) {
+            headerList_ = curl_slist_append(headerList_, line.c_str());
+        }
+        const QByteArray encoded = requestUrl_.toEncoded();
+        easy_ = curl_easy_init();
+        curl_easy_setopt(easy_, CURLOPT_URL, encoded.constData());
+        curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+        // A redirect is not followed: it would carry the headers, the secret among them, to
+        // whatever host it names. Its 3xx is refused by the status rule instead.
+        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // no proxy from the environment
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        // A transfer let go while its name is still being resolved does not wait for the resolver.
+        curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, curlError_);
+        curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+        curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Exchange::onHeaderLine);
+        curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Exchange::onBodyData);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &Exchange::onConnected);
+        curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
 
         lastActivity_ = now();
         armTimeout();
-        std::weak_ptr<Exchange> weak = self;
+        std::weak_ptr<Exchange> weak = shared_from_this();
         cancellation_ = token_.onCancel([weak] {
             engine::postToMainThread([weak] {
                 if (auto exchange = weak.lock()) exchange->fail(std::make_exception_ptr(Cancelled()));
             });
         });
+        inCurl_ = true;
+        CurlDriver::instance().add(easy_, shared_from_this());
         return task;
     }
 
+    // The transfer ended in curl (taken out of it already): whole, broken, or stopped by a
+    // refusal one of the callbacks recorded.
+    void transferEnded(CURLcode code) {
+        inCurl_ = false;
+        if (done_) return;
+        if (refusal_) {
+            fail(refusal_);
+            return;
+        }
+        if (code != CURLE_OK || !status_) {
+            const std::string reason = curlError_[0] ? curlError_ : curl_easy_strerror(code);
+            const auto kind = code == CURLE_OPERATION_TIMEDOUT ? HttpError::Kind::timeout
+                                                                : HttpError::Kind::connection;
+            fail(std::make_exception_ptr(HttpError(kind, reason + " (" + text(requestUrl_) + ")")));
+            return;
+        }
+        if (failIfCutShort()) return;
+        if (file_) {
+            commitFile();
+        } else {
+            succeed();
+        }
+    }
+
 private:
+    // curl's callbacks. They record and refuse; they never end the task (see CurlDriver).
+    static int onConnected(void* exchange, char*, char*, int, int) {
+        auto* self = static_cast<Exchange*>(exchange);
+        self->requestWritten_ = true;  // connected, TLS done: the request goes now
+        self->noteActivity();
+        return CURL_PREREQFUNC_OK;
+    }
+    static size_t onHeaderLine(char* data, size_t size, size_t count, void* exchange) {
+        return static_cast<Exchange*>(exchange)->readHeaderLine(QByteArray(data, qsizetype(size * count)))
+                   ? size * count
+                   : 0;
+    }
+    static size_t onBodyData(char* data, size_t size, size_t count, void* exchange) {
+        return static_cast<Exchange*>(exchange)->readBody(data, size * count);
+    }
+
+    bool readHeaderLine(const QByteArray& raw) {
+        if (done_ || refusal_) return false;
+        noteActivity();
+        if (status_) return true;  // trailers after a chunked body: nothing of ours reads them
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("HTTP/")) {
+            headers_.clear();  // a new answer's head (after an interim 1xx)
+        } else if (!line.isEmpty()) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0) headers_.emplace_back(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+        } else {
+            long status = 0;
+            curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 200) readHead(static_cast<int>(status));
+        }
+        return !refusal_;
+    }
+
+    size_t readBody(const char* data, size_t size) {
+        if (done_ || refusal_ || !status_) return CURL_WRITEFUNC_ERROR;
+        noteActivity();
+        if (file_) {
+            if (file_->failed) {
+                refusal_ = fileError();
+                return CURL_WRITEFUNC_ERROR;
+            }
+            // Past kMaxPendingWrite bytes in the writer's queue the transfer pauses (curl keeps
+            // this piece and the socket holds back the rest) until the writer catches up.
+            if (file_->pending > kMaxPendingWrite) {
+                paused_ = true;
+                return CURL_WRITEFUNC_PAUSE;
+            }
+            writeToFile(QByteArray(data, qsizetype(size)));
+        } else {
+            if (sink_.bodyLimit && body_.size() + qint64(size) > *sink_.bodyLimit) {
+                refusal_ = tooLarge();
+                return CURL_WRITEFUNC_ERROR;
+            }
+            body_.append(data, qsizetype(size));
+        }
+        received_ += qint64(size);
+        return size;
+    }
+
     std::optional<HttpDuration> currentLimit() const {
         return requestWritten_ ? options_->receiveTimeout : options_->connectTimeout;
     }
@@ -227,26 +456,23 @@ private:
         }
         const std::string phase = requestWritten_ ? "no answer from " : "could not send to ";
         fail(std::make_exception_ptr(
-            HttpError(HttpError::Kind::timeout, phase + originOfUrl(reply_->url()).toStdString() +
-                                                    " within " + std::to_string(limit->count()) +
-                                                    " ms (" + text(reply_->url()) + ")")));
+            HttpError(HttpError::Kind::timeout, phase + originOfUrl(requestUrl_).toStdString() + " within " +
+                                                    std::to_string(limit->count()) + " ms (" +
+                                                    text(requestUrl_) + ")")));
     }
 
-    void readHead() {
-        if (done_ || status_) return;
-        const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) return;
-        status_ = status.toInt();
-        if (!accepts(options_->statusRule, *status_)) {
-            fail(std::make_exception_ptr(HttpError(
-                HttpError::Kind::status,
-                "HTTP status " + std::to_string(*status_) + " from " + text(reply_->url()), status_)));
+    void readHead(int status) {
+        status_ = status;
+        if (!accepts(options_->statusRule, status)) {
+            refusal_ = std::make_exception_ptr(HttpError(
+                HttpError::Kind::status, "HTTP status " + std::to_string(status) + " from " + text(requestUrl_),
+                status));
             return;
         }
-        if (failIfUncheckable()) return;
-        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (sink_.bodyLimit && length.isValid() && length.toLongLong() > *sink_.bodyLimit) {
-            failTooLarge();
+        if (refuseIfUncheckable()) return;
+        const QByteArray length = headerValue(headers_, "Content-Length");
+        if (sink_.bodyLimit && !length.isEmpty() && length.toLongLong() > *sink_.bodyLimit) {
+            refusal_ = tooLarge();
             return;
         }
         if (!sink_.filePath.isEmpty()) openFile();
@@ -263,114 +489,65 @@ private:
         });
     }
 
-    void readBody() {
-        readHead();
-        if (done_ || !status_) return;
-        if (file_) {
-            writeAvailable();
-            return;
-        }
-        const QByteArray chunk = reply_->readAll();
-        if (sink_.bodyLimit && body_.size() + chunk.size() > *sink_.bodyLimit) {
-            failTooLarge();
-            return;
-        }
-        body_.append(chunk);
-        received_ += chunk.size();
+    void writeToFile(QByteArray chunk) {
+        const qint64 size = chunk.size();
+        file_->pending += size;
+        std::weak_ptr<Exchange> weak = shared_from_this();
+        fileWriter().schedule([file = file_, chunk = std::move(chunk), size, weak] {
+            if (file->file && !file->failed && file->file->write(chunk) != size) file->setFailed();
+            const qint64 left = file->pending -= size;
+            if (left + size > kMaxPendingWrite && left <= kMaxPendingWrite) {
+                engine::postToMainThread([weak] {
+                    if (auto exchange = weak.lock()) exchange->resumeWriting();
+                });
+            }
+        });
     }
 
-    // Hands what has arrived to the writer. Past kMaxPendingWrite bytes in its queue reading
-    // pauses (the reply's own buffer then holds the socket back) until the writer catches up.
-    void writeAvailable() {
-        if (file_->failed) {
-            failFile();
-            return;
-        }
-        while (reply_->bytesAvailable() > 0 && file_->pending <= kMaxPendingWrite) {
-            QByteArray chunk = reply_->readAll();
-            const qint64 size = chunk.size();
-            file_->pending += size;
-            received_ += size;
-            std::weak_ptr<Exchange> weak = shared_from_this();
-            fileWriter().schedule([file = file_, chunk = std::move(chunk), size, weak] {
-                if (file->file && !file->failed && file->file->write(chunk) != size) file->setFailed();
-                const qint64 left = file->pending -= size;
-                if (left + size > kMaxPendingWrite && left <= kMaxPendingWrite) {
-                    engine::postToMainThread([weak] {
-                        if (auto exchange = weak.lock()) exchange->resumeWriting();
-                    });
-                }
-            });
-        }
-        if (bodyComplete_ && reply_->bytesAvailable() == 0) {
-            if (failIfCutShort()) return;
-            commitFile();
-        }
+    void resumeWriting() {
+        if (done_ || !paused_ || !inCurl_) return;
+        paused_ = false;
+        noteActivity();
+        curl_easy_pause(easy_, CURLPAUSE_CONT);  // hands the kept piece back to readBody
     }
 
     // A body whose end the layer cannot check is refused before any of it is used: one in a
-    // content coding, which only a server that ignores our "identity" sends (Qt hands it over
-    // undecoded, and a coded stream's own end is not checked), and one with both a transfer
-    // coding and a Content-Length, which HTTP/1.1 tells a client to treat as an error (the two
-    // framings disagree about where the body ends).
-    bool failIfUncheckable() {
+    // content coding, which only a server that ignores our "identity" sends (a coded stream's own
+    // end is not checked), and one with both a transfer coding and a Content-Length, which
+    // HTTP/1.1 tells a client to treat as an error (the two framings disagree about where the
+    // body ends).
+    bool refuseIfUncheckable() {
         if (*status_ == 204 || *status_ == 304) return false;  // no body
-        const QByteArray coding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
-        const QByteArray transfer = reply_->rawHeader("Transfer-Encoding").trimmed().toLower();
+        const QByteArray coding = headerValue(headers_, "Content-Encoding").toLower();
+        const QByteArray transfer = headerValue(headers_, "Transfer-Encoding").toLower();
         std::string why;
         if (!coding.isEmpty() && coding != "identity") {
             why = "in the content coding \"" + coding.toStdString() + "\", which was not asked for";
         } else if (!transfer.isEmpty() && transfer != "chunked") {
             why = "in the transfer coding \"" + transfer.toStdString() + "\", which was not asked for";
-        } else if (!transfer.isEmpty() && reply_->hasRawHeader("Content-Length")) {
+        } else if (!transfer.isEmpty() && hasHeader(headers_, "Content-Length")) {
             why = "with both a Transfer-Encoding and a Content-Length";
         } else {
             return false;
         }
-        fail(std::make_exception_ptr(HttpError(
+        refusal_ = std::make_exception_ptr(HttpError(
             HttpError::Kind::framing,
-            "the answer from " + text(reply_->url()) + " came " + why +
-                ", so it cannot be checked whole; it is not used")));
+            "the answer from " + text(requestUrl_) + " came " + why + ", so it cannot be checked whole; it is not used"));
         return true;
     }
 
-    // Qt at times ends a reply whose connection closed in the middle of the body as if it were
-    // whole. A body shorter than its Content-Length is a broken answer: it fails as the break
-    // would have, so a cut file never replaces a whole one.
+    // curl checks each framing's end itself; this is the layer's own word on the one every
+    // server of ours uses, so a cut file never replaces a whole one whatever the transport says.
     bool failIfCutShort() {
-        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid() || *status_ == 204 || *status_ == 304) return false;
+        const QByteArray length = headerValue(headers_, "Content-Length");
+        if (length.isEmpty() || *status_ == 204 || *status_ == 304) return false;
         const qint64 expected = length.toLongLong();
         if (received_ == expected) return false;
         fail(std::make_exception_ptr(HttpError(
             HttpError::Kind::connection, "the connection closed after " + std::to_string(received_) +
                                              " of " + std::to_string(expected) + " bytes (" +
-                                             text(reply_->url()) + ")")));
+                                             text(requestUrl_) + ")")));
         return true;
-    }
-
-    void resumeWriting() {
-        if (done_ || committing_ || !file_ || !reply_) return;
-        noteActivity();
-        writeAvailable();
-    }
-
-    void finish() {
-        readBody();
-        if (done_) return;
-        if (reply_->error() != QNetworkReply::NoError || !status_) {
-            fail(std::make_exception_ptr(HttpError(
-                HttpError::Kind::connection,
-                reply_->errorString().toStdString() + " (" + text(reply_->url()) + ")")));
-            return;
-        }
-        if (file_) {
-            bodyComplete_ = true;
-            writeAvailable();
-            return;
-        }
-        if (failIfCutShort()) return;
-        succeed();
     }
 
     // Queued behind the body's writes. The body has fully arrived by then, so a cancel or a
@@ -388,7 +565,7 @@ private:
                 if (committed) {
                     self->succeed();
                 } else {
-                    self->failFile();
+                    self->fail(self->fileError());
                 }
             });
         });
@@ -399,61 +576,81 @@ private:
         done_ = true;
         file_.reset();
         completer_.complete(HttpResponse{*status_, std::move(body_)});
-        if (reply_) reply_->deleteLater();
     }
 
-    void failTooLarge() {
-        fail(std::make_exception_ptr(HttpError(
-            HttpError::Kind::bodyTooLarge, "the body from " + text(reply_->url()) +
-                                               " is larger than " +
-                                               std::to_string(*sink_.bodyLimit) + " bytes")));
+    std::exception_ptr tooLarge() const {
+        return std::make_exception_ptr(HttpError(
+            HttpError::Kind::bodyTooLarge,
+            "the body from " + text(requestUrl_) + " is larger than " + std::to_string(*sink_.bodyLimit) + " bytes"));
     }
 
-    void failFile() {
+    std::exception_ptr fileError() const {
         const std::string reason = file_ && file_->failed ? file_->errorText() : "not written";
-        fail(std::make_exception_ptr(
-            HttpError(HttpError::Kind::file, "cannot write " + sink_.filePath.toStdString() + ": " + reason)));
+        return std::make_exception_ptr(
+            HttpError(HttpError::Kind::file, "cannot write " + sink_.filePath.toStdString() + ": " + reason));
     }
 
+    // Never called from inside curl: it takes the transfer out of curl at once.
     void fail(std::exception_ptr error) {
         if (done_ || committing_) return;
         done_ = true;
-        auto self = shared_from_this();  // the reply's connections may go inside abort()
+        auto self = shared_from_this();  // the driver may hold the last reference
+        if (inCurl_) {
+            inCurl_ = false;
+            CurlDriver::instance().take(easy_);
+        }
         if (file_) {
             // Not committed: the target stays as it was. The file goes on the writer's thread,
             // after the writes still queued there.
             fileWriter().schedule([file = std::move(file_)] { file->file.reset(); });
         }
         body_.clear();
-        if (QNetworkReply* reply = reply_) {
-            for (const auto& connection : connections_) QObject::disconnect(connection);
-            // Aborting inside one of the reply's own signals (a refused status) makes Qt report
-            // its error twice; the abort waits for the event loop.
-            QMetaObject::invokeMethod(
-                reply, [reply] { reply->abort(); reply->deleteLater(); }, Qt::QueuedConnection);
-        }
         completer_.fail(std::move(error));
     }
 
     std::shared_ptr<const HttpOptions> options_;
     std::string url_;
+    QUrl requestUrl_;
     Sink sink_;
     CancellationToken token_;
     Completer<HttpResponse> completer_;
-    QPointer<QNetworkReply> reply_;
-    std::vector<QMetaObject::Connection> connections_;
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    char curlError_[CURL_ERROR_SIZE] = {};
+    HeaderLines headers_;
+    std::exception_ptr refusal_;  // what a callback refused, given when curl hands the end back
     reactive::Subscription cancellation_;
     std::shared_ptr<FileBody> file_;
-    bool bodyComplete_ = false;
-    qint64 received_ = 0;  // body bytes read from the reply
+    qint64 received_ = 0;  // body bytes read
     QByteArray body_;
     std::optional<int> status_;
+    bool inCurl_ = false;
+    bool paused_ = false;
     bool done_ = false;
     bool committing_ = false;
     bool requestWritten_ = false;
     Clock::time_point lastActivity_{};
     std::optional<Clock::time_point> armedDue_;
 };
+
+CurlDriver::~CurlDriver() {
+    // Transfers still running when the application goes end unanswered, their tasks abandoned.
+    auto transfers = std::move(transfers_);
+    for (const auto& [easy, exchange] : transfers) curl_multi_remove_handle(multi_, easy);
+    transfers.clear();
+    closeMulti();
+}
+
+void CurlDriver::finishEnded() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        const CURLcode code = message->data.result;
+        if (auto exchange = take(easy)) exchange->transferEnded(code);
+        if (!multi_) return;
+    }
+}
 
 Task<model::Json> parseJson(Task<HttpResponse> reply) {
     const HttpResponse response = co_await reply;
@@ -496,10 +693,8 @@ Task<int> HttpClient::download(std::string url, std::string filePath,
     return statusOf(exchange->start());
 }
 
-QNetworkAccessManager& networkAccessManager() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
+void closeIdleConnections() {
+    CurlDriver::instance().closeIdleConnections();
 }
 
 std::string encodePathSegment(std::string_view segment) {

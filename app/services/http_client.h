@@ -1,6 +1,6 @@
 #pragma once
 
-// The App's HTTP layer on Qt Network: GET requests with the content server's headers, time-outs
+// The App's HTTP layer on libcurl, driven by Qt's event loop: GET requests with the content server's headers, time-outs
 // on the services' clock, a status rule, cancellation by token, JSON replies read under a size
 // cap, and bodies streamed to a file. UI thread only.
 
@@ -17,8 +17,6 @@
 #include "app/model/json.h"
 #include "app/services/cancellation.h"
 #include "app/services/task.h"
-
-class QNetworkAccessManager;
 
 namespace app::services {
 
@@ -111,8 +109,8 @@ private:
 // The urls of the requests that have not ended yet (their replies not let go), sorted.
 std::vector<std::string> requestsUnderWay();
 
-// The one network access manager of the UI thread.
-QNetworkAccessManager& networkAccessManager();
+// Lets go of the connections kept open for reuse, when no request is under way.
+void closeIdleConnections();
 
 // The text as one URL path segment: UTF-8, with everything but letters, digits, "-", ".", "_",
 // "~" and the sub-delimiters ("!$&'()*+,;=") percent-encoded, and a segment of dots alone

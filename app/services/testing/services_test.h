@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -103,7 +102,7 @@ private:
             work.expectEnded(std::chrono::seconds(30),
                              [this] { clock->advance(std::chrono::seconds(1)); });
             engine::testing::drainEvents();  // the aborts of cancelled replies, queued
-            networkAccessManager().clearConnectionCache();
+            closeIdleConnections();
         }
     } endCheck_{clock};
 

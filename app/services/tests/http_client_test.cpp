@@ -479,14 +479,7 @@ struct FramingCase {
     std::optional<std::string> downloaded;  // the file after a download that gives true
     std::optional<std::string> kept;        // the body a request kept in memory gives
     std::optional<Kind> failsAs = std::nullopt;
-    const char* open = nullptr;             // why the row cannot hold yet (services README)
 };
-
-// Idle, Qt fails these; on two busy cores it ends most of them as if whole, and nothing it
-// exposes tells such an end from the last chunk's.
-constexpr const char* kChunkedCut =
-    "under load Qt ends a chunked reply whose connection closed or was reset before the last chunk "
-    "as if whole";
 
 std::vector<FramingCase> framingCases() {
     using End = ScriptedHttpServer::End;
@@ -501,19 +494,19 @@ std::vector<FramingCase> framingCases() {
         {"PlainReset", head(lengthOf(body)) + body.substr(0, 600), End::reset, {}, {}, Kind::connection},
         {"PlainUntilTheCloseWhole", head("Connection: close\r\n") + body, End::close, body, body},
         {"PlainUntilTheCloseReset", head("Connection: close\r\n") + body.substr(0, 600), End::reset, {}, {},
-         Kind::connection,
-         "Qt reports a reset as the orderly close that ends a body without a length"},
+         Kind::connection},
         {"ChunkedWhole", head("Transfer-Encoding: chunked\r\n") + chunked(body) + "0\r\n\r\n", End::close, body,
          body},
+        {"ChunkedWithATrailer", head("Transfer-Encoding: chunked\r\n") + chunked(body) +
+                                    "0\r\nX-Checksum: 1f2e\r\n\r\n", End::close, body, body},
         {"ChunkedClosedInAChunk", head("Transfer-Encoding: chunked\r\n") + chunked(body).substr(0, 1000),
-         End::close, {}, {}, Kind::connection, kChunkedCut},
+         End::close, {}, {}, Kind::connection},
         {"ChunkedReset", head("Transfer-Encoding: chunked\r\n") + chunked(body).substr(0, 1000), End::reset, {},
-         {}, Kind::connection, kChunkedCut},
+         {}, Kind::connection},
         {"ChunkedWithoutTheLastChunk", head("Transfer-Encoding: chunked\r\n") + chunked(body), End::close, {},
-         {}, Kind::connection, kChunkedCut},
+         {}, Kind::connection},
         {"ChunkedMalformedSize", head("Transfer-Encoding: chunked\r\n") + "zz\r\n" + body + "\r\n0\r\n\r\n",
-         End::close, {}, {}, Kind::connection,
-         "Qt reads a chunk size it cannot parse as the last chunk and ends the reply as whole"},
+         End::close, {}, {}, Kind::connection},
         {"ChunkedWithALength", head("Transfer-Encoding: chunked\r\n" + lengthOf(body)) + chunked(body) +
                                    "0\r\n\r\n", End::close, {}, {}, Kind::framing},
         {"ChunkedGzip", head("Transfer-Encoding: gzip, chunked\r\n") + chunk(gzip) + "0\r\n\r\n", End::close,
@@ -552,7 +545,6 @@ class FramingTest : public HttpClientTest, public ::testing::WithParamInterface<
 // earlier copy, and nothing temporary stays beside it.
 TEST_P(FramingTest, OnlyABodyProvedWholeCounts) {
     const auto& row = GetParam();
-    if (row.open) GTEST_SKIP() << row.open;
     ScriptedHttpServer scripted(row.reply, row.end);
     const std::string path = existingFile("earlier copy");
 
