@@ -691,36 +691,22 @@ Task<> ConnectingService::onConnected(model::ConnectedInstrument instrument) {
         if (!container_ || binding_ != binding) throw std::runtime_error("its view has gone");
         return *container_;
     };
-    // A keyboard that went meanwhile is asked nothing more: each later request would wait out
-    // the native side's reply time-outs, under the connecting dialog, for a keyboard not there.
-    const auto stays = [this, &instrument] { return getConnectedInstruments() == instrument; };
     try {
         // Each notifier is held through its own load: the container may go meanwhile.
-        if (stays()) {
-            const auto voiceList = bound().notifier(instVoiceNameListProvider);
-            auto voices = voiceList->getInstrumentVoiceNameList(modelName);
-            co_await voices;
-        }
-        if (stays()) {
-            const auto styleList = bound().notifier(instStyleNameListProvider);
-            auto styles = styleList->getInstrumentStyleNameList(modelName);
-            co_await styles;
-        }
-        if (stays()) {
-            const auto padList = bound().notifier(instMultiPadNameListProvider);
-            auto pads = padList->getInstrumentMultiPadNameList(modelName);
-            co_await pads;
-        }
-        if (stays()) {
-            const auto songList = bound().notifier(instSongNameListProvider);
-            auto songs = songList->getInstrumentSongNameList(modelName);
-            co_await songs;
-        }
-        if (stays()) {
-            auto waveSize = controller().getTotalWaveSizeWithMsdModeOff();
-            co_await waveSize;
-        }
-        // It answered and was connected: it is among the user's keyboards, gone or not.
+        const auto voiceList = bound().notifier(instVoiceNameListProvider);
+        auto voices = voiceList->getInstrumentVoiceNameList(modelName);
+        co_await voices;
+        const auto styleList = bound().notifier(instStyleNameListProvider);
+        auto styles = styleList->getInstrumentStyleNameList(modelName);
+        co_await styles;
+        const auto padList = bound().notifier(instMultiPadNameListProvider);
+        auto pads = padList->getInstrumentMultiPadNameList(modelName);
+        co_await pads;
+        const auto songList = bound().notifier(instSongNameListProvider);
+        auto songs = songList->getInstrumentSongNameList(modelName);
+        co_await songs;
+        auto waveSize = controller().getTotalWaveSizeWithMsdModeOff();
+        co_await waveSize;
         const auto mine = bound().notifier(myKeyboardsListProvider);
         auto adding = mine->addValue(instrument.instrument, instrument.serialNumber);
         co_await adding;
