@@ -104,7 +104,10 @@ KeyboardSimulator::KeyboardSimulator(Options options) : options_(std::move(optio
     fs::create_directories(options_.root / ".incoming");
 }
 
-KeyboardSimulator::~KeyboardSimulator() = default;
+KeyboardSimulator::~KeyboardSimulator() {
+    std::lock_guard lock(heldMutex_);
+    for (const auto held : withheld_) held_.erase(held);
+}
 
 void KeyboardSimulator::setIdentity(std::string serialNumber, std::string version) {
     std::lock_guard lock(mutex_);
@@ -217,6 +220,11 @@ void KeyboardSimulator::pause(std::chrono::milliseconds delay, uint64_t counted,
     waitWake_.wait_for(lock, delay, [&] { return waitGeneration_ != counted; });
 }
 
+void KeyboardSimulator::withhold(uint32_t seq) {
+    std::lock_guard lock(heldMutex_);
+    withheld_.push_back(held_.insert(seq));
+}
+
 void KeyboardSimulator::interruptWaits() {
     {
         std::lock_guard lock(scriptMutex_);
@@ -324,7 +332,10 @@ KeyboardSimulator::Session::Outcome KeyboardSimulator::Session::handle(const Mes
     });
     if (remembered == replies_.rend()) {
         const Behaviour behaviour = kind ? keyboard_.scripted(*kind) : Behaviour{};
-        if (behaviour.withhold) return {};
+        if (behaviour.withhold) {
+            keyboard_.withhold(request.seq);
+            return {};
+        }
         keyboard_.pause(behaviour.delay, counted, request.seq);
         replies_.push_back({op, request.seq, behaviour.code ? replyBody(*behaviour.code) : run(request, maxBody)});
         if (replies_.size() > kRememberedReplies) replies_.pop_front();

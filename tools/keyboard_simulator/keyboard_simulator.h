@@ -149,7 +149,8 @@ public:
     // so a test's virtual time may move meanwhile.
     bool pausing() const { return pausing_ > 0; }
     // The sequence numbers of the file-protocol requests whose replies the keyboards of the
-    // process hold back for a scripted delay now: the calls waiting on them wait on purpose.
+    // process hold back now, for a scripted delay or withheld for good: the calls waiting on them
+    // wait on purpose.
     static std::multiset<uint32_t> heldReplies();
 
     bool msdMode() const { return msdMode_; }
@@ -227,6 +228,9 @@ private:
     uint64_t waitGeneration();
     // `held`: the file-protocol request whose reply waits (none for the identity reply).
     void pause(std::chrono::milliseconds delay, uint64_t counted, std::optional<uint32_t> held = {});
+    // The reply to the file-protocol request `seq` is withheld: held back for as long as the
+    // keyboard lives.
+    void withhold(uint32_t seq);
     // A fresh scratch folder of the keyboard's own.
     std::filesystem::path scratchFolder();
     // Pack files taken apart on arrival, by their local path; forgotten when the file changes.
@@ -257,6 +261,7 @@ private:
     std::atomic<int> pausing_{0};
     static inline std::mutex heldMutex_;
     static inline std::multiset<uint32_t> held_;
+    std::vector<std::multiset<uint32_t>::iterator> withheld_;  // under heldMutex_
     mutable std::mutex mutex_;  // the drives, the fault, the installed list, the identity texts
     Fault fault_ = Fault::None;
     int faultAfter_ = 0;

@@ -280,13 +280,12 @@ TEST_F(CompactConnectionSheetTest, UsbRoadConnectsTheChosenOfTwoKeyboardsAndDone
 
 class CompactConnectionEndingsTest : public desktop::testing::ConnectEndingsOn<CompactConnectionSheetTest> {
 protected:
-    void openList() override {
+    void openUsbPage() override {
         open();
         press("byUsb");
-        press("next");
-        probeEnds();
-        ASSERT_EQ(rowLabels().size(), 2u);
     }
+    void pressNext() override { press("next"); }
+    int listedRows() override { return static_cast<int>(rowLabels().size()); }
     void chooseAndConnect() override {
         press("row.1");
         press("connect");
@@ -295,11 +294,14 @@ protected:
     void closeDialog() override { press("close"); }
     bool dialogOpen() override { return isOpen(); }
     void closeAlert() override { tap(part<QAbstractButton>(layer("dialog.alert"), "popup.close")); }
+    void pressOn(QWidget* over, const char* name) override { tap(part<QAbstractButton>(over, name)); }
 };
 
 TEST_P(CompactConnectionEndingsTest, EachEndingOfConnectSaysWhatItIsAndLeavesTheServiceAsItFoundIt) { runEnding(); }
 
 INSTANTIATE_TEST_SUITE_P(Endings, CompactConnectionEndingsTest, ::testing::ValuesIn(desktop::testing::kConnectEndings),
+                         desktop::testing::endingName);
+INSTANTIATE_TEST_SUITE_P(Turns, CompactConnectionEndingsTest, ::testing::ValuesIn(desktop::testing::kTurnEndings),
                          desktop::testing::endingName);
 
 // The first-launch keyboard step on a root stack: its sheet's USB road connects the simulated

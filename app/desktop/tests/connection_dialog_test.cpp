@@ -299,12 +299,17 @@ TEST_F(ConnectionDialogTest, AKeyboardGoneBeforeConnectShowsTheCodedAlertInstead
 
 class ConnectionDialogEndingsTest : public ConnectEndingsOn<ConnectionDialogTest> {
 protected:
-    void openList() override {
+    // The process's connecting service, as the demo switch's DISCONNECT reaches it.
+    services::ConnectingService& service() override { return services::connectingService(); }
+    void openUsbPage() override {
         openConnectionDialog(page.get(), container, ConnectionVariant::ordinary, {nullptr, &service()});
         press("byUsb");
-        press("next");
-        probeEnds();
-        ASSERT_TRUE(control("row.1"));
+    }
+    void pressNext() override { press("next"); }
+    int listedRows() override {
+        int rows = 0;
+        while (control("row." + QString::number(rows))) ++rows;
+        return rows;
     }
     void chooseAndConnect() override {
         press("row.1");
@@ -318,11 +323,13 @@ protected:
     void closeDialog() override { press("close"); }
     bool dialogOpen() override { return dialog() != nullptr; }
     void closeAlert() override { click(part<QAbstractButton>(layer("dialog.alert"), "popup.close")); }
+    void pressOn(QWidget* over, const char* name) override { click(part<QAbstractButton>(over, name)); }
 };
 
 TEST_P(ConnectionDialogEndingsTest, EachEndingOfConnectSaysWhatItIsAndLeavesTheServiceAsItFoundIt) { runEnding(); }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ConnectionDialogEndingsTest, ::testing::ValuesIn(kConnectEndings), endingName);
+INSTANTIATE_TEST_SUITE_P(Turns, ConnectionDialogEndingsTest, ::testing::ValuesIn(kTurnEndings), endingName);
 
 TEST_F(ConnectionDialogTest, ClicksOutsideCloseOnlyTheOrdinaryDialog) {
     attach();

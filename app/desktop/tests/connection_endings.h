@@ -1,10 +1,11 @@
 #pragma once
 
-// Every way the user's CONNECT can end, as one table for the connection dialog and the compact
+// Every way a user's turn can end (CONNECT, the probe of NEXT, a switch by a keyboard's tile and
+// OK, DISCONNECT by the demo switch), as one table for the connection dialog and the compact
 // sheet, against simulated keyboards behind the simulator's MIDI sockets: a stored keyboard
 // (selected, not yet connected, its automatic connection waiting its lead) and the keyboard the
 // user chooses. Each row checks what the page shows (the check mark and DONE only with the chosen
-// keyboard connected, otherwise the coded alert), what the selection and the user's keyboards
+// keyboard connected, otherwise the failure's words), what the selection and the user's keyboards
 // hold, that the connecting veil goes, and that the automatic connection the user's turns stopped
 // connects the stored keyboard once the dialog has closed, when it is still the selected one.
 
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
+#include "app/desktop/menu_page.h"
+#include "app/desktop/my_keyboards_page.h"
 #include "app/desktop/tests/connection_test.h"
 #include "app/widgets/popups.h"
 
@@ -25,7 +28,21 @@ enum class Ending {
     goneInIdentityExchange,     // unplugged while its identity reply is held
     goneInLists,                // unplugged while its first drive list is unanswered
     unanswered,                 // its identity reply never comes
-    closedByUser,               // the dialog closed right after CONNECT
+    closedByUser,               // the dialog closed right after CONNECT or NEXT; CANCEL of a switch
+    // DISCONNECT only: the turn asked while the stored keyboard's automatic connection waits its
+    // lead, or while its identity reply is held; the stored keyboard unplugged in the turn of
+    // DISCONNECT.
+    inAutomaticLead,
+    inAutomaticIdentity,
+    goneAtTurn,
+};
+
+// The user's turn a row ends.
+enum class Road {
+    connect,     // CONNECT of the chosen keyboard after the probe
+    probe,       // NEXT on the BY USB page: the probe lists what answered
+    switching,   // the chosen keyboard's tile (it is among the user's keyboards), then OK
+    disconnect,  // the demo switch turned on (the stored keyboard connected, or being connected)
 };
 
 struct ConnectEnding {
@@ -34,6 +51,7 @@ struct ConnectEnding {
     // The chosen keyboard swapped for another (serial N3, firmware 1.20) at its port after the
     // probe, heard as an attach in the turn of CONNECT: CONNECT asks it who it is.
     bool swapped;
+    Road road = Road::connect;
 };
 
 inline void PrintTo(const ConnectEnding& ending, std::ostream* out) { *out << ending.name; }
@@ -50,14 +68,47 @@ inline const ConnectEnding kConnectEndings[] = {
     {"closedByUser", Ending::closedByUser, false},
 };
 
+// The other turns of the user. A probe and a switch ask the chosen keyboard (the second listed);
+// DISCONNECT lets the stored keyboard go.
+inline const ConnectEnding kTurnEndings[] = {
+    {"probeRight", Ending::right, false, Road::probe},
+    {"probeGoneBeforeIdentityRequest", Ending::goneBeforeIdentityRequest, false, Road::probe},
+    {"probeGoneInPause", Ending::goneInPause, false, Road::probe},
+    {"probeGoneInIdentityExchange", Ending::goneInIdentityExchange, false, Road::probe},
+    {"probeUnanswered", Ending::unanswered, false, Road::probe},
+    {"probeClosedByUser", Ending::closedByUser, false, Road::probe},
+    {"switchRight", Ending::right, false, Road::switching},
+    {"switchGoneBeforeIdentityRequest", Ending::goneBeforeIdentityRequest, false, Road::switching},
+    {"switchGoneInPause", Ending::goneInPause, false, Road::switching},
+    {"switchGoneInIdentityExchange", Ending::goneInIdentityExchange, false, Road::switching},
+    {"switchGoneInLists", Ending::goneInLists, false, Road::switching},
+    {"switchUnanswered", Ending::unanswered, false, Road::switching},
+    {"switchCancelled", Ending::closedByUser, false, Road::switching},
+    {"disconnectRight", Ending::right, false, Road::disconnect},
+    {"disconnectInAutomaticLead", Ending::inAutomaticLead, false, Road::disconnect},
+    {"disconnectInAutomaticIdentity", Ending::inAutomaticIdentity, false, Road::disconnect},
+    {"disconnectGoneAtTurn", Ending::goneAtTurn, false, Road::disconnect},
+};
+
 inline std::string endingName(const ::testing::TestParamInfo<ConnectEnding>& info) { return info.param.name; }
 
 // `Base` is a layout's connection fixture (ConnectionTestOn); the layout gives the hooks.
 template <class Base>
 class ConnectEndingsOn : public Base, public ::testing::WithParamInterface<ConnectEnding> {
 protected:
+    // ADD KEYBOARD > BY USB.
+    virtual void openUsbPage() = 0;
+    // NEXT there.
+    virtual void pressNext() = 0;
+    // The rows the probe listed.
+    virtual int listedRows() = 0;
     // ADD KEYBOARD > BY USB > NEXT, until the probe's rows show.
-    virtual void openList() = 0;
+    void openList() {
+        openUsbPage();
+        pressNext();
+        this->probeEnds();
+        ASSERT_EQ(listedRows(), 2);
+    }
     // The row of the chosen keyboard (the second listed), then CONNECT.
     virtual void chooseAndConnect() = 0;
     virtual bool doneShown() = 0;
@@ -66,6 +117,8 @@ protected:
     virtual bool dialogOpen() = 0;
     // Closes the alert shown with its close control.
     virtual void closeAlert() = 0;
+    // Presses the control `name` on the layer `over` (the switch's question).
+    virtual void pressOn(QWidget* over, const char* name) = 0;
 
     QWidget* alert() const { return this->layer("dialog.alert"); }
     QString alertWords() const {
@@ -102,6 +155,7 @@ protected:
 
     void runEnding() {
         const ConnectEnding& c = GetParam();
+        if (c.road != Road::connect) return runTurnEnding();
         this->plug("keyboard-1", {.serialNumber = "S1"});
         auto& chosen = this->plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "N2"});
         this->container.notifier(services::selectedInstrumentProvider)
@@ -237,6 +291,191 @@ protected:
                           milliseconds(10000)));
         EXPECT_EQ(this->connected()->serialNumber, "S1");
         EXPECT_LE(std::chrono::duration_cast<milliseconds>(this->clock->now() - closed).count(), 3000);
+    }
+
+    // The stored keyboard, there all along and selected, is connected by the automatic work
+    // within the usual 3 s of `since`.
+    template <class Time>
+    void storedConnectsWithin3s(Time since) {
+        ASSERT_TRUE(until("the stored keyboard's connection",
+                          [&] { return this->connected().has_value() && !this->service().connecting(); },
+                          milliseconds(10000)));
+        EXPECT_EQ(this->connected()->serialNumber, "S1");
+        EXPECT_LE(std::chrono::duration_cast<milliseconds>(this->clock->now() - since).count(), 3000);
+    }
+    // Nothing of the services runs still: the veil has gone and no wait is pending.
+    void settled(const char* what) {
+        until(what, [&] { return !this->service().connecting() && this->clock->pendingTasks() == 0; });
+        this->advance(milliseconds(1000));
+        engine::testing::drainEvents();
+        EXPECT_FALSE(this->service().connecting());
+        EXPECT_FALSE(veiled());
+    }
+
+    // The probe, the switch and DISCONNECT.
+    void runTurnEnding() {
+        const ConnectEnding& c = GetParam();
+        auto& stored = this->plug("keyboard-1", {.serialNumber = "S1"});
+        auto& chosen = this->plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "N2"});
+        this->container.notifier(services::selectedInstrumentProvider)
+            ->setValue(model::SelectedInstrument{model::Instruments::qt52, "S1"}, false);
+        this->attach();
+        if (c.road == Road::switching) {
+            // The chosen keyboard answered once before: it is among the user's keyboards.
+            services::detach(this->container.notifier(services::myKeyboardsListProvider)
+                                 ->addValue(model::Instruments::qt32, "N2"));
+            ASSERT_TRUE(until("the stored tile", [&] { return mine("N2"); }));
+        }
+        // DISCONNECT lets the stored keyboard go; the probe and the switch ask the chosen one.
+        const bool disconnect = c.road == Road::disconnect;
+        KeyboardSimulator& asked = disconnect ? stored : chosen;
+        switch (c.ending) {
+            case Ending::goneBeforeIdentityRequest:
+                asked.script(Operation::MsdModeOff, Behaviour::withheld());
+                break;
+            case Ending::goneInIdentityExchange:
+            case Ending::inAutomaticIdentity:
+                asked.script(Operation::Identity, Behaviour::withheld());
+                break;
+            case Ending::unanswered:
+                asked.script(Operation::Identity, Behaviour::withheld(), crateloom::tools::Calls::Every);
+                break;
+            case Ending::goneInLists:
+                asked.script(Operation::DriveList, Behaviour::withheld());
+                break;
+            default:
+                break;
+        }
+        const auto unplug = [&] { this->sockets_.servers.erase(disconnect ? "keyboard-1" : "keyboard-2"); };
+        const auto counted = [&](Operation operation) {
+            const int before = asked.requestCount(operation);
+            return [&asked, operation, before] { return asked.requestCount(operation) > before; };
+        };
+        const auto msdOff = counted(Operation::MsdModeOff);
+        const auto identity = counted(Operation::Identity);
+        const auto lists = counted(Operation::DriveList);
+        // The keyboard goes as soon as the step is seen at it (the native side's waits run in
+        // real time, well longer than one poll).
+        const auto endAtItsStep = [&] {
+            switch (c.ending) {
+                case Ending::goneBeforeIdentityRequest:
+                case Ending::goneInPause:
+                    if (until("its first question", msdOff)) unplug();
+                    break;
+                case Ending::goneInIdentityExchange:
+                    if (until("its identity request", identity)) unplug();
+                    break;
+                case Ending::goneInLists:
+                    if (until("its lists", lists)) unplug();
+                    break;
+                default:
+                    break;
+            }
+        };
+
+        if (disconnect) {
+            if (c.ending == Ending::right || c.ending == Ending::goneAtTurn) {
+                ASSERT_TRUE(this->run(this->service().autoConnectInstrument()));
+                ASSERT_TRUE(until("its lists", [&] { return mine("S1") && !this->service().connecting(); }));
+            } else {
+                services::detach(this->service().autoConnectInstrument());
+                if (c.ending == Ending::inAutomaticIdentity) {
+                    ASSERT_TRUE(until("its identity request", identity));
+                }
+            }
+            desktop::turnDemoModeOn(this->container);
+            if (c.ending == Ending::goneAtTurn) unplug();
+            settled("the disconnection");
+            EXPECT_FALSE(this->connected());
+            EXPECT_FALSE(selectedSerial());
+            ASSERT_TRUE(services::ConnectingService::demoKeptInstrument);
+            EXPECT_EQ(services::ConnectingService::demoKeptInstrument->serialNumber, "S1");
+            EXPECT_FALSE(alert()) << alertWords().toStdString();
+            // Demo mode holds: the automatic work DISCONNECT stopped is not asked again.
+            this->advance(milliseconds(3000));
+            engine::testing::drainEvents();
+            EXPECT_FALSE(this->connected());
+            EXPECT_FALSE(this->service().connecting());
+            return;
+        }
+
+        // The start's automatic connection, waiting its lead when the user's turn comes.
+        services::detach(this->service().autoConnectInstrument());
+        if (c.road == Road::switching) {
+            services::detach(desktop::switchToKeyboard(this->page.get(), this->container, this->service(),
+                                                       model::Instruments::qt32, "N2"));
+            engine::testing::drainEvents();
+            QWidget* question = this->layer("dialog.switchKeyboard");
+            ASSERT_TRUE(question);
+            if (c.ending == Ending::closedByUser) {
+                pressOn(question, "switchKeyboard.cancel");
+                const auto closed = this->clock->now();
+                EXPECT_EQ(selectedSerial(), "S1");
+                storedConnectsWithin3s(closed);
+                return;
+            }
+            pressOn(question, "switchKeyboard.ok");
+            // A keyboard picked here is the selected one at once, as it is among the user's.
+            EXPECT_EQ(selectedSerial(), "N2");
+            endAtItsStep();
+            settled("the switch's end");
+            const bool connects = c.ending == Ending::right;
+            const auto now = this->connected();
+            EXPECT_EQ(now.has_value(), connects);
+            if (now) {
+                EXPECT_EQ(now->serialNumber, "N2");
+            }
+            // The switch that reached the keyboard says nothing; one that did not says so in
+            // words. One whose keyboard went while its lists loaded had connected it.
+            if (connects || c.ending == Ending::goneInLists) {
+                EXPECT_FALSE(alert()) << alertWords().toStdString();
+            } else {
+                ASSERT_TRUE(alert());
+                EXPECT_EQ(alertWords(), "NOT CONNECTED / CONNECT YOUR KEYBOARD");
+                closeAlert();
+            }
+            // The user's choice stands, a keyboard of theirs: the stored one is not connected
+            // in its place.
+            EXPECT_EQ(selectedSerial(), "N2");
+            EXPECT_TRUE(mine("N2"));
+            this->advance(milliseconds(3000));
+            engine::testing::drainEvents();
+            EXPECT_EQ(this->connected().has_value(), connects);
+            return;
+        }
+
+        // The probe.
+        openUsbPage();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        pressNext();
+        if (c.ending == Ending::closedByUser) {
+            ASSERT_TRUE(until("its first question", msdOff));
+            closeDialog();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            engine::testing::drainEvents();
+            EXPECT_FALSE(dialogOpen());
+            // The probe ends in the background; the automatic work asked again afterwards.
+            storedConnectsWithin3s(this->clock->now());
+        } else {
+            endAtItsStep();
+            until("the probe's end", [&] { return !this->service().connecting(); });
+            this->probeEnds();
+            // The list of what answered: never the check mark and DONE, never an alert.
+            EXPECT_FALSE(doneShown());
+            EXPECT_FALSE(alert()) << alertWords().toStdString();
+            EXPECT_EQ(listedRows(), c.ending == Ending::right ? 2 : 1);
+            EXPECT_FALSE(veiled());
+            // While the list page is open the user chooses: nothing connects meanwhile.
+            EXPECT_FALSE(this->connected());
+            closeDialog();
+            ASSERT_FALSE(dialogOpen());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            engine::testing::drainEvents();
+            storedConnectsWithin3s(this->clock->now());
+        }
+        // A probe connects nothing of its own: the selection and the user's keyboards stay.
+        EXPECT_EQ(selectedSerial(), "S1");
+        EXPECT_FALSE(mine("N2"));
     }
 };
 

@@ -500,6 +500,62 @@ TEST_P(AppStartTwoKeyboardsTest, EachSwitchEndsConnectedToTheChosenKeyboard) {
         window.get(), QString("app_start_switched_keyboards_") + (compact() ? "compact" : "desktop")));
 }
 
+// A switch whose keyboards are killed moments after OK (the simulator program): NOT CONNECTED in
+// words and no keyboard named; the chosen keyboard, the selected one now, is connected by itself
+// once the keyboards are back.
+TEST_P(AppStartTwoKeyboardsTest, ASwitchWhoseKeyboardsAreKilledSaysNotConnectedAndConnectsOnTheirReturn) {
+    startOnMyKeyboards();
+    ASSERT_FALSE(HasFatalFailure());
+    int right = 0;
+    std::vector<double> alerts, back;
+    std::map<std::string, int> asked;
+    for (int round = 0; round < roadRounds(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Keyboard& chosen = kKeyboards[round % 2];
+        QWidget* tile = shownWith(named("myKeyboards.tile."), chosen.model);
+        QWidget* picture = tile ? tile->findChild<QWidget*>("keyboardView.picture") : nullptr;
+        ASSERT_NE(picture, nullptr);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        drainEvents();
+        click("switchKeyboard.ok");
+        waitUntil([] { return false; }, std::chrono::milliseconds(100 + 100 * (round % 5)));
+        for (const char* keyboard : {"1", "2"}) {
+            std::istringstream words(peers.simulatorCommand(std::string("counts ") + keyboard));
+            for (std::string word; words >> word;) {
+                const auto equals = word.find('=');
+                if (equals != std::string::npos) asked[word.substr(0, equals)] += std::stoi(word.substr(equals + 1));
+            }
+        }
+        peers.killSimulator();
+        const auto killed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(30)));
+        alerts.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count());
+        const bool said = shownAlert() == "NOT CONNECTED";
+        EXPECT_TRUE(said) << shownAlert().toStdString();
+        const bool none = !root->container().read(services::connectedInstrumentProvider).has_value();
+        EXPECT_TRUE(none);
+        EXPECT_EQ(root->container().read(services::selectedInstrumentProvider)->serialNumber, chosen.serial);
+        click("popup.close");
+        ASSERT_TRUE(waitUntil([&] { return shown("popup.alert") == nullptr; }));
+        ASSERT_TRUE(peers.startSimulator());
+        const auto restarted = std::chrono::steady_clock::now();
+        ASSERT_TRUE(waitUntil([&] { return settledOn(chosen.serial); }, std::chrono::seconds(20)));
+        back.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - restarted).count());
+        right += said && none;
+    }
+    const auto range = [](const std::vector<double>& seconds) {
+        const auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
+        return std::to_string(*low) + "-" + std::to_string(*high);
+    };
+    std::ostringstream requests;
+    for (const auto& [operation, count] : asked) {
+        if (count) requests << operation << "=" << count << " ";
+    }
+    std::cout << "ROAD switchKilled" << (compact() ? "Compact" : "Desktop") << " kill to alert: rounds "
+              << roadRounds() << ", right " << right << ", seconds " << range(alerts) << ", back connected "
+              << range(back) << ", requests before the kills " << requests.str() << std::endl;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, AppStartTwoKeyboardsTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "compact" : "desktop"); });
 
@@ -512,6 +568,7 @@ enum class ConnectRoad {
     swapped,      // the chosen keyboard swapped for another at its port, asked by the automatic
                   // work while the list shows; CONNECT takes what it answered
     swappedEarly, // as swapped, CONNECT pressed while the automatic work asks it
+    probeKilled,  // the simulator killed moments after NEXT: an empty list, never DONE
 };
 
 struct ConnectRoadCase {
@@ -602,8 +659,37 @@ TEST_P(AppStartConnectRoadTest, ConnectEndsInWhatTheKeyboardsStateSays) {
     std::map<std::string, int> asked;
     for (int round = 0; round < roadRounds(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        probeAndChoose();
-        ASSERT_FALSE(HasFatalFailure());
+        if (GetParam().road != ConnectRoad::probeKilled) {
+            probeAndChoose();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (GetParam().road == ConnectRoad::probeKilled) {
+            click(named("myKeyboards.addKeyboard"));
+            click(named("connection.byUsb"));
+            click(named("connection.next"));
+            waitUntil([] { return false; }, std::chrono::milliseconds(100 + 100 * (round % 5)));
+            const auto before = counts();
+            peers.killSimulator();
+            const auto killed = std::chrono::steady_clock::now();
+            // The probe's veil goes and its page lists nothing: no DONE, no alert.
+            ASSERT_TRUE(waitUntil([&] { return shown(named("connection.usbSelect")) != nullptr &&
+                                               shown("dialog.connecting") == nullptr; },
+                                  std::chrono::seconds(30)));
+            seconds.push_back(since(killed));
+            const bool empty = shown(named("connection.row.0")) == nullptr;
+            EXPECT_TRUE(empty);
+            EXPECT_EQ(shown(doneName()), nullptr);
+            EXPECT_EQ(shown("popup.alert"), nullptr) << shownAlert().toStdString();
+            EXPECT_FALSE(connectedNow().has_value());
+            right += empty && shown(doneName()) == nullptr && !connectedNow();
+            for (const auto& [operation, count] : before) asked[operation] += count;
+            closeDialog();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(peers.startSimulatorAs(QStringLiteral("model=ZRD-QT52,serial=R%1").arg(round + 1)));
+            settle();
+            ASSERT_FALSE(HasFatalFailure());
+            continue;
+        }
         if (GetParam().road == ConnectRoad::killed) {
             click(named("connection.connect"));
             const auto pressed = std::chrono::steady_clock::now();
@@ -672,7 +758,10 @@ TEST_P(AppStartConnectRoadTest, ConnectEndsInWhatTheKeyboardsStateSays) {
     for (const auto& [operation, count] : asked) {
         if (count) requests << operation << "=" << count << " ";
     }
-    report(GetParam().road == ConnectRoad::killed ? "kill to alert" : "CONNECT to DONE", roadRounds(), right, seconds,
+    report(GetParam().road == ConnectRoad::killed        ? "kill to alert"
+           : GetParam().road == ConnectRoad::probeKilled ? "kill to the probe's end"
+                                                         : "CONNECT to DONE",
+           roadRounds(), right, seconds,
            requests.str());
 }
 
@@ -682,7 +771,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, AppStartConnectRoadTest,
                                            ConnectRoadCase{"swappedDesktop", ConnectRoad::swapped, false},
                                            ConnectRoadCase{"swappedCompact", ConnectRoad::swapped, true},
                                            ConnectRoadCase{"swappedEarlyDesktop", ConnectRoad::swappedEarly, false},
-                                           ConnectRoadCase{"swappedEarlyCompact", ConnectRoad::swappedEarly, true}),
+                                           ConnectRoadCase{"swappedEarlyCompact", ConnectRoad::swappedEarly, true},
+                                           ConnectRoadCase{"probeKilledDesktop", ConnectRoad::probeKilled, false},
+                                           ConnectRoadCase{"probeKilledCompact", ConnectRoad::probeKilled, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the keyboard gave, in either layout: the firmware on the menu, the keyboard's name and its
