@@ -122,6 +122,7 @@ public:
     void shutDown() {
         server_->close();
         held_.clear();
+        releasedEarly_.clear();
         for (auto& [socket, connection] : connections_) {
             socket->disconnect(this);
             socket->abort();
@@ -136,6 +137,9 @@ public:
                                           [&](const Held& h) { return !pathMatches(path, h.path); });
         std::move(kept, held_.end(), std::back_inserter(released));
         held_.erase(kept, held_.end());
+        // The request may still be on its way: the first one held for the path after this is
+        // answered at once instead of waiting for a release already given.
+        if (released.empty()) releasedEarly_.push_back(path);
         for (auto& held : released) {
             if (auto* connection = find(held.socket)) send(connection, held.answer, held.behaviour);
         }
@@ -235,7 +239,12 @@ private:
                                              : ContentAnswer{405, "application/json", "{}"};
         }
         if (behaviour.silent) return true;
-        if (behaviour.held) {
+        const auto early = std::find_if(releasedEarly_.begin(), releasedEarly_.end(),
+                                        [&](const std::string& path) { return pathMatches(path, request.path); });
+        if (behaviour.held && early != releasedEarly_.end()) {
+            releasedEarly_.erase(early);
+            send(connection, answer, behaviour);
+        } else if (behaviour.held) {
             held_.push_back({connection->socket, request.path, answer, behaviour});
         } else if (behaviour.delay.count() > 0) {
             QPointer<QTcpSocket> socket = connection->socket;
@@ -294,6 +303,7 @@ private:
     QTcpServer* server_;
     std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
     std::vector<Held> held_;
+    std::vector<std::string> releasedEarly_;  // released before their request was held
 };
 
 LocalContentServer::LocalContentServer() : LocalContentServer(Options{}) {}

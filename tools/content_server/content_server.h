@@ -90,6 +90,8 @@ public:
     void script(const std::string& path, PathBehaviour behaviour, Calls calls = Calls::Next);
     void clearScripts();
     // Sends the held answers of the path (a pattern as in script), in the order they were held.
+    // With none held yet, the next request held for the path is answered as soon as it comes:
+    // a request the client has sent may not have reached the server when the test releases it.
     void release(const std::string& path);
 
     void setPageSize(int pageSize);
