@@ -32,8 +32,16 @@ void AsyncLock::release() {
 }
 
 void AsyncLock::withdraw(const std::shared_ptr<Waiter>& waiter) {
+    if (waiter->resumed || waiter->cancelled) return;
+    if (waiter->granted) {
+        // Handed the lock, but not yet resumed: its wait has not ended, so it ends as cancelled
+        // like any other, and the lock goes straight on. Its resumption is already on its way.
+        waiter->cancelled = true;
+        release();
+        return;
+    }
     const auto it = std::find(queue_.begin(), queue_.end(), waiter);
-    if (it == queue_.end()) return;  // already granted: it holds the lock now
+    if (it == queue_.end()) return;
     queue_.erase(it);
     waiter->cancelled = true;
     detail::resumeOnMainThread(waiter->handle);
@@ -69,9 +77,12 @@ void AsyncLock::Acquire::await_suspend(std::coroutine_handle<> handle) {
 
 AsyncLock::Guard AsyncLock::Acquire::await_resume() {
     cancelRegistration_.cancel();
+    if (waiter_) waiter_->resumed = true;
     if (cancelledBeforeAsking_ || (waiter_ && waiter_->cancelled)) throw Cancelled();
-    if (waiter_ && waiter_->abandoned) throw TaskAbandoned();
-    return Guard(lock_->self_);
+    // Abandoned in the queue, or granted and then the lock went before this resumption ran: the
+    // lock is not read again, and there is nothing left to hold.
+    if ((waiter_ && waiter_->abandoned) || !*self_) throw TaskAbandoned();
+    return Guard(self_);
 }
 
 }  // namespace app::services

@@ -65,9 +65,10 @@ public:
 private:
     struct Waiter {
         std::coroutine_handle<> handle;
-        bool granted = false;
+        bool granted = false;    // the lock was handed to it; its resumption is on its way
         bool cancelled = false;
         bool abandoned = false;
+        bool resumed = false;    // its wait has ended: a later cancellation touches nothing
     };
 
     void release();
@@ -87,9 +88,13 @@ public:
 
 private:
     friend class AsyncLock;
-    Acquire(AsyncLock* lock, CancellationToken token) : lock_(lock), token_(std::move(token)) {}
+    Acquire(AsyncLock* lock, CancellationToken token)
+        : lock_(lock), self_(lock->self_), token_(std::move(token)) {}
 
     AsyncLock* lock_;
+    // The lock as the resumption finds it: null once the lock has gone, also when it went after
+    // handing itself to this waiter.
+    std::shared_ptr<AsyncLock*> self_;
     CancellationToken token_;
     bool cancelledBeforeAsking_ = false;
     std::shared_ptr<Waiter> waiter_;  // set when the caller had to queue

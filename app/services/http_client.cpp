@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <curl/curl.h>
+#include <sys/statvfs.h>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +21,12 @@
 #include "app/services/clock.h"
 #include "engine/dispatch.h"
 #include "engine/main_thread.h"
+
+// CURLOPT_QUICK_EXIT, CURL_WRITEFUNC_ERROR and CURLOPT_PROTOCOLS_STR are what the layer needs
+// of curl; the build asks for this version too, so an older one is named at configure time.
+#if LIBCURL_VERSION_NUM < 0x075700
+#error "the HTTP layer needs libcurl 7.87 or later"
+#endif
 
 namespace app::services {
 namespace {
@@ -33,15 +41,46 @@ engine::SerialQueue& fileWriter() {
     return queue;
 }
 
+// Counts the writer's finished jobs, of every download: a paused download waits on the one
+// writer all downloads share, so it is stuck only while the writer finishes nothing at all.
+std::atomic<std::uint64_t>& writerProgress() {
+    static std::atomic<std::uint64_t> jobs{0};
+    return jobs;
+}
+void onFileWriter(std::function<void()> job) {
+    fileWriter().schedule([job = std::move(job)] {
+        job();
+        ++writerProgress();
+    });
+}
+
+// What the user reads of a file that could not be written. A full disk is named as such: Qt's
+// own text for it is lost by the time a commit fails ("Unknown error").
+std::string fileFailureWords(const QSaveFile* file, const QString& path) {
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder) {
+        folder = QFileInfo(folder).absolutePath();
+    }
+    struct statvfs disk {};
+    const bool noRoom = (file && file->error() == QFileDevice::ResourceError) ||
+                        (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0);
+    if (noRoom) return "there is no room left on the disk where it goes (" + folder.toStdString() + ")";
+    const QString reason = file ? file->errorString() : QString();
+    if (!file || file->error() == QFileDevice::NoError || reason.isEmpty()) return "it could not be saved";
+    return reason.toStdString();
+}
+
 // A body streamed to a file. `file` is touched only on the writer thread; the UI thread reads
 // the flags, and the error text once `failed` is seen.
 struct FileBody {
+    explicit FileBody(QString path) : path(std::move(path)) {}
+    const QString path;
     std::unique_ptr<QSaveFile> file;
     std::atomic<qint64> pending{0};
     std::atomic<bool> failed{false};
 
     void setFailed() {
-        error = file ? file->errorString().toStdString() : std::string("cannot open");
+        error = fileFailureWords(file.get(), path);
         failed = true;
     }
     std::string errorText() const { return error; }
@@ -78,11 +117,17 @@ std::string text(const QUrl& url) {
 // "Name: value" header lines of one answer, names as sent.
 using HeaderLines = std::vector<std::pair<QByteArray, QByteArray>>;
 
-QByteArray headerValue(const HeaderLines& headers, const char* name) {
+// The members of the field's list, in lower case: HTTP joins the values of all its lines with
+// commas, so a second line adds to the first and is judged with it.
+QByteArrayList headerList(const HeaderLines& headers, const char* name) {
+    QByteArrayList members;
     for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+        if (key.compare(name, Qt::CaseInsensitive) != 0) continue;
+        for (const QByteArray& member : value.split(',')) {
+            if (const QByteArray trimmed = member.trimmed().toLower(); !trimmed.isEmpty()) members.push_back(trimmed);
+        }
     }
-    return {};
+    return members;
 }
 bool hasHeader(const HeaderLines& headers, const char* name) {
     return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
@@ -152,16 +197,19 @@ public:
     }
     ~CurlDriver() override;
 
-    void add(CURL* easy, std::shared_ptr<Exchange> exchange) {
-        transfers_.emplace(easy, std::move(exchange));
-        curl_multi_add_handle(multi_, easy);
+    CURLMcode add(CURL* easy, std::shared_ptr<Exchange> exchange) {
+        const CURLMcode code = curl_multi_add_handle(multi_, easy);
+        if (code == CURLM_OK) transfers_.emplace(easy, std::move(exchange));
+        return code;
     }
 
     // Takes the transfer out of curl; the caller keeps the exchange alive while it finishes.
     std::shared_ptr<Exchange> take(CURL* easy) {
         const auto found = transfers_.find(easy);
         if (found == transfers_.end()) return nullptr;
-        curl_multi_remove_handle(multi_, easy);
+        if (const CURLMcode code = curl_multi_remove_handle(multi_, easy); code != CURLM_OK) {
+            qWarning("curl did not let go of a transfer: %s", curl_multi_strerror(code));
+        }
         auto exchange = std::move(found->second);
         transfers_.erase(found);
         return exchange;
@@ -178,14 +226,18 @@ private:
     struct Watched {
         QPointer<QSocketNotifier> read;
         QPointer<QSocketNotifier> write;
+        CURL* easy = nullptr;  // the transfer the socket serves now
     };
 
+    // Without its socket and timer callbacks nothing would ever drive a transfer.
     void makeMulti() {
         multi_ = curl_multi_init();
-        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocket);
-        curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimer);
-        curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+        const bool ready = multi_ &&
+                           curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocket) == CURLM_OK &&
+                           curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this) == CURLM_OK &&
+                           curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimer) == CURLM_OK &&
+                           curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this) == CURLM_OK;
+        if (!ready) throw std::runtime_error("curl cannot drive transfers on the event loop");
     }
     void closeMulti() {
         curl_multi_cleanup(multi_);
@@ -198,8 +250,8 @@ private:
         watched_.clear();
     }
 
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* driver, void*) {
-        static_cast<CurlDriver*>(driver)->watch(socket, what);
+    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* driver, void*) {
+        static_cast<CurlDriver*>(driver)->watch(easy, socket, what);
         return 0;
     }
     static int onTimer(CURLM*, long milliseconds, void* driver) {
@@ -219,8 +271,9 @@ private:
         notifier->deleteLater();
         notifier = nullptr;
     }
-    void watch(curl_socket_t socket, int what) {
+    void watch(CURL* easy, curl_socket_t socket, int what) {
         Watched& watched = watched_[socket];
+        watched.easy = easy;
         if (what == CURL_POLL_REMOVE) {
             drop(watched.read);
             drop(watched.write);
@@ -243,12 +296,7 @@ private:
              CURL_CSELECT_OUT);
     }
 
-    void act(curl_socket_t socket, int action) {
-        if (!multi_) return;
-        int running = 0;
-        curl_multi_socket_action(multi_, socket, action, &running);
-        finishEnded();
-    }
+    void act(curl_socket_t socket, int action);
 
     void finishEnded();
 
@@ -306,24 +354,36 @@ public:
         }
         const QByteArray encoded = requestUrl_.toEncoded();
         easy_ = curl_easy_init();
-        curl_easy_setopt(easy_, CURLOPT_URL, encoded.constData());
-        curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+        // An option the installed curl refuses would silently change what is sent or checked.
+        std::string refusedOption;
+        const auto set = [&](CURLoption option, const char* name, auto value) {
+            if (refusedOption.empty() && curl_easy_setopt(easy_, option, value) != CURLE_OK) refusedOption = name;
+        };
+        set(CURLOPT_URL, "URL", encoded.constData());
+        set(CURLOPT_PROTOCOLS_STR, "PROTOCOLS_STR", "http,https");
+        set(CURLOPT_HTTPHEADER, "HTTPHEADER", headerList_);
         // A redirect is not followed: it would carry the headers, the secret among them, to
         // whatever host it names. Its 3xx is refused by the status rule instead.
-        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // no proxy from the environment
-        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_FOLLOWLOCATION, "FOLLOWLOCATION", 0L);
+        set(CURLOPT_PROXY, "PROXY", "");  // no proxy from the environment
+        set(CURLOPT_NOSIGNAL, "NOSIGNAL", 1L);
         // A transfer let go while its name is still being resolved does not wait for the resolver.
-        curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
-        curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, curlError_);
-        curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Exchange::onHeaderLine);
-        curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Exchange::onBodyData);
-        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &Exchange::onConnected);
-        curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
+        set(CURLOPT_QUICK_EXIT, "QUICK_EXIT", 1L);
+        set(CURLOPT_ERRORBUFFER, "ERRORBUFFER", curlError_);
+        set(CURLOPT_PRIVATE, "PRIVATE", static_cast<void*>(this));
+        set(CURLOPT_HEADERFUNCTION, "HEADERFUNCTION", &Exchange::onHeaderLine);
+        set(CURLOPT_HEADERDATA, "HEADERDATA", static_cast<void*>(this));
+        set(CURLOPT_WRITEFUNCTION, "WRITEFUNCTION", &Exchange::onBodyData);
+        set(CURLOPT_WRITEDATA, "WRITEDATA", static_cast<void*>(this));
+        set(CURLOPT_PREREQFUNCTION, "PREREQFUNCTION", &Exchange::onConnected);
+        set(CURLOPT_PREREQDATA, "PREREQDATA", static_cast<void*>(this));
+        if (!easy_ || !refusedOption.empty()) {
+            completer_.fail(HttpError(HttpError::Kind::refused,
+                                      "the installed libcurl refuses the option " +
+                                          (easy_ ? refusedOption : std::string("to start")) + "; " +
+                                          text(requestUrl_) + " is not sent"));
+            return task;
+        }
 
         lastActivity_ = now();
         armTimeout();
@@ -334,8 +394,19 @@ public:
             });
         });
         inCurl_ = true;
-        CurlDriver::instance().add(easy_, shared_from_this());
+        if (const CURLMcode code = CurlDriver::instance().add(easy_, shared_from_this()); code != CURLM_OK) {
+            inCurl_ = false;
+            fail(std::make_exception_ptr(HttpError(
+                HttpError::Kind::connection,
+                std::string("curl did not take the request: ") + curl_multi_strerror(code) + " (" +
+                    text(requestUrl_) + ")")));
+        }
         return task;
+    }
+
+    // Bytes came in on the transfer's socket, whole lines or not.
+    void wireActive() {
+        if (!paused_) noteActivity();
     }
 
     // The transfer ended in curl (taken out of it already): whole, broken, or stopped by a
@@ -408,7 +479,7 @@ private:
             // Past kMaxPendingWrite bytes in the writer's queue the transfer pauses (curl keeps
             // this piece and the socket holds back the rest) until the writer catches up.
             if (file_->pending > kMaxPendingWrite) {
-                paused_ = true;
+                pause();
                 return CURL_WRITEFUNC_PAUSE;
             }
             writeToFile(QByteArray(data, qsizetype(size)));
@@ -432,11 +503,21 @@ private:
         armTimeout();
     }
 
+    // While paused the wire is not read, so its silence says nothing: the time-out then measures
+    // the file writer, which all downloads share, and ends the download only when the writer has
+    // finished nothing for a whole receive time-out.
+    void pause() {
+        paused_ = true;
+        writerSeen_ = writerProgress();
+        lastActivity_ = now();
+        armTimeout();
+    }
+
     // At most one check waits on the clock, unless a shorter limit needs an earlier one; a check
     // that finds activity since it was set sets the next.
     void armTimeout() {
         const auto limit = currentLimit();
-        if (done_ || !limit) return;
+        if (done_ || committing_ || !limit) return;
         const auto due = lastActivity_ + *limit;
         if (armedDue_ && *armedDue_ <= due) return;
         armedDue_ = due;
@@ -449,9 +530,20 @@ private:
     void checkTimeout(Clock::time_point due) {
         if (armedDue_ == due) armedDue_.reset();
         const auto limit = currentLimit();
-        if (done_ || !limit) return;
+        if (done_ || committing_ || !limit) return;
+        if (paused_ && writerProgress() != writerSeen_) {
+            writerSeen_ = writerProgress();
+            lastActivity_ = now();
+        }
         if (now() - lastActivity_ < *limit) {
             armTimeout();
+            return;
+        }
+        if (paused_) {
+            fail(std::make_exception_ptr(HttpError(
+                HttpError::Kind::file, "cannot write " + sink_.filePath.toStdString() + ": the disk took nothing for " +
+                                           std::to_string(limit->count()) + " ms, while " +
+                                           std::to_string(file_->pending) + " bytes waited to be written")));
             return;
         }
         const std::string phase = requestWritten_ ? "no answer from " : "could not send to ";
@@ -470,8 +562,7 @@ private:
             return;
         }
         if (refuseIfUncheckable()) return;
-        const QByteArray length = headerValue(headers_, "Content-Length");
-        if (sink_.bodyLimit && !length.isEmpty() && length.toLongLong() > *sink_.bodyLimit) {
+        if (sink_.bodyLimit && length_ && *length_ > *sink_.bodyLimit) {
             refusal_ = tooLarge();
             return;
         }
@@ -480,12 +571,23 @@ private:
 
     // Opening, writing and committing happen on the writer thread: under heavy writing the
     // kernel holds a writer for tens of milliseconds, and committing syncs the file to disk.
+    // Unbuffered, so a write the disk refuses fails at once with its reason: a buffered one
+    // fails only at the commit, and then without it.
     void openFile() {
-        file_ = std::make_shared<FileBody>();
-        fileWriter().schedule([file = file_, path = sink_.filePath] {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            file->file = std::make_unique<QSaveFile>(path);
-            if (!file->file->open(QIODevice::WriteOnly)) file->setFailed();
+        file_ = std::make_shared<FileBody>(sink_.filePath);
+        std::weak_ptr<Exchange> weak = shared_from_this();
+        onFileWriter([file = file_, weak] {
+            QDir().mkpath(QFileInfo(file->path).absolutePath());
+            file->file = std::make_unique<QSaveFile>(file->path);
+            if (!file->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) writerFailed(*file, weak);
+        });
+    }
+
+    // The download ends at the writer's failure, whether or not the transfer is paused.
+    static void writerFailed(FileBody& file, std::weak_ptr<Exchange> weak) {
+        file.setFailed();
+        engine::postToMainThread([weak = std::move(weak)] {
+            if (auto exchange = weak.lock(); exchange && !exchange->committing_) exchange->fail(exchange->fileError());
         });
     }
 
@@ -493,8 +595,8 @@ private:
         const qint64 size = chunk.size();
         file_->pending += size;
         std::weak_ptr<Exchange> weak = shared_from_this();
-        fileWriter().schedule([file = file_, chunk = std::move(chunk), size, weak] {
-            if (file->file && !file->failed && file->file->write(chunk) != size) file->setFailed();
+        onFileWriter([file = file_, chunk = std::move(chunk), size, weak] {
+            if (file->file && !file->failed && file->file->write(chunk) != size) writerFailed(*file, weak);
             const qint64 left = file->pending -= size;
             if (left + size > kMaxPendingWrite && left <= kMaxPendingWrite) {
                 engine::postToMainThread([weak] {
@@ -504,11 +606,21 @@ private:
         });
     }
 
+    // Hands the kept piece back to readBody. Called outside curl, so a refusal from that call
+    // (a writer that has failed meanwhile) ends the download here: curl would not call back.
     void resumeWriting() {
         if (done_ || !paused_ || !inCurl_) return;
         paused_ = false;
         noteActivity();
-        curl_easy_pause(easy_, CURLPAUSE_CONT);  // hands the kept piece back to readBody
+        if (const CURLcode code = curl_easy_pause(easy_, CURLPAUSE_CONT); code != CURLE_OK && !done_) {
+            fail(refusal_ ? refusal_
+                 : file_ && file_->failed
+                     ? fileError()
+                     : std::make_exception_ptr(HttpError(
+                           HttpError::Kind::connection,
+                           std::string(curlError_[0] ? curlError_ : curl_easy_strerror(code)) + " (" +
+                               text(requestUrl_) + ")")));
+        }
     }
 
     // A body whose end the layer cannot check is refused before any of it is used: one in a
@@ -518,15 +630,19 @@ private:
     // body ends).
     bool refuseIfUncheckable() {
         if (*status_ == 204 || *status_ == 304) return false;  // no body
-        const QByteArray coding = headerValue(headers_, "Content-Encoding").toLower();
-        const QByteArray transfer = headerValue(headers_, "Transfer-Encoding").toLower();
+        const QByteArrayList codings = headerList(headers_, "Content-Encoding");
+        const QByteArrayList transfers = headerList(headers_, "Transfer-Encoding");
+        const QByteArrayList lengths = headerList(headers_, "Content-Length");
+        const auto named = [](const QByteArrayList& list) { return list.join(", ").toStdString(); };
         std::string why;
-        if (!coding.isEmpty() && coding != "identity") {
-            why = "in the content coding \"" + coding.toStdString() + "\", which was not asked for";
-        } else if (!transfer.isEmpty() && transfer != "chunked") {
-            why = "in the transfer coding \"" + transfer.toStdString() + "\", which was not asked for";
-        } else if (!transfer.isEmpty() && hasHeader(headers_, "Content-Length")) {
+        if (std::any_of(codings.begin(), codings.end(), [](const QByteArray& c) { return c != "identity"; })) {
+            why = "in the content coding \"" + named(codings) + "\", which was not asked for";
+        } else if (!transfers.isEmpty() && transfers != QByteArrayList{"chunked"}) {
+            why = "in the transfer coding \"" + named(transfers) + "\", which was not asked for";
+        } else if (!transfers.isEmpty() && hasHeader(headers_, "Content-Length")) {
             why = "with both a Transfer-Encoding and a Content-Length";
+        } else if (!lengths.isEmpty() && !readLength(lengths)) {
+            why = "with the Content-Length \"" + named(lengths) + "\", which is not one length";
         } else {
             return false;
         }
@@ -536,12 +652,25 @@ private:
         return true;
     }
 
+    // A list of lengths that all say the same ("100, 100", or the line sent twice) is that length.
+    bool readLength(const QByteArrayList& lengths) {
+        std::optional<qint64> length;
+        for (const QByteArray& member : lengths) {
+            const bool digits = std::all_of(member.begin(), member.end(), [](char c) { return c >= '0' && c <= '9'; });
+            bool number = false;
+            const qint64 value = member.toLongLong(&number);
+            if (!digits || !number || (length && *length != value)) return false;
+            length = value;
+        }
+        length_ = length;
+        return true;
+    }
+
     // curl checks each framing's end itself; this is the layer's own word on the one every
     // server of ours uses, so a cut file never replaces a whole one whatever the transport says.
     bool failIfCutShort() {
-        const QByteArray length = headerValue(headers_, "Content-Length");
-        if (length.isEmpty() || *status_ == 204 || *status_ == 304) return false;
-        const qint64 expected = length.toLongLong();
+        if (!length_ || *status_ == 204 || *status_ == 304) return false;
+        const qint64 expected = *length_;
         if (received_ == expected) return false;
         fail(std::make_exception_ptr(HttpError(
             HttpError::Kind::connection, "the connection closed after " + std::to_string(received_) +
@@ -555,7 +684,7 @@ private:
     void commitFile() {
         if (committing_ || done_) return;
         committing_ = true;
-        fileWriter().schedule([file = file_, self = shared_from_this()]() mutable {
+        onFileWriter([file = file_, self = shared_from_this()]() mutable {
             const bool committed = file->file && !file->failed && file->file->commit();
             if (!committed && file->file && !file->failed) file->setFailed();
             file->file.reset();
@@ -602,7 +731,7 @@ private:
         if (file_) {
             // Not committed: the target stays as it was. The file goes on the writer's thread,
             // after the writes still queued there.
-            fileWriter().schedule([file = std::move(file_)] { file->file.reset(); });
+            onFileWriter([file = std::move(file_)] { file->file.reset(); });
         }
         body_.clear();
         completer_.fail(std::move(error));
@@ -629,9 +758,28 @@ private:
     bool done_ = false;
     bool committing_ = false;
     bool requestWritten_ = false;
+    std::optional<qint64> length_;  // the Content-Length, once the head is read
+    std::uint64_t writerSeen_ = 0;  // the writer's progress when last looked at, while paused
     Clock::time_point lastActivity_{};
     std::optional<Clock::time_point> armedDue_;
 };
+
+// Whatever comes in on a socket is the wire's activity, also a byte of a head line not yet whole.
+void CurlDriver::act(curl_socket_t socket, int action) {
+    if (!multi_) return;
+    if (action & CURL_CSELECT_IN) {
+        if (const auto watched = watched_.find(socket); watched != watched_.end()) {
+            if (const auto transfer = transfers_.find(watched->second.easy); transfer != transfers_.end()) {
+                transfer->second->wireActive();
+            }
+        }
+    }
+    int running = 0;
+    if (const CURLMcode code = curl_multi_socket_action(multi_, socket, action, &running); code != CURLM_OK) {
+        qWarning("curl could not go on with its transfers: %s", curl_multi_strerror(code));
+    }
+    finishEnded();
+}
 
 CurlDriver::~CurlDriver() {
     // Transfers still running when the application goes end unanswered, their tasks abandoned.

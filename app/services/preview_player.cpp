@@ -405,6 +405,7 @@ JustAudioState::JustAudioState(AudioPlayerFactory factory,
 JustAudioState::~JustAudioState() = default;
 
 std::uint64_t JustAudioState::request(QObject* owner) {
+    if (auto measuring = std::move(lengthPlayer_)) measuring->stop();
     heard_ = false;
     ownerWatch_->watch(owner, ++request_);
     return request_;
@@ -417,16 +418,21 @@ void JustAudioState::stop() {
 
 namespace {
 
-// Loads the url on a player of its own and publishes its length when known; a url that cannot
-// be loaded leaves the published length as it was.
-Task<> probeDuration(std::unique_ptr<AudioPlayer> player, std::string url,
+// Publishes the length that the state's length player has learnt, and lets the player go, while
+// the request it measures is still the state's last (`takeLengthPlayer` gives nothing once a stop
+// or another preview has come, which stopped that player); a url that cannot be loaded leaves the
+// published length as it was.
+Task<> probeDuration(Task<> loading, std::weak_ptr<const JustAudioState> alive,
+                     std::function<std::unique_ptr<AudioPlayer>()> takeLengthPlayer,
                      std::shared_ptr<PlayTimeStateNotifier> playTime) {
     try {
-        auto loading = player->load(url);
         co_await loading;
     } catch (const std::exception&) {
         co_return;
     }
+    if (alive.expired()) co_return;
+    const auto player = takeLengthPlayer();
+    if (!player) co_return;
     if (const auto length = player->duration()) playTime->set(*length);
 }
 
@@ -448,8 +454,13 @@ void JustAudioState::play(std::string contentId, std::string url, PreviewStarted
                           QObject* owner) {
     playContents_ = std::move(contentId);
     if (url.empty()) return;
-    request(owner);
-    detach(probeDuration(factory_(), url, playTime_));
+    const std::uint64_t asked = request(owner);
+    lengthPlayer_ = factory_();
+    detach(probeDuration(lengthPlayer_->load(url), weak_from_this(),
+                         [this, asked]() -> std::unique_ptr<AudioPlayer> {
+                             return request_ == asked ? std::move(lengthPlayer_) : nullptr;
+                         },
+                         playTime_));
     detach(whenLoaded(player_->load(url), weak_from_this(), std::move(started)));
     playUrl_ = url;
     player_->play();

@@ -113,6 +113,9 @@ private:
     AudioPlayerFactory factory_;
     std::shared_ptr<PlayTimeStateNotifier> playTime_;
     std::unique_ptr<AudioPlayer> player_;
+    // Learns the length of the preview last played, until it has; stopped and let go at the next
+    // request, so a stopped or replaced preview is not fetched on and its length never shown.
+    std::unique_ptr<AudioPlayer> lengthPlayer_;
     std::unique_ptr<PreviewOwnerWatch> ownerWatch_;
     std::uint64_t request_ = 0;  // of the last play, playAll or stop
     bool heard_ = false;         // the last request has played
