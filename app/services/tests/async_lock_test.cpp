@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +149,110 @@ TEST_F(AsyncLockTest, WaitsOnALockThatGoesEndAsAbandoned) {
     EXPECT_THROW(holder.result(), TaskAbandoned);
     EXPECT_TRUE(log.empty());
 }
+
+// The lock is handed to the first waiter, whose resumption is then on its way, and before it runs
+// something else happens. Every waiter ends, as granted, cancelled or abandoned, and none reads
+// a lock that has gone (AddressSanitizer would stop the program).
+enum class AfterTheGrant {
+    LockGoes,
+    WaiterCancelled,
+    WaiterCancelledThenLockGoes,
+    LockGoesThenWaiterCancelled,
+    LockGoesWhileTheGrantedOneHolds,  // the first waiter has resumed; its release comes after
+};
+
+struct GrantCase {
+    const char* name;
+    AfterTheGrant after;
+    const char* first;   // how the first waiter's wait ends
+    const char* second;  // and the one queued behind it
+};
+
+class AsyncLockGrantTest : public AsyncLockTest, public ::testing::WithParamInterface<GrantCase> {};
+
+TEST_P(AsyncLockGrantTest, EveryWaiterEndsGrantedCancelledOrAbandoned) {
+    const GrantCase& row = GetParam();
+    auto doomed = std::make_unique<AsyncLock>();
+    auto holding = doomed->acquire();
+    ASSERT_TRUE(holding.await_ready());
+    std::optional<AsyncLock::Guard> holder(holding.await_resume());
+
+    CancellationToken giveUp;
+    Completer<> firstDone;
+    auto first = doomed->synchronized(
+        [&]() -> Task<> {
+            log.push_back("first ran");
+            co_await firstDone.task();
+        },
+        giveUp);
+    auto second = doomed->synchronized([&]() -> Task<> {
+        log.push_back("second ran");
+        co_return;
+    });
+    ASSERT_EQ(doomed->waiting(), 2u);
+
+    holder->release();  // the grant to the first waiter is posted, not run
+    ASSERT_EQ(doomed->waiting(), 1u);
+    switch (row.after) {
+        case AfterTheGrant::LockGoes:
+            doomed.reset();
+            break;
+        case AfterTheGrant::WaiterCancelled:
+            giveUp.cancel();
+            break;
+        case AfterTheGrant::WaiterCancelledThenLockGoes:
+            giveUp.cancel();
+            doomed.reset();
+            break;
+        case AfterTheGrant::LockGoesThenWaiterCancelled:
+            doomed.reset();
+            giveUp.cancel();
+            break;
+        case AfterTheGrant::LockGoesWhileTheGrantedOneHolds:
+            engine::testing::drainEvents();
+            ASSERT_EQ(log, std::vector<std::string>{"first ran"});
+            doomed.reset();
+            break;
+    }
+    engine::testing::drainEvents();
+    firstDone.complete();  // a holder that ran releases after the lock went: touches nothing
+    holder.reset();
+    giveUp.cancel();
+    engine::testing::drainEvents();
+
+    const auto endOf = [](const Task<>& task) -> std::string {
+        if (!task.isDone()) return "waiting";
+        try {
+            task.result();
+            return "granted";
+        } catch (const Cancelled&) {
+            return "cancelled";
+        } catch (const TaskAbandoned&) {
+            return "abandoned";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    EXPECT_EQ(endOf(first), row.first);
+    EXPECT_EQ(endOf(second), row.second);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "first ran"), std::string(row.first) == "granted");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second ran"), std::string(row.second) == "granted");
+    if (doomed) {
+        EXPECT_FALSE(doomed->isLocked());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grants, AsyncLockGrantTest,
+    ::testing::Values(GrantCase{"LockGoes", AfterTheGrant::LockGoes, "abandoned", "abandoned"},
+                      GrantCase{"WaiterCancelled", AfterTheGrant::WaiterCancelled, "cancelled", "granted"},
+                      GrantCase{"WaiterCancelledThenLockGoes", AfterTheGrant::WaiterCancelledThenLockGoes,
+                                "cancelled", "abandoned"},
+                      GrantCase{"LockGoesThenWaiterCancelled", AfterTheGrant::LockGoesThenWaiterCancelled,
+                                "abandoned", "abandoned"},
+                      GrantCase{"LockGoesWhileTheGrantedOneHolds", AfterTheGrant::LockGoesWhileTheGrantedOneHolds,
+                                "granted", "abandoned"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace app::services
