@@ -6,11 +6,19 @@
 #include <QFile>
 #include <QTcpServer>
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -334,12 +342,15 @@ namespace framings {
 
 // Answers every request with the same bytes, head and all, and then ends the connection with a
 // close or a reset: the framings and cuts that the content server does not make. One connection
-// at a time, on a thread of its own.
+// at a time, on a thread of its own. A paced server sends only as many bytes as the test allows.
 class ScriptedHttpServer {
 public:
     enum class End { close, reset };
+    enum class Pace { free, paced };
 
-    ScriptedHttpServer(std::string reply, End end) : reply_(std::move(reply)), end_(end) {
+    ScriptedHttpServer(std::string reply, End end, Pace pace = Pace::free)
+        : reply_(std::move(reply)), end_(end),
+          allowed_(pace == Pace::paced ? 0 : std::numeric_limits<std::size_t>::max()) {
         listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -355,6 +366,7 @@ public:
     }
     ~ScriptedHttpServer() {
         stopping_ = true;
+        allow(std::numeric_limits<std::size_t>::max());
         ::shutdown(listening_, SHUT_RDWR);  // wakes accept()
         {
             std::lock_guard lock(mutex_);
@@ -372,6 +384,37 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // Lets a paced server send the first `bytes` of its reply in all.
+    void allow(std::size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            allowed_ = bytes;
+        }
+        paced_.notify_all();
+    }
+    // The bytes of the connection being served that the client has taken off its socket: those
+    // sent, less those still on their way or unread in the client's socket (ours, this process's).
+    std::size_t readByClient() const {
+        std::lock_guard lock(mutex_);
+        if (serving_ < 0) return sent_;
+        int onTheWay = 0;
+        ::ioctl(serving_, SIOCOUTQ, &onTheWay);
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        ::getpeername(serving_, reinterpret_cast<sockaddr*>(&peer), &length);
+        int unread = 0;
+        for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+            sockaddr_in local{};
+            socklen_t size = sizeof local;
+            const int fd = entry.toInt();
+            if (fd != serving_ && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+                local.sin_family == AF_INET && local.sin_port == peer.sin_port) {
+                ::ioctl(fd, FIONREAD, &unread);
+                break;
+            }
+        }
+        return sent_ - std::min<std::size_t>(sent_, std::size_t(onTheWay) + std::size_t(unread));
+    }
 
 private:
     void run() {
@@ -384,6 +427,7 @@ private:
             {
                 std::lock_guard lock(mutex_);
                 serving_ = connection;
+                sent_ = 0;
             }
             serve(connection);
             std::lock_guard lock(mutex_);
@@ -405,9 +449,18 @@ private:
             requests_.push_back(head);
         }
         for (std::size_t sent = 0; sent < reply_.size();) {
-            const auto written = ::send(connection, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+            std::size_t upTo = 0;
+            {
+                std::unique_lock lock(mutex_);
+                paced_.wait(lock, [&] { return allowed_ > sent || stopping_; });
+                if (allowed_ <= sent) return;
+                upTo = std::min(allowed_, reply_.size());
+            }
+            const auto written = ::send(connection, reply_.data() + sent, upTo - sent, MSG_NOSIGNAL);
             if (written <= 0) return;
             sent += static_cast<std::size_t>(written);
+            std::lock_guard lock(mutex_);
+            sent_ = sent;
         }
         if (end_ == End::reset) {
             const linger abortive{1, 0};  // closing sends a reset instead of the end of the stream
@@ -423,6 +476,9 @@ private:
     quint16 port_ = 0;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
+    std::condition_variable paced_;
+    std::size_t allowed_;
+    std::size_t sent_ = 0;
     int serving_ = -1;
     std::vector<std::string> requests_;
     std::thread thread_;
@@ -514,6 +570,21 @@ std::vector<FramingCase> framingCases() {
         {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", End::close, {}, ""},
         {"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", End::close, {}, {}, Kind::status},
         {"EmptyWithLengthZero", head("Content-Length: 0\r\n"), End::close, "", ""},
+        // A field sent on several lines is one list (RFC 9110, 5.3): each line is judged with the others.
+        {"IdentityThenGzipLines", head("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n" + lengthOf(gzip)) + gzip,
+         End::close, {}, {}, Kind::framing},
+        {"GzipThenIdentityLines", head("Content-Encoding: gzip\r\nContent-Encoding: identity\r\n" + lengthOf(gzip)) + gzip,
+         End::close, {}, {}, Kind::framing},
+        {"IdentityAndGzipInOneLine", head("Content-Encoding: identity, gzip\r\n" + lengthOf(gzip)) + gzip, End::close, {},
+         {}, Kind::framing},
+        {"IdentityOnTwoLines", head("Content-Encoding: identity\r\nContent-Encoding: identity\r\n" + lengthOf(body)) + body,
+         End::close, body, body},
+        {"ChunkedThenGzipLines", head("Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n") + chunk(gzip) +
+                                     "0\r\n\r\n", End::close, {}, {}, Kind::framing},
+        {"GzipThenChunkedLines", head("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") + chunk(gzip) +
+                                     "0\r\n\r\n", End::close, {}, {}, Kind::framing},
+        {"LengthRepeatedInOneLine", head("Content-Length: 2000, 2000\r\n") + body, End::close, body, body},
+        {"LengthsThatDisagree", head("Content-Length: 2000, 1500\r\n") + body, End::close, {}, {}, Kind::framing},
     };
     // A coded body is refused whole or cut: only a server that ignores "identity" sends one.
     for (int i = 0; i < 2; ++i) {
@@ -575,6 +646,26 @@ TEST_P(FramingTest, OnlyABodyProvedWholeCounts) {
 
 INSTANTIATE_TEST_SUITE_P(Framings, FramingTest, ::testing::ValuesIn(framings::framingCases()),
                          [](const auto& info) { return info.param.name; });
+
+// Every byte that comes is the wire's activity, also one of a head line not yet whole: a head
+// trickled in byte by byte, each within the time-out of the one before, is taken however long it
+// takes in all (here three minutes of virtual time against a five-second time-out).
+TEST_F(HttpClientTest, AHeadTrickledByteByByteWithinTheTimeOutIsTaken) {
+    const std::string reply = framings::head("X-Padding: " + std::string(20, 'p') + "\r\nContent-Length: 5\r\n") + "whole";
+    ScriptedHttpServer scripted(reply, ScriptedHttpServer::End::close, ScriptedHttpServer::Pace::paced);
+    const auto task = HttpClient(options()).get(scripted.origin() + "/harmlet/db.jsonl");
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return !scripted.requests().empty(); }));
+
+    for (std::size_t sent = 1; sent <= reply.size() && !task.isDone(); ++sent) {
+        scripted.allow(sent);
+        ASSERT_TRUE(engine::testing::waitUntil([&] { return scripted.readByClient() == sent || task.isDone(); }));
+        if (sent < reply.size()) advance(3s);
+    }
+
+    const auto error = awaitError(task);
+    ASSERT_EQ(error, nullptr) << messageOf(error);
+    EXPECT_EQ(task.result().body.toStdString(), "whole");
+}
 
 TEST_F(HttpClientTest, ADownloadMakesTheMissingFolders) {
     const std::string path = (folders.cacheHome() + "/a/b/c/model.onnx").toStdString();
