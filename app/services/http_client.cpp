@@ -41,16 +41,16 @@ engine::SerialQueue& fileWriter() {
     return queue;
 }
 
-// Counts the writer's finished jobs, of every download: a paused download waits on the one
-// writer all downloads share, so it is stuck only while the writer finishes nothing at all.
+// Counts the jobs the writer has taken up, of every download: a paused download waits on the one
+// writer all downloads share, so it is stuck only while the writer moves on to nothing at all.
 std::atomic<std::uint64_t>& writerProgress() {
     static std::atomic<std::uint64_t> jobs{0};
     return jobs;
 }
 void onFileWriter(std::function<void()> job) {
     fileWriter().schedule([job = std::move(job)] {
-        job();
         ++writerProgress();
+        job();
     });
 }
 
@@ -843,6 +843,10 @@ Task<int> HttpClient::download(std::string url, std::string filePath,
 
 void closeIdleConnections() {
     CurlDriver::instance().closeIdleConnections();
+}
+
+void testing::runOnFileWriter(std::function<void()> job) {
+    onFileWriter(std::move(job));
 }
 
 std::string encodePathSegment(std::string_view segment) {

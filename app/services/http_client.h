@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,12 @@ std::vector<std::string> requestsUnderWay();
 
 // Lets go of the connections kept open for reuse, when no request is under way.
 void closeIdleConnections();
+
+namespace testing {
+// Runs `job` on the file writer that all downloads share, after what is queued there: a job that
+// waits holds every download's writing, as a slow or stuck disk does.
+void runOnFileWriter(std::function<void()> job);
+}  // namespace testing
 
 // The text as one URL path segment: UTF-8, with everything but letters, digits, "-", ".", "_",
 // "~" and the sub-delimiters ("!$&'()*+,;=") percent-encoded, and a segment of dots alone

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <curl/curl.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -456,7 +458,13 @@ private:
                 if (allowed_ <= sent) return;
                 upTo = std::min(allowed_, reply_.size());
             }
-            const auto written = ::send(connection, reply_.data() + sent, upTo - sent, MSG_NOSIGNAL);
+            // Without blocking, so that what has gone is known while the client holds back.
+            const auto written = ::send(connection, reply_.data() + sent, upTo - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !stopping_) {
+                pollfd room{connection, POLLOUT, 0};
+                ::poll(&room, 1, 100);
+                continue;
+            }
             if (written <= 0) return;
             sent += static_cast<std::size_t>(written);
             std::lock_guard lock(mutex_);
@@ -709,6 +717,242 @@ TEST_F(HttpClientTest, ADownloadThatCannotBeWrittenFailsAsAFileError) {
     EXPECT_EQ(httpErrorOf(error).first, Kind::file) << messageOf(error);
     EXPECT_EQ(contentOf(blocker), "not a folder");
 }
+
+namespace ends {
+
+// A disk of its own, a small tmpfs, that a test fills (the tests run as root, who may mount).
+class SmallDisk {
+public:
+    SmallDisk(QString folder, const std::string& size) : folder_(std::move(folder)) {
+        QDir().mkpath(folder_);
+        mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        if (!mounted_) ADD_FAILURE() << "cannot mount a small disk at " << folder_.toStdString() << ": " << std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Takes every byte left.
+    void fill() const {
+        QFile filler(folder_ + "/filler");
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+        const QByteArray block(64 * 1024, 'f');
+        while (filler.write(block) > 0) {
+        }
+    }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+// Holds the one file writer that all downloads share, as a slow or stuck disk does: jobs on it
+// that each wait for the test's word; every download's writes queue behind them.
+class WriterHold {
+public:
+    explicit WriterHold(int jobs) {
+        for (int job = 1; job <= jobs; ++job) {
+            testing::runOnFileWriter([this, job] {
+                std::unique_lock lock(mutex_);
+                started_ = job;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return allowed_ >= job; });
+                finished_ = job;
+                changed_.notify_all();
+            });
+        }
+        jobs_ = jobs;
+    }
+    ~WriterHold() {
+        letGo();
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return finished_ == jobs_; });
+    }
+    WriterHold(const WriterHold&) = delete;
+    WriterHold& operator=(const WriterHold&) = delete;
+
+    // Lets one more job end, and waits until the writer has taken up the next.
+    void step() {
+        std::unique_lock lock(mutex_);
+        ++allowed_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return started_ > allowed_; });
+    }
+    void letGo() {
+        std::lock_guard lock(mutex_);
+        allowed_ = jobs_;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int jobs_ = 0;
+    int allowed_ = 0;
+    int started_ = 0;
+    int finished_ = 0;
+};
+
+std::string patterned(std::size_t size) {
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 7919) >> 5);
+    return body;
+}
+
+enum class Cause {
+    serverCut,
+    reset,
+    bodyWhole,
+    fileCannotBeOpened,
+    diskFullAtOpen,
+    diskFullMidway,
+    writerFailsWhilePaused,  // the shared writer held until the download paused, then the disk full
+    writerSlow,              // the writer held for three receive time-outs, a little progress in each
+    writerStuck,             // the writer held for good
+    cancelWhilePaused,
+};
+
+struct EndCase {
+    const char* name;
+    Cause cause;
+    std::optional<Kind> kind;  // none: succeeds; Cancelled when `cancelled`
+    bool cancelled;
+    const char* words;         // what the message says
+};
+
+class DownloadEndTest : public HttpClientTest, public ::testing::WithParamInterface<EndCase> {};
+
+// Every way a download ends is told as what it is, and only a whole body replaces the file: a
+// failed one leaves the earlier copy and nothing of its own beside it, and nothing is left under
+// way.
+TEST_P(DownloadEndTest, EndsAsWhatHappened) {
+    using End = ScriptedHttpServer::End;
+    const EndCase& row = GetParam();
+    const QString diskFolder = folders.root() + "/disk";
+    std::optional<SmallDisk> disk;
+    std::string path = existingFile("earlier copy");
+    std::string body = framings::wholeBody();
+    std::optional<std::string> cutTo;
+    End end = End::close;
+    const bool heldWriter = row.cause == Cause::writerFailsWhilePaused || row.cause == Cause::writerSlow ||
+                            row.cause == Cause::writerStuck || row.cause == Cause::cancelWhilePaused;
+    const auto onSmallDisk = [&](const std::string& size) {
+        disk.emplace(diskFolder, size);
+        path = (diskFolder + "/model.bin").toStdString();
+        QFile earlier(QString::fromStdString(path));
+        EXPECT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier copy");
+    };
+    switch (row.cause) {
+        case Cause::serverCut:
+            cutTo = body.substr(0, 600);
+            break;
+        case Cause::reset:
+            cutTo = body.substr(0, 600);
+            end = End::reset;
+            break;
+        case Cause::bodyWhole:
+            break;
+        case Cause::fileCannotBeOpened:
+            path += "/inside/model.onnx";  // a file stands where its folder should be
+            break;
+        case Cause::diskFullAtOpen:
+            onSmallDisk("1m");
+            disk->fill();
+            break;
+        case Cause::diskFullMidway:
+            onSmallDisk("1m");
+            body = patterned(3 * 1024 * 1024);
+            break;
+        case Cause::writerFailsWhilePaused:
+            onSmallDisk("1m");
+            body = patterned(24 * 1024 * 1024);
+            break;
+        case Cause::writerSlow:
+        case Cause::writerStuck:
+        case Cause::cancelWhilePaused:
+            body = patterned(24 * 1024 * 1024);
+            break;
+    }
+    const std::string head = framings::head(framings::lengthOf(body));
+
+    std::optional<WriterHold> hold;
+    if (heldWriter) {
+        hold.emplace(7);
+        // Virtual time moves while the writer is held on purpose: no rest to wait for.
+        clock->setRestGate({});
+    }
+
+    ScriptedHttpServer scripted(head + cutTo.value_or(body), end);
+    CancellationToken token;
+    const auto task = HttpClient(options()).download(scripted.origin() + "/harmlet/db.jsonl", path, token);
+    if (heldWriter) {
+        // More taken than may wait unwritten (beyond the one piece curl keeps while paused), none
+        // of it written: the download has paused.
+        ASSERT_TRUE(engine::testing::waitUntil(
+            [&] { return scripted.readByClient() > head.size() + 8 * 1024 * 1024 + CURL_MAX_WRITE_SIZE; }))
+            << scripted.readByClient();
+    }
+    switch (row.cause) {
+        case Cause::writerFailsWhilePaused:
+            hold->letGo();
+            break;
+        case Cause::writerSlow:  // 15 s of virtual time paused, the writer finishing a job in each 2.5 s
+            for (int step = 1; step <= 6; ++step) {
+                hold->step();
+                advance(2500ms);
+            }
+            hold->letGo();
+            break;
+        case Cause::writerStuck:
+            advanceUntilDone(task);
+            break;
+        case Cause::cancelWhilePaused:
+            token.cancel();
+            break;
+        default:
+            break;
+    }
+    const auto error = awaitError(task);
+    hold.reset();
+
+    if (row.cancelled) {
+        EXPECT_THROW(std::rethrow_exception(error), Cancelled);
+    } else if (row.kind) {
+        ASSERT_NE(error, nullptr) << "the download succeeded";
+        EXPECT_EQ(httpErrorOf(error).first, *row.kind) << messageOf(error);
+        EXPECT_NE(messageOf(error).find(row.words), std::string::npos) << messageOf(error);
+    } else {
+        EXPECT_EQ(error, nullptr) << messageOf(error);
+    }
+    const std::string kept = row.cause == Cause::fileCannotBeOpened ? path.substr(0, path.find("/inside")) : path;
+    const bool replaced = !row.kind && !row.cancelled;
+    EXPECT_TRUE(contentOf(kept) == (replaced ? body : "earlier copy")) << contentOf(kept).substr(0, 40);
+    QStringList files = filesIn(kept);
+    files.removeAll("filler");
+    EXPECT_EQ(files, QStringList{"model.bin"});
+    EXPECT_TRUE(engine::testing::waitUntil([] { return requestsUnderWay().empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, DownloadEndTest,
+    ::testing::Values(
+        EndCase{"ServerCut", Cause::serverCut, Kind::connection, false, "closed"},
+        EndCase{"Reset", Cause::reset, Kind::connection, false, "reset"},
+        EndCase{"BodyWhole", Cause::bodyWhole, std::nullopt, false, ""},
+        EndCase{"FileCannotBeOpened", Cause::fileCannotBeOpened, Kind::file, false, "cannot write"},
+        EndCase{"DiskFullAtOpen", Cause::diskFullAtOpen, Kind::file, false, "there is no room left on the disk"},
+        EndCase{"DiskFullMidway", Cause::diskFullMidway, Kind::file, false, "there is no room left on the disk"},
+        EndCase{"WriterFailsWhilePaused", Cause::writerFailsWhilePaused, Kind::file, false,
+                "there is no room left on the disk"},
+        EndCase{"WriterSlowerThanTheTimeOut", Cause::writerSlow, std::nullopt, false, ""},
+        EndCase{"WriterStuck", Cause::writerStuck, Kind::file, false, "the disk took nothing for 5000 ms"},
+        EndCase{"CancelWhilePaused", Cause::cancelWhilePaused, std::nullopt, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace ends
 
 TEST(PathSegmentTest, EncodesEverythingButUnreservedCharactersAndSubDelimiters) {
     const std::pair<std::string, std::string> cases[] = {
