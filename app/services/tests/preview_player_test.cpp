@@ -9,9 +9,11 @@
 #include <QTimer>
 
 #include <QtEndian>
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "app/services/http_client.h"
 #include "app/services/testing/wav_fixture.h"
 #include "app/services/testing/content_server_test.h"
 
@@ -290,6 +292,69 @@ TEST_F(PreviewPlayerTest, APlaylistMeasuredWhileItsContainerGoesEndsWithoutIt) {
     EXPECT_TRUE(engine::testing::waitUntil([&] { return playing.isDone(); }, 20s));
     EXPECT_FALSE(playing.hasError());
 }
+
+// A preview whose length is still being measured (its second player's fetch held by the server)
+// is stopped, loses its owner, or gives way to another preview: the measuring player is stopped
+// with it, so nothing of it is fetched any more, and the length shown is always the playing
+// preview's.
+enum class WhileMeasured { stopped, ownerGone, secondPreview };
+struct MeasuredCase {
+    const char* name;
+    WhileMeasured what;
+};
+
+class PreviewMeasuredTest : public PreviewPlayerTest, public ::testing::WithParamInterface<MeasuredCase> {};
+
+TEST_P(PreviewMeasuredTest, NothingOfAPreviewGoneIsFetchedOrShown) {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    const std::string first = "/preview/a.wav", second = "/preview/b.wav";
+    auto held = tools::PathBehaviour::withBody(wavOf(3000));
+    held.held = true;
+    server.script(first, held, tools::Calls::Every);
+    server.script(second, tools::PathBehaviour::withBody(wavOf(500)), tools::Calls::Every);
+    auto real = std::make_shared<JustAudioState>([] { return makeQtAudioPlayer(false); }, playTime);
+    auto owner = std::make_unique<QObject>();
+    real->play("S1", server.origin() + first, {}, owner.get());
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return server.requestCount(first) == 2; }, 10s));
+
+    switch (GetParam().what) {
+        case WhileMeasured::stopped:
+            real->stop();
+            break;
+        case WhileMeasured::ownerGone:
+            owner.reset();
+            break;
+        case WhileMeasured::secondPreview:
+            real->play("S2", server.origin() + second);
+            break;
+    }
+    const auto fetching = [&](const std::string& path) {
+        const auto urls = requestsUnderWay();
+        return std::count(urls.begin(), urls.end(), server.origin() + path) > 0;
+    };
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return !fetching(first); }, 10s))
+        << "the preview that went is still being fetched";
+    server.release(first);
+    if (GetParam().what == WhileMeasured::secondPreview) {
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s));
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 10s));
+        EXPECT_NEAR(static_cast<double>(playTime->state().count()), 500.0, 50.0);
+        real->stop();
+    }
+    EXPECT_TRUE(engine::testing::waitUntil([] { return requestsUnderWay().empty(); }, 10s));
+    engine::testing::drainEvents();
+    EXPECT_EQ(server.requestCount(first), 2u);
+    EXPECT_EQ(server.answeredCount(first), 0u);
+    if (GetParam().what != WhileMeasured::secondPreview) {
+        EXPECT_EQ(playTime->state(), 0ms);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Measured, PreviewMeasuredTest,
+                         ::testing::Values(MeasuredCase{"Stopped", WhileMeasured::stopped},
+                                           MeasuredCase{"OwnerGone", WhileMeasured::ownerGone},
+                                           MeasuredCase{"SecondPreviewStarted", WhileMeasured::secondPreview}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A preview that has ended or been stopped lets go of its media, so that the back end keeps no
 // stream open on the sound server; played again, it plays.
