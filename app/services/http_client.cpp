@@ -379,9 +379,9 @@ public:
         set(CURLOPT_PREREQDATA, "PREREQDATA", static_cast<void*>(this));
         if (!easy_ || !refusedOption.empty()) {
             completer_.fail(HttpError(HttpError::Kind::refused,
-                                      "the installed libcurl refuses the option " +
-                                          (easy_ ? refusedOption : std::string("to start")) + "; " +
-                                          text(requestUrl_) + " is not sent"));
+                                      (easy_ ? "the installed libcurl refuses the option " + refusedOption
+                                             : std::string("curl cannot start a transfer")) +
+                                          "; " + text(requestUrl_) + " is not sent"));
             return task;
         }
 
@@ -505,7 +505,7 @@ private:
 
     // While paused the wire is not read, so its silence says nothing: the time-out then measures
     // the file writer, which all downloads share, and ends the download only when the writer has
-    // finished nothing for a whole receive time-out.
+    // taken up no job for a whole receive time-out.
     void pause() {
         paused_ = true;
         writerSeen_ = writerProgress();
