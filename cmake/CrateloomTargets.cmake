@@ -10,7 +10,9 @@ endfunction()
 
 # The App's largest targets spend much of each unit in the same Qt, coroutine and state-container
 # templates; twice the batch compiles those once for sixteen files (a fifth to a quarter less
-# compile time for these targets in the sanitizer tree, at up to 3.1 GB a unit).
+# compile time for these targets in the sanitizer tree, at up to 4.1 GB a unit: the services'
+# tests, 149 s instead of 196 s for their first 32 files on one core; the voice library's tests
+# 169 s instead of 186 s). The files of such a target must not share file-scope names.
 function(crateloom_wide_batches target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
@@ -45,6 +47,17 @@ if(CRATELOOM_BUILD_TESTS)
     target_precompile_headers(crateloom_qt_test_pch PRIVATE ${CRATELOOM_TEST_PCH_HEADERS}
         <QtCore> <QtGui> <QtWidgets>)
     crateloom_test_code(crateloom_qt_test_pch)
+
+    # The checksum ccache hashes instead of each header (CCACHE_PCH_EXTSUM, top CMakeLists.txt),
+    # written whenever the header has been made again: the tests' units wait for these targets.
+    # Of the content alone, so that another clone's checksum is the same.
+    if(CCACHE_PROGRAM)
+        foreach(pch crateloom_test_pch crateloom_qt_test_pch)
+            set(gch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${pch}.dir/cmake_pch.hxx.gch)
+            add_custom_command(TARGET ${pch} POST_BUILD
+                COMMAND sh -c "sha256sum < \"$1\" > \"$1.sum\"" sh ${gch} VERBATIM)
+        endforeach()
+    endif()
 endif()
 
 # crateloom_test_runs(<program> [SHARDS <n>] [TIMEOUT <s>] [PREFIX <p>] [EACH_CASE]

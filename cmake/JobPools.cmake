@@ -2,14 +2,14 @@
 # a plain `cmake --build`): ninja's default of cores + 2 jobs would run as many of our heaviest
 # units at once, and on a many-core machine of ordinary memory that exhausts it. The pools are
 # sized when the tree is configured, from the machine's memory and the measured peaks of our
-# units (GCC 12, either tree): a test program's unit takes up to 3.1 GB, nearly every other
+# units (GCC 12, either tree): a test program's unit takes up to 4.1 GB, nearly every other
 # unit under 2 GB, a link up to 1.2 GB. The test programs' compiles have a pool of their own, so that the
 # many light library units still run beside them.
 if(NOT CMAKE_GENERATOR MATCHES "Ninja")
     return()
 endif()
 
-set(CRATELOOM_TEST_COMPILE_JOB_MB 3200 CACHE STRING "Memory to allow one test program's compile (MB)")
+set(CRATELOOM_TEST_COMPILE_JOB_MB 4200 CACHE STRING "Memory to allow one test program's compile (MB)")
 set(CRATELOOM_COMPILE_JOB_MB 2000 CACHE STRING "Memory to allow any other compile (MB)")
 set(CRATELOOM_LINK_JOB_MB 1200 CACHE STRING "Memory to allow one link (MB)")
 set(CRATELOOM_BUILD_RESERVE_MB 3000 CACHE STRING "Memory the build leaves to the rest of the machine (MB)")

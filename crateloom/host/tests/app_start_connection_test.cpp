@@ -598,11 +598,16 @@ protected:
     std::optional<app::model::ConnectedInstrument> connectedNow() const {
         return root->container().read(services::connectedInstrumentProvider);
     }
+    // No connecting work under way (its flag is on from before it asks a keyboard until it has let
+    // it go) and no connecting dialog.
+    bool idle() const {
+        return !services::connectingService().connecting() && shown("dialog.connecting") == nullptr;
+    }
     // The automatic work a keyboard's arrival starts (the start's lead, 200 ms after an attach)
-    // has asked it and let it go.
+    // has asked it and let it go: the keyboard, a simulator started anew and so counting from
+    // nought, has been asked who it is, and the work has ended.
     void settle() {
-        waitUntil([] { return false; }, std::chrono::milliseconds(2500));
-        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([&] { return counts()["identity"] > 0 && idle(); }, std::chrono::seconds(20)));
     }
     // ADD KEYBOARD > BY USB > NEXT, and the one row chosen.
     void probeAndChoose() {
@@ -721,9 +726,9 @@ TEST_P(AppStartConnectRoadTest, ConnectEndsInWhatTheKeyboardsStateSays) {
         ASSERT_EQ(peers.simulatorCommand("plug 1 serial=" + serial + " version=" + version).rfind("OK", 0), 0u);
         if (GetParam().road == ConnectRoad::swapped) {
             // The automatic work asks the keyboard that came (its serial last), then lets it go.
-            ASSERT_TRUE(waitUntil([&] { return counts()["serial-number"] > before.at("serial-number"); },
+            ASSERT_TRUE(waitUntil([&] { return counts()["serial-number"] > before.at("serial-number") &&
+                                               !services::connectingService().connecting(); },
                                   std::chrono::seconds(20)));
-            waitUntil([] { return false; }, std::chrono::milliseconds(1500));
         } else {
             ASSERT_TRUE(waitUntil([&] { return counts()["msd-mode-off"] > before.at("msd-mode-off"); },
                                   std::chrono::seconds(20)));
@@ -742,9 +747,12 @@ TEST_P(AppStartConnectRoadTest, ConnectEndsInWhatTheKeyboardsStateSays) {
         click(named("connection.done"));
         ASSERT_TRUE(waitUntil([&] { return shown("dialog.connection") == nullptr && shown("dialog.connecting") == nullptr; },
                               std::chrono::seconds(20)));
-        // A pause longer than the native side's before an identity request: a request still on
-        // its way is counted.
-        waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+        // An identity request still on its way is counted: the native side sends it at the end of
+        // its call, after its pause.
+        ASSERT_TRUE(waitUntil([] {
+            const auto work = engine::pendingWork();
+            return work.waiting == 0 && work.running == 0 && !services::controller().lock().isLocked();
+        }, std::chrono::seconds(20)));
         const auto after = counts();
         const int identities = after.at("identity") - before.at("identity");
         if (GetParam().road == ConnectRoad::swapped) {

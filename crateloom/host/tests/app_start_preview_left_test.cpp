@@ -16,6 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long nothing may play once the held answers are in: a fetched preview reaches the player
+// and plays well within it, also on two busy cores under the sanitizers.
+constexpr auto kQuietAfterAnswers = 2s;
+
 class AppStartPreviewLeftTest;
 using Step = void (AppStartPreviewLeftTest::*)();
 
@@ -164,6 +168,17 @@ protected:
         return found;
     }
 
+    // The App's preview requests that have not ended.
+    static std::vector<std::string> previewsUnderWay() {
+        std::vector<std::string> found;
+        for (auto& url : services::requestsUnderWay()) {
+            if (url.find("/media/") != std::string::npos && url.find(".wav") != std::string::npos) {
+                found.push_back(std::move(url));
+            }
+        }
+        return found;
+    }
+
     // The named control inside `scope` pressed, the previews held first unless not `holding`.
     void press(QWidget* scope, const QString& name, bool holding = true) {
         QWidget* control = nullptr;
@@ -297,8 +312,11 @@ TEST_P(AppStartPreviewLeftTest, APreviewWhosePlaceIsLeftBeforeItsSoundComesPlays
 
     releasePreviews();
     ASSERT_FALSE(HasFatalFailure());
-    // What the held answers would start comes within a second or two of them.
-    EXPECT_FALSE(waitUntil([&] { return player->state() == services::AudioState::playing; }, 5s))
+    // Each held answer has reached the App, or its request was given up when the place was left.
+    ASSERT_TRUE(waitUntil([&] { return previewsUnderWay().empty(); }, 20s))
+        << "a preview's request is still under way after its answer was released";
+    // What an answer that came would start (the player opening its fetched file) comes soon after.
+    EXPECT_FALSE(waitUntil([&] { return player->state() == services::AudioState::playing; }, kQuietAfterAnswers))
         << "the preview plays after its place was left";
     EXPECT_EQ(std::count(seen.begin(), seen.end(), services::AudioState::playing), 0);
     EXPECT_TRUE(waitUntil([&] { return !player->holdsMedia(); }, 5s))
