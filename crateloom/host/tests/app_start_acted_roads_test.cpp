@@ -8,8 +8,11 @@
 namespace crateloom {
 namespace {
 
+// The keyboard on a slowed cable, as a user's: a transfer takes a while.
 class AppStartActedRoadTest : public AppStartKeyboardTest {
 protected:
+    AppStartActedRoadTest() : AppStartKeyboardTest("20000") {}
+
     // The next archive the App asks for waits until released.
     void holdNextArchive() { ASSERT_EQ(peers.serverCommand("script /archives/* hold"), "OK"); }
     void releaseArchives() { ASSERT_EQ(peers.serverCommand("release /archives/*"), "OK"); }
@@ -61,10 +64,17 @@ TEST_F(AppStartActedRoadTest, AResizeDuringADesktopInstallEndsInInstalled) {
     EXPECT_NE(shown("dialog.installing"), nullptr);
     EXPECT_EQ(shown("detail"), detail);
     releaseArchives();
+    // Once more while the song goes to the keyboard, if its transfer is still under way.
+    waitUntil([&] {
+        auto* title = shown<app::widgets::ParagraphText>("installing.title");
+        return (title && title->text().startsWith("(2/2)")) || shown("dialog.installed");
+    }, std::chrono::seconds(30));
+    if (shown("dialog.installing")) resizeWindow();
     installed();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(waitUntil([&] { return nothingOver(); }));
     EXPECT_EQ(root->container().read(services::desktopTabProvider), 3);
+    EXPECT_EQ(shown("detail"), detail);
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_acted_resize_desktop"));
 }
 
