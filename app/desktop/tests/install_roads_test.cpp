@@ -1122,5 +1122,59 @@ std::vector<ActedRoadCase> actedRoadCases() {
 INSTANTIATE_TEST_SUITE_P(Table, ActedRoadTest, ::testing::ValuesIn(actedRoadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A road whose widget goes while it downloads (a panel rebuilt, a page left): it ends over the
+// window, with its dialog closed and its end told there.
+struct GoneWidgetCase {
+    const char* name;
+    bool cleanUp;  // else INSTALL ALL of a voice queue
+    bool serverCut;
+};
+void PrintTo(const GoneWidgetCase& c, std::ostream* os) { *os << c.name; }
+
+class GoneWidgetRoadTest : public InstallerRoadTest, public ::testing::WithParamInterface<GoneWidgetCase> {};
+
+TEST_P(GoneWidgetRoadTest, TheRoadEndsOverTheWindow) {
+    const GoneWidgetCase& c = GetParam();
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    if (c.cleanUp) putVoice("A", "Warm Pad");
+    const std::string held = c.cleanUp ? "/archives/V1_uvf.zip" : "/archives/V1_wave.zip";
+    serverCommand("script " + held + " hold" + (c.serverCut ? " cut=10" : ""));
+    auto* widget = new QWidget;
+    static_cast<QBoxLayout*>(page->layout())->insertWidget(0, widget, 1);
+    roadPage = std::make_shared<WidgetRoadPage>(widget, &container);
+    if (!c.cleanUp) queue("V1");
+    const auto run = c.cleanUp ? defragment() : installQueue("Gig", {voices()->getData("V1")});
+    runUntil([&] { return serverCommand("").contains(QByteArray::fromStdString(held)); });
+    ASSERT_TRUE(layer("dialog.installing"));
+    delete widget;
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layer("dialog.installing"));
+    serverCommand("release " + held);
+
+    if (c.serverCut) {
+        expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -2");
+    } else if (c.cleanUp) {
+        runUntil([&] { return layer("dialog.installed") != nullptr; });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(), "COMPLETE");
+        pressEscape();
+    } else {
+        closeInstalled();
+    }
+    runUntil([&] { return run.isDone(); });
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(", ").toStdString();
+    if (!c.serverCut) {
+        EXPECT_EQ(listedPacks(), keyboardPacks());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, GoneWidgetRoadTest,
+                         ::testing::Values(GoneWidgetCase{"InstallAll_Right", false, false},
+                                           GoneWidgetCase{"InstallAll_ServerCut", false, true},
+                                           GoneWidgetCase{"CleanUp_Right", true, false},
+                                           GoneWidgetCase{"CleanUp_ServerCut", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace app::desktop
