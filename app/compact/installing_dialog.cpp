@@ -148,18 +148,18 @@ void CompactInstallingDialog::draw(bool downloading, double barValue, bool cance
 
 void CompactInstallProgressView::open(services::ProviderContainer& container,
                                       services::CancellationToken token) {
-    auto* dialog = new CompactInstallingDialog(Units::of(page_.data()), container, std::move(token),
+    auto* dialog = new CompactInstallingDialog(Units::of(window_.data()), container, std::move(token),
                                                &cancelTransfer, [this, alive = std::weak_ptr<const bool>(alive_)] {
                                                    if (!alive.expired()) replaceBySpinner();
                                                });
-    top_ = showDialog(page_.data(), dialog, unclosable("dialog.installing"));
+    top_ = showDialog(window_.data(), dialog, unclosable("dialog.installing"));
 }
 
 void CompactInstallProgressView::replaceBySpinner() {
     top_.close();
-    auto* spinner = new Spinner(Units::of(page_.data()).px(36), 4);
+    auto* spinner = new Spinner(Units::of(window_.data()).px(36), 4);
     spinner->setObjectName("compact.installing.spinner");
-    top_ = showDialog(page_.data(), spinner, unclosable("dialog.installingSpinner"));
+    top_ = showDialog(window_.data(), spinner, unclosable("dialog.installingSpinner"));
 }
 
 }  // namespace app::compact

@@ -49,21 +49,21 @@ private:
     widgets::CardButton* cancel_;
 };
 
-// The dialog ("dialog.installing") and then its spinner ("dialog.installingSpinner") over `page`.
+// The dialog ("dialog.installing") and then its spinner ("dialog.installingSpinner") over the
+// window of `page`: the spinner comes also when the page went back meanwhile.
 class CompactInstallProgressView : public services::InstallProgressView {
 public:
-    explicit CompactInstallProgressView(QWidget* page) : page_(page) {}
+    explicit CompactInstallProgressView(QWidget* page) : window_(page ? page->window() : nullptr) {}
 
-    bool isMounted() const override { return !page_.isNull(); }
     void open(services::ProviderContainer& container, services::CancellationToken token) override;
     void close() override { top_.close(); }
 
 private:
     void replaceBySpinner();
 
-    QPointer<QWidget> page_;
+    QPointer<QWidget> window_;
     widgets::DialogHandle top_;
-    // Expires with the view: a dialog whose page went before the job's end stays open after it.
+    // Expires with the view: a report of 1.0 after the job's end replaces nothing.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

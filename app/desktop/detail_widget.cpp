@@ -115,6 +115,13 @@ DesktopDetailWidget::DesktopDetailWidget(services::ProviderContainer& container,
     column->addStretch();
 }
 
+void DesktopDetailWidget::setPanelHeight(double panelHeight) {
+    if (panelHeight == panelHeight_) return;
+    panelHeight_ = panelHeight;
+    setFixedHeight(static_cast<int>(panelHeight_));
+    body_->setFixedHeight(std::max(0, static_cast<int>(panelHeight_) - headerHeight()));
+}
+
 void DesktopDetailWidget::chooseTab(int index) {
     if (index < 0 || index >= body_->count() || index == body_->currentIndex()) return;
     body_->setCurrentIndex(index);

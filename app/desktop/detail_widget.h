@@ -23,7 +23,6 @@ struct DetailPanelKey {
     std::string id;
     std::string name;
     bool visible = false;
-    double height = 0;
     bool inCatalogue = true;
     bool operator==(const DetailPanelKey&) const = default;
 };
@@ -38,6 +37,9 @@ public:
 
     const std::optional<QString>& panelTitle() const { return panelTitle_; }
     double panelHeight() const { return panelHeight_; }
+    // A new room for the panel (the window resized): the same panel, its views and their state
+    // kept, at the new height.
+    void setPanelHeight(double panelHeight);
     const std::vector<DesktopDetailTab>& tabs() const { return tabs_; }
     int headerHeight() const { return detailHeaderHeight(panelTitle_.has_value()); }
 

@@ -178,22 +178,9 @@ void InformationStrip::setBack(std::function<void()> onBack) {
     back_->setVisible(static_cast<bool>(onBack_));
 }
 
-bool WindowSizeWatch::changed(const QWidget* page) {
-    const QSize size = page->window()->size();
-    const bool changed = last_.isValid() && size != last_;
-    last_ = size;
-    return changed;
-}
-
 void TabbedPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) renewTabs();
-}
-
-void TabbedPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The window's metrics changed: new tabs, as after a change of language.
-    if (windowSize_.changed(this)) renewTabs();
 }
 
 void TabbedPage::paintEvent(QPaintEvent*) {
@@ -241,8 +228,11 @@ void PageDetailPanel::rebuild() {
     const ContentType type = type_();
     const auto& selected = selectedContent(container_, type);
     const DetailPanelKey key{type, selected.id(), selected.name(),
-                             container_.read(services::contentsDetailedProvider), double(height())};
-    if (detail_ && key == key_) return;
+                             container_.read(services::contentsDetailedProvider)};
+    if (detail_ && key == key_) {
+        detail_->setPanelHeight(height());
+        return;
+    }
     key_ = key;
     delete detail_;
     detail_ = detailView(selected, height(), onPack_, container_, type, key.visible);
@@ -251,7 +241,13 @@ void PageDetailPanel::rebuild() {
 
 void PageDetailPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!detail_ || detail_->panelHeight() != height()) rebuild();
+    // A new height only re-places the panel: a rebuilt one would lose the reader's place, and
+    // with its card a road that card started.
+    if (detail_) {
+        detail_->setPanelHeight(height());
+    } else {
+        rebuild();
+    }
 }
 
 void PageDetailPanel::showEvent(QShowEvent* event) {

@@ -98,19 +98,8 @@ private:
     int current_ = 0;
 };
 
-// Tells whether the window around a page has a new size since the last call (the first call
-// only takes note): a page renews its tabs when the window changes, not when the shell's bar
-// above it does.
-class WindowSizeWatch {
-public:
-    bool changed(const QWidget* page);
-
-private:
-    QSize last_;
-};
-
-// A content page on mainBackgroundColor whose tabs are made anew after a change of language and
-// when the window around it changes size.
+// A content page on mainBackgroundColor whose tabs are made anew after a change of language. A
+// new window size only re-places it: the tab, the lists and a road under way stay as they are.
 class TabbedPage : public QWidget {
 public:
     using QWidget::QWidget;
@@ -118,11 +107,7 @@ public:
 protected:
     virtual void renewTabs() = 0;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    WindowSizeWatch windowSize_;
 };
 
 // A 1-pixel line in dividerColor (1 high unless its owner sizes it otherwise).

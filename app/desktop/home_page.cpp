@@ -530,18 +530,18 @@ void DesktopHomePage::showEvent(QShowEvent* event) {
 void DesktopHomePage::setUpTabs() {
     tabsReady_ = true;
     frame_->setCurrentIndex(1);
-    renewTabs();
-}
-
-void DesktopHomePage::renewTabs() {
-    const auto texts = widgets::textsOf(this);
-    tabBar_->setLabels({texts.text(tabKey(0)), texts.text(tabKey(1)), texts.text(tabKey(2)),
-                        texts.text(tabKey(3))});
-    // New labels start at the first tab, and the advanced panel goes with them.
+    labelTabs();
+    // The tabs start at the first, and the advanced panel goes with them.
     tabBar_->setCurrent(0);
     tabPages_->setCurrentIndex(0);
     sort_->setContentType(ContentType::style);
     state_->tabsRenewed();
+}
+
+void DesktopHomePage::labelTabs() {
+    const auto texts = widgets::textsOf(this);
+    tabBar_->setLabels({texts.text(tabKey(0)), texts.text(tabKey(1)), texts.text(tabKey(2)),
+                        texts.text(tabKey(3))});
 }
 
 void DesktopHomePage::chooseTab(int tab) {
@@ -550,15 +550,12 @@ void DesktopHomePage::chooseTab(int tab) {
     state_->changeTab(tab);
 }
 
-void DesktopHomePage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (tabsReady_ && event->oldSize().isValid() && event->oldSize() != event->size()) renewTabs();
-}
-
 void DesktopHomePage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         if (bindConnecting_) services::connectingService().setupProvidersForBuild(connectingPage_, container_);
-        if (tabsReady_) renewTabs();
+        // New labels only: the chosen tab, the detail and pack panels and a road the detail's
+        // card started stay, as across a resize (which the panels' own placing follows).
+        if (tabsReady_) labelTabs();
     }
     QWidget::changeEvent(event);
 }
@@ -683,9 +680,13 @@ void DesktopHomePage::rebuildDetail() {
         const bool found =
             container_.notifier(services::ContentsKind<Meta>::listProvider())->find(selected->id()) != nullptr;
         if (!found) packSlide_->slideOut();
-        const DetailPanelKey key{type, selected->id(), selected->name(), detailCardVisible(flag, found),
-                                 panelHeight, found};
-        if (detail_ && key == detailKey_) return nullptr;
+        const DetailPanelKey key{type, selected->id(), selected->name(), detailCardVisible(flag, found), found};
+        if (detail_ && key == detailKey_) {
+            // Only the room changed: the same panel at the new height keeps its card, the
+            // reader's place and any road the card started.
+            detail_->setPanelHeight(panelHeight);
+            return nullptr;
+        }
         detailKey_ = key;
         return detailView(*selected, panelHeight,
                           [this](const model::PackDetailMetaData& pack, const std::vector<model::PackItem>& items) {

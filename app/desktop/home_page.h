@@ -66,7 +66,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -76,7 +75,7 @@ private:
     template <class Meta>
     QWidget* makeTabPage(int tab);
     void setUpTabs();
-    void renewTabs();
+    void labelTabs();
     void chooseTab(int tab);
     void showPanels();
     void requestDetail();

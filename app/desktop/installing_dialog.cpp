@@ -203,7 +203,7 @@ void DesktopInstallProgressView::open(services::ProviderContainer& container, se
                                                [this, alive = std::weak_ptr<const bool>(alive_)] {
                                                    if (!alive.expired()) replaceBySpinner();
                                                });
-    top_ = showDialog(context_, dialog, options);
+    top_ = showDialog(window_, dialog, options);
 }
 
 void DesktopInstallProgressView::replaceBySpinner() {
@@ -212,7 +212,7 @@ void DesktopInstallProgressView::replaceBySpinner() {
     options.barrierDismissible = false;
     options.escapeCloses = false;
     options.objectName = QStringLiteral("dialog.installingSpinner");
-    top_ = showDialog(context_, new Spinner(36, 4), options);
+    top_ = showDialog(window_, new Spinner(36, 4), options);
 }
 
 services::Task<> showInstallProgress(QWidget* context, services::ProviderContainer& container,

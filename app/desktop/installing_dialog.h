@@ -88,18 +88,18 @@ private:
 // The dialog on the calling page's window.
 class DesktopInstallProgressView : public services::InstallProgressView {
 public:
-    explicit DesktopInstallProgressView(QWidget* context) : context_(context) {}
+    // Over the window of `context`: the spinner comes also when the page has gone meanwhile.
+    explicit DesktopInstallProgressView(QWidget* context) : window_(context ? context->window() : nullptr) {}
 
-    bool isMounted() const override { return !context_.isNull(); }
     void open(services::ProviderContainer& container, services::CancellationToken token) override;
     void close() override { top_.close(); }
 
 private:
     void replaceBySpinner();
 
-    QPointer<QWidget> context_;
+    QPointer<QWidget> window_;
     widgets::DialogHandle top_;
-    // Expires with the view: a dialog whose page went before the job's end stays open after it.
+    // Expires with the view: a report of 1.0 after the job's end replaces nothing.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

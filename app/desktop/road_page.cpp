@@ -13,18 +13,19 @@ using services::RoadAlert;
 using services::Task;
 
 Task<> WidgetRoadPage::busy(std::function<Task<>()> action) {
-    if (!page_) {
+    if (!host()) {
         auto running = action();
         co_await running;
         co_return;
     }
-    auto running = showProgress(page_.data(), action);
+    auto running = showProgress(host(), action);
     co_await running;
 }
 
 Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
-    if (!page_) co_return;
-    const auto texts = textsOf(page_);
+    QWidget* over = host();
+    if (!over) co_return;
+    const auto texts = textsOf(over);
     AlertPopupOptions options;
     switch (alert) {
         case RoadAlert::notConnected:
@@ -62,13 +63,14 @@ Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
                                     });
         };
     }
-    auto shown = showAlertPopup(page_.data(), options, std::move(closeWhenOver));
+    auto shown = showAlertPopup(over, options, std::move(closeWhenOver));
     co_await shown;
 }
 
 Task<bool> WidgetRoadPage::confirmReplacingAll() {
-    if (!page_) co_return false;
-    auto asking = showInformationPopup(page_.data(), textsOf(page_).text(l10n::Key::wqmAlert2));
+    QWidget* over = host();
+    if (!over) co_return false;
+    auto asking = showInformationPopup(over, textsOf(over).text(l10n::Key::wqmAlert2));
     co_return co_await asking;
 }
 
@@ -89,14 +91,15 @@ Task<> WidgetRoadPage::installProgress(services::ProviderContainer& container, s
                                        std::function<Task<>()> job) {
     const auto& factory = installProgressViewFactory();
     std::unique_ptr<services::InstallProgressView> view =
-        factory ? factory(page_.data()) : std::make_unique<DesktopInstallProgressView>(page_.data());
+        factory ? factory(host()) : std::make_unique<DesktopInstallProgressView>(host());
     auto running = services::showInstallProgress(*view, container, std::move(token), std::move(job));
     co_await running;
 }
 
 Task<> WidgetRoadPage::installedPopup(services::ProviderContainer& container, bool install) {
-    if (!page_) co_return;
-    auto shown = desktopInstalledPopup(page_.data(), container, install);
+    QWidget* over = host();
+    if (!over) co_return;
+    auto shown = desktopInstalledPopup(over, container, install);
     co_await shown;
 }
 

@@ -87,7 +87,9 @@ Task<> showInstallProgress(InstallProgressView& view, ProviderContainer& contain
     } catch (...) {
         error = std::current_exception();
     }
-    if (view.isMounted()) view.close();
+    // Also when the page that opened it has gone: a dialog left standing would take no press for
+    // good, and the view closes only its own dialog.
+    view.close();
     if (error) std::rethrow_exception(error);
 }
 

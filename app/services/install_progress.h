@@ -98,8 +98,6 @@ std::string formatSentSize(std::uint64_t bytes);
 class InstallProgressView {
 public:
     virtual ~InstallProgressView() = default;
-    // Whether the calling page is still there.
-    virtual bool isMounted() const = 0;
     // Shows the installing dialog modally (no dismissal by click or Escape); does not wait.
     virtual void open(ProviderContainer& container, CancellationToken token) = 0;
     // Closes the installing dialog or the spinner that replaced it, and never another dialog.
@@ -108,8 +106,8 @@ public:
 
 // Routes the native side's progress reports to progressInfoDataProvider of `container` (through
 // the bound channel client), opens the dialog, runs the job and closes the dialog once at its
-// end when the page is still mounted. The job's error reaches the caller unchanged, after the
-// dialog has closed.
+// end, on every outcome and whatever became of the calling page. The job's error reaches the
+// caller unchanged, after the dialog has closed.
 Task<> showInstallProgress(InstallProgressView& view, ProviderContainer& container,
                            CancellationToken token, std::function<Task<>()> job);
 

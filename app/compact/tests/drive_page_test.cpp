@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 
 #include "app/compact/drive_page.h"
 #include "app/compact/icon_tabs.h"
@@ -14,7 +16,9 @@
 #include "app/widgets/dialog_layer.h"
 #include "app/compact/user_drive.h"
 #include "app/services/defrag_estimate.h"
+#include "app/services/contents_lists.h"
 #include "app/services/installed_lists.h"
+#include "app/widgets/popups.h"
 #include "app/widgets/memory_bar.h"
 
 namespace app::compact {
@@ -198,6 +202,210 @@ TEST_F(CompactDrivePageTest, InDemoModeWithoutAKeyboardTheFiguresAreZeroAndTheEs
     EXPECT_EQ(container.read(services::defragAfterSizeProvider), 300.0 * kDriveMiB);
     screenshots("user_drive_demo");
 }
+
+// ---- CLEAN UP while the user acts
+
+enum class UserAction { back, resize, minimiseAndRestore, escape, language };
+enum class RoadEnd { right, serverCut, keyboardGone };
+
+struct ActedCleanUpCase {
+    const char* name;
+    UserAction action;
+    RoadEnd end;
+};
+void PrintTo(const ActedCleanUpCase& c, std::ostream* os) { *os << c.name; }
+
+class ActedCleanUpTest : public CompactDrivePageTest, public ::testing::WithParamInterface<ActedCleanUpCase> {
+protected:
+    static constexpr const char* kHeld = "/archives/V1_uvf.zip";
+
+    // A server whose V1 ("Warm Pad") is a voice the native side can rebuild the memory with.
+    void SetUp() override {
+        CompactDrivePageTest::SetUp();
+        using Application::Testing::writeText;
+        fixtures = crateloom::tools::makeTemporaryFolder("content-fixtures");
+        std::filesystem::copy(crateloom::tools::defaultContentFixtures(), fixtures,
+                              std::filesystem::copy_options::recursive);
+        const auto archives = fixtures / "archives";
+        std::filesystem::remove_all(archives / "V1_uvf");
+        std::filesystem::remove_all(archives / "V1_wave");
+        writeText(archives / "V1_uvf" / "PACK" / "UVF-Voice" / "Warm Pad.uvf",
+                  Application::Testing::voiceDocument("warm_pad.wav"));
+        writeText(archives / "V1_wave" / "PACK" / "UVF-Waves" / "warm_pad.wav", std::string(256, 'w'));
+        crateloom::tools::LocalContentServer::Options options;
+        options.fixtures = fixtures.string();
+        voiceServer = std::make_unique<crateloom::tools::LocalContentServer>(options);
+        ASSERT_TRUE(voiceServer->start()) << voiceServer->errorString();
+        setSetting("content_api_base_url", voiceServer->origin());
+    }
+    void TearDown() override {
+        CompactDrivePageTest::TearDown();
+        voiceServer.reset();
+        std::filesystem::remove_all(fixtures);
+    }
+
+    void act(UserAction action) {
+        switch (action) {
+            case UserAction::back:
+                tap(shown("compact.userDrive.back"));
+                // The popped page goes as the program's event loop would delete it.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+            case UserAction::resize:
+                page->resize(page->width() + 60, page->height() - 80);
+                break;
+            case UserAction::minimiseAndRestore:
+                page->showMinimized();
+                drainEvents();
+                page->showNormal();
+                page->activateWindow();
+                break;
+            case UserAction::escape:
+                pressEscape();
+                break;
+            case UserAction::language:
+                scope->setLocale(l10n::Locale("de"));
+                drainEvents();
+                scope->setLocale(l10n::Locale("en"));
+                break;
+        }
+        drainEvents();
+    }
+
+    static void pressEscape() {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key_Escape);
+        drainEvents();
+    }
+
+    void end(RoadEnd how) {
+        switch (how) {
+            case RoadEnd::right:
+                break;
+            case RoadEnd::serverCut:
+                break;  // the held answer breaks off
+            case RoadEnd::keyboardGone:
+                container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+                break;
+        }
+        voiceServer->release(kHeld);
+    }
+
+    // The texts of the open alert, main / sub.
+    QString alertText() const {
+        QStringList texts;
+        for (auto* text : page->findChildren<widgets::ParagraphText*>()) {
+            if (text->isVisible() && (text->objectName() == "popup.message" || text->objectName() == "popup.subMessage"))
+                texts << text->text();
+        }
+        return texts.join(" / ");
+    }
+
+    std::filesystem::path fixtures;
+    std::unique_ptr<crateloom::tools::LocalContentServer> voiceServer;
+};
+
+TEST_P(ActedCleanUpTest, TheDialogGoesItsEndIsToldWhereTheUserIsAndNothingStaysDimmed) {
+    const ActedCleanUpCase& c = GetParam();
+    connectKeyboard();
+    // A pack of a catalogue voice, beside the App's marker: the clean-up downloads it again
+    // without asking a second time.
+    simulated->put("I:/Expansion/Gig/Warm Pad", "voice data");
+    simulated->put("I:/Expansion/VOICE_INSTALL_NOW/Old Voice", "voice data");
+    const auto loading = container.notifier(services::allVoiceListProvider)->fetchContentsList({model::Instruments::qt52});
+    runUntil([&] { return loading.isDone(); });
+    // The download waits for the test; ending in a cut server, its answer breaks off after a few bytes.
+    crateloom::tools::PathBehaviour held = crateloom::tools::PathBehaviour::heldUntilReleased();
+    if (c.end == RoadEnd::serverCut) held.cutAfter = 10;
+    voiceServer->script(kHeld, held);
+    settle();
+    ExpansionDriveTop* drive = openDrive();
+    ASSERT_TRUE(drive);
+    runUntil([&] { return drive->viewModel().estimate().isDone(); });
+    tap(shown("compact.userDrive.tab.voice"));
+    runUntil([&] { return drive->driveView(1) && drive->driveView(1)->lastAction().isDone(); });
+    settle();
+    const QPointer<ExpansionDriveTop> alive(drive);
+
+    tap(shown("compact.userDrive.cleanUp"));
+    runUntil([&] { return part(layer("dialog.information"), "popup.ok") != nullptr; });
+    tap(part(layer("dialog.information"), "popup.ok"));
+    runUntil([&] { return voiceServer->requestCount(kHeld) > 0; });
+    ASSERT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
+
+    act(c.action);
+    // A back is taken whole: the page goes, the road goes on. Anything else leaves the page.
+    if (c.action == UserAction::back) {
+        EXPECT_FALSE(shown("compact.userDrive"));
+    } else {
+        EXPECT_TRUE(shown("compact.userDrive"));
+    }
+    EXPECT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
+    end(c.end);
+
+    switch (c.end) {
+        case RoadEnd::right:
+            runUntil([&] { return layer("dialog.installed") != nullptr; });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(), "COMPLETE");
+            break;
+        case RoadEnd::serverCut:
+            runUntil([&] { return layer("dialog.alert") != nullptr; });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(alertText(), "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN. / ERROR CODE : -2");
+            break;
+        case RoadEnd::keyboardGone:
+            runUntil([&] { return layer("dialog.alert") != nullptr; });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(alertText(), "NOT CONNECTED / CONNECT YOUR KEYBOARD");
+            break;
+    }
+    EXPECT_FALSE(layer("dialog.installing"));
+    EXPECT_FALSE(layer("dialog.installingSpinner"));
+    EXPECT_FALSE(layer("dialog.progress"));
+    pressEscape();
+    runUntil([&] { return layerNames().isEmpty(); });
+
+    if (c.action == UserAction::back) {
+        EXPECT_FALSE(alive);
+    } else {
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(shown("compact.userDrive"));
+        EXPECT_EQ(drive->viewModel().tab(), 1);
+        // The page takes a back as before the road.
+        tap(shown("compact.userDrive.back"));
+        EXPECT_FALSE(shown("compact.userDrive"));
+    }
+    runUntil([&] { return opening.isDone(); });
+    EXPECT_EQ(count(Operation::Install), c.end == RoadEnd::right ? 1 : 0);
+    runUntil([&] { return !client->controller->lock().isLocked(); });
+    settle();
+}
+
+std::vector<ActedCleanUpCase> actedCleanUpCases() {
+    static const std::pair<UserAction, const char*> actions[] = {{UserAction::back, "Back"},
+                                                                {UserAction::resize, "Resize"},
+                                                                {UserAction::minimiseAndRestore, "MinimiseRestore"},
+                                                                {UserAction::escape, "Escape"},
+                                                                {UserAction::language, "Language"}};
+    static const std::pair<RoadEnd, const char*> ends[] = {
+        {RoadEnd::right, "Right"}, {RoadEnd::serverCut, "ServerCut"}, {RoadEnd::keyboardGone, "KeyboardGone"}};
+    static std::vector<std::string> names;
+    names.reserve(std::size(actions) * std::size(ends));
+    std::vector<ActedCleanUpCase> cases;
+    for (const auto& [action, actionName] : actions) {
+        for (const auto& [how, endName] : ends) {
+            names.push_back(std::string(actionName) + "_" + endName);
+            cases.push_back({names.back().c_str(), action, how});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActedCleanUpTest, ::testing::ValuesIn(actedCleanUpCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace app::compact

@@ -286,15 +286,15 @@ TEST_F(FavoritePageTest, TabsSwitchAndEachTabKeepsTheOrderChosenOnIt) {
     EXPECT_EQ(favorites->tabBar()->label(0), widgets::textsOf(page.get()).style());
     screenshots("favorites_styles_de");
 
-    // A new window size does the same; a page of another height in the same window does not.
+    // A new window size, or a page of another height, only re-places the page: its tab stays.
     click(part("favorites.tabs.3"));
     favorites->setFixedHeight(500);
     engine::testing::drainEvents();
     EXPECT_EQ(favorites->viewModel().tab(), 3);
     page->resize(1200, 683);
     engine::testing::drainEvents();
-    EXPECT_EQ(favorites->viewModel().tab(), 0);
-    EXPECT_EQ(favorites->tabBar()->current(), 0);
+    EXPECT_EQ(favorites->viewModel().tab(), 3);
+    EXPECT_EQ(favorites->tabBar()->current(), 3);
     EXPECT_EQ(favorites->viewModel().order(ContentType::song), SortOrder::za);
 }
 

@@ -537,7 +537,7 @@ TEST_F(HomePageTest, AdvancedPanelKeepsChipsAndTempoAcrossTabsAndHidingAndClearS
     EXPECT_EQ(countText(0), "2 STYLES");
 }
 
-TEST_F(HomePageTest, ATabChangeHidesTheDetailAndAResizeOnTab2ShowsTheFirstTab) {
+TEST_F(HomePageTest, ATabChangeHidesTheDetailAndAResizeOrANewLanguageKeepsTheTab) {
     settle();
     open();
     const auto bossa = container.notifier(services::allStyleListProvider)->getData("S100");
@@ -553,14 +553,22 @@ TEST_F(HomePageTest, ATabChangeHidesTheDetailAndAResizeOnTab2ShowsTheFirstTab) {
     EXPECT_TRUE(waitUntil([&] { return player->state() != AudioState::playing; }));
     EXPECT_TRUE(find("home.tab.2")->isVisible());
 
+    // A resize and a new language keep the tab and the advanced panel on it.
     click("home.advanced");
     EXPECT_EQ(find<DesktopAdvancedWidget>("advanced")->typePanel()->type(), ContentType::multipad);
-    page->resize(1366, 720);
-    engine::testing::drainEvents();
-    EXPECT_EQ(home->currentTab(), 0);
-    EXPECT_EQ(container.read(services::desktopTabProvider), 0);
-    EXPECT_TRUE(find("home.tab.0")->isVisible());
-    EXPECT_EQ(find<DesktopAdvancedWidget>("advanced")->typePanel()->type(), ContentType::style);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"resize", [&] { page->resize(1366, 720); }},
+        {"language", [&] { scope->setLocale(l10n::Locale("de")); }},
+    };
+    for (const auto& [change, make] : changes) {
+        make();
+        engine::testing::drainEvents();
+        EXPECT_EQ(home->currentTab(), 2) << change;
+        EXPECT_EQ(container.read(services::desktopTabProvider), 2) << change;
+        EXPECT_TRUE(find("home.tab.2")->isVisible()) << change;
+        EXPECT_EQ(find<DesktopAdvancedWidget>("advanced")->typePanel()->type(), ContentType::multipad) << change;
+    }
+    scope->setLocale(l10n::Locale("en"));
 }
 
 // The reader's place in the card stays while the shown item does: a favourite mark, a catalogue

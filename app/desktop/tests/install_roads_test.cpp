@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,10 @@
 #include <filesystem>
 #include <map>
 
+#include "app/desktop/drive_page.h"
+#include "app/desktop/home_page.h"
 #include "app/desktop/installing_dialog.h"
+#include "app/desktop/selected_menu.h"
 #include "app/desktop/road_page.h"
 #include "app/services/testing/content_server_program.h"
 #include "app/widgets/popups.h"
@@ -927,6 +931,250 @@ TEST(RoadResults, EveryCodeOfAStageHasOneMeaning) {
         EXPECT_EQ(rule.disconnect, c.disconnect);
     }
 }
+
+// ---- a long road while the user acts
+
+// What the user does while a road's dialog stands.
+enum class UserAction { resize, maximiseAndRestore, minimiseAndRestore, escape, language };
+// How the road ends: right, the content server's answer broken off, the keyboard gone.
+enum class RoadEnd { right, serverCut, keyboardGone };
+// The road: the home page's INSTALL NOW of a voice from its detail card, or the drive page's
+// CLEAN UP.
+enum class LongRoad { installNow, cleanUp };
+
+struct ActedRoadCase {
+    const char* name;
+    LongRoad road;
+    UserAction action;
+    RoadEnd end;
+};
+void PrintTo(const ActedRoadCase& c, std::ostream* os) { *os << c.name; }
+
+class ActedRoadTest : public InstallRoadsTest, public ::testing::WithParamInterface<ActedRoadCase> {
+protected:
+    // The archive the road's download waits on, held by the server until the test releases it.
+    static std::string heldArchive(LongRoad road) {
+        return road == LongRoad::installNow ? "/archives/V1_wave.zip" : "/archives/V1_uvf.zip";
+    }
+
+    void act(UserAction action) {
+        switch (action) {
+            case UserAction::resize:
+                page->resize(page->width() + 240, page->height() + 60);
+                break;
+            case UserAction::maximiseAndRestore:
+                page->showMaximized();
+                engine::testing::drainEvents();
+                page->showNormal();
+                break;
+            case UserAction::minimiseAndRestore:
+                page->showMinimized();
+                engine::testing::drainEvents();
+                page->showNormal();
+                page->activateWindow();
+                break;
+            case UserAction::escape:
+                pressEscape();
+                break;
+            case UserAction::language:
+                scope->setLocale(l10n::Locale("de"));
+                engine::testing::drainEvents();
+                scope->setLocale(l10n::Locale("en"));
+                break;
+        }
+        engine::testing::drainEvents();
+    }
+
+    void end(RoadEnd how, LongRoad road) {
+        const std::string archive = heldArchive(road);
+        switch (how) {
+            case RoadEnd::right:
+                serverCommand("release " + archive);
+                break;
+            case RoadEnd::serverCut:
+                // The held answer breaks off after its head and a few bytes.
+                serverCommand("release " + archive);
+                break;
+            case RoadEnd::keyboardGone:
+                container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+                serverCommand("release " + archive);
+                break;
+        }
+    }
+};
+
+TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
+    const ActedRoadCase& c = GetParam();
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    // The clean-up brings a catalogue voice of a pack anew.
+    if (c.road == LongRoad::cleanUp) putVoice("A", "Warm Pad");
+    serverCommand("script " + heldArchive(c.road) + " hold" + (c.end == RoadEnd::serverCut ? " cut=10" : ""));
+
+    // The page the road starts from, in its state before the road: the voices' tab with V1's
+    // detail card, or the drive page on its voices' tab.
+    DesktopHomePage* home = nullptr;
+    DesktopExpansionDrivePage* drive = nullptr;
+    QPointer<DesktopDetailWidget> detail;
+    if (c.road == LongRoad::installNow) {
+        HomePageOptions options;
+        options.start = HomeStartServices{[]() -> Task<bool> { co_return true; }, []() -> Task<> { co_return; },
+                                          []() -> Task<bool> { co_return true; }, [] {}};
+        options.bindConnecting = false;
+        home = new DesktopHomePage(container, options);
+        static_cast<QBoxLayout*>(page->layout())->insertWidget(0, home, 1);
+        runUntil([&] { return home->tabsReady(); });
+        auto* tabs = home->findChild<QWidget*>("home.tabs");
+        // The second of the four tabs.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 8, 24));
+        ASSERT_EQ(home->currentTab(), 1);
+        container.notifier(services::selectedVoiceProvider)->set(voices()->getData("V1"));
+        container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
+        runUntil([&] { return home->detailPanel() && home->detailPanel()->panelTitle() == QString("Warm Pad"); });
+        detail = home->detailPanel();
+        click(detail->findChild<QWidget*>("contentCard.install"));
+    } else {
+        drive = new DesktopExpansionDrivePage(container);
+        static_cast<QBoxLayout*>(page->layout())->insertWidget(0, drive, 1);
+        container.notifier(selectedMenuProvider)->selectedMenu(widgets::DrovikAppMenu::expansionDrive);
+        click(drive->tabBar()->button(1));
+        runUntil([&] { return drive->driveView() && drive->driveView()->lastAction().isDone(); });
+        click(drive->findChild<QWidget*>("drive.cleanUp"));
+        runUntil([&] { return part(layer("dialog.information"), "popup.ok") != nullptr; });
+        click(part(layer("dialog.information"), "popup.ok"));
+    }
+    runUntil([&] { return serverCommand("").contains(QByteArray::fromStdString(heldArchive(c.road))); });
+    ASSERT_TRUE(layer("dialog.installing"));
+
+    // The action is taken or refused, never half: the dialog stands while the road runs.
+    act(c.action);
+    EXPECT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
+    end(c.end, c.road);
+
+    // The end is told, and once it is closed nothing is left over the window.
+    switch (c.end) {
+        case RoadEnd::right:
+            runUntil([&] { return layer("dialog.installed") != nullptr; });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(),
+                      c.road == LongRoad::installNow ? "INSTALLED" : "COMPLETE");
+            EXPECT_FALSE(layer("dialog.installing"));
+            EXPECT_FALSE(layer("dialog.installingSpinner"));
+            pressEscape();
+            if (c.road == LongRoad::installNow) {
+                runUntil([&] { return part(layer("dialog.instruction"), "instruction.close") != nullptr; });
+                click(part(layer("dialog.instruction"), "instruction.close"));
+            }
+            break;
+        case RoadEnd::serverCut:
+            expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -2");
+            break;
+        case RoadEnd::keyboardGone:
+            expectAlert("NOT CONNECTED", "CONNECT YOUR KEYBOARD");
+            break;
+    }
+    runUntil([&] { return layerNames().isEmpty(); });
+
+    // The page is as the user left it.
+    if (home) {
+        EXPECT_EQ(home->currentTab(), 1);
+        EXPECT_EQ(home->detailPanel(), detail.data());
+        EXPECT_EQ(home->detailPanel()->panelTitle(), QString("Warm Pad"));
+    } else {
+        // The drive page's tabs are made anew in a new language, back on the styles' tab.
+        const int tab = c.action == UserAction::language ? 0 : 1;
+        EXPECT_EQ(drive->viewModel().tab(), tab);
+        EXPECT_EQ(drive->tabBar()->current(), tab);
+    }
+    EXPECT_TRUE(page->isEnabled());
+    if (c.end == RoadEnd::right) {
+        const std::vector<std::string> packs =
+            c.road == LongRoad::installNow ? std::vector<std::string>{"VOICE_INSTALL_NOW"}
+                                           : std::vector<std::string>{"A", "VOICE_INSTALL_NOW"};
+        EXPECT_EQ(keyboardPacks(), packs);
+    }
+}
+
+std::vector<ActedRoadCase> actedRoadCases() {
+    static const std::pair<LongRoad, const char*> roads[] = {{LongRoad::installNow, "InstallNow"},
+                                                            {LongRoad::cleanUp, "CleanUp"}};
+    static const std::pair<UserAction, const char*> actions[] = {
+        {UserAction::resize, "Resize"},
+        {UserAction::maximiseAndRestore, "MaximiseRestore"},
+        {UserAction::minimiseAndRestore, "MinimiseRestore"},
+        {UserAction::escape, "Escape"},
+        {UserAction::language, "Language"}};
+    static const std::pair<RoadEnd, const char*> ends[] = {
+        {RoadEnd::right, "Right"}, {RoadEnd::serverCut, "ServerCut"}, {RoadEnd::keyboardGone, "KeyboardGone"}};
+    static std::vector<std::string> names;
+    std::vector<ActedRoadCase> cases;
+    names.reserve(std::size(roads) * std::size(actions) * std::size(ends));
+    for (const auto& [road, roadName] : roads) {
+        for (const auto& [action, actionName] : actions) {
+            for (const auto& [how, endName] : ends) {
+                names.push_back(std::string(roadName) + "_" + actionName + "_" + endName);
+                cases.push_back({names.back().c_str(), road, action, how});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActedRoadTest, ::testing::ValuesIn(actedRoadCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A road whose widget goes while it downloads (a panel rebuilt, a page left): it ends over the
+// window, with its dialog closed and its end told there.
+struct GoneWidgetCase {
+    const char* name;
+    bool cleanUp;  // else INSTALL ALL of a voice queue
+    bool serverCut;
+};
+void PrintTo(const GoneWidgetCase& c, std::ostream* os) { *os << c.name; }
+
+class GoneWidgetRoadTest : public InstallerRoadTest, public ::testing::WithParamInterface<GoneWidgetCase> {};
+
+TEST_P(GoneWidgetRoadTest, TheRoadEndsOverTheWindow) {
+    const GoneWidgetCase& c = GetParam();
+    putVoice("VOICE_INSTALL_NOW", "Old Voice");
+    if (c.cleanUp) putVoice("A", "Warm Pad");
+    const std::string held = c.cleanUp ? "/archives/V1_uvf.zip" : "/archives/V1_wave.zip";
+    serverCommand("script " + held + " hold" + (c.serverCut ? " cut=10" : ""));
+    auto* widget = new QWidget;
+    static_cast<QBoxLayout*>(page->layout())->insertWidget(0, widget, 1);
+    roadPage = std::make_shared<WidgetRoadPage>(widget, &container);
+    if (!c.cleanUp) queue("V1");
+    const auto run = c.cleanUp ? defragment() : installQueue("Gig", {voices()->getData("V1")});
+    runUntil([&] { return serverCommand("").contains(QByteArray::fromStdString(held)); });
+    ASSERT_TRUE(layer("dialog.installing"));
+    delete widget;
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layer("dialog.installing"));
+    serverCommand("release " + held);
+
+    if (c.serverCut) {
+        expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -2");
+    } else if (c.cleanUp) {
+        runUntil([&] { return layer("dialog.installed") != nullptr; });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(), "COMPLETE");
+        pressEscape();
+    } else {
+        closeInstalled();
+    }
+    runUntil([&] { return run.isDone(); });
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(", ").toStdString();
+    if (!c.serverCut) {
+        EXPECT_EQ(listedPacks(), keyboardPacks());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, GoneWidgetRoadTest,
+                         ::testing::Values(GoneWidgetCase{"InstallAll_Right", false, false},
+                                           GoneWidgetCase{"InstallAll_ServerCut", false, true},
+                                           GoneWidgetCase{"CleanUp_Right", true, false},
+                                           GoneWidgetCase{"CleanUp_ServerCut", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace app::desktop

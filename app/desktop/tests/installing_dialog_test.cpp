@@ -170,24 +170,31 @@ TEST_F(InstallingDialogTest, AJobThatFailsClosesTheDialogAndPassesItsError) {
     EXPECT_TRUE(layerNames().isEmpty());
 }
 
-// The dialog left open outlives the run that opened it: the end of a later transfer reaches it
-// and must not act for that run any more.
-TEST_F(InstallingDialogTest, APageThatHasGoneKeepsWhatIsOpen) {
+// A page that goes while its job runs takes nothing with it: the dialog, and the spinner after
+// it, stand over the window until the job's end closes them, and a later transfer's end opens
+// nothing for that run.
+TEST_F(InstallingDialogTest, APageThatHasGoneStillHasItsDialogClosedAtTheJobsEnd) {
     auto other = widgets::testing::PopupTest::window(nullptr, QSize(400, 300));
     auto* context = new QWidget(other.get());
     const Task<> done = showInstallProgress(context, container, token, [finish = finish]() { return finish.task(); });
     ASSERT_EQ(widgets::openDialogLayers(other.get()).size(), 1u);
     delete context;
+    engine::testing::drainEvents();
+    EXPECT_EQ(widgets::openDialogLayers(other.get()).size(), 1u);
+    // The transfer's end gives way to the spinner there.
+    native->send(report(1 << 20, 1.0));
+    engine::testing::drainEvents();
+    auto open = widgets::openDialogLayers(other.get());
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open.front()->objectName(), "dialog.installingSpinner");
     finish.complete();
     finished(done);
     engine::testing::drainEvents();
-    EXPECT_EQ(widgets::openDialogLayers(other.get()).size(), 1u);
+    EXPECT_TRUE(widgets::openDialogLayers(other.get()).empty());
 
     native->send(report(1 << 20, 1.0));
     engine::testing::drainEvents();
-    const auto open = widgets::openDialogLayers(other.get());
-    ASSERT_EQ(open.size(), 1u);
-    EXPECT_EQ(open.front()->objectName(), "dialog.installing");
+    EXPECT_TRUE(widgets::openDialogLayers(other.get()).empty());
 }
 
 }  // namespace
