@@ -544,6 +544,8 @@ protected:
                               milliseconds(10000)));
             EXPECT_EQ(this->connected()->serialNumber, storedBack ? "S1" : serial);
             EXPECT_LE(std::chrono::duration_cast<milliseconds>(this->clock->now() - ended).count(), 3000);
+            // Open on the cable, not only named.
+            EXPECT_TRUE(this->midi_->currentDevice().has_value());
             if (storedBack && c.road != Road::switching) {
                 // Opened again as it was: not asked who it is once more.
                 EXPECT_EQ(stored.requestCount(Operation::Identity), storedAsked);
