@@ -1,6 +1,7 @@
 #include "app/desktop/connection_dialog_model.h"
 
 #include <QDebug>
+#include <algorithm>
 
 #include "app/services/clock.h"
 #include "app/services/controller.h"
@@ -144,6 +145,9 @@ Task<> ConnectionSelectModel::probe() {
     auto& service = service_;
     const bool usb = road_ == ConnectionRoad::usb;
     probing_ = true;
+    connectedAtProbe_ = container_.read(services::connectedInstrumentProvider);
+    const auto midi = services::midiService();
+    deviceAtProbe_ = midi ? midi->currentDevice() : std::nullopt;
     // The user chooses a keyboard on this page: the automatic connection the probe stops waits.
     if (!hold_) hold_ = service.holdAutomaticWork();
     // The keyboard connected before is connected again by the probe's own turn.
@@ -181,6 +185,12 @@ Task<bool> ConnectionSelectModel::connect() {
     auto& service = service_;
     auto& container = container_;
     const auto alive = container.lifetime();
+    // What the user had before: a CONNECT that fails gives it back.
+    Had had = Had::now(container);
+    if (!had.connected) {
+        had.connected = connectedAtProbe_;
+        had.device = deviceAtProbe_;
+    }
     // A turn of its own: an attached notice meanwhile must not probe the keyboard away.
     // It ends the automatic connection: the user has chosen the keyboard.
     auto connecting = service.askedTurn(
@@ -189,16 +199,50 @@ Task<bool> ConnectionSelectModel::connect() {
         },
         services::ConnectingService::Covers::all);
     const auto keyboard = co_await connecting;
-    if (!keyboard) co_return false;
+    if (alive.expired()) co_return false;
+    if (!keyboard) {
+        had.giveBack(container, service);
+        co_return false;
+    }
     // The connection brings up the connecting dialog while the keyboard's lists load: the answer
     // comes once it has gone, so the check mark and DONE are not left under its spinner.
     auto gone = connectingDialogGone(service);
     co_await gone;
+    if (alive.expired()) co_return false;
     // Connected is what the state says now: a keyboard that went meanwhile (during its lists,
     // say) is not reported as connected.
-    if (alive.expired() || container.read(services::connectedInstrumentProvider) != keyboard) co_return false;
-    co_return keyboard->connectType != model::ConnectType::usb ||
-              services::midiService()->currentDevice().has_value();
+    const bool connected = container.read(services::connectedInstrumentProvider) == keyboard &&
+                           (keyboard->connectType != model::ConnectType::usb ||
+                            services::midiService()->currentDevice().has_value());
+    if (!connected) had.giveBack(container, service);
+    co_return connected;
+}
+
+ConnectionSelectModel::Had ConnectionSelectModel::Had::now(services::ProviderContainer& container) {
+    Had had;
+    had.selection = container.read(services::selectedInstrumentProvider);
+    had.stored = had.selection ? had.selection : services::ConnectingService::demoKeptInstrument;
+    for (const auto& entry : container.read(services::myKeyboardsListProvider))
+        had.mine.push_back({entry->instrument, entry->serialNumber});
+    had.connected = container.read(services::connectedInstrumentProvider);
+    const auto midi = services::midiService();
+    had.device = midi ? midi->currentDevice() : std::nullopt;
+    return had;
+}
+
+void ConnectionSelectModel::Had::giveBack(services::ProviderContainer& container,
+                                          services::ConnectingService& service) const {
+    // A failed attempt at another keyboard must not cost the user the one they had.
+    if (container.read(services::selectedInstrumentProvider) != selection)
+        container.notifier(services::selectedInstrumentProvider)->putBack(selection, stored);
+    const auto mineNow = container.read(services::myKeyboardsListProvider);
+    for (const auto& entry : mineNow) {
+        const model::SelectedInstrument keyboard{entry->instrument, entry->serialNumber};
+        if (std::find(mine.begin(), mine.end(), keyboard) == mine.end())
+            services::detach(container.notifier(services::myKeyboardsListProvider)
+                                 ->removeValue(keyboard.instrument, keyboard.serialNumber));
+    }
+    service.giveBack(connected, device);
 }
 
 std::shared_ptr<WifiConnectingPhases> WifiConnectingPhases::create(std::function<void()> changed) {

@@ -8,12 +8,14 @@
 // stands while the device has not left the list since; a device that has come anew at the port
 // (unplugged and back, another keyboard swapped in) is asked, unless the automatic work has asked
 // it already. The selection, the user's keyboards and the connected keyboard are then written as
-// the keyboard is; a device that did not open (or did not answer as a keyboard of ours) leaves the
-// selection as it was and nothing connected. Over the network CONNECT writes the selection and
-// the user's keyboards at once, and sets the connected keyboard only when the chosen keyboard has
-// reported its own identity (model name and serial number) within the probe's limit. A
-// connection that did not happen, or that was lost before its lists had loaded, is therefore
-// never shown as one, and an identity that comes after the limit changes nothing.
+// the keyboard is. Over the network CONNECT writes the selection and the user's keyboards at once,
+// and sets the connected keyboard only when the chosen keyboard has reported its own identity
+// (model name and serial number) within the probe's limit. A connection that did not happen, or
+// that was lost before its lists had loaded, is therefore never shown as one, and an identity
+// that comes after the limit changes nothing. A CONNECT that fails gives back what the user had:
+// the selection (as stored too) and the user's keyboards as they were before it, and the
+// keyboard connected before it is connected again (the failed attempt at another keyboard must
+// not cost the user the one they had).
 
 #include <chrono>
 #include <functional>
@@ -75,6 +77,18 @@ public:
     services::Task<bool> connect();
 
 private:
+    // What the user had when CONNECT was pressed.
+    struct Had {
+        std::optional<model::SelectedInstrument> selection;
+        std::optional<model::SelectedInstrument> stored;  // as stored: the one kept aside in demo mode
+        std::vector<model::SelectedInstrument> mine;
+        std::optional<model::ConnectedInstrument> connected;
+        std::optional<model::MidiDevice> device;  // where it was open
+        static Had now(services::ProviderContainer& container);
+        // Puts the selection and the user's keyboards back as they were and has the keyboard
+        // connected before connected again.
+        void giveBack(services::ProviderContainer& container, services::ConnectingService& service) const;
+    };
     ConnectionSelectModel(ConnectionRoad road, services::ProviderContainer& container,
                           services::ConnectingService& service, std::function<void()> changed)
         : road_(road), container_(container), service_(service), changed_(std::move(changed)) {}
@@ -87,6 +101,11 @@ private:
     std::optional<std::size_t> chosen_;
     bool probing_ = false;
     std::shared_ptr<void> hold_;  // the automatic work the probe stopped waits for the page
+    // The keyboard connected when the last probe began, and where it was open: what CONNECT
+    // gives back when it fails, also when the keyboard was let go meanwhile (another one came or
+    // went on the cable, and the automatic work was connecting it again when CONNECT came).
+    std::optional<model::ConnectedInstrument> connectedAtProbe_;
+    std::optional<model::MidiDevice> deviceAtProbe_;
 };
 
 // The phases of the Wi-Fi connecting page. Each of the first three phases starts its timer when

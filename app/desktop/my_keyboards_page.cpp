@@ -311,13 +311,15 @@ services::Task<bool> switchToKeyboard(QWidget* context, services::ProviderContai
         services::ConnectingService::demoKeptInstrument.reset();
         container.notifier(services::selectedInstrumentProvider)
             ->setValue(model::SelectedInstrument{instrument, serialNumber});
-        services::detach(services::launch([page, &service]() -> services::Task<> {
+        services::detach(services::launch([page, &container, &service]() -> services::Task<> {
             auto connecting = service.connectSelectedInstrument();
             if (co_await connecting || !page) co_return;
-            // The switch did not reach the keyboard: said, not left to a dimmed picture.
+            // The switch did not reach the keyboard: said, not left to a dimmed picture, until
+            // it is connected after all.
             const auto texts = textsOf(page);
-            auto shown = showAlertPopup(page.data(), {texts.text(l10n::Key::notConnected),
-                                                      texts.text(l10n::Key::connectYourKeyboard)});
+            auto shown = showAlertPopup(
+                page.data(), {texts.text(l10n::Key::notConnected), texts.text(l10n::Key::connectYourKeyboard)},
+                widgets::untilKeyboardConnected(container));
             co_await shown;
         }));
     });

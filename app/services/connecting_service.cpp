@@ -376,6 +376,44 @@ Task<> ConnectingService::reconnect(model::ConnectedInstrument keyboard,
     }
 }
 
+void ConnectingService::giveBack(std::optional<model::ConnectedInstrument> keyboard,
+                                 std::optional<model::MidiDevice> device) {
+    const auto selection = selected();
+    if (!keyboard || !selection || keyboard->instrument != selection->instrument ||
+        keyboard->serialNumber != selection->serialNumber) {
+        resumeAutomaticWork(Covers::nothing);
+        return;
+    }
+    if (keyboard->connectType != model::ConnectType::usb || !device) {
+        detach(askedTurn([this] { return connectSelected(); }, Covers::all));
+        return;
+    }
+    detach(askedTurn([this, keyboard = *keyboard, device = *device] { return openAgain(keyboard, device); },
+                     Covers::all));
+}
+
+Task<bool> ConnectingService::openAgain(model::ConnectedInstrument keyboard, model::MidiDevice device) {
+    if (selectedIsConnected()) co_return true;
+    if (midiService()->currentDevice()) {
+        auto releasing = disconnectToDevice();
+        co_await releasing;
+    }
+    auto listing = midiService()->refreshMidiDevices();
+    co_await listing;
+    // Still the device it was open at: the same arrival, so what it reported stands.
+    const auto there = std::find_if(devices_.begin(), devices_.end(), [&](const model::DeviceData& entry) {
+        return entry.type == model::ConnectType::usb && entry.usbDeviceData == device;
+    });
+    if (there != devices_.end()) {
+        const std::string modelName(model::info(keyboard.instrument).modelName);
+        auto reopening = reconnect(keyboard, {{modelName, keyboard.version, keyboard.serialNumber, *there}});
+        co_await reopening;
+        if (selectedIsConnected()) co_return true;
+    }
+    auto looking = connectSelected();
+    co_return co_await looking;
+}
+
 Task<std::vector<model::ConnectableDevice>> ConnectingService::probeUSB(
     std::optional<model::SelectedInstrument> keep, bool staysConnecting) {
     std::vector<model::ConnectableDevice> result;

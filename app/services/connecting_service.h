@@ -83,6 +83,12 @@ public:
     // is asked who it is. The identity it stands with once open; nothing when no device opened or
     // what answered is no keyboard of ours. To be run inside a turn (askedTurn).
     Task<std::optional<model::ConnectableDevice>> connectProbedUSB(model::ConnectableDevice device);
+    // After a CONNECT that failed, its selection put back: the keyboard connected before it
+    // (`keyboard`, open at `device`) is opened again at once, as a turn the user asked for, when
+    // it is still the selection; it is not asked again and its lists stand while the same device
+    // is still at its port, and it is looked for as the automatic connection does otherwise.
+    // Without one, the automatic connection is asked again for the selection.
+    void giveBack(std::optional<model::ConnectedInstrument> keyboard, std::optional<model::MidiDevice> device);
     Task<> disconnectToDevice();
     // DISCONNECT (demo mode on) as a turn the user asked for: automatic work still waiting or
     // under way stops and is not asked again, then the keyboard is let go.
@@ -141,6 +147,7 @@ private:
     Task<std::vector<model::ConnectableDevice>> probeAndReconnect(bool usb);
     // The keyboard connected before a probe, connected again as it was when the probe found it.
     Task<> reconnect(model::ConnectedInstrument keyboard, std::vector<model::ConnectableDevice> found);
+    Task<bool> openAgain(model::ConnectedInstrument keyboard, model::MidiDevice device);
     Task<bool> connectSelected();  // over USB, else over the network
     Task<bool> connectSelectedUSB();
     Task<bool> connectSelectedWIFI();

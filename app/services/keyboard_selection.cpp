@@ -24,6 +24,14 @@ Task<> SelectedInstrumentNotifier::savePreference() {
     co_await saveSharedStringData(std::string(keys::selectedInstrument), std::move(text));
 }
 
+void SelectedInstrumentNotifier::putBack(std::optional<model::SelectedInstrument> value,
+                                         std::optional<model::SelectedInstrument> stored) {
+    setState(std::move(value));
+    std::string text;
+    if (stored) text = model::selectedInstrumentDataToJson({stored->instrument, stored->serialNumber});
+    detach(saveSharedStringData(std::string(keys::selectedInstrument), std::move(text)));
+}
+
 Task<> SelectedInstrumentNotifier::loadPreference() {
     const std::string text = co_await getSharedStringData(std::string(keys::selectedInstrument));
     if (text.empty()) {

@@ -27,6 +27,9 @@ public:
     void setValue(std::optional<model::SelectedInstrument> value, bool execSave = true);
     // Stores the selection as the JSON text of SelectedInstrumentData; nothing without one.
     Task<> savePreference();
+    // The state becomes `value` and `stored` is what is stored ("" for none): a selection put
+    // back as it was, also where it was kept aside unstored (demo mode).
+    void putBack(std::optional<model::SelectedInstrument> value, std::optional<model::SelectedInstrument> stored);
     // Reads "selectedInstrument": "" or absent gives none; JSON of SelectedInstrumentData that
     // model and serial number; otherwise the text is taken as an old model name ("ZRD-QT52",
     // serial number ""). A text that is neither leaves the selection as it was.

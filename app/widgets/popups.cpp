@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app/services/clock.h"
+#include "app/services/keyboard_selection.h"
 #include "app/services/network_connecting_check.h"
 #include "app/services/recommend_style.h"
 #include "app/widgets/drovik_colors.h"
@@ -452,6 +453,14 @@ QWidget* unansweredWords(const QString& name, int width) {
 
 services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options) {
     return showAlertPopup(context, std::move(options), AlertCauseWatch());
+}
+
+AlertCauseWatch untilKeyboardConnected(services::ProviderContainer& container) {
+    return [&container](std::function<void()> close) {
+        return container.watch(services::connectedInstrumentProvider, [close = std::move(close)](const auto& keyboard) {
+            if (keyboard) close();
+        });
+    };
 }
 
 services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options, AlertCauseWatch closeWhenOver) {

@@ -186,6 +186,9 @@ services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options 
 // calls it once the cause has gone (also at once); what it returns is held while the alert shows.
 using AlertCauseWatch = std::function<services::Subscription(std::function<void()> close)>;
 services::Task<bool> showAlertPopup(QWidget* context, AlertPopupOptions options, AlertCauseWatch closeWhenOver);
+// The cause of an alert that asks the user to connect the keyboard: it is over once a keyboard is
+// connected.
+AlertCauseWatch untilKeyboardConnected(services::ProviderContainer& container);
 
 // --- connecting dialog -----------------------------------------------------------------------
 

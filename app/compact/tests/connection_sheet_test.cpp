@@ -303,6 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, CompactConnectionEndingsTest, ::testing::Value
                          desktop::testing::endingName);
 INSTANTIATE_TEST_SUITE_P(Turns, CompactConnectionEndingsTest, ::testing::ValuesIn(desktop::testing::kTurnEndings),
                          desktop::testing::endingName);
+INSTANTIATE_TEST_SUITE_P(Starts, CompactConnectionEndingsTest, ::testing::ValuesIn(desktop::testing::kStartedEndings),
+                         desktop::testing::endingName);
 
 // The first-launch keyboard step on a root stack: its sheet's USB road connects the simulated
 // keyboard, and the step then shows it saved, framed as connected by USB, with NEXT leading on.

@@ -189,11 +189,21 @@ TEST_F(CompactMenuPageTest, EachRowHighlightsAndOpensItsPageItsWebPageOrNothing)
     showMenu();
     // No row is chosen before the first tap.
     for (const auto& c : cases) EXPECT_FALSE(menu()->isHighlighted(c.key)) << l10n::keyName(c.key);
+    // Each row's words and its trailing glyph or text (the demo row's switch is its own: the demo
+    // switch's tests): the same row's page or web page, nothing else.
     const auto run = [&](const l10n::L10n& texts) {
+        for (const bool trailing : {false, true})
         for (const auto& c : cases) {
-            SCOPED_TRACE(l10n::keyName(c.key));
+            SCOPED_TRACE(std::string(l10n::keyName(c.key)) + (trailing ? ", its trailing end" : ", its words"));
+            if (trailing && c.key == Key::enterDemoMode) continue;
             opened.clear();
-            tapRow(c.key);
+            if (trailing) {
+                QWidget* row = menu()->row(c.key);
+                ASSERT_NE(row, nullptr);
+                this->tap(row, QPoint(row->width() - 24, row->height() / 2));
+            } else {
+                tapRow(c.key);
+            }
             EXPECT_EQ(container.read(services::menuProvider), texts.text(c.key).toStdString());
             EXPECT_TRUE(menu()->isHighlighted(c.key));
             if (c.screen) {

@@ -45,6 +45,14 @@ enum class Road {
     disconnect,  // the demo switch turned on (the stored keyboard connected, or being connected)
 };
 
+// How the turn began.
+enum class Start {
+    storedWaiting,    // the stored keyboard selected, not yet connected: its automatic connection waits its lead
+    storedConnected,  // the stored keyboard selected and connected
+    demo,             // demo mode: the stored keyboard kept aside, nothing selected
+    none,             // no keyboard stored (the stored one's keyboard is on the cable all the same)
+};
+
 struct ConnectEnding {
     const char* name;
     Ending ending;
@@ -52,6 +60,7 @@ struct ConnectEnding {
     // probe, heard as an attach in the turn of CONNECT: CONNECT asks it who it is.
     bool swapped;
     Road road = Road::connect;
+    Start start = Start::storedWaiting;
 };
 
 inline void PrintTo(const ConnectEnding& ending, std::ostream* out) { *out << ending.name; }
@@ -89,6 +98,34 @@ inline const ConnectEnding kTurnEndings[] = {
     {"disconnectInAutomaticIdentity", Ending::inAutomaticIdentity, false, Road::disconnect},
     {"disconnectGoneAtTurn", Ending::goneAtTurn, false, Road::disconnect},
 };
+
+// Every ending of each turn from the other starts: the stored keyboard connected, demo mode, no
+// keyboard stored. A CONNECT that fails gives back what the user had, the keyboard connected
+// before it too.
+#define CRATELOOM_STARTED_ENDINGS(start, Start)                                                          \
+    {#start "Right", Ending::right, false, Road::connect, Start},                                        \
+    {#start "RightSwapped", Ending::right, true, Road::connect, Start},                                  \
+    {#start "GoneBeforeIdentityRequest", Ending::goneBeforeIdentityRequest, true, Road::connect, Start}, \
+    {#start "GoneInPause", Ending::goneInPause, true, Road::connect, Start},                             \
+    {#start "GoneInIdentityExchange", Ending::goneInIdentityExchange, true, Road::connect, Start},       \
+    {#start "GoneInLists", Ending::goneInLists, false, Road::connect, Start},                            \
+    {#start "Unanswered", Ending::unanswered, true, Road::connect, Start},                               \
+    {#start "ClosedByUser", Ending::closedByUser, false, Road::connect, Start},                          \
+    {#start "ProbeRight", Ending::right, false, Road::probe, Start},                                     \
+    {#start "ProbeGoneInIdentityExchange", Ending::goneInIdentityExchange, false, Road::probe, Start},   \
+    {#start "ProbeUnanswered", Ending::unanswered, false, Road::probe, Start},                           \
+    {#start "SwitchRight", Ending::right, false, Road::switching, Start},                                \
+    {#start "SwitchGoneInIdentityExchange", Ending::goneInIdentityExchange, false, Road::switching, Start}, \
+    {#start "SwitchUnanswered", Ending::unanswered, false, Road::switching, Start},                      \
+    {#start "SwitchCancelled", Ending::closedByUser, false, Road::switching, Start},                     \
+    {#start "DisconnectRight", Ending::right, false, Road::disconnect, Start}
+
+inline const ConnectEnding kStartedEndings[] = {
+    CRATELOOM_STARTED_ENDINGS(storedConnected, Start::storedConnected),
+    CRATELOOM_STARTED_ENDINGS(demo, Start::demo),
+    CRATELOOM_STARTED_ENDINGS(none, Start::none),
+};
+#undef CRATELOOM_STARTED_ENDINGS
 
 inline std::string endingName(const ::testing::TestParamInfo<ConnectEnding>& info) { return info.param.name; }
 
@@ -155,6 +192,7 @@ protected:
 
     void runEnding() {
         const ConnectEnding& c = GetParam();
+        if (c.start != Start::storedWaiting) return runStartedEnding();
         if (c.road != Road::connect) return runTurnEnding();
         this->plug("keyboard-1", {.serialNumber = "S1"});
         auto& chosen = this->plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "N2"});
@@ -264,9 +302,10 @@ protected:
         this->advance(milliseconds(1000));
         engine::testing::drainEvents();
         EXPECT_FALSE(veiled());
-        // A keyboard that answered CONNECT is the selected one and among the user's keyboards;
-        // one that never did is neither, and the selection stays the stored keyboard.
-        const bool answered = connects || c.ending == Ending::goneInLists;
+        // A keyboard that CONNECT connected is the selected one and among the user's keyboards;
+        // after one that failed (also one that went while its lists loaded) the selection is the
+        // stored keyboard again and the user's keyboards are as they were.
+        const bool answered = connects;
         until("the user's keyboards", [&] { return !answered || mine(serial); });
         EXPECT_EQ(selectedSerial(), answered ? serial : "S1");
         EXPECT_EQ(mine(serial), answered);
@@ -310,6 +349,228 @@ protected:
         engine::testing::drainEvents();
         EXPECT_FALSE(this->service().connecting());
         EXPECT_FALSE(veiled());
+    }
+
+    // The rows from the other starts. Each checks the selection, the user's keyboards, the
+    // connected keyboard (what the top bar names), the alert, and that a keyboard selected and on
+    // the cable is connected within 3 s of the turn's end, and that nothing connects without one.
+    void runStartedEnding() {
+        const ConnectEnding& c = GetParam();
+        auto& stored = this->plug("keyboard-1", {.serialNumber = "S1"});
+        auto& chosen = this->plug("keyboard-2", {.model = "ZRD-QT32", .serialNumber = "N2"});
+        const model::SelectedInstrument s1{model::Instruments::qt52, "S1"};
+        if (c.start != Start::none) this->container.notifier(services::selectedInstrumentProvider)->setValue(s1, false);
+        this->attach();
+        if (c.start != Start::none) {
+            // The stored keyboard, connected once: it is among the user's keyboards.
+            ASSERT_TRUE(this->run(this->service().autoConnectInstrument()));
+            ASSERT_TRUE(until("its lists", [&] { return mine("S1") && !this->service().connecting(); }));
+        }
+        if (c.start == Start::demo) {
+            desktop::turnDemoModeOn(this->container);
+            settled("demo mode");
+            ASSERT_FALSE(this->connected());
+        }
+        if (c.road == Road::switching) {
+            services::detach(this->container.notifier(services::myKeyboardsListProvider)
+                                 ->addValue(model::Instruments::qt32, "N2"));
+            ASSERT_TRUE(until("the chosen tile", [&] { return mine("N2"); }));
+        }
+        const auto selectionBefore = this->container.read(services::selectedInstrumentProvider);
+        const auto mineBefore = this->myKeyboardSerials();
+        const int storedAsked = stored.requestCount(Operation::Identity);
+
+        std::unique_ptr<crateloom::tools::MidiSocketServer> replaced;
+        const auto unplugged = qScopeGuard([&] {
+            if (!replaced) return;
+            this->sockets_.unplugAll();
+            replaced.reset();
+        });
+        std::string serial = "N2";
+        // The chosen keyboard's answers the turn's ending needs, from its next request on.
+        const auto scriptEnding = [&] {
+            switch (c.ending) {
+                case Ending::goneBeforeIdentityRequest:
+                    chosen.script(Operation::MsdModeOff, Behaviour::withheld());
+                    break;
+                case Ending::goneInIdentityExchange:
+                    chosen.script(Operation::Identity, Behaviour::withheld());
+                    break;
+                case Ending::unanswered:
+                    chosen.script(Operation::Identity, Behaviour::withheld(), crateloom::tools::Calls::Every);
+                    break;
+                case Ending::goneInLists:
+                    chosen.script(Operation::DriveList, Behaviour::withheld());
+                    break;
+                default:
+                    break;
+            }
+        };
+        const auto counted = [&](Operation operation) {
+            const int before = chosen.requestCount(operation);
+            return [&chosen, operation, before] { return chosen.requestCount(operation) > before; };
+        };
+        const auto endAtItsStep = [&](std::function<bool()> msdOff, std::function<bool()> identity,
+                                      std::function<bool()> lists) {
+            const auto unplug = [&] { this->sockets_.servers.erase("keyboard-2"); };
+            switch (c.ending) {
+                case Ending::goneBeforeIdentityRequest:
+                case Ending::goneInPause:
+                    if (until("its first question", msdOff)) unplug();
+                    break;
+                case Ending::goneInIdentityExchange:
+                    if (until("its identity request", identity)) unplug();
+                    break;
+                case Ending::goneInLists:
+                    if (until("its lists", lists)) unplug();
+                    break;
+                default:
+                    break;
+            }
+        };
+        // The keyboard connected once the turn has ended, the one selected then if any.
+        bool connects = false;
+        bool failureAlert = false, notConnectedAlert = false;
+
+        if (c.road == Road::connect) {
+            openList();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            if (c.swapped) {
+                chosen.setIdentity("N3", "1.20");
+                serial = "N3";
+                this->container.notifier(services::usbConnectedProvider)->set(false);
+                replaced = this->sockets_.replaceSocket("keyboard-2", {});
+                ASSERT_TRUE(waitUntil([&] { return this->container.read(services::usbConnectedProvider); }));
+            }
+            scriptEnding();
+            const auto msdOff = counted(Operation::MsdModeOff);
+            const auto identity = counted(Operation::Identity);
+            const auto lists = counted(Operation::DriveList);
+            chooseAndConnect();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            endAtItsStep(msdOff, identity, lists);
+            connects = c.ending == Ending::right || c.ending == Ending::closedByUser;
+            if (c.ending == Ending::closedByUser) {
+                closeDialog();
+                ASSERT_TRUE(until("the connection", [&] { return this->connected().has_value() && !this->service().connecting(); }));
+            } else {
+                ASSERT_TRUE(until("the answer", [&] { return doneShown() || alert() != nullptr; }));
+                EXPECT_EQ(doneShown(), connects);
+                failureAlert = !connects;
+            }
+        } else if (c.road == Road::probe) {
+            scriptEnding();
+            openUsbPage();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            const auto msdOff = counted(Operation::MsdModeOff);
+            const auto identity = counted(Operation::Identity);
+            const auto lists = counted(Operation::DriveList);
+            pressNext();
+            endAtItsStep(msdOff, identity, lists);
+            until("the probe's end", [&] { return !this->service().connecting(); });
+            this->probeEnds();
+            EXPECT_FALSE(doneShown());
+            EXPECT_EQ(listedRows(), c.ending == Ending::right ? 2 : 1);
+            // The keyboard connected before the probe is connected still, and nothing else.
+            EXPECT_EQ(this->connected().has_value(), c.start == Start::storedConnected);
+            closeDialog();
+            connects = c.start == Start::storedConnected;
+        } else if (c.road == Road::switching) {
+            services::detach(desktop::switchToKeyboard(this->page.get(), this->container, this->service(),
+                                                       model::Instruments::qt32, "N2"));
+            engine::testing::drainEvents();
+            QWidget* question = this->layer("dialog.switchKeyboard");
+            ASSERT_TRUE(question);
+            if (c.ending == Ending::closedByUser) {
+                pressOn(question, "switchKeyboard.cancel");
+                connects = c.start == Start::storedConnected;
+            } else {
+                scriptEnding();
+                const auto msdOff = counted(Operation::MsdModeOff);
+                const auto identity = counted(Operation::Identity);
+                const auto lists = counted(Operation::DriveList);
+                pressOn(question, "switchKeyboard.ok");
+                endAtItsStep(msdOff, identity, lists);
+                settled("the switch's end");
+                // The user's choice stands: the switch that did not reach it says so.
+                connects = c.ending == Ending::right;
+                notConnectedAlert = !connects;
+            }
+        } else {
+            desktop::turnDemoModeOn(this->container);
+            settled("the disconnection");
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine::testing::drainEvents();
+
+        // The alert.
+        if (failureAlert) {
+            ASSERT_TRUE(alert());
+            EXPECT_EQ(alertWords(), "AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN. / ERROR CODE : 9");
+        } else if (notConnectedAlert) {
+            ASSERT_TRUE(alert());
+            EXPECT_EQ(alertWords(), "NOT CONNECTED / CONNECT YOUR KEYBOARD");
+        } else {
+            EXPECT_FALSE(alert()) << alertWords().toStdString();
+        }
+        // The selection and the user's keyboards: a turn that connected the chosen keyboard, or a
+        // switch the user confirmed, selected it; everything else left them as they were.
+        const bool chosenSelected = connects && c.road == Road::connect;
+        const bool switched = c.road == Road::switching && c.ending != Ending::closedByUser;
+        if (chosenSelected || switched) {
+            EXPECT_EQ(selectedSerial(), chosenSelected ? serial : "N2");
+            until("the user's keyboards", [&] { return mine(chosenSelected ? serial : "N2"); });
+        } else if (c.road == Road::disconnect) {
+            EXPECT_FALSE(selectedSerial());
+            EXPECT_EQ(services::ConnectingService::demoKeptInstrument, selectionBefore);
+            EXPECT_EQ(this->myKeyboardSerials(), mineBefore);
+        } else {
+            EXPECT_EQ(this->container.read(services::selectedInstrumentProvider), selectionBefore);
+            until("the user's keyboards", [&] { return this->myKeyboardSerials() == mineBefore; });
+            EXPECT_EQ(this->myKeyboardSerials(), mineBefore);
+            if (c.start == Start::demo) {
+                EXPECT_EQ(services::ConnectingService::demoKeptInstrument, s1);
+            }
+        }
+        // The connected keyboard: the chosen one when the turn connected it; after a CONNECT that
+        // failed, the keyboard connected before it, there all along, within 3 s, though the
+        // dialog with its alert is still up; never one in demo mode or with none selected.
+        const bool storedBack = c.start == Start::storedConnected && !chosenSelected && !switched &&
+                                c.road != Road::disconnect;
+        const auto ended = this->clock->now();
+        if (connects || storedBack) {
+            ASSERT_TRUE(until("the keyboard's connection",
+                              [&] { return this->connected().has_value() && !this->service().connecting(); },
+                              milliseconds(10000)));
+            EXPECT_EQ(this->connected()->serialNumber, storedBack ? "S1" : serial);
+            EXPECT_LE(std::chrono::duration_cast<milliseconds>(this->clock->now() - ended).count(), 3000);
+            // Open on the cable, not only named.
+            EXPECT_TRUE(this->midi_->currentDevice().has_value());
+            if (storedBack && c.road != Road::switching) {
+                // Opened again as it was: not asked who it is once more.
+                EXPECT_EQ(stored.requestCount(Operation::Identity), storedAsked);
+                EXPECT_EQ(this->container.read(services::modelNameResponseProvider), "ZRD-QT52");
+            }
+            // An alert that reports a failure stays until closed, a keyboard connected or not.
+            engine::testing::drainEvents();
+            if (failureAlert) {
+                EXPECT_TRUE(alert());
+            }
+        }
+        if (alert()) closeAlert();
+        if (dialogOpen()) closeDialog();
+        ASSERT_FALSE(dialogOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine::testing::drainEvents();
+        settled("the rest");
+        this->advance(milliseconds(3000));
+        engine::testing::drainEvents();
+        const auto now = this->connected();
+        EXPECT_EQ(now.has_value(), connects || storedBack);
+        if (now) {
+            EXPECT_EQ(now->serialNumber, storedBack ? "S1" : chosenSelected ? serial : "N2");
+        }
+        EXPECT_FALSE(this->service().connecting());
     }
 
     // The probe, the switch and DISCONNECT.
@@ -432,7 +693,6 @@ protected:
             } else {
                 ASSERT_TRUE(alert());
                 EXPECT_EQ(alertWords(), "NOT CONNECTED / CONNECT YOUR KEYBOARD");
-                closeAlert();
             }
             // The user's choice stands, a keyboard of theirs: the stored one is not connected
             // in its place.
@@ -441,6 +701,26 @@ protected:
             this->advance(milliseconds(3000));
             engine::testing::drainEvents();
             EXPECT_EQ(this->connected().has_value(), connects);
+            const bool wentAway = c.ending == Ending::goneBeforeIdentityRequest || c.ending == Ending::goneInPause ||
+                                  c.ending == Ending::goneInIdentityExchange;
+            if (!wentAway) {
+                if (alert()) closeAlert();
+                return;
+            }
+            // The keyboard plugged in again is connected, and the alert asking for it goes.
+            std::unique_ptr<crateloom::tools::MidiSocketServer> none;
+            this->container.notifier(services::usbConnectedProvider)->set(false);
+            none = this->sockets_.replaceSocket("keyboard-2", {});
+            ASSERT_TRUE(waitUntil([&] { return this->container.read(services::usbConnectedProvider); }));
+            const auto back = this->clock->now();
+            ASSERT_TRUE(until("the keyboard's connection",
+                              [&] { return this->connected().has_value() && !this->service().connecting(); },
+                              milliseconds(10000)));
+            EXPECT_EQ(this->connected()->serialNumber, "N2");
+            EXPECT_LE(std::chrono::duration_cast<milliseconds>(this->clock->now() - back).count(), 3000);
+            engine::testing::drainEvents();
+            EXPECT_FALSE(alert()) << alertWords().toStdString();
+            settled("the connection's lists");
             return;
         }
 

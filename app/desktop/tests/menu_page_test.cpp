@@ -175,6 +175,7 @@ TEST_F(MenuPageTest, EachRowShowsItsPaneAndIsHighlighted) {
     struct Case {
         Key key;
         const char* pane;  // object name; nullptr: the pane is empty
+        const char* web = nullptr;  // the page opened in the browser
     };
     const Case cases[] = {
         {Key::introduction, "desktopMenuIntroduction"},
@@ -188,11 +189,26 @@ TEST_F(MenuPageTest, EachRowShowsItsPaneAndIsHighlighted) {
         {Key::openSourceLicense, "desktopMenuOSS"},
         {Key::appVersion, nullptr},
         {Key::firmVersion, nullptr},
-        {Key::manual, nullptr},
-        {Key::userLicense, nullptr},
+        {Key::manual, nullptr, "https://maker.example/manual"},
+        {Key::userLicense, nullptr, "https://maker.example/eula"},
     };
+    // Each row's words and its trailing glyph or text (the demo row's switch is its own: the demo
+    // switch's tests): the same row's pane or web page, nothing else. Every tap opens a web page
+    // again, a tap on the row chosen already too.
+    for (const bool trailing : {false, true})
     for (const auto& c : cases) {
-        tap(c.key);
+        SCOPED_TRACE(std::string(l10n::keyName(c.key)) + (trailing ? ", its trailing end" : ", its words"));
+        if (trailing && c.key == Key::enterDemoMode) continue;
+        opened.clear();
+        if (trailing) {
+            click(row(c.key), QPoint(row(c.key)->width() - 24, 24));
+        } else {
+            tap(c.key);
+        }
+        EXPECT_EQ(opened.size(), c.web ? 1u : 0u);
+        if (c.web && !opened.empty()) {
+            EXPECT_EQ(opened.front(), QUrl(c.web));
+        }
         EXPECT_EQ(chosen(), english().text(c.key).toStdString());
         EXPECT_EQ(highlighted(), std::vector<Key>{c.key});
         if (c.pane) {
