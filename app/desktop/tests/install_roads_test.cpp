@@ -935,12 +935,28 @@ TEST(RoadResults, EveryCodeOfAStageHasOneMeaning) {
 // ---- a long road while the user acts
 
 // What the user does while a road's dialog stands.
-enum class UserAction { resize, maximiseAndRestore, minimiseAndRestore, escape, language };
+enum class UserAction { resize, maximiseAndRestore, minimiseAndRestore, escape, tab, language };
 // How the road ends: right, the content server's answer broken off, the keyboard gone.
 enum class RoadEnd { right, serverCut, keyboardGone };
-// The road: the home page's INSTALL NOW of a voice from its detail card, or the drive page's
-// CLEAN UP.
-enum class LongRoad { installNow, cleanUp };
+// The road: the home page's INSTALL NOW of a voice or a song from its detail card, or the drive
+// page's CLEAN UP.
+enum class LongRoad { installNow, installSong, cleanUp };
+
+// The home page's tab of an install-now road, its item and the archive its download waits on.
+struct InstallNowItem {
+    int tab;
+    const char* id;
+    const char* title;
+    const char* archive;
+};
+InstallNowItem installNowItem(LongRoad road) {
+    switch (road) {
+        case LongRoad::installSong:
+            return {3, "G1", "Evening Song", "/archives/G1.zip"};
+        default:
+            return {1, "V1", "Warm Pad", "/archives/V1_wave.zip"};
+    }
+}
 
 struct ActedRoadCase {
     const char* name;
@@ -954,10 +970,26 @@ class ActedRoadTest : public InstallRoadsTest, public ::testing::WithParamInterf
 protected:
     // The archive the road's download waits on, held by the server until the test releases it.
     static std::string heldArchive(LongRoad road) {
-        return road == LongRoad::installNow ? "/archives/V1_wave.zip" : "/archives/V1_uvf.zip";
+        return road == LongRoad::cleanUp ? "/archives/V1_uvf.zip" : installNowItem(road).archive;
     }
 
-    void act(UserAction action) {
+    // A press where another of the page's tabs shows, given to whatever the window has there.
+    void pressOtherTab(DesktopHomePage* home, DesktopExpansionDrivePage* drive) {
+        QPoint at;
+        if (home) {
+            auto* tabs = home->findChild<QWidget*>("home.tabs");
+            const int other = (home->currentTab() + 2) % 4;
+            at = tabs->mapTo(page.get(), QPoint(tabs->width() * (2 * other + 1) / 8, 24));
+        } else {
+            auto* button = drive->tabBar()->button(0);
+            at = button->mapTo(page.get(), button->rect().center());
+        }
+        QWidget* target = page->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(page.get(), at));
+    }
+
+    void act(UserAction action, DesktopHomePage* home, DesktopExpansionDrivePage* drive) {
         switch (action) {
             case UserAction::resize:
                 page->resize(page->width() + 240, page->height() + 60);
@@ -975,6 +1007,9 @@ protected:
                 break;
             case UserAction::escape:
                 pressEscape();
+                break;
+            case UserAction::tab:
+                pressOtherTab(home, drive);
                 break;
             case UserAction::language:
                 scope->setLocale(l10n::Locale("de"));
@@ -1015,7 +1050,9 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
     DesktopHomePage* home = nullptr;
     DesktopExpansionDrivePage* drive = nullptr;
     QPointer<DesktopDetailWidget> detail;
-    if (c.road == LongRoad::installNow) {
+    const bool installNow = c.road != LongRoad::cleanUp;
+    const InstallNowItem item = installNowItem(c.road);
+    if (installNow) {
         HomePageOptions options;
         options.start = HomeStartServices{[]() -> Task<bool> { co_return true; }, []() -> Task<> { co_return; },
                                           []() -> Task<bool> { co_return true; }, [] {}};
@@ -1024,12 +1061,19 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
         static_cast<QBoxLayout*>(page->layout())->insertWidget(0, home, 1);
         runUntil([&] { return home->tabsReady(); });
         auto* tabs = home->findChild<QWidget*>("home.tabs");
-        // The second of the four tabs.
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 8, 24));
-        ASSERT_EQ(home->currentTab(), 1);
-        container.notifier(services::selectedVoiceProvider)->set(voices()->getData("V1"));
+        // The item's tab of the four.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * (2 * item.tab + 1) / 8, 24));
+        ASSERT_EQ(home->currentTab(), item.tab);
+        if (c.road == LongRoad::installSong) {
+            auto songs = container.notifier(services::allSongListProvider);
+            const auto loading = songs->fetchContentsList({model::Instruments::qt52});
+            finished(loading);
+            container.notifier(services::selectedSongProvider)->set(songs->getData(item.id));
+        } else {
+            container.notifier(services::selectedVoiceProvider)->set(voices()->getData(item.id));
+        }
         container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
-        runUntil([&] { return home->detailPanel() && home->detailPanel()->panelTitle() == QString("Warm Pad"); });
+        runUntil([&] { return home->detailPanel() && home->detailPanel()->panelTitle() == QString(item.title); });
         detail = home->detailPanel();
         click(detail->findChild<QWidget*>("contentCard.install"));
     } else {
@@ -1046,7 +1090,7 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
     ASSERT_TRUE(layer("dialog.installing"));
 
     // The action is taken or refused, never half: the dialog stands while the road runs.
-    act(c.action);
+    act(c.action, home, drive);
     EXPECT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
     end(c.end, c.road);
 
@@ -1056,11 +1100,11 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
             runUntil([&] { return layer("dialog.installed") != nullptr; });
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(),
-                      c.road == LongRoad::installNow ? "INSTALLED" : "COMPLETE");
+                      installNow ? "INSTALLED" : "COMPLETE");
             EXPECT_FALSE(layer("dialog.installing"));
             EXPECT_FALSE(layer("dialog.installingSpinner"));
             pressEscape();
-            if (c.road == LongRoad::installNow) {
+            if (installNow) {
                 runUntil([&] { return part(layer("dialog.instruction"), "instruction.close") != nullptr; });
                 click(part(layer("dialog.instruction"), "instruction.close"));
             }
@@ -1076,9 +1120,9 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
 
     // The page is as the user left it.
     if (home) {
-        EXPECT_EQ(home->currentTab(), 1);
+        EXPECT_EQ(home->currentTab(), item.tab);
         EXPECT_EQ(home->detailPanel(), detail.data());
-        EXPECT_EQ(home->detailPanel()->panelTitle(), QString("Warm Pad"));
+        EXPECT_EQ(home->detailPanel()->panelTitle(), QString(item.title));
     } else {
         // The drive page's tabs are made anew in a new language, back on the styles' tab.
         const int tab = c.action == UserAction::language ? 0 : 1;
@@ -1087,21 +1131,26 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
     }
     EXPECT_TRUE(page->isEnabled());
     if (c.end == RoadEnd::right) {
-        const std::vector<std::string> packs =
-            c.road == LongRoad::installNow ? std::vector<std::string>{"VOICE_INSTALL_NOW"}
-                                           : std::vector<std::string>{"A", "VOICE_INSTALL_NOW"};
+        const std::vector<std::string> packs = c.road == LongRoad::cleanUp
+                                                   ? std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}
+                                                   : std::vector<std::string>{"VOICE_INSTALL_NOW"};
         EXPECT_EQ(keyboardPacks(), packs);
+        if (c.road == LongRoad::installSong) {
+            EXPECT_TRUE(simulated->read("I:/SONG/INSTALL_NOW/Evening Song.mid"));
+        }
     }
 }
 
 std::vector<ActedRoadCase> actedRoadCases() {
     static const std::pair<LongRoad, const char*> roads[] = {{LongRoad::installNow, "InstallNow"},
+                                                            {LongRoad::installSong, "InstallNowSong"},
                                                             {LongRoad::cleanUp, "CleanUp"}};
     static const std::pair<UserAction, const char*> actions[] = {
         {UserAction::resize, "Resize"},
         {UserAction::maximiseAndRestore, "MaximiseRestore"},
         {UserAction::minimiseAndRestore, "MinimiseRestore"},
         {UserAction::escape, "Escape"},
+        {UserAction::tab, "Tab"},
         {UserAction::language, "Language"}};
     static const std::pair<RoadEnd, const char*> ends[] = {
         {RoadEnd::right, "Right"}, {RoadEnd::serverCut, "ServerCut"}, {RoadEnd::keyboardGone, "KeyboardGone"}};
