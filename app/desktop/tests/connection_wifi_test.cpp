@@ -126,12 +126,13 @@ TEST_F(ConnectionWifiTest, AnIdentityLaterThanTheNetworkLimitConnectsNothing) {
         settings.identityLeadPause = milliseconds(5000);
     });
     network_.process->Say("script 1 identity delay=7500");
+    const auto before = container.read(services::selectedInstrumentProvider);
     const auto connecting = list->connect();
     followRealTimeUntil([&] { return connecting.isDone(); }, std::chrono::seconds(30));
     EXPECT_FALSE(connecting.result());
     EXPECT_FALSE(connected());
-    EXPECT_EQ(container.read(services::selectedInstrumentProvider),
-              (model::SelectedInstrument{model::Instruments::qt52, "N1"}));
+    // A CONNECT that failed leaves the selection as the user had it.
+    EXPECT_EQ(container.read(services::selectedInstrumentProvider), before);
     // The late identity is published and still connects nothing.
     followRealTimeUntil([&] { return container.read(services::deviceModelSerialNumberProvider) == "N1"; },
                         std::chrono::seconds(10));
