@@ -323,6 +323,8 @@ TEST_P(PreviewMeasuredTest, NothingOfAPreviewGoneIsFetchedOrShown) {
             break;
         case WhileMeasured::ownerGone:
             owner.reset();
+            // The watch stops the preview on the next turn: the server answers only once it has.
+            ASSERT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::paused; }, 10s));
             break;
         case WhileMeasured::secondPreview:
             real->play("S2", server.origin() + second);
