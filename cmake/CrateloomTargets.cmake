@@ -61,16 +61,24 @@ if(CRATELOOM_BUILD_TESTS)
 endif()
 
 # crateloom_test_runs(<program> [SHARDS <n>] [TIMEOUT <s>] [PREFIX <p>] [EACH_CASE]
-#                     [PROPERTIES <ctest...>])
+#                     [HOST_LOCK <name>] [PROPERTIES <ctest...>])
 # The ctest tests of a GoogleTest program: the program whole, in one process, or in <n> shards
 # (GoogleTest's GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX: each runs every n-th case, in sequence in
 # one process), so that two cores are not left waiting on one long program at the end. TIMEOUT
 # is that of the whole program or of one shard (default 600 s, several times what a program
 # takes on two busy cores); the tests with the longest start first. With CRATELOOM_TEST_EACH_CASE,
 # or EACH_CASE for a program that cannot yet run whole, each case is a test of its own instead,
-# named <p><Suite>.<Case> (with TIMEOUT per case, when given).
+# named <p><Suite>.<Case> (with TIMEOUT per case, when given). HOST_LOCK: the program runs alone
+# among the tests of that lock, of this run (RESOURCE_LOCK) and of every other run on the machine
+# (a lock file in /tmp): for programs that bind fixed ports.
 function(crateloom_test_runs name)
-    cmake_parse_arguments(ARG "EACH_CASE" "SHARDS;TIMEOUT;PREFIX" "PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "EACH_CASE" "SHARDS;TIMEOUT;PREFIX;HOST_LOCK" "PROPERTIES" ${ARGN})
+    set(command ${name})
+    if(ARG_HOST_LOCK)
+        list(APPEND ARG_PROPERTIES RESOURCE_LOCK ${ARG_HOST_LOCK})
+        set(command sh ${CMAKE_SOURCE_DIR}/cmake/with_host_lock.sh /tmp/${ARG_HOST_LOCK}.lock
+            $<TARGET_FILE:${name}>)
+    endif()
     if(CRATELOOM_TEST_EACH_CASE OR ARG_EACH_CASE)
         if(ARG_TIMEOUT)
             list(APPEND ARG_PROPERTIES TIMEOUT ${ARG_TIMEOUT})
@@ -96,7 +104,7 @@ function(crateloom_test_runs name)
             set(environment
                 "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
         endif()
-        add_test(NAME ${test} COMMAND ${name})
+        add_test(NAME ${test} COMMAND ${command})
         # A fresh tree has no measured times (ctest keeps them after a run): the longest
         # time-out, a long program's, orders it.
         set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}"
@@ -105,7 +113,7 @@ function(crateloom_test_runs name)
 endfunction()
 
 # crateloom_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [ISOLATED] [SHARDS <n>]
-#                    [TIMEOUT <s>] [EACH_CASE])
+#                    [TIMEOUT <s>] [HOST_LOCK <name>] [EACH_CASE])
 # One GoogleTest executable and its ctest tests (crateloom_test_runs). QT: the test builds
 # against Qt (directly or through a library of ours). Qt tests run offscreen; paths a test needs
 # are best passed as compile definitions. ISOLATED (with QT): the whole program runs with the
@@ -115,7 +123,7 @@ function(crateloom_add_test name)
     if(NOT CRATELOOM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;ISOLATED;EACH_CASE" "SHARDS;TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "QT;ISOLATED;EACH_CASE" "SHARDS;TIMEOUT;HOST_LOCK" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     crateloom_test_code(${name})
     # Test programs hold our heaviest units: their compiles have a pool of their own.
@@ -146,7 +154,7 @@ function(crateloom_add_test name)
         set(each_case "")
     endif()
     crateloom_test_runs(${name} SHARDS "${ARG_SHARDS}" TIMEOUT "${ARG_TIMEOUT}" ${each_case}
-        PROPERTIES ${ARG_PROPERTIES})
+        HOST_LOCK "${ARG_HOST_LOCK}" PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # crateloom_add_bench(<name> SOURCES <files...> LIBS <targets...>): a Google Benchmark program.
