@@ -176,6 +176,31 @@ protected:
         return std::find(serials.begin(), serials.end(), serial) != serials.end();
     }
 
+    // The chosen keyboard's answers the ending needs, from its next request on.
+    static void scriptEnding(crateloom::tools::KeyboardSimulator& chosen, Ending ending) {
+        switch (ending) {
+            case Ending::goneBeforeIdentityRequest:
+                chosen.script(Operation::MsdModeOff, Behaviour::withheld());
+                break;
+            case Ending::goneInIdentityExchange:
+                chosen.script(Operation::Identity, Behaviour::withheld());
+                break;
+            case Ending::unanswered:
+                chosen.script(Operation::Identity, Behaviour::withheld(), crateloom::tools::Calls::Every);
+                break;
+            case Ending::goneInLists:
+                chosen.script(Operation::DriveList, Behaviour::withheld());
+                break;
+            default:
+                break;
+        }
+    }
+    // Whether the keyboard has been asked `operation` again since this call.
+    static std::function<bool()> askedAgain(crateloom::tools::KeyboardSimulator& chosen, Operation operation) {
+        const int before = chosen.requestCount(operation);
+        return [&chosen, operation, before] { return chosen.requestCount(operation) > before; };
+    }
+
     // Virtual time moved on until `done`; a failure naming `what` when it never comes.
     bool until(const char* what, const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
         try {
@@ -221,30 +246,11 @@ protected:
             // Heard in real time: the automatic connection it starts still waits its 200 ms.
             ASSERT_TRUE(waitUntil([&] { return this->container.read(services::usbConnectedProvider); }));
         }
-        switch (c.ending) {
-            case Ending::goneBeforeIdentityRequest:
-                chosen.script(Operation::MsdModeOff, Behaviour::withheld());
-                break;
-            case Ending::goneInIdentityExchange:
-                chosen.script(Operation::Identity, Behaviour::withheld());
-                break;
-            case Ending::unanswered:
-                chosen.script(Operation::Identity, Behaviour::withheld(), crateloom::tools::Calls::Every);
-                break;
-            case Ending::goneInLists:
-                chosen.script(Operation::DriveList, Behaviour::withheld());
-                break;
-            default:
-                break;
-        }
+        scriptEnding(chosen, c.ending);
         const auto unplug = [&] { this->sockets_.servers.erase("keyboard-2"); };
-        const auto counted = [&](Operation operation) {
-            const int before = chosen.requestCount(operation);
-            return [&chosen, operation, before] { return chosen.requestCount(operation) > before; };
-        };
-        const auto msdOff = counted(Operation::MsdModeOff);
-        const auto identity = counted(Operation::Identity);
-        const auto lists = counted(Operation::DriveList);
+        const auto msdOff = askedAgain(chosen, Operation::MsdModeOff);
+        const auto identity = askedAgain(chosen, Operation::Identity);
+        const auto lists = askedAgain(chosen, Operation::DriveList);
         chooseAndConnect();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         // The native side's waits (for its first answer, its pause, the identity reply) run in
@@ -387,29 +393,8 @@ protected:
             replaced.reset();
         });
         std::string serial = "N2";
-        // The chosen keyboard's answers the turn's ending needs, from its next request on.
-        const auto scriptEnding = [&] {
-            switch (c.ending) {
-                case Ending::goneBeforeIdentityRequest:
-                    chosen.script(Operation::MsdModeOff, Behaviour::withheld());
-                    break;
-                case Ending::goneInIdentityExchange:
-                    chosen.script(Operation::Identity, Behaviour::withheld());
-                    break;
-                case Ending::unanswered:
-                    chosen.script(Operation::Identity, Behaviour::withheld(), crateloom::tools::Calls::Every);
-                    break;
-                case Ending::goneInLists:
-                    chosen.script(Operation::DriveList, Behaviour::withheld());
-                    break;
-                default:
-                    break;
-            }
-        };
-        const auto counted = [&](Operation operation) {
-            const int before = chosen.requestCount(operation);
-            return [&chosen, operation, before] { return chosen.requestCount(operation) > before; };
-        };
+        const auto scriptEnding = [&] { this->scriptEnding(chosen, c.ending); };
+        const auto counted = [&](Operation operation) { return askedAgain(chosen, operation); };
         const auto endAtItsStep = [&](std::function<bool()> msdOff, std::function<bool()> identity,
                                       std::function<bool()> lists) {
             const auto unplug = [&] { this->sockets_.servers.erase("keyboard-2"); };
