@@ -55,14 +55,7 @@ Task<> WidgetRoadPage::alert(RoadAlert alert, services::ResultCode code) {
     }
     const bool aboutTheKeyboard = alert == RoadAlert::notConnected || alert == RoadAlert::disconnected;
     AlertCauseWatch closeWhenOver;
-    if (aboutTheKeyboard && container_) {
-        closeWhenOver = [container = container_](std::function<void()> close) {
-            return container->watch(services::connectedInstrumentProvider,
-                                    [close = std::move(close)](const auto& keyboard) {
-                                        if (keyboard) close();
-                                    });
-        };
-    }
+    if (aboutTheKeyboard && container_) closeWhenOver = untilKeyboardConnected(*container_);
     auto shown = showAlertPopup(over, options, std::move(closeWhenOver));
     co_await shown;
 }
