@@ -24,6 +24,7 @@
 #include "app/services/testing/content_server_program.h"
 #include "app/widgets/install_name_popup.h"
 #include "app/widgets/popups.h"
+#include "app/services/catalogue_services.h"
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
 #include "app/services/content_installer.h"
@@ -948,10 +949,10 @@ enum class UserAction { resize, maximiseAndRestore, minimiseAndRestore, escape, 
 // How the road ends: right, the content server's answer broken off, the keyboard gone.
 enum class RoadEnd { right, serverCut, keyboardGone };
 // The road: the home page's INSTALL NOW of a voice, a song, a style or a multi pad from its detail
-// card, the install queue page's INSTALL ALL of a queued voice, or the drive page's CLEAN UP.
-// The desktop's only defragmenting road is CLEAN UP; the drive page's DELETE runs no dialog or
-// veil while it deletes.
-enum class LongRoad { installNow, installSong, installStyle, installMultiPad, installAll, cleanUp };
+// card, the DELETE of an installed voice from that card (under the progress veil), the install
+// queue page's INSTALL ALL of a queued voice, or the drive page's CLEAN UP. The desktop's only
+// defragmenting road is CLEAN UP; the drive page's DELETE runs no dialog or veil while it deletes.
+enum class LongRoad { installNow, installSong, installStyle, installMultiPad, deleteVoice, installAll, cleanUp };
 
 // The home page's tab of an install-now road, its item and the archive its download waits on.
 struct InstallNowItem {
@@ -1046,6 +1047,17 @@ protected:
     }
 
     void end(RoadEnd how, LongRoad road) {
+        if (road == LongRoad::deleteVoice) {
+            if (how == RoadEnd::keyboardGone) {
+                container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+            }
+            // The keyboard's held answer to the delete goes.
+            runUntil([&] {
+                simulated->keyboard().interruptWaits();
+                return !layer("dialog.progress");
+            });
+            return;
+        }
         const std::string archive = heldArchive(road);
         switch (how) {
             case RoadEnd::right:
@@ -1066,9 +1078,21 @@ protected:
 TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
     const ActedRoadCase& c = GetParam();
     putVoice("VOICE_INSTALL_NOW", "Old Voice");
-    // The clean-up brings a catalogue voice of a pack anew.
-    if (c.road == LongRoad::cleanUp) putVoice("A", "Warm Pad");
-    serverCommand("script " + heldArchive(c.road) + " hold" + (c.end == RoadEnd::serverCut ? " cut=10" : ""));
+    // The clean-up brings a catalogue voice of a pack anew; the delete takes it away.
+    const bool deletes = c.road == LongRoad::deleteVoice;
+    if (c.road == LongRoad::cleanUp || deletes) putVoice("A", "Warm Pad");
+    // The catalogue's installed marks follow the installed lists, as in the App.
+    services::Subscriptions installedMarks;
+    if (deletes) {
+        installedMarks = services::CatalogueServices().listenInstalledLists(container);
+        const auto loading = container.notifier(services::instVoiceNameListProvider)->load(kModel);
+        finished(loading);
+        simulated->keyboard().script(Operation::Delete, Behaviour::delayedBy(std::chrono::minutes(1)));
+    } else {
+        serverCommand("script " + heldArchive(c.road) + " hold" + (c.end == RoadEnd::serverCut ? " cut=10" : ""));
+    }
+    // The dialog or veil that stands while the road runs.
+    const char* veil = deletes ? "dialog.progress" : "dialog.installing";
 
     // The page the road starts from, in its state before the road: the item's tab with its
     // detail card, the install queue page on its voices' tab, or the drive page on its voices'
@@ -1078,9 +1102,9 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
     DesktopInstallQueuePage* queuePage = nullptr;
     PageTabBar* tabBar = nullptr;
     QPointer<DesktopDetailWidget> detail;
-    const bool installNow = c.road != LongRoad::cleanUp && c.road != LongRoad::installAll;
+    const bool fromCard = c.road != LongRoad::cleanUp && c.road != LongRoad::installAll;
     const InstallNowItem item = installNowItem(c.road);
-    if (installNow) {
+    if (fromCard) {
         HomePageOptions options;
         options.start = HomeStartServices{[]() -> Task<bool> { co_return true; }, []() -> Task<> { co_return; },
                                           []() -> Task<bool> { co_return true; }, [] {}};
@@ -1109,7 +1133,13 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
         container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
         runUntil([&] { return home->detailPanel() && home->detailPanel()->panelTitle() == QString(item.title); });
         detail = home->detailPanel();
-        click(detail->findChild<QWidget*>("contentCard.install"));
+        auto* button = detail->findChild<QWidget*>("contentCard.install");
+        ASSERT_EQ(button->accessibleName(), deletes ? "DELETE" : "INSTALL NOW");
+        click(button);
+        if (deletes) {
+            runUntil([&] { return part(layer("dialog.information"), "popup.ok") != nullptr; });
+            click(part(layer("dialog.information"), "popup.ok"));
+        }
     } else if (c.road == LongRoad::installAll) {
         voices()->setInstallQueue("V1", true);
         queuePage = new DesktopInstallQueuePage(container);
@@ -1137,38 +1167,53 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
         runUntil([&] { return part(layer("dialog.information"), "popup.ok") != nullptr; });
         click(part(layer("dialog.information"), "popup.ok"));
     }
-    runUntil([&] { return serverCommand("").contains(QByteArray::fromStdString(heldArchive(c.road))); });
-    ASSERT_TRUE(layer("dialog.installing"));
+    if (deletes) {
+        ASSERT_TRUE(waitUntil([&] { return simulated->keyboard().pausing(); }, std::chrono::seconds(30)));
+    } else {
+        runUntil([&] { return serverCommand("").contains(QByteArray::fromStdString(heldArchive(c.road))); });
+    }
+    ASSERT_TRUE(layer(veil));
     if (c.road == LongRoad::installStyle && c.action == UserAction::resize && c.end == RoadEnd::right) {
         screenshots("desktop_acted_road_style_downloading");
     }
 
     // The action is taken or refused, never half: the dialog stands while the road runs.
     act(c.action, home, tabBar);
-    EXPECT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
+    EXPECT_TRUE(layer(veil)) << layerNames().join(", ").toStdString();
     end(c.end, c.road);
 
-    // The end is told, and once it is closed nothing is left over the window.
-    switch (c.end) {
-        case RoadEnd::right:
-            runUntil([&] { return layer("dialog.installed") != nullptr; });
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(),
-                      c.road == LongRoad::cleanUp ? "COMPLETE" : "INSTALLED");
-            EXPECT_FALSE(layer("dialog.installing"));
-            EXPECT_FALSE(layer("dialog.installingSpinner"));
-            pressEscape();
-            if (c.road != LongRoad::cleanUp) {
-                runUntil([&] { return part(layer("dialog.instruction"), "instruction.close") != nullptr; });
-                click(part(layer("dialog.instruction"), "instruction.close"));
-            }
-            break;
-        case RoadEnd::serverCut:
-            expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -2");
-            break;
-        case RoadEnd::keyboardGone:
-            expectAlert("NOT CONNECTED", "CONNECT YOUR KEYBOARD");
-            break;
+    // The end is told, and once it is closed nothing is left over the window. A delete tells
+    // its end on the card: its button turns to what can be done next.
+    if (deletes) {
+        runUntil([&] { return layerNames().isEmpty(); });
+        ASSERT_TRUE(detail);
+        const QString next = c.end == RoadEnd::right ? "INSTALL NOW" : "CONNECT YOUR KEYBOARD";
+        runUntil([&] {
+            auto* button = detail->findChild<QWidget*>("contentCard.install");
+            return button && button->accessibleName() == next;
+        });
+    } else {
+        switch (c.end) {
+            case RoadEnd::right:
+                runUntil([&] { return layer("dialog.installed") != nullptr; });
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(),
+                          c.road == LongRoad::cleanUp ? "COMPLETE" : "INSTALLED");
+                EXPECT_FALSE(layer("dialog.installing"));
+                EXPECT_FALSE(layer("dialog.installingSpinner"));
+                pressEscape();
+                if (c.road != LongRoad::cleanUp) {
+                    runUntil([&] { return part(layer("dialog.instruction"), "instruction.close") != nullptr; });
+                    click(part(layer("dialog.instruction"), "instruction.close"));
+                }
+                break;
+            case RoadEnd::serverCut:
+                expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -2");
+                break;
+            case RoadEnd::keyboardGone:
+                expectAlert("NOT CONNECTED", "CONNECT YOUR KEYBOARD");
+                break;
+        }
     }
     runUntil([&] { return layerNames().isEmpty(); });
 
@@ -1191,6 +1236,7 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
     }
     EXPECT_TRUE(page->isEnabled());
     if (c.end == RoadEnd::right) {
+        // The delete took the pack's last voice, and the pack with it.
         std::vector<std::string> packs{"VOICE_INSTALL_NOW"};
         if (c.road == LongRoad::cleanUp) packs = {"A", "VOICE_INSTALL_NOW"};
         if (c.road == LongRoad::installAll) packs = {"VOICE_Gig", "VOICE_INSTALL_NOW"};
@@ -1209,6 +1255,7 @@ std::vector<ActedRoadCase> actedRoadCases() {
                                                             {LongRoad::installSong, "InstallNowSong"},
                                                             {LongRoad::installStyle, "InstallNowStyle"},
                                                             {LongRoad::installMultiPad, "InstallNowMultiPad"},
+                                                            {LongRoad::deleteVoice, "DeleteVoice"},
                                                             {LongRoad::installAll, "InstallAll"},
                                                             {LongRoad::cleanUp, "CleanUp"}};
     static const std::pair<UserAction, const char*> actions[] = {
@@ -1226,6 +1273,8 @@ std::vector<ActedRoadCase> actedRoadCases() {
     for (const auto& [road, roadName] : roads) {
         for (const auto& [action, actionName] : actions) {
             for (const auto& [how, endName] : ends) {
+                // A delete asks the keyboard alone: no content server is there to cut.
+                if (road == LongRoad::deleteVoice && how == RoadEnd::serverCut) continue;
                 names.push_back(std::string(roadName) + "_" + actionName + "_" + endName);
                 cases.push_back({names.back().c_str(), road, action, how});
             }
