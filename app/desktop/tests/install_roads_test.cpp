@@ -17,11 +17,14 @@
 
 #include "app/desktop/drive_page.h"
 #include "app/desktop/home_page.h"
+#include "app/desktop/install_queue_page.h"
 #include "app/desktop/installing_dialog.h"
 #include "app/desktop/selected_menu.h"
 #include "app/desktop/road_page.h"
 #include "app/services/testing/content_server_program.h"
+#include "app/widgets/install_name_popup.h"
 #include "app/widgets/popups.h"
+#include "app/services/catalogue_services.h"
 #include "app/services/channel_client.h"
 #include "app/services/connecting_service.h"
 #include "app/services/content_installer.h"
@@ -120,6 +123,13 @@ protected:
         writeText(fixtures / "download" / "V3.json",
                   R"({"productid": "V3", "uvf_downloadurl": "{origin}/archives/V3_uvf.zip",)"
                   R"( "wave_downloadurl": "{origin}/archives/V3_wave.zip"})");
+        // The ZRD-QT52's style S101 and multi pad M8 with downloads of their own (both bring V1).
+        writeText(fixtures / "download" / "S101.json",
+                  R"({"productid": "S101", "style_downloadurl": "{origin}/archives/S101.zip"})");
+        writeText(fixtures / "archives" / "S101" / "PACK" / "UVF-Style" / "Big Band Swing.sty", "style data");
+        writeText(fixtures / "download" / "M8.json",
+                  R"({"productid": "M8", "multipad_downloadurl": "{origin}/archives/M8.zip"})");
+        writeText(fixtures / "archives" / "M8" / "PACK" / "MultiPad" / "Latin Percussion.pad", "pad data");
     }
 
     // A command to the content server ("script /download/V3 body=..."), taken before the next;
@@ -938,9 +948,11 @@ TEST(RoadResults, EveryCodeOfAStageHasOneMeaning) {
 enum class UserAction { resize, maximiseAndRestore, minimiseAndRestore, escape, tab, language };
 // How the road ends: right, the content server's answer broken off, the keyboard gone.
 enum class RoadEnd { right, serverCut, keyboardGone };
-// The road: the home page's INSTALL NOW of a voice or a song from its detail card, or the drive
-// page's CLEAN UP.
-enum class LongRoad { installNow, installSong, cleanUp };
+// The road: the home page's INSTALL NOW of a voice, a song, a style or a multi pad from its detail
+// card, the DELETE of an installed voice from that card (under the progress veil), the install
+// queue page's INSTALL ALL of a queued voice, or the drive page's CLEAN UP. The desktop's only
+// defragmenting road is CLEAN UP; the drive page's DELETE runs no dialog or veil while it deletes.
+enum class LongRoad { installNow, installSong, installStyle, installMultiPad, deleteVoice, installAll, cleanUp };
 
 // The home page's tab of an install-now road, its item and the archive its download waits on.
 struct InstallNowItem {
@@ -953,6 +965,10 @@ InstallNowItem installNowItem(LongRoad road) {
     switch (road) {
         case LongRoad::installSong:
             return {3, "G1", "Evening Song", "/archives/G1.zip"};
+        case LongRoad::installStyle:
+            return {0, "S101", "Big Band Swing", "/archives/S101.zip"};
+        case LongRoad::installMultiPad:
+            return {2, "M8", "Latin Percussion", "/archives/M8.zip"};
         default:
             return {1, "V1", "Warm Pad", "/archives/V1_wave.zip"};
     }
@@ -970,18 +986,28 @@ class ActedRoadTest : public InstallRoadsTest, public ::testing::WithParamInterf
 protected:
     // The archive the road's download waits on, held by the server until the test releases it.
     static std::string heldArchive(LongRoad road) {
-        return road == LongRoad::cleanUp ? "/archives/V1_uvf.zip" : installNowItem(road).archive;
+        if (road == LongRoad::cleanUp) return "/archives/V1_uvf.zip";
+        return road == LongRoad::installAll ? "/archives/V1_wave.zip" : installNowItem(road).archive;
+    }
+
+    // Loads a kind's catalogue and selects one of its items for the detail card.
+    template <class ListProvider, class SelectedProvider>
+    void selectItem(const ListProvider& listProvider, const SelectedProvider& selectedProvider, const char* id) {
+        auto list = container.notifier(listProvider);
+        const auto loading = list->fetchContentsList({model::Instruments::qt52});
+        finished(loading);
+        container.notifier(selectedProvider)->set(list->getData(id));
     }
 
     // A press where another of the page's tabs shows, given to whatever the window has there.
-    void pressOtherTab(DesktopHomePage* home, DesktopExpansionDrivePage* drive) {
+    void pressOtherTab(DesktopHomePage* home, PageTabBar* tabBar) {
         QPoint at;
         if (home) {
             auto* tabs = home->findChild<QWidget*>("home.tabs");
             const int other = (home->currentTab() + 2) % 4;
             at = tabs->mapTo(page.get(), QPoint(tabs->width() * (2 * other + 1) / 8, 24));
         } else {
-            auto* button = drive->tabBar()->button(0);
+            auto* button = tabBar->button(0);
             at = button->mapTo(page.get(), button->rect().center());
         }
         QWidget* target = page->childAt(at);
@@ -989,7 +1015,7 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(page.get(), at));
     }
 
-    void act(UserAction action, DesktopHomePage* home, DesktopExpansionDrivePage* drive) {
+    void act(UserAction action, DesktopHomePage* home, PageTabBar* tabBar) {
         switch (action) {
             case UserAction::resize:
                 page->resize(page->width() + 240, page->height() + 60);
@@ -1009,7 +1035,7 @@ protected:
                 pressEscape();
                 break;
             case UserAction::tab:
-                pressOtherTab(home, drive);
+                pressOtherTab(home, tabBar);
                 break;
             case UserAction::language:
                 scope->setLocale(l10n::Locale("de"));
@@ -1021,6 +1047,17 @@ protected:
     }
 
     void end(RoadEnd how, LongRoad road) {
+        if (road == LongRoad::deleteVoice) {
+            if (how == RoadEnd::keyboardGone) {
+                container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
+            }
+            // The keyboard's held answer to the delete goes.
+            runUntil([&] {
+                simulated->keyboard().interruptWaits();
+                return !layer("dialog.progress");
+            });
+            return;
+        }
         const std::string archive = heldArchive(road);
         switch (how) {
             case RoadEnd::right:
@@ -1041,18 +1078,33 @@ protected:
 TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
     const ActedRoadCase& c = GetParam();
     putVoice("VOICE_INSTALL_NOW", "Old Voice");
-    // The clean-up brings a catalogue voice of a pack anew.
-    if (c.road == LongRoad::cleanUp) putVoice("A", "Warm Pad");
-    serverCommand("script " + heldArchive(c.road) + " hold" + (c.end == RoadEnd::serverCut ? " cut=10" : ""));
+    // The clean-up brings a catalogue voice of a pack anew; the delete takes it away.
+    const bool deletes = c.road == LongRoad::deleteVoice;
+    if (c.road == LongRoad::cleanUp || deletes) putVoice("A", "Warm Pad");
+    // The catalogue's installed marks follow the installed lists, as in the App.
+    services::Subscriptions installedMarks;
+    if (deletes) {
+        installedMarks = services::CatalogueServices().listenInstalledLists(container);
+        const auto loading = container.notifier(services::instVoiceNameListProvider)->load(kModel);
+        finished(loading);
+        simulated->keyboard().script(Operation::Delete, Behaviour::delayedBy(std::chrono::minutes(1)));
+    } else {
+        serverCommand("script " + heldArchive(c.road) + " hold" + (c.end == RoadEnd::serverCut ? " cut=10" : ""));
+    }
+    // The dialog or veil that stands while the road runs.
+    const char* veil = deletes ? "dialog.progress" : "dialog.installing";
 
-    // The page the road starts from, in its state before the road: the voices' tab with V1's
-    // detail card, or the drive page on its voices' tab.
+    // The page the road starts from, in its state before the road: the item's tab with its
+    // detail card, the install queue page on its voices' tab, or the drive page on its voices'
+    // tab.
     DesktopHomePage* home = nullptr;
     DesktopExpansionDrivePage* drive = nullptr;
+    DesktopInstallQueuePage* queuePage = nullptr;
+    PageTabBar* tabBar = nullptr;
     QPointer<DesktopDetailWidget> detail;
-    const bool installNow = c.road != LongRoad::cleanUp;
+    const bool fromCard = c.road != LongRoad::cleanUp && c.road != LongRoad::installAll;
     const InstallNowItem item = installNowItem(c.road);
-    if (installNow) {
+    if (fromCard) {
         HomePageOptions options;
         options.start = HomeStartServices{[]() -> Task<bool> { co_return true; }, []() -> Task<> { co_return; },
                                           []() -> Task<bool> { co_return true; }, [] {}};
@@ -1064,57 +1116,104 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
         // The item's tab of the four.
         QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * (2 * item.tab + 1) / 8, 24));
         ASSERT_EQ(home->currentTab(), item.tab);
-        if (c.road == LongRoad::installSong) {
-            auto songs = container.notifier(services::allSongListProvider);
-            const auto loading = songs->fetchContentsList({model::Instruments::qt52});
-            finished(loading);
-            container.notifier(services::selectedSongProvider)->set(songs->getData(item.id));
-        } else {
-            container.notifier(services::selectedVoiceProvider)->set(voices()->getData(item.id));
+        switch (c.road) {
+            case LongRoad::installSong:
+                selectItem(services::allSongListProvider, services::selectedSongProvider, item.id);
+                break;
+            case LongRoad::installStyle:
+                selectItem(services::allStyleListProvider, services::selectedStyleProvider, item.id);
+                break;
+            case LongRoad::installMultiPad:
+                selectItem(services::allMultiPadListProvider, services::selectedMultiPadProvider, item.id);
+                break;
+            default:
+                container.notifier(services::selectedVoiceProvider)->set(voices()->getData(item.id));
+                break;
         }
         container.notifier(services::contentsDetailedProvider)->visibleContentsDetailed();
         runUntil([&] { return home->detailPanel() && home->detailPanel()->panelTitle() == QString(item.title); });
         detail = home->detailPanel();
-        click(detail->findChild<QWidget*>("contentCard.install"));
+        auto* button = detail->findChild<QWidget*>("contentCard.install");
+        ASSERT_EQ(button->accessibleName(), deletes ? "DELETE" : "INSTALL NOW");
+        click(button);
+        if (deletes) {
+            runUntil([&] { return part(layer("dialog.information"), "popup.ok") != nullptr; });
+            click(part(layer("dialog.information"), "popup.ok"));
+        }
+    } else if (c.road == LongRoad::installAll) {
+        voices()->setInstallQueue("V1", true);
+        queuePage = new DesktopInstallQueuePage(container);
+        static_cast<QBoxLayout*>(page->layout())->insertWidget(0, queuePage, 1);
+        engine::testing::drainEvents();
+        tabBar = queuePage->tabBar();
+        click(queuePage->tabButton(1));
+        ASSERT_EQ(queuePage->installArea()->state(), InstallAreaState::installAll);
+        click(queuePage->installArea()->installAllButton());
+        runUntil([&] { return layer("dialog.installName") != nullptr; });
+        auto* field = part<widgets::InstallNameField>(layer("dialog.installName"), "installName.field");
+        ASSERT_TRUE(field);
+        field->selectAll();
+        field->del();
+        QTest::keyClicks(field, "Gig");
+        click(part(layer("dialog.installName"), "popup.ok"));
     } else {
         drive = new DesktopExpansionDrivePage(container);
         static_cast<QBoxLayout*>(page->layout())->insertWidget(0, drive, 1);
         container.notifier(selectedMenuProvider)->selectedMenu(widgets::DrovikAppMenu::expansionDrive);
+        tabBar = drive->tabBar();
         click(drive->tabBar()->button(1));
         runUntil([&] { return drive->driveView() && drive->driveView()->lastAction().isDone(); });
         click(drive->findChild<QWidget*>("drive.cleanUp"));
         runUntil([&] { return part(layer("dialog.information"), "popup.ok") != nullptr; });
         click(part(layer("dialog.information"), "popup.ok"));
     }
-    runUntil([&] { return serverCommand("").contains(QByteArray::fromStdString(heldArchive(c.road))); });
-    ASSERT_TRUE(layer("dialog.installing"));
+    if (deletes) {
+        ASSERT_TRUE(waitUntil([&] { return simulated->keyboard().pausing(); }, std::chrono::seconds(30)));
+    } else {
+        runUntil([&] { return serverCommand("").contains(QByteArray::fromStdString(heldArchive(c.road))); });
+    }
+    ASSERT_TRUE(layer(veil));
+    if (c.road == LongRoad::installStyle && c.action == UserAction::resize && c.end == RoadEnd::right) {
+        screenshots("desktop_acted_road_style_downloading");
+    }
 
     // The action is taken or refused, never half: the dialog stands while the road runs.
-    act(c.action, home, drive);
-    EXPECT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
+    act(c.action, home, tabBar);
+    EXPECT_TRUE(layer(veil)) << layerNames().join(", ").toStdString();
     end(c.end, c.road);
 
-    // The end is told, and once it is closed nothing is left over the window.
-    switch (c.end) {
-        case RoadEnd::right:
-            runUntil([&] { return layer("dialog.installed") != nullptr; });
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(),
-                      installNow ? "INSTALLED" : "COMPLETE");
-            EXPECT_FALSE(layer("dialog.installing"));
-            EXPECT_FALSE(layer("dialog.installingSpinner"));
-            pressEscape();
-            if (installNow) {
-                runUntil([&] { return part(layer("dialog.instruction"), "instruction.close") != nullptr; });
-                click(part(layer("dialog.instruction"), "instruction.close"));
-            }
-            break;
-        case RoadEnd::serverCut:
-            expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -2");
-            break;
-        case RoadEnd::keyboardGone:
-            expectAlert("NOT CONNECTED", "CONNECT YOUR KEYBOARD");
-            break;
+    // The end is told, and once it is closed nothing is left over the window. A delete tells
+    // its end on the card: its button turns to what can be done next.
+    if (deletes) {
+        runUntil([&] { return layerNames().isEmpty(); });
+        ASSERT_TRUE(detail);
+        const QString next = c.end == RoadEnd::right ? "INSTALL NOW" : "CONNECT YOUR KEYBOARD";
+        runUntil([&] {
+            auto* button = detail->findChild<QWidget*>("contentCard.install");
+            return button && button->accessibleName() == next;
+        });
+    } else {
+        switch (c.end) {
+            case RoadEnd::right:
+                runUntil([&] { return layer("dialog.installed") != nullptr; });
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(part<widgets::ParagraphText>(layer("dialog.installed"), "popup.message")->text(),
+                          c.road == LongRoad::cleanUp ? "COMPLETE" : "INSTALLED");
+                EXPECT_FALSE(layer("dialog.installing"));
+                EXPECT_FALSE(layer("dialog.installingSpinner"));
+                pressEscape();
+                if (c.road != LongRoad::cleanUp) {
+                    runUntil([&] { return part(layer("dialog.instruction"), "instruction.close") != nullptr; });
+                    click(part(layer("dialog.instruction"), "instruction.close"));
+                }
+                break;
+            case RoadEnd::serverCut:
+                expectAlert("AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : -2");
+                break;
+            case RoadEnd::keyboardGone:
+                expectAlert("NOT CONNECTED", "CONNECT YOUR KEYBOARD");
+                break;
+        }
     }
     runUntil([&] { return layerNames().isEmpty(); });
 
@@ -1124,16 +1223,26 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
         EXPECT_EQ(home->detailPanel(), detail.data());
         EXPECT_EQ(home->detailPanel()->panelTitle(), QString(item.title));
     } else {
-        // The drive page's tabs are made anew in a new language, back on the styles' tab.
+        // The tabs of the queue and drive pages are made anew in a new language, back on the
+        // styles' tab.
         const int tab = c.action == UserAction::language ? 0 : 1;
-        EXPECT_EQ(drive->viewModel().tab(), tab);
-        EXPECT_EQ(drive->tabBar()->current(), tab);
+        EXPECT_EQ(queuePage ? queuePage->viewModel().tab() : drive->viewModel().tab(), tab);
+        EXPECT_EQ(tabBar->current(), tab);
+    }
+    if (queuePage) {
+        // The installed voice has left the queue; a failed install keeps it.
+        EXPECT_EQ(voices()->installQueueIds(),
+                  c.end == RoadEnd::right ? services::StringList{} : services::StringList{"V1"});
     }
     EXPECT_TRUE(page->isEnabled());
     if (c.end == RoadEnd::right) {
-        const std::vector<std::string> packs = c.road == LongRoad::cleanUp
-                                                   ? std::vector<std::string>{"A", "VOICE_INSTALL_NOW"}
-                                                   : std::vector<std::string>{"VOICE_INSTALL_NOW"};
+        // The delete took the pack's last voice, and the pack with it.
+        std::vector<std::string> packs{"VOICE_INSTALL_NOW"};
+        if (c.road == LongRoad::cleanUp) packs = {"A", "VOICE_INSTALL_NOW"};
+        if (c.road == LongRoad::installAll) packs = {"VOICE_Gig", "VOICE_INSTALL_NOW"};
+        if (c.road == LongRoad::installStyle || c.road == LongRoad::installMultiPad) {
+            packs = {"INCLUDED_VOICES", "VOICE_INSTALL_NOW"};
+        }
         EXPECT_EQ(keyboardPacks(), packs);
         if (c.road == LongRoad::installSong) {
             EXPECT_TRUE(simulated->read("I:/SONG/INSTALL_NOW/Evening Song.mid"));
@@ -1144,6 +1253,10 @@ TEST_P(ActedRoadTest, TheDialogGoesItsEndIsToldAndThePageKeepsItsState) {
 std::vector<ActedRoadCase> actedRoadCases() {
     static const std::pair<LongRoad, const char*> roads[] = {{LongRoad::installNow, "InstallNow"},
                                                             {LongRoad::installSong, "InstallNowSong"},
+                                                            {LongRoad::installStyle, "InstallNowStyle"},
+                                                            {LongRoad::installMultiPad, "InstallNowMultiPad"},
+                                                            {LongRoad::deleteVoice, "DeleteVoice"},
+                                                            {LongRoad::installAll, "InstallAll"},
                                                             {LongRoad::cleanUp, "CleanUp"}};
     static const std::pair<UserAction, const char*> actions[] = {
         {UserAction::resize, "Resize"},
@@ -1160,6 +1273,8 @@ std::vector<ActedRoadCase> actedRoadCases() {
     for (const auto& [road, roadName] : roads) {
         for (const auto& [action, actionName] : actions) {
             for (const auto& [how, endName] : ends) {
+                // A delete asks the keyboard alone: no content server is there to cut.
+                if (road == LongRoad::deleteVoice && how == RoadEnd::serverCut) continue;
                 names.push_back(std::string(roadName) + "_" + actionName + "_" + endName);
                 cases.push_back({names.back().c_str(), road, action, how});
             }
