@@ -123,6 +123,7 @@ void CompactRecommendActedTest::runRecommendation(const CompactActedCase& c) {
     showCompactRoot();
     PageStack* home = mobileScreen()->tabStack(0);
     tap(shown("compact.home.recommendedStyle"));
+    QWidget* start = home->top();
     tap(shown("compact.recommendationStart.music"));
     auto* local = dynamic_cast<LocalMusicPage*>(home->top());
     ASSERT_NE(local, nullptr);
@@ -144,6 +145,15 @@ void CompactRecommendActedTest::runRecommendation(const CompactActedCase& c) {
         std::chrono::seconds(60)));
     advance(services::kHandOverDelay);
     ASSERT_TRUE(waitUntil([&] { return layer("dialog.recommendedStyleAnalyze") == nullptr; }));
+    // A back under the dialog is taken whole: the local-music page went at once, and the road
+    // ends with its dialog gone on the start page the user went back to.
+    if (c.move == CompactMove::back) {
+        EXPECT_EQ(home->top(), start);
+        EXPECT_TRUE(start->isVisible());
+        expectNothingLeft();
+        EXPECT_TRUE(container.read(services::appBarVisibleProvider));
+        return;
+    }
     auto* result = dynamic_cast<RecommendationResultPage*>(home->top());
     ASSERT_NE(result, nullptr) << (home->top() ? home->top()->objectName().toStdString() : "none");
     EXPECT_TRUE(result->isVisible());
@@ -159,9 +169,9 @@ void CompactRecommendActedTest::runRecommendation(const CompactActedCase& c) {
     }
     expectNothingLeft();
     if (c.move == CompactMove::resize) screenshots(QString("recommend_acted_") + c.name);
-    // Its back leads where it led before the road.
+    // Its back leads to the start page.
     tap(shown("compact.appBar.back"));
-    EXPECT_NE(dynamic_cast<RecommendationResultPage*>(home->top()), result);
+    EXPECT_EQ(home->top(), start);
 }
 
 void CompactRecommendActedTest::runSearch(const CompactActedCase& c) {
