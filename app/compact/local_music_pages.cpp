@@ -615,9 +615,12 @@ RecommendedSongList::RecommendedSongList(services::ProviderContainer& container,
     QPointer<QWidget> list(this);
     ui.handOver = [list, &container] {
         if (!list) return;
-        container.notifier(services::appBarVisibleProvider)->hideAppBar();
         PageStack* stack = PageStack::nearest(list);
-        if (!stack) return;
+        // A page the user left while the dialog stood is gone for the hand-over, also before
+        // its deletion has run: the result must not replace the page the user went back to.
+        QWidget* top = stack ? stack->top() : nullptr;
+        if (!top || !(top == list || top->isAncestorOf(list))) return;
+        container.notifier(services::appBarVisibleProvider)->hideAppBar();
         // From the SONG view this is the local-music page; from a tab's songs, its song page.
         const services::RecommendedSongInfo& info = container.read(services::desktopRecommendedSongInfoProvider);
         ScreenArgs args{{"title", libraryText(info.title.value_or(""))}, {"displayName", libraryText(info.fileName)}};
