@@ -1,8 +1,9 @@
 // The compact install roads while the user acts, against the real native side with the keyboard
 // simulator and a content server whose archive the test holds, in virtual time: INSTALL NOW from
 // an item's detail sheet (a voice, a style, a multi pad, a song) and INSTALL ALL from the install
-// queue page, each with what a user can do while the installing dialog stands, each ending right,
-// with the server's answer cut off or with the keyboard gone. Every row: the dialog goes, the end
+// queue page, each with what a user can do while an archive downloads, ending right, with the
+// server's answer cut off or with the keyboard gone, and a resize or a language switch while the
+// keyboard takes the install, ending right. Every row: the dialog goes, the end
 // is told, the sheet or page is as the user left it, nothing stays over the window, and the
 // keyboard holds the install only when the road ended right.
 
@@ -44,6 +45,8 @@ enum class InstallRoadKind { voice, style, multipad, song, installAll };
 enum class MoveDuringRoad { back, resize, minimiseAndRestore, escape, tapAbove, tab, language };
 // How the road ends: right, the content server's answer broken off, the keyboard gone.
 enum class InstallEnding { right, serverCut, keyboardGone };
+// When the user acts: while an archive downloads, or while the keyboard takes the install.
+enum class ActedPhase { downloading, transferring };
 
 // The item of an INSTALL NOW sheet, the archive its download waits on and the file the keyboard
 // holds after it.
@@ -81,6 +84,7 @@ struct ActedInstallCase {
     InstallRoadKind road;
     MoveDuringRoad move;
     InstallEnding end;
+    ActedPhase phase;
 };
 void PrintTo(const ActedInstallCase& c, std::ostream* os) { *os << c.name; }
 
@@ -115,6 +119,11 @@ protected:
         fs::remove_all(fixtures);
     }
 
+    // The keyboard's operation that takes the road's install: a song alone is sent as a file.
+    static crateloom::tools::Operation sentBy(InstallRoadKind road) {
+        return road == InstallRoadKind::song ? crateloom::tools::Operation::Send
+                                             : crateloom::tools::Operation::Install;
+    }
     static std::string heldArchive(InstallRoadKind road) {
         return road == InstallRoadKind::installAll ? kQueueArchive : sheetItem(road).archive;
     }
@@ -186,12 +195,20 @@ protected:
         drainEvents();
     }
 
-    void end(InstallEnding how, const std::string& archive) {
+    void end(InstallEnding how, ActedPhase phase, const std::string& archive) {
         if (how == InstallEnding::keyboardGone) {
             container.notifier(services::connectedInstrumentProvider)->setValue(std::nullopt);
         }
-        // Ending in a cut server, the held answer breaks off after a few bytes.
-        roadServer->release(archive);
+        if (phase == ActedPhase::transferring) {
+            simulated->keyboard().interruptWaits();
+        } else {
+            // Ending in a cut server, the held answer breaks off after a few bytes.
+            roadServer->release(archive);
+        }
+    }
+    // The road's dialog: the installing dialog, or its spinner once the transfer is sent.
+    bool installingShown() const {
+        return layer("dialog.installing") != nullptr || layer("dialog.installingSpinner") != nullptr;
     }
 
     DetailWidget* sheetDetail() const {
@@ -286,9 +303,15 @@ TEST_P(ActedInstallRoadTest, TheDialogGoesItsEndIsToldAndTheSheetOrPageKeepsItsS
     connectKeyboard();
     // The App's own voices are there: no road asks before it installs.
     simulated->put("I:/Expansion/VOICE_INSTALL_NOW/Old Voice", "voice data");
-    crateloom::tools::PathBehaviour held = crateloom::tools::PathBehaviour::heldUntilReleased();
-    if (c.end == InstallEnding::serverCut) held.cutAfter = 10;
-    roadServer->script(archive, held);
+    const bool transferring = c.phase == ActedPhase::transferring;
+    if (transferring) {
+        // The keyboard holds its answer to the install until the test lets it go.
+        simulated->keyboard().script(sentBy(c.road), crateloom::tools::Behaviour::delayedBy(std::chrono::minutes(1)));
+    } else {
+        crateloom::tools::PathBehaviour held = crateloom::tools::PathBehaviour::heldUntilReleased();
+        if (c.end == InstallEnding::serverCut) held.cutAfter = 10;
+        roadServer->script(archive, held);
+    }
     const std::set<std::string> before = driveFiles();
 
     if (c.road == InstallRoadKind::installAll) {
@@ -297,16 +320,20 @@ TEST_P(ActedInstallRoadTest, TheDialogGoesItsEndIsToldAndTheSheetOrPageKeepsItsS
         installFromSheet(item);
     }
     ASSERT_FALSE(HasFatalFailure());
-    runUntil([&] { return roadServer->requestCount(archive) > 0; });
-    ASSERT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
+    if (transferring) {
+        runUntil([&] { return count(sentBy(c.road)) > 0; });
+    } else {
+        runUntil([&] { return roadServer->requestCount(archive) > 0; });
+    }
+    ASSERT_TRUE(installingShown()) << layerNames().join(", ").toStdString();
 
     // Refused whole: the dialog stands over the sheet or page while the road runs.
     act(c.move);
-    EXPECT_TRUE(layer("dialog.installing")) << layerNames().join(", ").toStdString();
+    EXPECT_TRUE(installingShown()) << layerNames().join(", ").toStdString();
     if (c.road != InstallRoadKind::installAll) {
         EXPECT_TRUE(sheet.isOpen());
     }
-    end(c.end, archive);
+    end(c.end, c.phase, archive);
 
     switch (c.end) {
         case InstallEnding::right:
@@ -344,7 +371,7 @@ TEST_P(ActedInstallRoadTest, TheDialogGoesItsEndIsToldAndTheSheetOrPageKeepsItsS
     expectKeptState(c.road, item);
     EXPECT_TRUE(page->isEnabled());
     if (c.road != InstallRoadKind::installAll && c.move == MoveDuringRoad::resize &&
-        c.end == InstallEnding::right) {
+        c.end == InstallEnding::right && !transferring) {
         screenshots(QString("install_now_acted_") + c.name);
     }
 
@@ -363,7 +390,14 @@ TEST_P(ActedInstallRoadTest, TheDialogGoesItsEndIsToldAndTheSheetOrPageKeepsItsS
     }
 }
 
-bool reachable(InstallRoadKind road, MoveDuringRoad move) {
+bool reachable(InstallRoadKind road, MoveDuringRoad move, ActedPhase phase, InstallEnding end) {
+    // While the keyboard takes the install the server has answered, and a keyboard that answers
+    // has taken it: the road ends right there. The moves that lay the window out again or
+    // rename it are the ones tried.
+    if (phase == ActedPhase::transferring &&
+        (end != InstallEnding::right || (move != MoveDuringRoad::resize && move != MoveDuringRoad::language))) {
+        return false;
+    }
     const bool sheet = road != InstallRoadKind::installAll;
     switch (move) {
         case MoveDuringRoad::back:
@@ -395,15 +429,19 @@ std::vector<ActedInstallCase> actedInstallCases() {
     static const std::pair<InstallEnding, const char*> ends[] = {{InstallEnding::right, "Right"},
                                                                  {InstallEnding::serverCut, "ServerCut"},
                                                                  {InstallEnding::keyboardGone, "KeyboardGone"}};
+    static const std::pair<ActedPhase, const char*> phases[] = {{ActedPhase::downloading, ""},
+                                                                {ActedPhase::transferring, "WhileTransferring_"}};
     static std::vector<std::string> names;
-    names.reserve(std::size(roads) * std::size(moves) * std::size(ends));
+    names.reserve(std::size(phases) * std::size(roads) * std::size(moves) * std::size(ends));
     std::vector<ActedInstallCase> cases;
-    for (const auto& [road, roadName] : roads) {
-        for (const auto& [move, moveName] : moves) {
-            if (!reachable(road, move)) continue;
-            for (const auto& [how, endName] : ends) {
-                names.push_back(std::string(roadName) + "_" + moveName + "_" + endName);
-                cases.push_back({names.back().c_str(), road, move, how});
+    for (const auto& [phase, phaseName] : phases) {
+        for (const auto& [road, roadName] : roads) {
+            for (const auto& [move, moveName] : moves) {
+                for (const auto& [how, endName] : ends) {
+                    if (!reachable(road, move, phase, how)) continue;
+                    names.push_back(std::string(roadName) + "_" + phaseName + moveName + "_" + endName);
+                    cases.push_back({names.back().c_str(), road, move, how, phase});
+                }
             }
         }
     }
