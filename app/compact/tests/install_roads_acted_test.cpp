@@ -283,6 +283,10 @@ protected:
         EXPECT_EQ(sheetDetail()->title(), QString(item.title));
         EXPECT_EQ(sheetDetail()->currentIndex(), 0);
         EXPECT_EQ(PageStack::nearest(sheetDetail())->depth(), 1u);
+        // The card's action takes a press: INSTALL NOW, its delete or the connection's.
+        auto* action = sheetDetail()->view(0)->findChild<QWidget*>("contentCard.install");
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->isEnabled());
         // The sheet stands along the window's bottom edge, its width.
         QWidget* frame = sheet.layer()->findChild<QWidget*>("dialog.details.sheet");
         ASSERT_TRUE(frame);
