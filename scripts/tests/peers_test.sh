@@ -9,7 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 run=$(mktemp -d "${TMPDIR:-/tmp}/peers-test.XXXXXX")
 source "$here/../lib/peers.sh"
 holder=
-trap 'stop_peers; [ -z "$holder" ] || kill "$holder"; rm -rf "$run"' EXIT
+# The holder has ended by itself where the port was taken already (by another run's holder).
+trap 'stop_peers; [ -z "$holder" ] || kill "$holder" 2>/dev/null || true; rm -rf "$run"' EXIT
 python3 -c 'import socket, sys, time
 s = socket.socket()
 try:
