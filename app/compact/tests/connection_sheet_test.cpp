@@ -305,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Turns, CompactConnectionEndingsTest, ::testing::ValuesI
                          desktop::testing::endingName);
 INSTANTIATE_TEST_SUITE_P(Starts, CompactConnectionEndingsTest, ::testing::ValuesIn(desktop::testing::kStartedEndings),
                          desktop::testing::endingName);
+INSTANTIATE_TEST_SUITE_P(Acted, CompactConnectionEndingsTest, ::testing::ValuesIn(desktop::testing::kActedEndings),
+                         desktop::testing::endingName);
 
 // The first-launch keyboard step on a root stack: its sheet's USB road connects the simulated
 // keyboard, and the step then shows it saved, framed as connected by USB, with NEXT leading on.

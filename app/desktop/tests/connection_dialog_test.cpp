@@ -331,6 +331,7 @@ TEST_P(ConnectionDialogEndingsTest, EachEndingOfConnectSaysWhatItIsAndLeavesTheS
 INSTANTIATE_TEST_SUITE_P(Endings, ConnectionDialogEndingsTest, ::testing::ValuesIn(kConnectEndings), endingName);
 INSTANTIATE_TEST_SUITE_P(Turns, ConnectionDialogEndingsTest, ::testing::ValuesIn(kTurnEndings), endingName);
 INSTANTIATE_TEST_SUITE_P(Starts, ConnectionDialogEndingsTest, ::testing::ValuesIn(kStartedEndings), endingName);
+INSTANTIATE_TEST_SUITE_P(Acted, ConnectionDialogEndingsTest, ::testing::ValuesIn(kActedEndings), endingName);
 
 TEST_F(ConnectionDialogTest, ClicksOutsideCloseOnlyTheOrdinaryDialog) {
     attach();

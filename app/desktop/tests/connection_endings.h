@@ -53,6 +53,9 @@ enum class Start {
     none,             // no keyboard stored (the stored one's keyboard is on the cable all the same)
 };
 
+// What the user does to the window right after CONNECT, while the turn runs.
+enum class TurnAct { none, resize, minimiseAndRestore, language };
+
 struct ConnectEnding {
     const char* name;
     Ending ending;
@@ -61,6 +64,7 @@ struct ConnectEnding {
     bool swapped;
     Road road = Road::connect;
     Start start = Start::storedWaiting;
+    TurnAct act = TurnAct::none;
 };
 
 inline void PrintTo(const ConnectEnding& ending, std::ostream* out) { *out << ending.name; }
@@ -97,6 +101,22 @@ inline const ConnectEnding kTurnEndings[] = {
     {"disconnectInAutomaticLead", Ending::inAutomaticLead, false, Road::disconnect},
     {"disconnectInAutomaticIdentity", Ending::inAutomaticIdentity, false, Road::disconnect},
     {"disconnectGoneAtTurn", Ending::goneAtTurn, false, Road::disconnect},
+};
+
+// CONNECT while the user resizes the window, minimises and restores it or switches the language
+// and back, at once or while the chosen keyboard's first drive list is held: the turn ends as it
+// would have, told on the dialog that stands still.
+inline const ConnectEnding kActedEndings[] = {
+    {"rightResized", Ending::right, false, Road::connect, Start::storedWaiting, TurnAct::resize},
+    {"rightMinimisedAndRestored", Ending::right, false, Road::connect, Start::storedWaiting,
+     TurnAct::minimiseAndRestore},
+    {"rightLanguage", Ending::right, false, Road::connect, Start::storedWaiting, TurnAct::language},
+    {"goneInListsResized", Ending::goneInLists, false, Road::connect, Start::storedWaiting,
+     TurnAct::resize},
+    {"goneInListsMinimisedAndRestored", Ending::goneInLists, false, Road::connect,
+     Start::storedWaiting, TurnAct::minimiseAndRestore},
+    {"goneInListsLanguage", Ending::goneInLists, false, Road::connect, Start::storedWaiting,
+     TurnAct::language},
 };
 
 // Every ending of each turn from the other starts: the stored keyboard connected, demo mode, no
@@ -201,6 +221,32 @@ protected:
         return [&chosen, operation, before] { return chosen.requestCount(operation) > before; };
     }
 
+    // The user's act on the window while the turn runs; the dialog stands through it.
+    void actOnWindow(TurnAct act) {
+        if (act == TurnAct::none) return;
+        EXPECT_TRUE(veiled()) << "the turn had ended before the act";
+        switch (act) {
+            case TurnAct::resize:
+                this->page->resize(this->page->width() + 120, this->page->height() - 60);
+                break;
+            case TurnAct::minimiseAndRestore:
+                this->page->showMinimized();
+                engine::testing::drainEvents();
+                this->page->showNormal();
+                this->page->activateWindow();
+                break;
+            case TurnAct::language:
+                this->scope->setLocale(l10n::Locale("de"));
+                engine::testing::drainEvents();
+                this->scope->setLocale(l10n::Locale("en"));
+                break;
+            case TurnAct::none:
+                break;
+        }
+        engine::testing::drainEvents();
+        EXPECT_TRUE(dialogOpen());
+    }
+
     // Virtual time moved on until `done`; a failure naming `what` when it never comes.
     bool until(const char* what, const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
         try {
@@ -253,6 +299,8 @@ protected:
         const auto lists = askedAgain(chosen, Operation::DriveList);
         chooseAndConnect();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // Acted on while the turn runs: at once, or while its first drive list is held.
+        if (c.ending != Ending::goneInLists) actOnWindow(c.act);
         // The native side's waits (for its first answer, its pause, the identity reply) run in
         // real time: the keyboard goes as soon as the step is seen at the keyboard, well inside
         // each. Were it later, it would go in the next step, with the same verdict.
@@ -269,6 +317,7 @@ protected:
                 break;
             case Ending::goneInLists:
                 ASSERT_TRUE(until("its lists", lists));
+                actOnWindow(c.act);
                 unplug();
                 break;
             case Ending::closedByUser:
