@@ -92,14 +92,19 @@ public:
     explicit DesktopInstallProgressView(QWidget* context) : window_(context ? context->window() : nullptr) {}
 
     void open(services::ProviderContainer& container, services::CancellationToken token) override;
-    void close() override { top_.close(); }
+    // A report of 1.0 that comes after the close (the closed dialog still listens until it is
+    // deleted) replaces nothing.
+    void close() override {
+        alive_.reset();
+        top_.close();
+    }
 
 private:
     void replaceBySpinner();
 
     QPointer<QWidget> window_;
     widgets::DialogHandle top_;
-    // Expires with the view: a report of 1.0 after the job's end replaces nothing.
+    // Expires with the view or its close: a report of 1.0 after the job's end replaces nothing.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -201,5 +201,17 @@ TEST_F(CompactInstallingViewTest, ScreenshotsAtBothSizesAndInGerman) {
     shoot("_de");
 }
 
+// The transfer's end reported after the job's end closed the dialog, before the closed dialog is
+// gone: no spinner opens that nothing would close.
+TEST_F(CompactInstallingViewTest, AReportOfTheTransfersEndAfterTheCloseOpensNoSpinner) {
+    CompactInstallProgressView view(page.get());
+    view.open(container, token);
+    ASSERT_EQ(layerNames(), QStringList{"dialog.installing"});
+    view.close();
+    container.notifier(services::progressInfoDataProvider)->set(report(1 << 20, 1.0));
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace app::compact

@@ -197,5 +197,17 @@ TEST_F(InstallingDialogTest, APageThatHasGoneStillHasItsDialogClosedAtTheJobsEnd
     EXPECT_TRUE(widgets::openDialogLayers(other.get()).empty());
 }
 
+// The transfer's end reported after the job's end closed the dialog, before the closed dialog is
+// gone: no spinner opens that nothing would close.
+TEST_F(InstallingDialogTest, AReportOfTheTransfersEndAfterTheCloseOpensNoSpinner) {
+    DesktopInstallProgressView view(page.get());
+    view.open(container, token);
+    ASSERT_TRUE(dialog());
+    view.close();
+    container.notifier(services::progressInfoDataProvider)->set(report(1 << 20, 1.0));
+    engine::testing::drainEvents();
+    EXPECT_TRUE(layerNames().isEmpty()) << layerNames().join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace app::desktop
