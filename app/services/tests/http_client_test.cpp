@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <curl/curl.h>
 #include <arpa/inet.h>
@@ -12,7 +13,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -720,19 +720,42 @@ TEST_F(HttpClientTest, ADownloadThatCannotBeWrittenFailsAsAFileError) {
 
 namespace ends {
 
-// A disk of its own, a small tmpfs, that a test fills (the tests run as root, who may mount).
+// A disk of its own, a small tmpfs, that a test fills. It is mounted in a mount namespace of a
+// helper process (with a user namespace of its own where the tests do not run as root), and
+// reached through that process's root: the namespace, and the disk with it, goes when the helper
+// ends, which it does when its input closes, so a run killed midway leaves nothing mounted.
 class SmallDisk {
 public:
-    SmallDisk(QString folder, const std::string& size) : folder_(std::move(folder)) {
-        QDir().mkpath(folder_);
-        mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-        if (!mounted_) ADD_FAILURE() << "cannot mount a small disk at " << folder_.toStdString() << ": " << std::strerror(errno);
+    SmallDisk(const QString& folder, const std::string& size) {
+        QDir().mkpath(folder);
+        QStringList namespaces{"--mount"};
+        if (::geteuid() != 0) namespaces = QStringList{"--user", "--map-root-user", "--mount"};
+        helper_.setProgram("unshare");
+        helper_.setArguments(namespaces + QStringList{
+            "sh", "-c", R"(mount -t tmpfs -o size="$1" tmpfs "$2" && echo mounted && exec cat >/dev/null)", "sh",
+            QString::fromStdString(size), folder});
+        helper_.start();
+        while (helper_.waitForReadyRead(10000) && !helper_.canReadLine()) {
+        }
+        if (!helper_.canReadLine() || helper_.readLine().trimmed() != "mounted") {
+            unavailable_ = "cannot mount a small disk in a namespace of its own (" +
+                           (helper_.readAllStandardError().trimmed() + helper_.errorString().toUtf8()).toStdString() +
+                           "): it needs root, or user namespaces";
+            return;
+        }
+        folder_ = QString("/proc/%1/root%2").arg(helper_.processId()).arg(folder);
     }
     ~SmallDisk() {
-        if (mounted_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+        helper_.closeWriteChannel();
+        if (!helper_.waitForFinished(10000)) helper_.kill();
+        helper_.waitForFinished();
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Why there is no disk; empty when it is there.
+    const std::string& unavailable() const { return unavailable_; }
+    const QString& folder() const { return folder_; }
 
     // Takes every byte left.
     void fill() const {
@@ -744,8 +767,9 @@ public:
     }
 
 private:
+    QProcess helper_;
     QString folder_;
-    bool mounted_ = false;
+    std::string unavailable_;
 };
 
 // Holds the one file writer that all downloads share, as a slow or stuck disk does: jobs on it
@@ -840,7 +864,8 @@ TEST_P(DownloadEndTest, EndsAsWhatHappened) {
                             row.cause == Cause::writerStuck || row.cause == Cause::cancelWhilePaused;
     const auto onSmallDisk = [&](const std::string& size) {
         disk.emplace(diskFolder, size);
-        path = (diskFolder + "/model.bin").toStdString();
+        if (!disk->unavailable().empty()) return;
+        path = (disk->folder() + "/model.bin").toStdString();
         QFile earlier(QString::fromStdString(path));
         EXPECT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier copy");
@@ -860,7 +885,7 @@ TEST_P(DownloadEndTest, EndsAsWhatHappened) {
             break;
         case Cause::diskFullAtOpen:
             onSmallDisk("1m");
-            disk->fill();
+            if (disk->unavailable().empty()) disk->fill();
             break;
         case Cause::diskFullMidway:
             onSmallDisk("1m");
@@ -876,6 +901,7 @@ TEST_P(DownloadEndTest, EndsAsWhatHappened) {
             body = patterned(24 * 1024 * 1024);
             break;
     }
+    if (disk && !disk->unavailable().empty()) GTEST_SKIP() << disk->unavailable();
     const std::string head = framings::head(framings::lengthOf(body));
 
     std::optional<WriterHold> hold;

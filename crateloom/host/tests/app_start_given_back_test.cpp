@@ -51,6 +51,17 @@ protected:
         const auto connected = connectedNow();
         return connected && connected->serialNumber == serial && shown("dialog.connecting") == nullptr;
     }
+    // No connecting work under way and no connecting dialog.
+    bool idle() const {
+        return !services::connectingService().connecting() && shown("dialog.connecting") == nullptr;
+    }
+    // The arrival the program lists at a USB port: 0 while it lists none there.
+    std::int64_t arrivalOf(const std::string& port) const {
+        for (const auto& device : root->container().read(services::deviceDataProvider)) {
+            if (device.usbDeviceData && device.usbDeviceData->id == port) return device.usbDeviceData->arrival;
+        }
+        return 0;
+    }
     QString alertWords() const {
         QStringList words;
         for (const char* name : {"popup.message", "popup.subMessage"}) {
@@ -176,10 +187,14 @@ TEST_P(AppStartGivenBackTest, AFailedTurnForAnotherKeyboardCostsNothingAndItsAle
             ASSERT_FALSE(HasFatalFailure());
             if (road == GivenBackRoad::connectUnanswered) {
                 // Plugged in anew at its port: CONNECT must ask it, and it never answers.
+                // Its going lets the QT52 go and its coming back connects the QT52 again, asking it
+                // who it is: CONNECT is pressed once that work has ended.
+                const int asked = counts(1)["identity"];
                 command("script 2 identity withhold every");
                 command("unplug 2");
                 command("plug 2");
-                waitUntil([] { return false; }, std::chrono::milliseconds(500));
+                ASSERT_TRUE(waitUntil([&] { return counts(1)["identity"] > asked && settledOn("A100") && idle(); },
+                                      std::chrono::seconds(20)));
             }
             click(named("connection.connect"));
             const auto pressed = std::chrono::steady_clock::now();
@@ -206,10 +221,13 @@ TEST_P(AppStartGivenBackTest, AFailedTurnForAnotherKeyboardCostsNothingAndItsAle
             closeDialog();
             ASSERT_FALSE(HasFatalFailure());
             if (road == GivenBackRoad::connectUnanswered) command("clear 2");
-            if (road == GivenBackRoad::connectUnplugged) command("plug 2");
-            // The QT32's arrival leaves the connected QT52 as it is.
-            waitUntil([] { return false; }, std::chrono::milliseconds(1000));
-            ASSERT_TRUE(waitUntil([&] { return settledOn("A100"); }, std::chrono::seconds(20)));
+            if (road == GivenBackRoad::connectUnplugged) {
+                // The QT32's arrival, once the program lists it, leaves the connected QT52 as it is.
+                const auto before = arrivalOf("keyboard-2");
+                command("plug 2");
+                ASSERT_TRUE(waitUntil([&] { return arrivalOf("keyboard-2") > before; }, std::chrono::seconds(20)));
+            }
+            ASSERT_TRUE(waitUntil([&] { return settledOn("A100") && idle(); }, std::chrono::seconds(20)));
         }
         for (int keyboard = 0; keyboard < 2; ++keyboard) {
             for (const auto& [operation, count] : counts(keyboard + 1))
