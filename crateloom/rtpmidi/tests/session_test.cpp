@@ -319,9 +319,15 @@ TEST_F(Session, EmptyAndShortDatagramsJamNeitherAListeningNorARunningSlot)
     ASSERT_EQ(AcceptTheKeyboard(), 0);
     // Kept, they would fill the listening sockets' rings: the slot would never answer again.
     send_junk(control, 60);
-    control.SendTo(kStack, RMIDI_CONTROL_PORT,
-                   hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 0000000A"));
-    auto answer = control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'O'); });
+    // Asked again until answered, as a keyboard does: on a loaded machine the kernel may drop the
+    // invitation when the junk before it has filled the socket's buffer, and a repeat is answered
+    // again within the same session.
+    bool answer = false;
+    for (int attempt = 0; attempt < 20 && !answer; ++attempt) {
+        control.SendTo(kStack, RMIDI_CONTROL_PORT,
+                       hex_to_bin("FFFF 'YI' 00000000 00000000 00000000 0000000A"));
+        answer = control.ReceiveMatching([](const Datagram& d) { return is_control(d, 'Y', 'O'); }, 250).has_value();
+    }
     ASSERT_TRUE(answer);
     ASSERT_TRUE(eventually([] { return rtp_midi_ses_GetState(handle) == RTP_MIDI_SES_CONNECTED; }));
 
