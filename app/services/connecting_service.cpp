@@ -238,11 +238,16 @@ Task<std::optional<model::ConnectableDevice>> ConnectingService::connectProbedUS
 }
 
 void ConnectingService::learn(const model::MidiDevice& device) {
+    if (const auto midi = midiService(); learnedIn_.lock() != midi) {
+        learned_.clear();
+        learnedIn_ = midi;
+    }
     std::erase_if(learned_, [&](const KnownIdentity& known) { return known.device.id == device.id; });
     learned_.push_back({device, modelName_, version_, serialNumber_});
 }
 
 std::optional<ConnectingService::KnownIdentity> ConnectingService::learnedOf(const model::MidiDevice& device) const {
+    if (learnedIn_.lock() != midiService()) return std::nullopt;
     for (const auto& known : learned_) {
         if (known.device == device) return known;
     }

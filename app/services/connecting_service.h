@@ -23,6 +23,8 @@
 
 namespace app::services {
 
+class MidiService;
+
 // Where the service's dialogs appear: the page that bound it.
 class ConnectingPage {
 public:
@@ -184,8 +186,10 @@ private:
     std::optional<KnownIdentity> knownIdentity_;
     // What each USB device asked on its present arrival answered, whoever asked it (a probe, the
     // automatic work): one per port. A device that comes anew at a port has another arrival, so
-    // an answer of the one before never passes for its own.
+    // an answer of the one before never passes for its own. Arrivals count afresh in each MIDI
+    // service, so the answers hold only in the one they were learned in (`learnedIn_`).
     std::vector<KnownIdentity> learned_;
+    std::weak_ptr<MidiService> learnedIn_;
     void learn(const model::MidiDevice& device);  // the identity texts it stands with now
     std::optional<KnownIdentity> learnedOf(const model::MidiDevice& device) const;
     // The automatic turn under way works without the connecting dialog: it began while a

@@ -3,7 +3,7 @@
 // The road that brings content to the keyboard or rebuilds its expansion memory: the checks
 // before a job, the job under the installing dialog and what follows it. The two installer roads
 // and the defragmentation differ only in their job, their analytics events and their closing
-// pop-up; the sequence, its "is the page still there" checks and the meaning of every result
+// pop-up; the sequence, its "is the road still mounted" checks and the meaning of every result
 // code are here, once.
 //
 //     InstallRoad road(page, container, InstallRoadEvents{"runInstallNow", "failed_getInstalled"});
@@ -15,7 +15,8 @@
 //     auto finishing = road.finish(result, InstallRoad::Closing::installed, [&] { history... });
 //     co_await finishing;
 //
-// Only the pop-ups need the page: when it has gone, what a result changes in the App's state
+// Only the pop-ups need somewhere to show: the page, or what stands in for it once the page has
+// gone (RoadPage::mounted()). Once neither is there, what a result changes in the App's state
 // (lists, wave size, history, queue) still happens, silently.
 
 #include <functional>
@@ -46,14 +47,15 @@ enum class RoadAlert {
     disconnected,     // the keyboard went or stopped answering: "NOT CONNECTED", in words
 };
 
-// Where a road shows itself: the page that started it.
+// Where a road shows itself: the page that started it, or whatever stands in for it once the page
+// has gone (a desktop page's window).
 class RoadPage {
 public:
     virtual ~RoadPage() = default;
 
-    // Whether the page is still there.
+    // Whether the road still has somewhere to show itself: the page, or what stands in for it.
     virtual bool mounted() const = 0;
-    // Runs the action under the modal busy indicator (without one once the page has gone); the
+    // Runs the action under the modal busy indicator (without one once nothing is mounted); the
     // indicator closes before the action's error reaches the caller.
     virtual Task<> busy(std::function<Task<>()> action) = 0;
     // Shows the alert; `code` goes with RoadAlert::coded. Completes
@@ -114,7 +116,7 @@ std::string connectTypeText(const std::optional<model::ConnectedInstrument>& key
 Task<ResultCode> sendCancellable(ProviderContainer& container, CancellationToken token,
                                  std::function<Task<ResultCode>()> send);
 
-// Reloads what an install changes: under the busy indicator (none without a page) the four
+// Reloads what an install changes: under the busy indicator (none when unmounted) the four
 // installed lists of the model, one after the other, then the wave size with MSD mode off.
 Task<> reloadInstalledState(std::shared_ptr<RoadPage> page, ProviderContainer& container,
                             std::string modelName);
@@ -153,13 +155,13 @@ public:
     // holds packs, which the rebuild deletes. The keyboard must still be connected afterwards.
     // None when the road has ended (the user has been told why).
     Task<std::optional<Prepared>> prepare(bool rebuildsVoices = true);
-    // Runs the job with a new token under the installing dialog; none when the page went first.
+    // Runs the job with a new token under the installing dialog; none when unmounted first.
     // The job's result is its code; an error inside it is -1.
     Task<std::optional<ResultCode>> runJob(std::function<Task<ResultCode>(CancellationToken)> job);
     // Acts on the job's result: reload, the closing pop-up and `onSuccess` (the road's own
     // records) after success; the cancel alert and a reload; or the failure event, a disconnect
-    // on 9 and the coded error alert. Pop-ups only while the page is there; nothing of the
-    // container's once it has gone.
+    // on 9 and the coded error alert. Pop-ups only while mounted; nothing of the container's once
+    // the container has gone.
     Task<> finish(ResultCode result, Closing closing, std::function<void()> onSuccess = {});
 
     const std::shared_ptr<RoadPage>& page() const { return page_; }

@@ -310,18 +310,22 @@ void alertCoded(QWidget* context, services::ResultCode code) {
 Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer& container, ItemType type,
                                   std::string name, std::vector<std::string> installedPaths,
                                   std::string modelName) {
-    const QPointer<QWidget> mounted(context);
+    // Where the delete shows itself: the widget that started it, else its window (the card goes
+    // with a panel rebuilt or a page left), as a road does; nowhere once both have gone.
+    const QPointer<QWidget> page(context);
+    const QPointer<QWidget> window(context ? context->window() : nullptr);
+    const auto host = [page, window]() -> QWidget* { return page ? page.data() : window.data(); };
     const auto texts = textsOf(context);
     auto asking = showInformationPopup(context, texts.deleteWhat(QString::fromStdString(name)),
                                        destructiveOptions(texts, texts.alertMessage()));
     const bool confirmed = co_await asking;
-    if (!confirmed || !mounted) co_return DeleteOutcome::cancelled;
+    if (!confirmed || !host()) co_return DeleteOutcome::cancelled;
 
     auto* store = &container;
     // The container goes with its window, which may close while the keyboard deletes.
-    auto running = showProgress(context, [store, alive = container.lifetime(), type,
-                                          paths = std::move(installedPaths), mounted,
-                                          modelName]() -> Task<DeleteOutcome> {
+    auto running = showProgress(host(), [store, alive = container.lifetime(), type,
+                                         paths = std::move(installedPaths), host,
+                                         modelName]() -> Task<DeleteOutcome> {
         services::ResultCode code = 0;
         for (const auto& path : paths) {
             auto deleting = services::controller().deleteFile(path, true);
@@ -329,17 +333,17 @@ Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer&
             if (code != 0) break;
         }
         if (code == 23) {
-            if (mounted) {
+            if (QWidget* over = host()) {
                 AlertPopupOptions home;
-                home.mainMessage = textsOf(mounted).errorModeChange();
-                services::detach(showAlertPopup(mounted, home));
+                home.mainMessage = textsOf(over).errorModeChange();
+                services::detach(showAlertPopup(over, home));
             }
             co_return DeleteOutcome::notHomeScreen;
         }
         // 40: the file is already gone, which is what was asked. Any other code failed: say so
         // (with its code) rather than look like a delete that worked.
         const bool failed = code != 0 && code != 40;
-        if (failed && mounted) alertCoded(mounted, code);
+        if (failed && host()) alertCoded(host(), code);
         if (alive.expired()) co_return failed ? DeleteOutcome::failed : DeleteOutcome::deleted;
         auto reloading = reloadInstalled(*store, type, modelName);
         co_await reloading;
@@ -352,7 +356,7 @@ Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer&
         if (services::emptiedFolders(type, packs, paths).empty()) co_return DeleteOutcome::deleted;
         auto taking = services::deleteEmptiedFolders(type, packs, paths);
         const services::ResultCode folderCode = co_await taking;
-        if (folderCode != 0 && mounted) alertCoded(mounted, folderCode);
+        if (folderCode != 0 && host()) alertCoded(host(), folderCode);
         if (!alive.expired()) {
             auto again = reloadInstalled(*store, type, modelName);
             co_await again;

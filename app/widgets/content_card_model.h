@@ -133,8 +133,9 @@ inline constexpr CardEvents kCardEvents{"setFavDetail", "runInstallNowDetail", t
 
 // The delete road of an item of the kind: confirm with its name, delete the paths in turn under
 // the spinner up to the first failure, then the alert and the reload for the outcome (the
-// installed list of the kind for `modelName`, then the wave size). The alerts show only while
-// `context` lives; the deletes and the reload go on without it.
+// installed list of the kind for `modelName`, then the wave size). The alerts show over `context`,
+// or over its window once it has gone, as a road's do; the deletes and the reload go on without
+// either.
 services::Task<DeleteOutcome> deleteContent(QWidget* context, services::ProviderContainer& container,
                                             services::ItemType type, std::string name,
                                             std::vector<std::string> installedPaths,

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QPointer>
 
 #include "app/compact/drive_page.h"
@@ -19,6 +18,7 @@
 #include "app/services/contents_lists.h"
 #include "app/services/installed_lists.h"
 #include "app/widgets/popups.h"
+#include "app/widgets/tests/window_acts.h"
 #include "app/widgets/memory_bar.h"
 
 namespace app::compact {
@@ -252,33 +252,22 @@ protected:
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 break;
             case UserAction::resize:
-                page->resize(page->width() + 60, page->height() - 80);
+                widgets::testing::resizeWindowBy(page.get(), {60, -80});
                 break;
             case UserAction::minimiseAndRestore:
-                page->showMinimized();
-                drainEvents();
-                page->showNormal();
-                page->activateWindow();
+                widgets::testing::minimiseAndRestore(page.get());
                 break;
             case UserAction::escape:
                 pressEscape();
                 break;
             case UserAction::language:
-                scope->setLocale(l10n::Locale("de"));
-                drainEvents();
-                scope->setLocale(l10n::Locale("en"));
+                widgets::testing::switchLanguageAndBack(*scope);
                 break;
         }
         drainEvents();
     }
 
-    static void pressEscape() {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = QApplication::activeWindow();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key_Escape);
-        drainEvents();
-    }
+    void pressEscape() { widgets::testing::pressEscapeIn(page.get()); }
 
     void end(RoadEnd how) {
         switch (how) {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPointer>
 #include <filesystem>
 #include <set>
@@ -29,6 +28,7 @@
 #include "app/widgets/install_name_popup.h"
 #include "app/widgets/memory_bar.h"
 #include "app/widgets/popups.h"
+#include "app/widgets/tests/window_acts.h"
 
 namespace app::compact {
 namespace {
@@ -150,13 +150,7 @@ protected:
         ASSERT_NE(widget, nullptr);
         pressAt(widget->mapTo(page.get(), widget->rect().center()));
     }
-    static void pressEscape() {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = QApplication::activeWindow();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key_Escape);
-        drainEvents();
-    }
+    void pressEscape() { widgets::testing::pressEscapeIn(page.get()); }
 
     void act(MoveDuringRoad move) {
         switch (move) {
@@ -165,13 +159,10 @@ protected:
                 pressOn(sheetDetail()->findChild<QWidget*>("compact.detail.close"));
                 break;
             case MoveDuringRoad::resize:
-                page->resize(page->width() + 60, page->height() - 80);
+                widgets::testing::resizeWindowBy(page.get(), {60, -80});
                 break;
             case MoveDuringRoad::minimiseAndRestore:
-                page->showMinimized();
-                drainEvents();
-                page->showNormal();
-                page->activateWindow();
+                widgets::testing::minimiseAndRestore(page.get());
                 break;
             case MoveDuringRoad::escape:
                 pressEscape();
@@ -187,9 +178,7 @@ protected:
                 }
                 break;
             case MoveDuringRoad::language:
-                scope->setLocale(l10n::Locale("de"));
-                drainEvents();
-                scope->setLocale(l10n::Locale("en"));
+                widgets::testing::switchLanguageAndBack(*scope);
                 break;
         }
         drainEvents();

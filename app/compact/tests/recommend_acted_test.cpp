@@ -5,7 +5,6 @@
 // an item's detail sheet across a resize. For each row the road's dialog goes, its end is told,
 // the page keeps its state and nothing is left over the window.
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QStandardPaths>
 
@@ -19,6 +18,7 @@
 #include "app/desktop/tests/recommendation_fixture.h"
 #include "app/services/recommend_style.h"
 #include "app/widgets/popups.h"
+#include "app/widgets/tests/window_acts.h"
 
 namespace app::compact {
 namespace {
@@ -64,13 +64,6 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(page.get(), point));
         engine::testing::drainEvents();
     }
-    static void pressEscape() {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = QApplication::activeWindow();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key_Escape);
-        engine::testing::drainEvents();
-    }
     // The user's move; `back` is the page's back (the system's back gesture reaches it whatever
     // covers the page), `tab` what a tap on another tab aims at.
     void move(CompactMove what, QWidget* back, QWidget* tab) {
@@ -84,15 +77,13 @@ protected:
                 tap(back);
                 break;
             case CompactMove::escape:
-                pressEscape();
+                widgets::testing::pressEscapeIn(page.get());
                 break;
             case CompactMove::tab:
                 pressThrough(tab);
                 break;
             case CompactMove::language:
-                scope->setLocale(l10n::Locale("de"));
-                engine::testing::drainEvents();
-                scope->setLocale(l10n::Locale("en"));
+                widgets::testing::switchLanguageAndBack(*scope);
                 break;
         }
         engine::testing::drainEvents();

@@ -38,6 +38,7 @@
 #include "app/services/midi_socket_access.h"
 #include "app/services/settings.h"
 #include "app/widgets/tests/popup_test.h"
+#include "app/widgets/tests/window_acts.h"
 #include "crateloom/connection/inst_file_ctr_lib.h"
 #include "crateloom/host/testing/native_side.h"
 
@@ -1018,29 +1019,22 @@ protected:
     void act(UserAction action, DesktopHomePage* home, PageTabBar* tabBar) {
         switch (action) {
             case UserAction::resize:
-                page->resize(page->width() + 240, page->height() + 60);
+                widgets::testing::resizeWindowBy(page.get(), {240, 60});
                 break;
             case UserAction::maximiseAndRestore:
-                page->showMaximized();
-                engine::testing::drainEvents();
-                page->showNormal();
+                widgets::testing::maximiseAndRestore(page.get());
                 break;
             case UserAction::minimiseAndRestore:
-                page->showMinimized();
-                engine::testing::drainEvents();
-                page->showNormal();
-                page->activateWindow();
+                widgets::testing::minimiseAndRestore(page.get());
                 break;
             case UserAction::escape:
-                pressEscape();
+                widgets::testing::pressEscapeIn(page.get());
                 break;
             case UserAction::tab:
                 pressOtherTab(home, tabBar);
                 break;
             case UserAction::language:
-                scope->setLocale(l10n::Locale("de"));
-                engine::testing::drainEvents();
-                scope->setLocale(l10n::Locale("en"));
+                widgets::testing::switchLanguageAndBack(*scope);
                 break;
         }
         engine::testing::drainEvents();

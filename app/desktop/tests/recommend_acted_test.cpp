@@ -5,7 +5,6 @@
 // each row the road's dialog goes, its end is told, the page keeps its state and nothing is left
 // over the window.
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
 #include "app/widgets/popups.h"
+#include "app/widgets/tests/window_acts.h"
 
 namespace app::desktop {
 namespace {
@@ -81,11 +81,6 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(page.get(), point));
         engine::testing::drainEvents();
     }
-    void pressEscape() {
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : page.get();
-        QTest::keyClick(focus, Qt::Key_Escape);
-        engine::testing::drainEvents();
-    }
     std::pair<QString, QString> alertTexts() const {
         QString main, sub;
         for (auto* text : widgets::testing::childrenOfType<widgets::ParagraphText>(layer("dialog.alert"))) {
@@ -99,29 +94,22 @@ protected:
     void act(UserMove what, QWidget* tabTarget, QPoint tabPoint = {}) {
         switch (what) {
             case UserMove::resize:
-                page->resize(page->width() + 240, page->height() + 60);
+                widgets::testing::resizeWindowBy(page.get(), {240, 60});
                 break;
             case UserMove::maximiseAndRestore:
-                page->showMaximized();
-                engine::testing::drainEvents();
-                page->showNormal();
+                widgets::testing::maximiseAndRestore(page.get());
                 break;
             case UserMove::minimiseAndRestore:
-                page->showMinimized();
-                engine::testing::drainEvents();
-                page->showNormal();
-                page->activateWindow();
+                widgets::testing::minimiseAndRestore(page.get());
                 break;
             case UserMove::escape:
-                pressEscape();
+                widgets::testing::pressEscapeIn(page.get());
                 break;
             case UserMove::menuOrTab:
                 pressThrough(tabTarget, tabPoint);
                 break;
             case UserMove::language:
-                scope->setLocale(l10n::Locale("de"));
-                engine::testing::drainEvents();
-                scope->setLocale(l10n::Locale("en"));
+                widgets::testing::switchLanguageAndBack(*scope);
                 break;
         }
         engine::testing::drainEvents();

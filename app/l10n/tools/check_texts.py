@@ -27,7 +27,8 @@ text of its key:
   - part no mark from its word with a blank or a line break, in every text (those with a name
     slot and those listed under "breaks" too): a line may start with none of ? ! : ; ) » nor end
     with ( or «, so French writes a no-break space (\u00a0, or the narrow \u202f) there, the
-    others none;
+    others none; a line may break at every blank of the Unicode category Zs but \u00a0, \u202f
+    and the figure space \u2007, at the zero-width space \u200b and at a line break;
   - start or end with a blank only where the English text does;
   - use the quotation marks of its language, in pairs.
 exceptions.txt holds lines "<language> <rule>: <key> <key> ...", '#' starting a comment; the
@@ -103,8 +104,19 @@ def invisible(text):
 # A mark that belongs to the word before it, and one that belongs to the word after it.
 CLOSING_MARKS = "?!:;)»"
 OPENING_MARKS = "(«"
-# Where a line may break: a blank, a tab, a line feed, a line or paragraph separator.
-BREAKABLE = " \t\n\u2028\u2029"
+# The blanks a line does not break at: the no-break space, the narrow one and the figure space.
+NO_BREAK_SPACES = "\u00a0\u202f\u2007"
+
+
+def breaks_line(character):
+    """Whether a line may break at the character: a blank of any width but the no-break ones, the
+    zero-width space, a tab, a line feed, a line or paragraph separator."""
+    if character in NO_BREAK_SPACES:
+        return False
+    return unicodedata.category(character) in ("Zs", "Zl", "Zp") or character in "\t\n\u200b"
+
+
+BREAKABLE = re.escape("".join(chr(code) for code in range(sys.maxunicode + 1) if breaks_line(chr(code))))
 LOOSE_MARK = re.compile(f"[{BREAKABLE}]+[{re.escape(CLOSING_MARKS)}]|[{re.escape(OPENING_MARKS)}][{BREAKABLE}]+")
 # The no-break spaces that hold a mark to its word: the full one and the narrow one French
 # typography sets before ? ! ; (and the full one before : and inside « »).

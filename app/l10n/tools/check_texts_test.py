@@ -119,6 +119,11 @@ BREAKS_FAULTS = [
     ("line feed before a mark", SOUND.replace("DISPLAY:", "DISPLAY\\n:"), "['\\n:']"),
     ("blank and line separator before a mark", SOUND.replace("DISPLAY:", "DISPLAY \\u2028:"),
      "parts a mark from its word with a blank or a line break"),
+    # The blanks of other widths and the zero-width space, where a line may break too.
+    ("thin space before a mark", SOUND.replace("DISPLAY:", "DISPLAY\\u2009:"), "['\\u2009:']"),
+    ("en space before a mark", SOUND.replace("DISPLAY:", "DISPLAY\\u2002:"), "['\\u2002:']"),
+    ("zero-width space before a mark", SOUND.replace("DISPLAY:", "DISPLAY\\u200b:"), "['\\u200b:']"),
+    ("ideographic space before a mark", SOUND.replace("DISPLAY:", "DISPLAY\\u3000:"), "['\\u3000:']"),
 ]
 
 # (case, a line of exceptions.txt, a part of the expected message)
@@ -225,6 +230,8 @@ class CheckTextsTest(unittest.TestCase):
              SOUND.replace("DISPLAY:", "DISPLAY\\u00a0:"), "fr", ""),
             ("a narrow no-break space before a mark in a listed text", ENGLISH,
              SOUND.replace("\\nDISPLAY:", " DISPLAY\\u202f:"), "fr", "fr breaks: instruction"),
+            ("a figure space, which does not break, before a mark in a listed text", ENGLISH,
+             SOUND.replace("\\nDISPLAY:", " DISPLAY\\u2007:"), "de", "de breaks: instruction"),
         ]
         for case, english, translated, language, exception in cases:
             with self.subTest(case):

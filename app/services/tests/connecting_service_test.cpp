@@ -463,6 +463,44 @@ TEST_F(ConnectingServiceTest, AKeyboardTheAutomaticWorkHasAskedIsTakenAsItAnswer
     gone.reset();
 }
 
+// Arrivals count from 1 in each MIDI access: the device at a port in a later access, with the socket,
+// name and arrival that a device of an earlier access answered at, is asked who it is, not taken
+// for that one. CONNECT here comes from the earlier access's probe list.
+TEST_F(ConnectingServiceTest, AKeyboardOfALaterMidiAccessIsNotTakenForOneAnEarlierAccessAsked) {
+    auto& keyboard = plug("keyboard-1", {.serialNumber = "A1"});
+    attach();
+    const auto probed = run(service.searchConnectableInstrumentToUSB());
+    ASSERT_EQ(serials(probed), std::vector<std::string>{"A1"});
+    // The earlier access's second arrival at the port answers too.
+    keyboard.setIdentity("A2", "1.20");
+    container.notifier(usbConnectedProvider)->set(false);
+    auto gone = sockets_.replaceSocket("keyboard-1", {});
+    // The port's new device is told, and heard, before the probe.
+    runUntil([&] { return container.read(usbConnectedProvider) && !service.connecting(); });
+    const auto again = run(service.searchConnectableInstrumentToUSB());
+    ASSERT_EQ(serials(again), std::vector<std::string>{"A2"});
+    ASSERT_EQ(again[0].device.usbDeviceData->arrival, 2);
+
+    // A later access, whose second arrival at the port is another keyboard.
+    keyboard.setIdentity("B1", "1.30");
+    attach();
+    run(midi_->refreshMidiDevices());
+    container.notifier(usbConnectedProvider)->set(false);
+    auto goneAgain = sockets_.replaceSocket("keyboard-1", {});
+    runUntil([&] { return container.read(usbConnectedProvider) && !service.connecting(); });
+    const int asked = keyboard.requestCount(Operation::Identity);
+    const auto opened = run(service.askedTurn([&] { return service.connectProbedUSB(probed[0]); }));
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->serialNumber, "B1");
+    EXPECT_EQ(opened->version, "1.30");
+    EXPECT_EQ(opened->device.usbDeviceData->arrival, 2);
+    EXPECT_EQ(keyboard.requestCount(Operation::Identity), asked + 1);
+    EXPECT_EQ(service.serialNumber(), "B1");
+    sockets_.unplugAll();
+    gone.reset();
+    goneAgain.reset();
+}
+
 // A turn of the user's that fails, by throwing or by answering that it connected nothing, has done
 // nothing of the automatic connection it stopped: that is asked again, and the selected keyboard,
 // there all along, is connected.

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/services/catalogue_services.h"
 #include "app/services/testing/content_server_program.h"
@@ -158,24 +159,67 @@ TEST_P(DeleteAnswerTest, TheKeyboardsAnswerDecidesTheAlertAndTheReload) {
     screenshot(page.get(), QString("style_card_delete_") + param.name, Brightness::dark);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, DeleteAnswerTest,
-    ::testing::Values(
-        DeleteCase{"deleted", std::nullopt, DeleteOutcome::deleted, {}, true, false},
-        DeleteCase{"notOnHomeScreen",
-                   23,
-                   DeleteOutcome::notHomeScreen,
-                   {"When connecting the instrument to the application, the instrument display must be set to the "
-                    "HOME screen."},
-                   false,
-                   true},
-        DeleteCase{"failed",
-                   6,
-                   DeleteOutcome::failed,
-                   {"AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6"},
-                   true,
-                   true}),
-    [](const auto& info) { return info.param.name; });
+const DeleteCase kDeleteCases[] = {
+    DeleteCase{"deleted", std::nullopt, DeleteOutcome::deleted, {}, true, false},
+    DeleteCase{"notOnHomeScreen",
+               23,
+               DeleteOutcome::notHomeScreen,
+               {"When connecting the instrument to the application, the instrument display must be set to the "
+                "HOME screen."},
+               false,
+               true},
+    DeleteCase{"failed",
+               6,
+               DeleteOutcome::failed,
+               {"AN UNEXPECTED ERROR OCCURRED. PLEASE TRY AGAIN.", "ERROR CODE : 6"},
+               true,
+               true}};
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteAnswerTest, ::testing::ValuesIn(kDeleteCases),
+                         [](const auto& info) { return info.param.name; });
+
+// The card goes while the keyboard deletes (its panel rebuilt, its page left): the delete ends as
+// it would have, and its alert shows over the window the card was on.
+class DeleteOfAGoneCardTest : public ContentCardDeleteTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteOfAGoneCardTest, TheEndIsToldOverTheWindow) {
+    const auto& param = GetParam();
+    simulated->put("I:/STYLE/STYLE_INSTALL_NOW/Bossa Breeze", "style");
+    readInstalled();
+    auto* cardPage = new QWidget;
+    auto* card = new ContentCard(container, ItemType::style, "S100", cardOptions());
+    (new QVBoxLayout(cardPage))->addWidget(card);
+    auto page = window(cardPage, QSize(440, 900));
+    // The keyboard's answer waits until the card has gone.
+    Behaviour held = Behaviour::delayedBy(std::chrono::minutes(1));
+    if (param.scripted) held.code = std::int32_t(*param.scripted);
+    simulated->keyboard().script(Operation::Delete, held);
+    const int listings = count(Operation::Listing);
+
+    QTest::mouseClick(card->findChild<QAbstractButton*>("contentCard.install"), Qt::LeftButton);
+    engine::testing::drainEvents();
+    auto* ok = page->findChild<QAbstractButton*>("popup.ok");
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(card->lastDelete());
+    const auto deleting = *card->lastDelete();
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return simulated->keyboard().pausing(); }, std::chrono::seconds(30)));
+    delete cardPage;
+    engine::testing::drainEvents();
+    simulated->keyboard().interruptWaits();
+
+    EXPECT_EQ(await(deleting), param.outcome);
+    engine::testing::drainEvents();
+    EXPECT_EQ(alert(page.get()), param.alert);
+    EXPECT_EQ(count(Operation::Delete), 1);
+    EXPECT_EQ(count(Operation::Listing) > listings, param.reloaded);
+    EXPECT_EQ(simulated->read("I:/STYLE/STYLE_INSTALL_NOW/Bossa Breeze").has_value(), param.stillInstalled);
+    EXPECT_EQ(entry(ItemType::style, "S100")->isInstalled, param.stillInstalled);
+    if (!param.alert.empty()) screenshot(page.get(), QString("style_card_delete_gone_") + param.name, Brightness::dark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteOfAGoneCardTest, ::testing::ValuesIn(kDeleteCases),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ContentCardDeleteTest, CancellingChangesNothingAndAsksNothing) {
     simulated->put("I:/STYLE/STYLE_INSTALL_NOW/Bossa Breeze", "style");
