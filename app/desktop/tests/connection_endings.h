@@ -18,6 +18,7 @@
 #include "app/desktop/my_keyboards_page.h"
 #include "app/desktop/tests/connection_test.h"
 #include "app/widgets/popups.h"
+#include "app/widgets/tests/window_acts.h"
 
 namespace app::desktop::testing {
 
@@ -227,18 +228,13 @@ protected:
         EXPECT_TRUE(veiled()) << "the turn had ended before the act";
         switch (act) {
             case TurnAct::resize:
-                this->page->resize(this->page->width() + 120, this->page->height() - 60);
+                widgets::testing::resizeWindowBy(this->page.get(), {120, -60});
                 break;
             case TurnAct::minimiseAndRestore:
-                this->page->showMinimized();
-                engine::testing::drainEvents();
-                this->page->showNormal();
-                this->page->activateWindow();
+                widgets::testing::minimiseAndRestore(this->page.get());
                 break;
             case TurnAct::language:
-                this->scope->setLocale(l10n::Locale("de"));
-                engine::testing::drainEvents();
-                this->scope->setLocale(l10n::Locale("en"));
+                widgets::testing::switchLanguageAndBack(*this->scope);
                 break;
             case TurnAct::none:
                 break;
