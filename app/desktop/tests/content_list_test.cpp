@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/desktop/tests/desktop_test.h"
 #include "app/widgets/preview_ring.h"
@@ -297,11 +296,7 @@ TEST_P(MultiPadLeftTest, WhileItsLengthsAreMeasuredFetchesNoMore) {
         clickRow(view, 1);
         EXPECT_EQ(look(view, 0), PreviewLook::play);
     }
-    const auto fetching = [&](const std::string& path) {
-        const auto underWay = services::requestsUnderWay();
-        return std::count(underWay.begin(), underWay.end(), server.origin() + path) > 0;
-    };
-    EXPECT_TRUE(engine::testing::waitUntil([&] { return !fetching(paths[1]); }, 10s))
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(paths[1]) == 1; }, 10s))
         << "the second preview's measurement is still being fetched";
     server.release(paths[1]);
     EXPECT_TRUE(engine::testing::waitUntil([] { return services::requestsUnderWay().empty(); }, 10s));

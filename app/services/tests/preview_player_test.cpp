@@ -296,8 +296,10 @@ TEST_F(PreviewPlayerTest, APlaylistMeasuredWhileItsContainerGoesEndsWithoutIt) {
     EXPECT_TRUE(engine::testing::waitUntil([&] { return playing.isDone(); }, 10s))
         << "the measurement waits for the server";
     EXPECT_FALSE(playing.hasError());
-    EXPECT_TRUE(engine::testing::waitUntil([] { return requestsUnderWay().empty(); }, 10s));
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(first) == 1; }, 10s))
+        << "the measurement's fetch is still open";
     server.release(first);
+    EXPECT_TRUE(engine::testing::waitUntil([] { return requestsUnderWay().empty(); }, 10s));
     engine::testing::drainEvents();
     EXPECT_EQ(server.answeredCount(first), 1u);  // the playing player's only
     EXPECT_EQ(server.requestCount(second), 1u);
@@ -346,6 +348,8 @@ TEST_P(PreviewMeasuredTest, NothingOfAPreviewGoneIsFetchedOrShown) {
     };
     EXPECT_TRUE(engine::testing::waitUntil([&] { return !fetching(first); }, 10s))
         << "the preview that went is still being fetched";
+    // Both players' fetches, closed as the server sees it: a release can no longer reach them.
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(first) == 2; }, 10s));
     server.release(first);
     if (GetParam().what == WhileMeasured::secondPreview) {
         EXPECT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s));
@@ -421,11 +425,7 @@ TEST_P(PlayAllMeasuredTest, NothingMoreOfAPlaylistGoneIsFetched) {
             real->play("S2", server.origin() + "/preview/other1.wav");
             break;
     }
-    const auto fetching = [&](const std::string& path) {
-        const auto underWay = requestsUnderWay();
-        return std::count(underWay.begin(), underWay.end(), server.origin() + path) > 0;
-    };
-    EXPECT_TRUE(engine::testing::waitUntil([&] { return !fetching(pad[1]); }, 10s))
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(pad[1]) == 1; }, 10s))
         << "the second preview's measurement is still being fetched";
     EXPECT_TRUE(engine::testing::waitUntil([&] { return playing.isDone(); }, 10s))
         << "the measurement waits for the server";
