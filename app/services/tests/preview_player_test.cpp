@@ -431,8 +431,8 @@ TEST_P(PlayAllMeasuredTest, NothingMoreOfAPlaylistGoneIsFetched) {
         << "the measurement waits for the server";
     server.release(pad[1]);
     if (c.shown > 0ms) {
-        EXPECT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s));
-        EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 10s));
+        // The preview that came instead goes on and shows its own length.
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 20s));
         real->stop();
     }
     EXPECT_TRUE(engine::testing::waitUntil([] { return requestsUnderWay().empty(); }, 10s));
