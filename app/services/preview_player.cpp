@@ -402,10 +402,11 @@ JustAudioState::JustAudioState(AudioPlayerFactory factory,
     });
 }
 
-JustAudioState::~JustAudioState() = default;
+JustAudioState::~JustAudioState() { measurement_.cancel(); }
 
 std::uint64_t JustAudioState::request(QObject* owner) {
-    if (auto measuring = std::move(lengthPlayer_)) measuring->stop();
+    measurement_.cancel();
+    measurement_ = CancellationToken();
     heard_ = false;
     ownerWatch_->watch(owner, ++request_);
     return request_;
@@ -418,22 +419,32 @@ void JustAudioState::stop() {
 
 namespace {
 
-// Publishes the length that the state's length player has learnt, and lets the player go, while
-// the request it measures is still the state's last (`takeLengthPlayer` gives nothing once a stop
-// or another preview has come, which stopped that player); a url that cannot be loaded leaves the
-// published length as it was.
-Task<> probeDuration(Task<> loading, std::weak_ptr<const JustAudioState> alive,
-                     std::function<std::unique_ptr<AudioPlayer>()> takeLengthPlayer,
-                     std::shared_ptr<PlayTimeStateNotifier> playTime) {
+// The length of `url`, learnt on a player of its own that goes as soon as it has answered; none
+// when it is unknown or the url cannot be loaded. Once `closing` is cancelled it is none: the
+// player is stopped (its fetch dropped) and let go at once, which ends the wait.
+Task<std::optional<PlayDuration>> measureLength(AudioPlayerFactory factory, std::string url,
+                                                CancellationToken closing) {
+    if (closing.isCancelled()) co_return std::nullopt;
+    std::unique_ptr<AudioPlayer> player = factory();
+    const auto closed = closing.onCancel([&player] {
+        if (auto going = std::move(player)) going->stop();
+    });
+    auto loading = player->load(std::move(url));
     try {
         co_await loading;
     } catch (const std::exception&) {
-        co_return;
+        co_return std::nullopt;
     }
-    if (alive.expired()) co_return;
-    const auto player = takeLengthPlayer();
-    if (!player) co_return;
-    if (const auto length = player->duration()) playTime->set(*length);
+    if (!player) co_return std::nullopt;
+    co_return player->duration();
+}
+
+// A single preview's length, published while its request is still the state's last; a url that
+// cannot be loaded leaves the published length as it was.
+Task<> publishLength(Task<std::optional<PlayDuration>> measuring, CancellationToken closing,
+                     std::shared_ptr<PlayTimeStateNotifier> playTime) {
+    const auto length = co_await measuring;
+    if (length && !closing.isCancelled()) playTime->set(*length);
 }
 
 // The main player's load, which a newer source may replace: nobody waits for it. `started`
@@ -454,13 +465,8 @@ void JustAudioState::play(std::string contentId, std::string url, PreviewStarted
                           QObject* owner) {
     playContents_ = std::move(contentId);
     if (url.empty()) return;
-    const std::uint64_t asked = request(owner);
-    lengthPlayer_ = factory_();
-    detach(probeDuration(lengthPlayer_->load(url), weak_from_this(),
-                         [this, asked]() -> std::unique_ptr<AudioPlayer> {
-                             return request_ == asked ? std::move(lengthPlayer_) : nullptr;
-                         },
-                         playTime_));
+    request(owner);
+    detach(publishLength(measureLength(factory_, url, measurement_), measurement_, playTime_));
     detach(whenLoaded(player_->load(url), weak_from_this(), std::move(started)));
     playUrl_ = url;
     player_->play();
@@ -492,18 +498,14 @@ Task<> JustAudioState::playAll(std::string contentId, std::vector<std::string> u
 }
 
 Task<PlayDuration> JustAudioState::getTotalPlaylistDuration(std::vector<std::string> urls) const {
-    // Its own copy: the measurement may outlive the state.
+    // Its own copies: the measurement may outlive the state.
     const AudioPlayerFactory factory = factory_;
+    const CancellationToken closing = measurement_;
     PlayDuration total = PlayDuration::zero();
     for (const auto& url : urls) {
-        auto player = factory();
-        try {
-            auto loading = player->load(url);
-            co_await loading;
-        } catch (const std::exception&) {
-            continue;  // an unknown length counts as zero
-        }
-        total += player->duration().value_or(PlayDuration::zero());
+        if (closing.isCancelled()) break;
+        auto measuring = measureLength(factory, url, closing);
+        total += (co_await measuring).value_or(PlayDuration::zero());
     }
     co_return total;
 }

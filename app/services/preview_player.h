@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/cancellation.h"
 #include "app/services/root_services.h"
 #include "app/services/state.h"
 #include "app/services/task.h"
@@ -103,7 +104,8 @@ public:
     const std::string& playUrl() const { return playUrl_; }
 
     // The lengths of the urls, measured one after the other on temporary players; an unknown
-    // length counts as zero.
+    // length counts as zero. Ends with the last request: once a stop or another preview has come,
+    // or the state has gone, the url being measured is dropped and no other is fetched.
     Task<PlayDuration> getTotalPlaylistDuration(std::vector<std::string> urls) const;
 
 private:
@@ -113,9 +115,10 @@ private:
     AudioPlayerFactory factory_;
     std::shared_ptr<PlayTimeStateNotifier> playTime_;
     std::unique_ptr<AudioPlayer> player_;
-    // Learns the length of the preview last played, until it has; stopped and let go at the next
-    // request, so a stopped or replaced preview is not fetched on and its length never shown.
-    std::unique_ptr<AudioPlayer> lengthPlayer_;
+    // Cancelled at the next request and with the state: the players still learning the length of
+    // the last request's previews stop and go at once, so a stopped, replaced or left preview is
+    // not fetched on and its length never shown.
+    CancellationToken measurement_;
     std::unique_ptr<PreviewOwnerWatch> ownerWatch_;
     std::uint64_t request_ = 0;  // of the last play, playAll or stop
     bool heard_ = false;         // the last request has played

@@ -85,10 +85,11 @@ struct LocalContentServer::Shared {
         return {};
     }
 
-    std::size_t count(const std::string& path, bool answeredOnly) const {
+    // Those of the path; with `flag`, only those that have it.
+    std::size_t count(const std::string& path, bool RecordedRequest::*flag = nullptr) const {
         return static_cast<std::size_t>(
             std::count_if(requests.begin(), requests.end(), [&](const RecordedRequest& r) {
-                return pathMatches(path, r.path) && (!answeredOnly || r.answered);
+                return pathMatches(path, r.path) && (!flag || r.*flag);
             }));
     }
 
@@ -181,6 +182,7 @@ private:
         if (it == connections_.end()) return;
         if (it->second->request) {
             std::lock_guard lock(shared_->mutex);
+            shared_->requests[*it->second->request].dropped = true;
             --shared_->inFlight;
         }
         std::erase_if(held_, [&](const Held& h) { return h.socket == socket; });
@@ -211,7 +213,7 @@ private:
             refuse(connection, 400);
             return false;
         }
-        RecordedRequest request{requestLine[0].toStdString(), requestLine[1].toStdString(), {}, false};
+        RecordedRequest request{requestLine[0].toStdString(), requestLine[1].toStdString(), {}, false, false};
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon <= 0) continue;
@@ -409,12 +411,17 @@ std::vector<RecordedRequest> LocalContentServer::requests() const {
 
 std::size_t LocalContentServer::requestCount(const std::string& path) const {
     std::lock_guard lock(shared_->mutex);
-    return shared_->count(path, false);
+    return shared_->count(path);
 }
 
 std::size_t LocalContentServer::answeredCount(const std::string& path) const {
     std::lock_guard lock(shared_->mutex);
-    return shared_->count(path, true);
+    return shared_->count(path, &RecordedRequest::answered);
+}
+
+std::size_t LocalContentServer::droppedCount(const std::string& path) const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->count(path, &RecordedRequest::dropped);
 }
 
 std::size_t LocalContentServer::maxRequestsInFlight() const {

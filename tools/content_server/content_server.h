@@ -29,6 +29,7 @@ struct RecordedRequest {
     std::string path;                            // the request target as sent, still encoded
     std::map<std::string, std::string> headers;  // names in lower case
     bool answered = false;                       // its whole answer has been written
+    bool dropped = false;                        // its connection went before that
 
     std::optional<std::string> header(const std::string& lowerCaseName) const {
         const auto it = headers.find(lowerCaseName);
@@ -99,9 +100,11 @@ public:
     void setCatalogue(const std::string& kind, nlohmann::json items);
 
     std::vector<RecordedRequest> requests() const;
-    // The requests of a path (a pattern as in script) so far, and how many were answered.
+    // The requests of a path (a pattern as in script) so far, how many were answered, and how
+    // many lost their connection before their whole answer (the client closed it, say).
     std::size_t requestCount(const std::string& path) const;
     std::size_t answeredCount(const std::string& path) const;
+    std::size_t droppedCount(const std::string& path) const;
     // The most requests that were received and not yet answered at one time.
     std::size_t maxRequestsInFlight() const;
 

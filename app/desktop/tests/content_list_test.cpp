@@ -253,6 +253,64 @@ TEST_F(ContentListTest, EachMemberStartsItsOwnPreviewAndWritesItsOwnHistory) {
     }
 }
 
+// A multi pad's preview left from the list while its four lengths are measured, the second's
+// measuring fetch held by the server: by a tap on the other row, or by the list closing. That
+// fetch is dropped and the third and fourth previews are not fetched again.
+struct LeftCase {
+    const char* name;
+    bool listCloses;  // else the other row is tapped
+};
+void PrintTo(const LeftCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPadLeftTest : public ContentListTest, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(MultiPadLeftTest, WhileItsLengthsAreMeasuredFetchesNoMore) {
+    QFile file(QString::fromStdString(services::tools::defaultContentFixtures()) + "/catalogue/multipad.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto pads = nlohmann::json::parse(file.readAll().toStdString());
+    ASSERT_EQ(pads.size(), 2u);
+    std::vector<std::string> paths;
+    for (const char* field : {"preview_a", "preview_b", "preview_c", "preview_d"}) {
+        pads[0][field] = servedWav("M7_" + std::string(field), 300);
+        pads[1][field] = servedWav("M8_" + std::string(field), 300);
+        paths.push_back("/preview/M7_" + std::string(field) + ".wav");
+    }
+    // The second: the playing player's fetch answered, the measurement's held.
+    server.script(paths[1], services::tools::PathBehaviour::withBody(testing::wavOf(300)));
+    server.script(paths[1], services::tools::PathBehaviour::heldUntilReleased());
+    server.setCatalogue("multipad", pads);
+    loadCatalogue(ItemType::multipad);
+    QWidget* list = multipadListWithPlayback(container, container.read(services::multipadSearchListProvider));
+    show(list);
+    auto* view = page->findChild<ContentListView*>("contentList.multipad");
+    ASSERT_TRUE(view);
+    ASSERT_EQ(data(view, 0, ContentListModel::ContentIdRole).toString(), "M7");
+
+    clickButton(view, 0);
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return server.requestCount(paths[1]) == 2; }, 20s));
+    EXPECT_EQ(server.requestCount(paths[2]), 1u);  // the playing player's
+    EXPECT_EQ(server.requestCount(paths[3]), 1u);
+    if (GetParam().listCloses) {
+        delete list;
+    } else {
+        clickRow(view, 1);
+        EXPECT_EQ(look(view, 0), PreviewLook::play);
+    }
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(paths[1]) == 1; }, 10s))
+        << "the second preview's measurement is still being fetched";
+    server.release(paths[1]);
+    EXPECT_TRUE(engine::testing::waitUntil([] { return services::requestsUnderWay().empty(); }, 10s));
+    engine::testing::drainEvents();
+    EXPECT_EQ(server.answeredCount(paths[1]), 1u);  // the held measurement never went out
+    EXPECT_EQ(server.requestCount(paths[2]), 1u) << "the third preview was fetched after the end";
+    EXPECT_EQ(server.requestCount(paths[3]), 1u) << "the fourth preview was fetched after the end";
+    EXPECT_NE(player()->state(), AudioState::playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MultiPadLeftTest,
+                         ::testing::Values(LeftCase{"TapOnTheOtherRow", false}, LeftCase{"ListClosed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ContentListTest, TenThousandRowsOpenAndScrollWithoutAWidgetPerRow) {
     services::ContentsList<model::StyleMetaData> list;
     for (int i = 0; i < 10000; ++i) {

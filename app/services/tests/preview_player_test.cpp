@@ -137,9 +137,14 @@ TEST_F(PreviewPlayerTest, PlayLoadsStartsAndLearnsTheLengthOnASecondPlayer) {
     EXPECT_EQ(player->playUrl(), "u1");
     EXPECT_EQ(playTime->state(), 1500ms);
     EXPECT_EQ(script->alive, 1);
-    // An unloadable url leaves the length as it was; stop does not reset it.
+    // An unloadable url's length player goes at once, and the length stays as it was; stop does
+    // not reset it.
     script->unloadable.insert("bad");
+    script->calls.clear();
     player->play("V2", "bad");
+    EXPECT_EQ(script->calls,
+              (std::vector<std::string>{"p2 load bad", "p2 released", "p0 load bad", "p0 play"}));
+    EXPECT_EQ(script->alive, 1);
     player->stop();
     EXPECT_EQ(playTime->state(), 1500ms);
     EXPECT_EQ(script->alive, 1);
@@ -269,8 +274,8 @@ TEST_F(PreviewPlayerTest, WhileTheServerHoldsThePreviewTheEventLoopTurns) {
 }
 
 // A multi pad's previews whose lengths are still being measured when the state's container goes
-// (its window closed): the measurement ends at the server's next answer and touches nothing of
-// the state that went.
+// (its window closed): the measurement's fetch is dropped with the state, and the measurement
+// ends without the server's answer, touching nothing of the state that went.
 TEST_F(PreviewPlayerTest, APlaylistMeasuredWhileItsContainerGoesEndsWithoutIt) {
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     const std::string first = "/preview/a.wav", second = "/preview/b.wav";
@@ -288,9 +293,16 @@ TEST_F(PreviewPlayerTest, APlaylistMeasuredWhileItsContainerGoesEndsWithoutIt) {
     EXPECT_EQ(started, 1);
 
     owner.reset();
-    server.release(first);
-    EXPECT_TRUE(engine::testing::waitUntil([&] { return playing.isDone(); }, 20s));
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return playing.isDone(); }, 10s))
+        << "the measurement waits for the server";
     EXPECT_FALSE(playing.hasError());
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(first) == 1; }, 10s))
+        << "the measurement's fetch is still open";
+    server.release(first);
+    EXPECT_TRUE(engine::testing::waitUntil([] { return requestsUnderWay().empty(); }, 10s));
+    engine::testing::drainEvents();
+    EXPECT_EQ(server.answeredCount(first), 1u);  // the playing player's only
+    EXPECT_EQ(server.requestCount(second), 1u);
 }
 
 // A preview whose length is still being measured (its second player's fetch held by the server)
@@ -336,6 +348,8 @@ TEST_P(PreviewMeasuredTest, NothingOfAPreviewGoneIsFetchedOrShown) {
     };
     EXPECT_TRUE(engine::testing::waitUntil([&] { return !fetching(first); }, 10s))
         << "the preview that went is still being fetched";
+    // Both players' fetches, closed as the server sees it: a release can no longer reach them.
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(first) == 2; }, 10s));
     server.release(first);
     if (GetParam().what == WhileMeasured::secondPreview) {
         EXPECT_TRUE(engine::testing::waitUntil([&] { return real->state() == AudioState::playing; }, 20s));
@@ -357,6 +371,89 @@ INSTANTIATE_TEST_SUITE_P(Measured, PreviewMeasuredTest,
                                            MeasuredCase{"OwnerGone", WhileMeasured::ownerGone},
                                            MeasuredCase{"SecondPreviewStarted", WhileMeasured::secondPreview}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A multi pad's four previews whose lengths are being measured one after the other, when the
+// second is measured (its measuring fetch held by the server): the preview is stopped, loses its
+// owner, or gives way to another multi pad or a single preview. The measuring fetch is dropped at
+// once, the third and fourth are not fetched again, and the length shown is the playing one's.
+enum class WhileSummed { stopped, ownerGone, anotherPad, singlePreview };
+struct SummedCase {
+    const char* name;
+    WhileSummed what;
+    PlayDuration shown;  // the length shown at the end
+};
+void PrintTo(const SummedCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayAllMeasuredTest : public PreviewPlayerTest, public ::testing::WithParamInterface<SummedCase> {};
+
+TEST_P(PlayAllMeasuredTest, NothingMoreOfAPlaylistGoneIsFetched) {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    const SummedCase& c = GetParam();
+    const std::vector<std::string> pad = {"/preview/a.wav", "/preview/b.wav", "/preview/c.wav",
+                                          "/preview/d.wav"};
+    std::vector<std::string> urls;
+    for (const auto& path : pad) {
+        server.script(path, tools::PathBehaviour::withBody(wavOf(300)), tools::Calls::Every);
+        urls.push_back(server.origin() + path);
+    }
+    // The second: the playing player's fetch answered, the measurement's held.
+    server.script(pad[1], tools::PathBehaviour::withBody(wavOf(300)));
+    server.script(pad[1], tools::PathBehaviour::heldUntilReleased());
+    const std::string other = "/preview/other*";
+    server.script(other, tools::PathBehaviour::withBody(wavOf(200)), tools::Calls::Every);
+    auto real = std::make_shared<JustAudioState>([] { return makeQtAudioPlayer(false); }, playTime);
+    auto owner = std::make_unique<QObject>();
+    const auto playing = real->playAll("M1", urls, {}, owner.get());
+    ASSERT_TRUE(engine::testing::waitUntil([&] { return server.requestCount(pad[1]) == 2; }, 20s));
+    EXPECT_EQ(server.requestCount(pad[0]), 2u);
+    EXPECT_EQ(server.requestCount(pad[2]), 1u);  // the playing player's
+    EXPECT_EQ(server.requestCount(pad[3]), 1u);
+
+    Task<> replacing;
+    switch (c.what) {
+        case WhileSummed::stopped:
+            real->stop();
+            break;
+        case WhileSummed::ownerGone:
+            owner.reset();
+            break;
+        case WhileSummed::anotherPad:
+            replacing = real->playAll("M2", {server.origin() + "/preview/other1.wav",
+                                             server.origin() + "/preview/other2.wav"});
+            break;
+        case WhileSummed::singlePreview:
+            real->play("S2", server.origin() + "/preview/other1.wav");
+            break;
+    }
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return server.droppedCount(pad[1]) == 1; }, 10s))
+        << "the second preview's measurement is still being fetched";
+    EXPECT_TRUE(engine::testing::waitUntil([&] { return playing.isDone(); }, 10s))
+        << "the measurement waits for the server";
+    server.release(pad[1]);
+    if (c.shown > 0ms) {
+        // The preview that came instead goes on and shows its own length.
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return playTime->state() > 0ms; }, 20s));
+        real->stop();
+    }
+    EXPECT_TRUE(engine::testing::waitUntil([] { return requestsUnderWay().empty(); }, 10s));
+    if (replacing.valid()) {
+        EXPECT_TRUE(engine::testing::waitUntil([&] { return replacing.isDone(); }, 10s));
+    }
+    engine::testing::drainEvents();
+    EXPECT_EQ(server.requestCount(pad[1]), 2u);
+    EXPECT_EQ(server.answeredCount(pad[1]), 1u);  // the held measurement never went out
+    EXPECT_EQ(server.requestCount(pad[2]), 1u) << "the third preview was fetched after the end";
+    EXPECT_EQ(server.requestCount(pad[3]), 1u) << "the fourth preview was fetched after the end";
+    EXPECT_NEAR(static_cast<double>(playTime->state().count()), static_cast<double>(c.shown.count()), 50.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summed, PlayAllMeasuredTest,
+    ::testing::Values(SummedCase{"Stopped", WhileSummed::stopped, 0ms},
+                      SummedCase{"OwnerGone", WhileSummed::ownerGone, 0ms},
+                      SummedCase{"AnotherMultiPad", WhileSummed::anotherPad, 400ms},
+                      SummedCase{"ASinglePreview", WhileSummed::singlePreview, 200ms}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A preview that has ended or been stopped lets go of its media, so that the back end keeps no
 // stream open on the sound server; played again, it plays.

@@ -5,9 +5,12 @@
 #include <zip.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QTcpSocket>
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -57,6 +60,17 @@ Answer httpGet(quint16 port, const std::string& target, const std::string& extra
     answer.body = received.mid(end + 4);
     answer.status = received.mid(9, 3).toInt();
     return answer;
+}
+
+// Whether `done` comes to hold within the bound; the server records on its own thread.
+bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kWaitMs) return false;
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 std::vector<std::string> idsIn(const QByteArray& page) {
@@ -160,6 +174,29 @@ TEST_F(ContentServerTest, RecordsEachRequestWithItsHeaders) {
     EXPECT_EQ(requests[0].path, "/listtags/style");
     EXPECT_EQ(requests[0].header("x-api-key"), "abc");
     EXPECT_TRUE(requests[0].answered);
+}
+
+// A client that closes its connection while its answer is held: the request is counted dropped,
+// not answered, and a release afterwards has nothing to send.
+TEST_F(ContentServerTest, ARequestWhoseClientLeavesBeforeItsAnswerIsCountedDropped) {
+    server.script("/listtags/style", PathBehaviour::heldUntilReleased());
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        ASSERT_TRUE(socket.waitForConnected(kWaitMs));
+        socket.write("GET /listtags/style HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_TRUE(socket.waitForBytesWritten(kWaitMs));
+        ASSERT_TRUE(eventually([&] { return server.requestCount("/listtags/style") == 1; }));
+        EXPECT_EQ(server.droppedCount("/listtags/style"), 0u);
+    }
+    ASSERT_TRUE(eventually([&] { return server.droppedCount("/listtags/style") == 1; }));
+    server.release("/listtags/style");
+    EXPECT_EQ(server.answeredCount("/listtags/style"), 0u);
+    EXPECT_EQ(httpGet(server.port(), "/listtags/voice").status, 200);  // the server goes on
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].dropped);
+    EXPECT_FALSE(requests[1].dropped);
 }
 
 // Fixture files are named by plain names only: nothing outside the fixture folders is served.
