@@ -661,8 +661,8 @@ void DesktopHomePage::closeTopPanel() {
 void DesktopHomePage::placePanels() {
     // Each panel stands beside the results where they keep their least width (the detail column
     // narrowed); else it lies over the page on the scrim, which dims the whole page beneath, as a
-    // drawer's, so that a text the panel cuts reads as beneath it. The slack of the narrowing keeps a panel's passing scroll bar
-    // from sending it over a page that has room for it.
+    // drawer's, so that a text the panel cuts reads as beneath it. The slack of the narrowing
+    // keeps a panel's passing scroll bar from sending it over a page that has room for it.
     int room = bodyScroll_->viewport()->width();
     const int least = 1 + HomeTabBar::kMinimumWidth + 1 + kDetailNarrowest;
     bool over = false;
