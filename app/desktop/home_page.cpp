@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,6 +93,27 @@ decltype(auto) withTab(int tab, F&& f) {
 
 }  // namespace
 
+// The drawer's veil under the panels that lie over the page in a narrow window: the page shows
+// dimmed beneath it, and a press on it, off the panels, closes the topmost panel.
+class PanelScrim : public QWidget {
+public:
+    PanelScrim(std::function<void()> onDismiss, QWidget* parent)
+        : QWidget(parent), onDismiss_(std::move(onDismiss)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), widgets::DialogOptions{}.barrierColor); }
+    void mousePressEvent(QMouseEvent* event) override {
+        // A press a panel left unhandled comes here too: only one beside the panels closes.
+        event->accept();
+        if (!childAt(event->position().toPoint())) onDismiss_();
+    }
+    // The page beneath does not scroll under the veil.
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+private:
+    std::function<void()> onDismiss_;
+};
+
 // The four tab labels, 376 x 48: the selected label and the indicator under it in
 // tabLabelColor, the others in tabUnselectedLabelColor. Where the advanced panel leaves the
 // result area less room (the default window with the panel open), the bar narrows to
@@ -174,9 +196,9 @@ DesktopHomePage::DesktopHomePage(services::ProviderContainer& container, HomePag
     column->addWidget(homeDivider(Qt::Horizontal));
     body_ = new QWidget;
     body_->setObjectName("home.body");
-    cover_ = new FilledBox([] { return drovikColors().mainBackgroundColor(); }, body_);
-    cover_->setObjectName("home.panelCover");
-    cover_->hide();
+    scrim_ = new PanelScrim([this] { closeTopPanel(); }, body_);
+    scrim_->setObjectName("home.scrim");
+    scrim_->hide();
     body_->installEventFilter(this);
     bodyLayout_ = new QHBoxLayout(body_);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
@@ -511,6 +533,12 @@ QWidget* DesktopHomePage::makeTabPage(int tab) {
 
 void DesktopHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Escape reaches the window from wherever the keyboard is, unless a dialog takes it first.
+    if (window() != keyWindow_) {
+        if (keyWindow_) keyWindow_->removeEventFilter(this);
+        keyWindow_ = window();
+        keyWindow_->installEventFilter(this);
+    }
     // The start-up runs once, when the page is first in a shown window.
     if (!started_) {
         started_ = true;
@@ -561,6 +589,12 @@ void DesktopHomePage::changeEvent(QEvent* event) {
 }
 
 bool DesktopHomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == keyWindow_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && scrim_->isVisible() && isVisible() &&
+        !packSlide_->hasPack() && widgets::openDialogLayers(this).empty()) {
+        closeTopPanel();
+        return true;
+    }
     if (watched == body_ && event->type() == QEvent::Resize) placePanels();
     if (watched == interests_ && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
@@ -615,11 +649,20 @@ void DesktopHomePage::showPanels() {
     for (auto* button : toolBar_->findChildren<QAbstractButton*>()) button->update();
 }
 
+void DesktopHomePage::closeTopPanel() {
+    // As the panel's own toggle closes it; the interests panel lies over the advanced one.
+    if (interests_ && interests_->parentWidget() == scrim_) {
+        state_->toggleInterests();
+    } else if (advanced_ && advanced_->parentWidget() == scrim_) {
+        state_->toggleAdvanced();
+    }
+}
+
 void DesktopHomePage::placePanels() {
     // Each panel stands beside the results where they keep their least width (the detail column
-    // narrowed); else it lies over the page on a cover that hides the page beneath whole, so that
-    // no text shows cut at its edge. The slack of the narrowing keeps a panel's passing scroll bar
-    // from sending it over a page that has room for it.
+    // narrowed); else it lies over the page on the scrim, which dims the whole page beneath, as a
+    // drawer's, so that a text the panel cuts reads as beneath it. The slack of the narrowing
+    // keeps a panel's passing scroll bar from sending it over a page that has room for it.
     int room = bodyScroll_->viewport()->width();
     const int least = 1 + HomeTabBar::kMinimumWidth + 1 + kDetailNarrowest;
     bool over = false;
@@ -637,7 +680,7 @@ void DesktopHomePage::placePanels() {
         } else {
             over = true;
             if (inLayout) bodyLayout_->removeWidget(panel);
-            if (panel->parentWidget() != cover_) panel->setParent(cover_);
+            if (panel->parentWidget() != scrim_) panel->setParent(scrim_);
             panel->setGeometry(0, 0, panel->minimumWidth(), std::max(0, body_->height() - 1));
         }
         panel->show();
@@ -646,9 +689,9 @@ void DesktopHomePage::placePanels() {
     place(advanced_);
     // The interests panel at the left of the advanced one.
     place(interests_);
-    cover_->setGeometry(0, 1, body_->width(), std::max(0, body_->height() - 1));
-    cover_->setVisible(over);
-    if (over) cover_->raise();
+    scrim_->setGeometry(0, 1, body_->width(), std::max(0, body_->height() - 1));
+    scrim_->setVisible(over);
+    if (over) scrim_->raise();
     detailColumn_->setFixedWidth(std::clamp(room - 1 - HomeTabBar::kMinimumWidth - 1, kDetailNarrowest, kDetailWidth));
 }
 

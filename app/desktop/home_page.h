@@ -4,6 +4,8 @@
 // search field, ADVANCED, RECOMMENDED STYLE) over the advanced search panel, the four result
 // tabs and the detail panel; the interests panel over its left side on demand, and the pack
 // panel sliding in over it all. Its logic is HomeState; the page shows the container's state.
+// A panel that has no room beside the results lies over the page on a scrim: a press on the
+// scrim or Escape closes the topmost such panel as its toggle does.
 
 #include <QPointer>
 #include <QScrollArea>
@@ -34,6 +36,7 @@ class WidgetConnectingPage;
 namespace app::desktop {
 
 class HomeTabBar;
+class PanelScrim;
 
 struct HomePageOptions {
     // The start-up's services; none: the App's (the preference store, the keyboard's
@@ -85,6 +88,8 @@ private:
     // The panels over the body's left (interests; advanced where the body has no room for it
     // beside the results and the detail) and the detail column's width.
     void placePanels();
+    // Closes the topmost panel on the scrim, as its toggle does.
+    void closeTopPanel();
     bool demoMode() const;
     void startUp();
 
@@ -97,7 +102,8 @@ private:
     QLineEdit* searchField_ = nullptr;
     QScrollArea* bodyScroll_ = nullptr;
     QWidget* body_ = nullptr;
-    QWidget* cover_ = nullptr;  // under the panels that lie over the page
+    PanelScrim* scrim_ = nullptr;  // under the panels that lie over the page
+    QPointer<QWidget> keyWindow_;  // the window whose Escape the scrim takes
     QHBoxLayout* bodyLayout_ = nullptr;
     HomeTabBar* tabBar_ = nullptr;
     widgets::SortPopup* sort_ = nullptr;

@@ -22,6 +22,7 @@
 #include "app/services/preferences.h"
 #include "app/widgets/common_widgets.h"
 #include "app/widgets/dialog_layer.h"
+#include "app/widgets/popups.h"
 #include "app/widgets/sort_popup.h"
 
 namespace app::desktop {
@@ -635,6 +636,184 @@ TEST_F(HomePageTest, TheAdvancedPanelFitsBesideTheResultsInTheDefaultWindow) {
         EXPECT_LE(rightOf("home.detail"), c.width) << c.width;
         shots(QStringLiteral("home_advanced_%1").arg(c.width));
     }
+}
+
+// The home page in a window of `size`: the window less the demo mode's top bar and strip.
+QSize homeIn(QSize window) { return window - QSize(0, 100); }
+
+// The part of the body that the panels on its scrim leave in view, in the page's coordinates.
+QRect besideThePanels(QWidget* home, QWidget* scrim) {
+    int right = 0;
+    for (auto* panel : scrim->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (panel->isVisible()) right = std::max(right, panel->geometry().right() + 1);
+    }
+    return QRect(scrim->mapTo(home, QPoint(right, 0)), QSize(scrim->width() - right, scrim->height()));
+}
+
+// Every pixel of `shot` in `box` is that of `clear` under the dialogs' veil.
+bool dimmedIn(const QImage& shot, const QImage& clear, const QRect& box) {
+    const QColor veil = widgets::DialogOptions{}.barrierColor;
+    const double kept = 1.0 - veil.alphaF();
+    for (int y = box.top(); y <= box.bottom(); y += 3) {
+        for (int x = box.left(); x <= box.right(); x += 3) {
+            const QColor seen = shot.pixelColor(x, y), under = clear.pixelColor(x, y);
+            for (const auto& [a, b] : {std::pair{seen.red(), under.red()}, {seen.green(), under.green()},
+                                       {seen.blue(), under.blue()}}) {
+                if (std::abs(a - b * kept) > 2.5) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Where the results have no room beside the interests panel (a window narrower than about
+// 984), the panel lies over the page on a scrim, through which the page shows dimmed, at the
+// first display and after a resize; a press on the scrim beside the panel and Escape close it
+// as the toggle does, a press on the panel does not. A wider window sets it beside the results.
+TEST_F(HomePageTest, ThePanelWithoutRoomBesideLiesOverTheDimmedPageAndAPressBesideOrEscapeClosesIt) {
+    await(services::saveSelectedCategories({"Latin", "Jazz"}));
+    await(services::saveSelectedRegions({"Brazil"}));
+    settle();
+    struct Case {
+        QSize from;  // the window before a resize (none: the first display at `size`)
+        QSize size;
+        bool beside;
+    };
+    const Case cases[] = {
+        {{}, {600, 600}, false},       {{}, {960, 700}, false},  {{}, {960, 780}, false},
+        {{}, {960, 1040}, false},      {{}, {1060, 780}, true},  {{1060, 780}, {960, 1040}, false},
+        {{960, 1040}, {1060, 780}, true},
+    };
+    // What the panel's closing changed in the App's state.
+    const auto panelState = [&] {
+        return std::tuple(container.read(services::myKeyboardInterestsProvider), container.read(services::detailedProvider),
+                          container.read(services::contentsDetailedProvider), container.read(services::desktopTabProvider),
+                          container.read(services::selectedInterestsButtonProvider), container.read(selectedMenuProvider));
+    };
+    const auto escape = [&] {
+        QTest::keyClick(find<QLineEdit>("home.search"), Qt::Key_Escape);
+        engine::testing::drainEvents();
+    };
+    for (const Case& c : cases) {
+        const QSize first = c.from.isEmpty() ? c.size : c.from;
+        SCOPED_TRACE(QStringLiteral("%1x%2 from %3x%4").arg(c.size.width()).arg(c.size.height())
+                         .arg(first.width()).arg(first.height()).toStdString());
+        // A first display at the first size, with the panel open as at every start.
+        delete home;
+        home = nullptr;
+        page->hide();
+        if (!container.read(services::myKeyboardInterestsProvider)) {
+            container.notifier(services::myKeyboardInterestsProvider)->toggleShowMyKeyboardInterests();
+        }
+        page->resize(homeIn(first));
+        open();
+        ASSERT_TRUE(waitUntil([&] { return home->findChild<QWidget*>("interests.categories.1"); }));
+        page->resize(homeIn(c.size));
+        engine::testing::drainEvents();
+        auto* panel = find("interests");
+        auto* scrim = find("home.scrim");
+        auto* body = find("home.body");
+        ASSERT_TRUE(panel && scrim && body);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_GE(panel->width(), 390);
+        EXPECT_EQ(panel->mapTo(body, QPoint(0, 0)).x(), 0);
+        EXPECT_TRUE(find("home.results")->isVisible());
+        EXPECT_TRUE(find("home.detail")->isVisible());
+        const auto opened = panelState();
+        if (c.beside) {
+            EXPECT_FALSE(scrim->isVisible());
+            EXPECT_LE(panel->mapTo(home, QPoint(panel->width(), 0)).x(), find("home.results")->mapTo(home, QPoint()).x());
+            // Only a panel over the page takes Escape.
+            escape();
+            EXPECT_EQ(panelState(), opened);
+            continue;
+        }
+        EXPECT_TRUE(scrim->isVisible());
+        EXPECT_EQ(scrim->geometry(), QRect(0, 1, body->width(), body->height() - 1));
+        EXPECT_TRUE(scrim->isAncestorOf(panel));
+        const QImage over = home->grab().toImage();
+        if (c.size == QSize(960, 1040) && c.from.isEmpty()) shots("home_interests_over_960");
+        if (c.size == QSize(600, 600)) shots("home_interests_over_600");
+
+        // What the toggle's close changes.
+        click("home.interests");
+        const auto closed = panelState();
+        EXPECT_FALSE(std::get<0>(closed));
+        click("home.interests");
+        ASSERT_TRUE(find("interests"));
+        EXPECT_EQ(panelState(), opened);
+
+        // A press on the panel leaves it; a press on the scrim beside it closes it as the toggle.
+        panel = find("interests");
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(panel->width() / 2, panel->height() - 4));
+        engine::testing::drainEvents();
+        EXPECT_EQ(panelState(), opened);
+        const QRect beside = besideThePanels(home, scrim);
+        QTest::mouseClick(scrim, Qt::LeftButton, {}, scrim->mapFrom(home, beside.center()));
+        engine::testing::drainEvents();
+        EXPECT_EQ(panelState(), closed);
+        EXPECT_FALSE(home->findChild<QWidget*>("interests"));
+        EXPECT_FALSE(scrim->isVisible());
+        // The page did not move beneath the panel: it showed there, dimmed.
+        EXPECT_TRUE(dimmedIn(over, home->grab().toImage(), beside));
+
+        click("home.interests");
+        ASSERT_TRUE(find("interests"));
+        escape();
+        EXPECT_EQ(panelState(), closed);
+        EXPECT_FALSE(scrim->isVisible());
+    }
+}
+
+// On the scrim the interests panel lies over the advanced one: a press beside them or Escape
+// closes the interests panel first, then the advanced one as ADVANCED does. A dialog over the page
+// takes Escape before the scrim.
+TEST_F(HomePageTest, OnTheScrimTheInterestsPanelClosesBeforeTheAdvancedOneAndADialogTakesEscapeFirst) {
+    settle();
+    page->resize(homeIn({960, 780}));
+    open();
+    auto* scrim = find("home.scrim");
+    const auto pressBeside = [&] {
+        QTest::mouseClick(scrim, Qt::LeftButton, {}, scrim->mapFrom(home, besideThePanels(home, scrim).center()));
+        engine::testing::drainEvents();
+    };
+    const auto escape = [&] {
+        QWidget* focus = page->focusWidget();
+        QTest::keyClick(focus ? focus : page.get(), Qt::Key_Escape);
+        engine::testing::drainEvents();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    };
+    for (const Case& c : {Case{"press", pressBeside}, Case{"escape", escape}}) {
+        SCOPED_TRACE(c.name);
+        click("home.advanced");
+        ASSERT_TRUE(container.read(services::detailedProvider));
+        EXPECT_FALSE(container.read(services::myKeyboardInterestsProvider));
+        EXPECT_TRUE(scrim->isVisible());
+        EXPECT_TRUE(scrim->isAncestorOf(find("advanced")));
+        click("home.interests");
+        EXPECT_TRUE(scrim->isAncestorOf(find("interests")));
+        if (std::string(c.name) == "press") shots("home_interests_over_advanced_960");
+        c.close();
+        EXPECT_FALSE(container.read(services::myKeyboardInterestsProvider));
+        EXPECT_TRUE(container.read(services::detailedProvider));
+        EXPECT_TRUE(scrim->isVisible());
+        c.close();
+        EXPECT_FALSE(container.read(services::detailedProvider));
+        EXPECT_FALSE(container.read(services::myKeyboardInterestsProvider));
+        EXPECT_FALSE(scrim->isVisible());
+    }
+
+    click("home.interests");
+    services::detach(widgets::showAlertPopup(home, {"ALERT", "TEXT"}));
+    ASSERT_TRUE(waitUntil([&] { return !widgets::openDialogLayers(home).empty(); }));
+    escape();
+    ASSERT_TRUE(waitUntil([&] { return widgets::openDialogLayers(home).empty(); }));
+    EXPECT_TRUE(container.read(services::myKeyboardInterestsProvider));
+    escape();
+    EXPECT_FALSE(container.read(services::myKeyboardInterestsProvider));
 }
 
 TEST_F(HomePageTest, ATapOnAStoredCategorySearchesWithItAndClosesThePanel) {

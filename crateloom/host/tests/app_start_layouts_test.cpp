@@ -79,34 +79,93 @@ TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetwork
     EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_local_catalogue_home"));
 }
 
-// The home page's first display opens the interests panel. In the default window it stands
-// beside the result list, which shows the catalogue; in the minimum window it lies over the page
-// on a cover; back at the default size it stands beside again.
-TEST_F(AppStartOnLocalCatalogueTest, TheInterestsPanelStandsBesideTheResultsWhereTheWindowHasRoom) {
-    storePreferences("en");
-    start();
-    auto& container = root->container();
-    ASSERT_TRUE(waitUntil([&] { return container.read(services::allStyleListProvider).size() == 5u; },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(container.read(services::myKeyboardInterestsProvider));
-    const auto leftOf = [&](QWidget* widget) { return widget->mapTo(window.get(), QPoint(0, 0)).x(); };
-    const auto besideTheList = [&] {
-        auto* panel = shown("interests");
-        auto* list = shown<QListView>("home.tab.0.list");
-        return panel && list && !shown("home.panelCover") && list->model()->rowCount() == 5 &&
-               leftOf(panel) + panel->width() <= leftOf(list) && list->visibleRegion().boundingRect().width() > 200;
+// The home page's first display opens the interests panel. Where the window has room (the
+// default one) it stands beside the result list, which shows the catalogue. In a narrower window
+// (half of a 1920-pixel screen, the minimum), at the first display from the stored bounds or after
+// a resize, it lies over the page on a scrim beneath which the list shows; a press on the scrim and
+// Escape close it, and its toggle opens it again. Back at the default size it stands beside again.
+TEST_F(AppStartOnLocalCatalogueTest, TheInterestsPanelStandsBesideTheResultsWhereTheWindowHasRoomElseOverThePage) {
+    struct Case {
+        QSize stored;  // the window's stored bounds (none: the default, 1060 x 780)
+        std::vector<QSize> resizes;
     };
-    const QSize start = window->size();
-    ASSERT_GE(start.width(), 1060);
-    EXPECT_TRUE(waitUntil(besideTheList)) << "the result list is hidden beside the interests panel";
-    EXPECT_TRUE(waitUntil([&] { return shown("home.detail") && shown("home.detail")->width() == 391; }));
-    ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
-    EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_home_interests_beside"));
-
-    window->resize(600, 600);
-    EXPECT_TRUE(waitUntil([&] { return shown("home.panelCover") && shown("interests"); }));
-    window->resize(start);
-    EXPECT_TRUE(waitUntil(besideTheList)) << "the panel stays over the page at the default size";
+    const Case cases[] = {
+        {{}, {{960, 1040}, {600, 600}, {1060, 780}}},
+        {{960, 1040}, {}},
+        {{600, 600}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.isEmpty() ? std::string("default") : std::to_string(c.stored.width()));
+        if (window) closeApp();  // the last case's program, ended as a user ends it
+        storePreferences("en");
+        if (!c.stored.isEmpty()) {
+            editPreferences(R"({"first_launch": )",
+                            QStringLiteral(R"({"previous_window_rect": "{\"left\": 100.0, \"top\": 0.0, )"
+                                           R"(\"width\": %1.0, \"height\": %2.0}", "first_launch": )")
+                                .arg(c.stored.width())
+                                .arg(c.stored.height())
+                                .toUtf8());
+        }
+        start();
+        if (HasFatalFailure()) return;
+        auto& container = root->container();
+        ASSERT_TRUE(waitUntil([&] { return container.read(services::allStyleListProvider).size() == 5u; },
+                              std::chrono::seconds(20)));
+        ASSERT_TRUE(container.read(services::myKeyboardInterestsProvider));
+        ASSERT_TRUE(waitUntil([&] { return shown("dialog.connecting") == nullptr; }, std::chrono::seconds(20)));
+        const auto leftOf = [&](QWidget* widget) { return widget->mapTo(window.get(), QPoint(0, 0)).x(); };
+        const auto listShown = [&] {
+            auto* list = shown<QListView>("home.tab.0.list");
+            return list && list->model()->rowCount() == 5 ? list : nullptr;
+        };
+        const auto besideTheList = [&] {
+            auto* panel = shown("interests");
+            auto* list = listShown();
+            return panel && list && !shown("home.scrim") && leftOf(panel) + panel->width() <= leftOf(list) &&
+                   list->visibleRegion().boundingRect().width() > 200;
+        };
+        const auto overThePage = [&] {
+            auto* panel = shown("interests");
+            auto* scrim = shown("home.scrim");
+            return panel && scrim && scrim->isAncestorOf(panel) && listShown() && shown("home.detail");
+        };
+        const auto closed = [&] {
+            return !container.read(services::myKeyboardInterestsProvider) && !shown("interests") && !shown("home.scrim");
+        };
+        // Over the page: a press on the scrim beside the panel, then Escape, each close it.
+        const auto closesOverThePage = [&](const QString& name) {
+            ASSERT_TRUE(waitUntil(overThePage)) << name.toStdString();
+            EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_home_interests_over_" + name));
+            QWidget* scrim = shown("home.scrim");
+            QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(scrim->width() - 8, scrim->height() / 2));
+            EXPECT_TRUE(waitUntil(closed)) << name.toStdString();
+            click("home.interests");
+            ASSERT_TRUE(waitUntil(overThePage)) << name.toStdString();
+            QWidget* focus = window->focusWidget();
+            QTest::keyClick(focus ? focus : window.get(), Qt::Key_Escape);
+            EXPECT_TRUE(waitUntil(closed)) << name.toStdString();
+            click("home.interests");
+        };
+        if (c.stored.isEmpty()) {
+            ASSERT_EQ(window->size(), QSize(1060, 780));
+            EXPECT_TRUE(waitUntil(besideTheList)) << "the result list is hidden beside the interests panel";
+            EXPECT_TRUE(waitUntil([&] { return shown("home.detail") && shown("home.detail")->width() == 391; }));
+            EXPECT_TRUE(app::services::testing::saveScreenshot(window.get(), "app_start_home_interests_beside"));
+        } else {
+            ASSERT_EQ(window->size(), c.stored);
+            closesOverThePage(QStringLiteral("%1_at_start").arg(c.stored.width()));
+        }
+        for (const QSize& size : c.resizes) {
+            window->resize(size);
+            drainEvents();
+            if (size == QSize(1060, 780)) {
+                EXPECT_TRUE(waitUntil(besideTheList)) << "the panel stays over the page at the default size";
+            } else {
+                closesOverThePage(QString::number(size.width()));
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 // A preview pressed in a list under the program's own start (its own media back end, on a

@@ -30,6 +30,8 @@
 #include "app/compact/introduction_page.h"
 #include "app/desktop/introduction_page.h"
 #include "app/desktop/wizard.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/popups.h"
 #include "app/widgets/sort_popup.h"
 
 namespace crateloom {
@@ -38,7 +40,9 @@ namespace {
 using app::services::testing::PaintedItems;
 using app::services::testing::PaintedText;
 
-enum class SweepWindow { desktopDefault, desktopMinimum, compact };
+// The desktop's default window, its minimum, half of a 1920-pixel screen (where the home page's
+// panels lie over it) and the compact window.
+enum class SweepWindow { desktopDefault, desktopMinimum, desktopHalf, compact };
 struct SweepCase {
     SweepWindow window;
     const char* language;
@@ -48,6 +52,7 @@ const char* sweepWindowName(SweepWindow window) {
     switch (window) {
         case SweepWindow::desktopDefault: return "desktop";
         case SweepWindow::desktopMinimum: return "desktop600";
+        case SweepWindow::desktopHalf: return "desktop960";
         case SweepWindow::compact: return "compact";
     }
     return "";
@@ -156,6 +161,52 @@ PaintedText runOf(const PaintedItems& painted, const PaintedText& item) {
 // Whether `other` is one of the items of `run`.
 bool inRun(const PaintedText& other, const PaintedText& run) {
     return std::abs(other.baseline.y() - run.baseline.y()) < 0.5 && run.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(other.box);
+}
+
+// The line just above `run`, in the same font: the text it wrapped from, if it wrapped.
+std::optional<PaintedText> lineAbove(const PaintedItems& painted, const PaintedText& run) {
+    for (const PaintedText& above : painted.texts) {
+        const double gap = run.box.top() - above.box.bottom();
+        if (above.font != run.font || above.text.trimmed().isEmpty() || gap < -1 || gap > run.box.height() / 2 ||
+            above.box.right() <= run.box.left() || above.box.left() >= run.box.right()) {
+            continue;
+        }
+        return runOf(painted, above);
+    }
+    return std::nullopt;
+}
+
+// Whether the wrapped line `below` starts with the rest of a word that the line `above` broke at
+// its hyphen, where the parts stand as no words of their own: a name ("WI-" over "FI.", "ZRD-"
+// over "QT32": a part of two letters or fewer, or a word that holds a digit) or a clitic
+// ("INSTALÁ-" over "LO"), which want the no-break hyphen. A compound's words may part ("USB-" over
+// "KABEL"). A hyphen with a blank after it (a suspended hyphen, "AN- UND ABMELDEN") ends its word:
+// the line broke at the blank, which no painted line keeps, so the texts the lines may come from
+// (`texts`, asked only for a break that would be noted) tell: one that holds the two parts with a
+// blank between them, and none that joins them.
+bool brokenAtItsHyphen(const QString& above, const QString& below, const std::function<QStringList()>& texts) {
+    const QString line = below.trimmed();
+    if (line.isEmpty() || !line.front().isLetterOrNumber()) return false;
+    const QString before = above.trimmed();
+    if (before.size() < 2 || !breakingHyphen(before.back()) || !before.at(before.size() - 2).isLetterOrNumber()) {
+        return false;
+    }
+    // The parts on either side of the break, and the word they make.
+    const QString tail = before.section(QLatin1Char(' '), -1);
+    const QString lead = line.section(QLatin1Char(' '), 0, 0);
+    const QString word = tail + lead;
+    QString head = before.chopped(1);
+    head = head.mid(std::max<qsizetype>(0, head.lastIndexOf(QRegularExpression(QStringLiteral("[^\\w]"))) + 1));
+    const QString rest = line.left(line.indexOf(QRegularExpression(QStringLiteral("[^\\w]"))));
+    const bool name = head.size() <= 2 || rest.size() <= 2 || word.contains(QRegularExpression(QStringLiteral("\\d")));
+    if (!name) return false;
+    bool spaced = false;
+    for (const QString& text : texts()) {
+        const QString simple = text.simplified();
+        if (simple.contains(word, Qt::CaseInsensitive)) return true;
+        spaced = spaced || simple.contains(tail + QLatin1Char(' ') + lead, Qt::CaseInsensitive);
+    }
+    return !spaced;
 }
 
 // The tab row a widget belongs to (itself or an ancestor named "...tabs" or "...Tabs"), by name;
@@ -334,19 +385,6 @@ protected:
         }
     }
 
-    // The line just above `run`, in the same font: the text it wrapped from, if it wrapped.
-    static std::optional<PaintedText> lineAbove(const PaintedItems& painted, const PaintedText& run) {
-        for (const PaintedText& above : painted.texts) {
-            const double gap = run.box.top() - above.box.bottom();
-            if (above.font != run.font || above.text.trimmed().isEmpty() || gap < -1 || gap > run.box.height() / 2 ||
-                above.box.right() <= run.box.left() || above.box.left() >= run.box.right()) {
-                continue;
-            }
-            return runOf(painted, above);
-        }
-        return std::nullopt;
-    }
-
     // A line of a wrapped text that starts with a closing mark or holds only marks: the line
     // broke at a blank before the mark ("MÉMOIRE ?" wants a no-break space). `run` is the line
     // `item` starts.
@@ -362,27 +400,15 @@ protected:
         }
     }
 
-    // A wrapped line that starts with the rest of a word the line above broke at its hyphen, where
-    // the parts stand as no words of their own: a name ("WI-" over "FI.", "ZRD-" over "QT32": a
-    // part of two letters or fewer, or a word that holds a digit) or a clitic ("INSTALÁ-" over
-    // "LO"), which want the no-break hyphen. A compound's words may part ("USB-" over "KABEL").
-    void checkWrappedHyphen(const QString& page, const QWidget* widget, const PaintedItems& painted, const PaintedText& item,
+    // A wrapped line that starts with the rest of a word the line above broke at its hyphen
+    // (brokenAtItsHyphen).
+    void checkWrappedHyphen(const QString& page, QWidget* widget, const PaintedItems& painted, const PaintedText& item,
                             const PaintedText& run) {
-        const QString line = run.text.trimmed();
-        if (run.box.left() < item.box.left() - 0.5 || line.isEmpty() || !line.front().isLetterOrNumber()) return;
+        if (run.box.left() < item.box.left() - 0.5) return;
         const auto above = lineAbove(painted, run);
-        if (!above) return;
-        const QString before = above->text.trimmed();
-        if (before.size() < 2 || !breakingHyphen(before.back()) || !before.at(before.size() - 2).isLetterOrNumber()) return;
-        // The parts on either side of the break, and the word they make.
-        const QString word = before.section(QLatin1Char(' '), -1) + line.section(QLatin1Char(' '), 0, 0);
-        QString head = before.chopped(1);
-        head = head.mid(std::max<qsizetype>(0, head.lastIndexOf(QRegularExpression(QStringLiteral("[^\\w]"))) + 1));
-        const QString rest = line.left(line.indexOf(QRegularExpression(QStringLiteral("[^\\w]"))));
-        const bool name = head.size() <= 2 || rest.size() <= 2 || word.contains(QRegularExpression(QStringLiteral("\\d")));
-        if (!name) return;
+        if (!above || !brokenAtItsHyphen(above->text, run.text, [&] { return candidates(widget); })) return;
         note(page, "word broken at its hyphen",
-             QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), line, before));
+             QStringLiteral("%1 \"%2\" under \"%3\"").arg(describe(widget), run.text.trimmed(), above->text.trimmed()));
     }
 
     // A button's or chip's text keeps its inset from the frame drawn around it.
@@ -775,11 +801,13 @@ protected:
     }
 
     void sized() {
-        if (GetParam().window == SweepWindow::desktopMinimum) {
-            window->resize(600, 600);
-            drainEvents();
-            ASSERT_EQ(window->size(), QSize(600, 600));
-        }
+        const QSize size = GetParam().window == SweepWindow::desktopMinimum ? QSize(600, 600)
+                           : GetParam().window == SweepWindow::desktopHalf  ? QSize(960, 1040)
+                                                                            : QSize();
+        if (size.isEmpty()) return;
+        window->resize(size);
+        drainEvents();
+        ASSERT_EQ(window->size(), size);
     }
 
     // The popup or dialog on top closes, by its close button where it has one.
@@ -989,6 +1017,16 @@ void AppStartSweepTest::desktopPages() {
     drainEvents();
     walk({
         {"home.interests", {}},
+        // Closed as a user closes it: by a press beside it where it lies over the page.
+        {"home.interestsClosed", [&] {
+             if (QWidget* scrim = shown("home.scrim")) {
+                 QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(scrim->width() - 8, scrim->height() / 2));
+                 drainEvents();
+             } else {
+                 click("home.interests");
+             }
+             ASSERT_FALSE(container.read(services::myKeyboardInterestsProvider));
+         }},
         {"home.searching", [&] { holdSearch("swing"); }},
         {"home.detail", [&] {
              releaseSearch();
@@ -997,6 +1035,7 @@ void AppStartSweepTest::desktopPages() {
              ASSERT_TRUE(waitUntil([&] { return shown("dialog.progress") == nullptr; }, std::chrono::seconds(20)));
              openFirstStyleDetail();
          }},
+        {"home.detail.interests", [&] { click("home.interests"); }},
         {"home.advanced", [&] { click("home.advanced"); }},
         {"home.sort", [&] {
              click("home.advanced");
@@ -1258,6 +1297,59 @@ void AppStartSweepTest::compactPages() {
     walk(pages);
 }
 
+// The hyphen rule over the lines a real label and paragraph paint, each as wide as a part of its
+// text, so that the first line ends where the row says: a suspended hyphen's line broke at its
+// blank and passes, a name broken at its hyphen is found, and a compound's words part freely.
+TEST(SweepRules, ANameBrokenAtItsHyphenIsFoundAndASuspendedHyphenPasses) {
+    engine::testing::application();
+    enum class Kind { label, paragraph };
+    struct Row {
+        Kind kind;
+        const char* text;
+        const char* wide;  // the part the widget is as wide as (a paragraph's widest word)
+        const char* firstLine;
+        bool found;
+    };
+    const Row rows[] = {
+        {Kind::label, "AN- UND ABMELDEN", "AN-", "AN-", false},
+        {Kind::paragraph, "AN- UND AUS", "UND", "AN-", false},
+        {Kind::label, "WI-FI AN", "WI-", "WI-", true},
+        {Kind::label, "ZRD-QT32 AN", "ZRD-", "ZRD-", true},
+        {Kind::label, "USB-KABEL AN", "USB-", "USB-", false},
+    };
+    const QFont font = app::widgets::appFont(app::widgets::FontFace::regular, 16, 1.6);
+    const QFontMetricsF metrics(font);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(row.wide)))) + 1;
+        std::unique_ptr<QWidget> widget;
+        if (row.kind == Kind::label) {
+            auto label = std::make_unique<QLabel>(QString::fromUtf8(row.text));
+            label->setFont(font);
+            label->setWordWrap(true);
+            label->resize(width, label->heightForWidth(width));
+            widget = std::move(label);
+        } else {
+            widget = std::make_unique<app::widgets::ParagraphText>(app::widgets::fixedText(QString::fromUtf8(row.text)),
+                                                                   font, [] { return QColor(Qt::black); }, width);
+            widget->resize(widget->sizeHint());
+        }
+        const PaintedItems painted = app::services::testing::paintedItems(widget.get(), false);
+        ASSERT_FALSE(painted.texts.empty());
+        ASSERT_EQ(painted.texts.front().text.trimmed(), QString::fromUtf8(row.firstLine));
+        bool found = false;
+        for (const PaintedText& item : painted.texts) {
+            const PaintedText run = runOf(painted, item);
+            if (run.box.left() < item.box.left() - 0.5) continue;
+            const auto above = lineAbove(painted, run);
+            found = found || (above && brokenAtItsHyphen(above->text, run.text, [&] {
+                                  return QStringList{QString::fromUtf8(row.text)};
+                              }));
+        }
+        EXPECT_EQ(found, row.found);
+    }
+}
+
 TEST_P(AppStartSweepTest, EveryPageShowsWholeInTheWindow) {
     const SweepCase& c = GetParam();
     app::l10n::Language language = app::l10n::Language::en;
@@ -1318,7 +1410,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn([] {
         const QString chosen = qEnvironmentVariable("CRATELOOM_SWEEP_LANGUAGES", "de,id");
         std::vector<SweepCase> cases;
-        for (const SweepWindow size : {SweepWindow::desktopDefault, SweepWindow::desktopMinimum, SweepWindow::compact}) {
+        for (const SweepWindow size :
+             {SweepWindow::desktopDefault, SweepWindow::desktopMinimum, SweepWindow::desktopHalf, SweepWindow::compact}) {
             for (const char* code : {"en", "de", "fr", "es", "zh", "id", "pt", "vi"}) {
                 if (chosen == "all" || chosen.split(',').contains(code)) cases.push_back({size, code});
             }
