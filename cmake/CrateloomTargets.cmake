@@ -94,7 +94,7 @@ function(crateloom_test_runs name)
     if(ARG_HOST_LOCK)
         # Half the time-out at most for another run's turn, the rest for the program's own.
         math(EXPR most_wait "${ARG_TIMEOUT} / 2")
-        set(command sh ${CMAKE_SOURCE_DIR}/cmake/with_host_lock.sh /tmp/${ARG_HOST_LOCK}.lock ${most_wait}
+        set(command sh ${CMAKE_SOURCE_DIR}/cmake/with_host_lock.sh -w ${most_wait} /tmp/${ARG_HOST_LOCK}.lock
             $<TARGET_FILE:${name}>)
     endif()
     math(EXPR last "${ARG_SHARDS} - 1")

@@ -1,16 +1,22 @@
 #!/bin/sh
-# with_host_lock.sh <lock file> <most seconds to wait> <program> [arguments...]: runs the program
+# with_host_lock.sh [-w <most seconds>] <lock file> <program> [arguments...]: runs the program
 # holding an exclusive lock on the file, so that test programs that bind fixed ports wait for each
 # other across every test run on the machine (ctest's RESOURCE_LOCK only orders the tests of one
-# run). The program itself holds the lock, which goes with it however it ends. The wait is
-# bounded below the test's own time-out, so that a run that waited too long says why.
-if [ $# -lt 3 ]; then
-  echo "usage: with_host_lock.sh <lock file> <most seconds to wait> <program> [arguments...]" >&2
+# run). The program itself holds the lock, which goes with it however it ends. The wait for
+# another run's turn is bounded (300 s unless -w says), below the test's own time-out, so that a
+# run that waited too long says why.
+most=300
+if [ "${1:-}" = -w ] && [ $# -ge 2 ]; then
+  most=$2
+  shift 2
+fi
+case $most in ''|*[!0-9]*) set -- ;; esac
+if [ $# -lt 2 ]; then
+  echo "usage: with_host_lock.sh [-w <most seconds>] <lock file> <program> [arguments...]" >&2
   exit 2
 fi
 lock=$1
-most=$2
-shift 2
+shift
 # Opened for reading where it is there: flock needs no more, and so a file that another user's
 # run made is taken too. "command" keeps a redirection that fails from ending the shell, as it
 # would on the special built-in exec alone.

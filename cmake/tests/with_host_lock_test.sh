@@ -54,7 +54,7 @@ release() {
 # The lock run as ctest runs it, its program telling that it ran by its status (3), in the
 # background (&) or not; as another user when the row's runner says so.
 start() {
-  $runner sh "$script" "$lock" "$most" sh -c 'echo ran; exit 3' >"$work/out" 2>"$work/err"
+  $runner sh "$script" -w "$most" "$lock" sh -c 'echo ran; exit 3' >"$work/out" 2>"$work/err"
 }
 
 # expect <status> [words in its messages]: what the lock's run ended with.
