@@ -70,7 +70,7 @@ endif()
 # or EACH_CASE for a program that cannot yet run whole, each case is a test of its own instead,
 # named <p><Suite>.<Case> (with TIMEOUT per case, when given). HOST_LOCK: the program runs alone
 # among the tests of that lock, of this run (RESOURCE_LOCK) and of every other run on the machine
-# (a lock file in /tmp): for programs that bind fixed ports.
+# (a lock file in /var/tmp): for programs that bind fixed ports.
 function(crateloom_test_runs name)
     cmake_parse_arguments(ARG "EACH_CASE" "SHARDS;TIMEOUT;PREFIX;HOST_LOCK" "PROPERTIES" ${ARGN})
     if(ARG_HOST_LOCK)
@@ -92,9 +92,11 @@ function(crateloom_test_runs name)
     endif()
     set(command ${name})
     if(ARG_HOST_LOCK)
-        # Half the time-out at most for another run's turn, the rest for the program's own.
+        # Half the time-out at most for another run's turn, the rest for the program's own. The
+        # file is in /var/tmp, not /tmp: runs that each have a /tmp of their own (a mount
+        # namespace, as a fresh-machine check makes) still share the ports and must meet here.
         math(EXPR most_wait "${ARG_TIMEOUT} / 2")
-        set(command sh ${CMAKE_SOURCE_DIR}/cmake/with_host_lock.sh -w ${most_wait} /tmp/${ARG_HOST_LOCK}.lock
+        set(command sh ${CMAKE_SOURCE_DIR}/cmake/with_host_lock.sh -w ${most_wait} /var/tmp/${ARG_HOST_LOCK}.lock
             $<TARGET_FILE:${name}>)
     endif()
     math(EXPR last "${ARG_SHARDS} - 1")
