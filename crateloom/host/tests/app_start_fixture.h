@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -423,6 +424,20 @@ protected:
 class AppStartOnLocalCatalogueTest : public AppStartTest {
 protected:
     AppStartOnLocalCatalogueTest() : AppStartTest(LOCAL_CATALOGUE_PATH) {}
+    // Whether the start's network check has had its answer, waited for with the App's events
+    // running: the check comes a while after the start's connection and asks for the first page
+    // that the style catalogue asked for, so its answer is the second. The server is asked every
+    // 100 ms.
+    bool startsCheckAnswered() {
+        QElapsedTimer asked;
+        return waitUntil(
+            [&] {
+                if (asked.isValid() && asked.elapsed() < 100) return false;
+                asked.start();
+                return peers.answeredCount({"/listall/style/ZRD-QT52/0"}) >= 2;
+            },
+            std::chrono::seconds(20));
+    }
 };
 
 // The content server away: a failure is told as such, and the catalogue comes once the server

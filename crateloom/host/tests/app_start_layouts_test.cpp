@@ -68,7 +68,7 @@ TEST_F(AppStartOnLocalCatalogueTest, TheHomePageListsTheCatalogueWithoutANetwork
     ASSERT_TRUE(waitUntil([&] { return !container.read(services::allStyleListProvider).empty(); },
                           std::chrono::seconds(20)));
     // The check runs a while after the start; its alert would follow its answer at once.
-    ASSERT_TRUE(peers.answered({"/listall/style/ZRD-QT52/0"}));
+    ASSERT_TRUE(startsCheckAnswered());
     EXPECT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(3)));
     EXPECT_EQ(container.read(services::allStyleListProvider).size(), 5u);
 

@@ -60,7 +60,7 @@ TEST_F(AppStartServerAwayTest, ASearchTheServerCannotAnswerShowsTheAlertAndOneTh
     auto& container = root->container();
     ASSERT_TRUE(waitUntil([&] { return container.read(services::styleSearchListProvider).size() == 5u; },
                           std::chrono::seconds(20)));
-    ASSERT_TRUE(peers.answered({"/listall/style/ZRD-QT52/0"}));
+    ASSERT_TRUE(startsCheckAnswered());
     ASSERT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(2)));
 
     // The server gone: the alert, and the lists keep what they showed.
@@ -173,7 +173,7 @@ TEST_P(AppStartServerAwayLayoutTest, AFailedSearchOpensNothingUnderItsAlertAndTh
         closeArticles();
     } else {
         ASSERT_TRUE(waitUntil([&] { return styleIds().size() == 5u; }, std::chrono::seconds(20)));
-        ASSERT_TRUE(peers.answered({"/listall/style/ZRD-QT52/0"}));
+        ASSERT_TRUE(startsCheckAnswered());
         ASSERT_FALSE(waitUntil([&] { return shown("popup.alert") != nullptr; }, std::chrono::seconds(2)));
         // An earlier answer, which must not pass for the failed search's.
         search("samba");
@@ -361,6 +361,13 @@ protected:
             storePreferences("en");
             start();
         }
+    }
+    // The server goes once the start's network check has had its answer, a while after the
+    // start's connection: else that check's alert, which no row here is about, could come later
+    // with the server gone. Only where the server has been up since the start.
+    void stopServerAfterTheStartsCheck() {
+        ASSERT_TRUE(startsCheckAnswered());
+        peers.stopServer();
     }
     // What earlier runs left: the marks and a history folder, kept in the preferences.
     void leaveAProfile() {
@@ -674,12 +681,11 @@ TEST_P(AppStartServerFedPagesTest, APageTheServerCouldNotFillSaysTheAlertsWordsA
     // the catalogue is what is not known then.
     if (c.beforeStart) keepTheModel();
     ASSERT_FALSE(HasFatalFailure());
+    stopServerAfterTheStartsCheck();
+    ASSERT_FALSE(HasFatalFailure());
     if (c.beforeStart) {
-        peers.stopServer();
         restart();
         ASSERT_FALSE(HasFatalFailure());
-    } else {
-        peers.stopServer();
     }
     closeAlerts();
     // First, so that no other page has asked for the catalogue before it.
@@ -747,7 +753,8 @@ TEST_P(AppStartServerFedPagesTest, InstallAllOnAQueueOnlyPartlyKnownInstallsEver
         earlier.notifier(services::allSongListProvider)->setInstallQueue("G1", true);
         drainEvents();
     }
-    peers.stopServer();
+    stopServerAfterTheStartsCheck();
+    ASSERT_FALSE(HasFatalFailure());
     if (c.beforeStart) {
         restart();
         ASSERT_FALSE(HasFatalFailure());
@@ -869,7 +876,8 @@ TEST_P(AppStartServerFedPagesTest, DeleteOnAListTheServerFedWorksOnTheKeyboardWh
     ASSERT_TRUE(waitUntil([&] { return isInstalled(earlier); }, std::chrono::seconds(20)));
     leavePage(FedPage::favourites);
 
-    peers.stopServer();
+    stopServerAfterTheStartsCheck();
+    ASSERT_FALSE(HasFatalFailure());
     if (c.beforeStart) {
         restart();
         ASSERT_FALSE(HasFatalFailure());

@@ -115,20 +115,24 @@ public:
         }
         return requests;
     }
-    // Whether an answered request's line holds every one of `parts`, asking for up to 20 s.
+    // Whether an answered request's line holds every one of `parts`, asking for up to 20 s. The
+    // wait holds the test's thread: for a request already under way, not for one the App has yet
+    // to make (answeredCount()).
     bool answered(std::initializer_list<std::string_view> parts) {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            for (const auto& request : serverRequests()) {
-                if (request.find(" answered") == std::string::npos) continue;
-                if (std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
-                        return request.find(part) != std::string::npos;
-                    })) {
-                    return true;
-                }
-            }
+            if (answeredCount(parts) > 0) return true;
             QThread::msleep(200);
         }
         return false;
+    }
+    // How many answered requests' lines hold every one of `parts`, now.
+    long answeredCount(std::initializer_list<std::string_view> parts) {
+        const auto requests = serverRequests();
+        return std::count_if(requests.begin(), requests.end(), [&](const std::string& request) {
+            return request.find(" answered") != std::string::npos &&
+                   std::all_of(parts.begin(), parts.end(),
+                               [&](std::string_view part) { return request.find(part) != std::string::npos; });
+        });
     }
     // A command to the content server (as `content-server --help` lists them) and its answer.
     std::string serverCommand(const std::string& command) {
